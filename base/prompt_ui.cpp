@@ -1,0 +1,52 @@
+#include "base/prompt_ui.h"
+
+#include <cstdio>
+
+#include "base/codepage.h"
+
+namespace {
+
+NonInteractivePromptUi g_non_interactive;
+PromptUi* g_ui = &g_non_interactive;
+
+void ToStderr(std::string_view caption, std::string_view text) {
+  const std::string line = BytesToUtf8(caption, CodePage::Latin1) + " " +
+                           BytesToUtf8(text, CodePage::Latin1) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace
+
+PromptUi& Ui() { return *g_ui; }
+void SetPromptUi(PromptUi* ui) { g_ui = ui ? ui : &g_non_interactive; }
+
+std::optional<int> NonInteractivePromptUi::Choose(std::string_view, const std::vector<std::string>&,
+                                                  int) {
+  return std::nullopt;
+}
+std::optional<bool> NonInteractivePromptUi::AskJaNein(std::string_view, bool) {
+  return std::nullopt;
+}
+YesNoCancel NonInteractivePromptUi::AskYesNoCancel(std::string_view caption,
+                                                   std::string_view question) {
+  ToStderr(caption, question);
+  return YesNoCancel::Cancel;
+}
+void NonInteractivePromptUi::Message(std::string_view caption, std::string_view text) {
+  ToStderr(caption, text);
+}
+std::optional<std::string> NonInteractivePromptUi::InputText(std::string_view, int,
+                                                             std::string_view) {
+  return std::nullopt;
+}
+std::optional<std::string> NonInteractivePromptUi::SaveFileName(std::string_view,
+                                                                std::string_view) {
+  return std::nullopt;
+}
+std::optional<std::string> NonInteractivePromptUi::OpenFileName(std::string_view,
+                                                                std::string_view) {
+  return std::nullopt;
+}
+std::optional<std::string> NonInteractivePromptUi::ChooseDirectory(std::string_view) {
+  return std::nullopt;
+}

@@ -1,0 +1,71 @@
+// The one way the computing core reaches the user: questions, message boxes, text input,
+// file choice, cursor and title. The program installs a Qt implementation, tests a
+// scripted one, batch runs the non-interactive one (the default), so every path of the
+// core runs headless.
+//
+// Texts crossing this interface are Latin-1 bytes (window texts); callers convert their
+// code page 437 texts with DosToAnsi first. The prompt operations of the base library
+// (ChooseOption, AskYesNo, InputExtended, ...) are built on these primitives.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class YesNoCancel { Yes, No, Cancel };
+
+class PromptUi {
+ public:
+  virtual ~PromptUi() = default;
+
+  // Choice among options; preselected is 0-based. nullopt: cancelled.
+  virtual std::optional<int> Choose(std::string_view prompt, const std::vector<std::string>& options,
+                                    int preselected) = 0;
+  // Ja/Nein dialog; true = "Ja". nullopt: cancelled.
+  virtual std::optional<bool> AskJaNein(std::string_view prompt, bool ja_preselected) = 0;
+  // Message box with Yes, No and Cancel; Esc means Cancel.
+  virtual YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question) = 0;
+  // Modal box with a single OK button.
+  virtual void Message(std::string_view caption, std::string_view text) = 0;
+  // Text input of at most max_length characters. nullopt: cancelled.
+  virtual std::optional<std::string> InputText(std::string_view prompt, int max_length,
+                                               std::string_view initial) = 0;
+  virtual void Beep() = 0;
+
+  // File dialogs; filter as "*.vyr|*.vyr". nullopt: cancelled.
+  virtual std::optional<std::string> SaveFileName(std::string_view directory,
+                                                  std::string_view filter) = 0;
+  virtual std::optional<std::string> OpenFileName(std::string_view directory,
+                                                  std::string_view filter) = 0;
+  virtual std::optional<std::string> ChooseDirectory(std::string_view start) = 0;
+
+  virtual void SetBusyCursor(bool busy) = 0;
+  virtual void SetTitle(std::string_view title) = 0;
+};
+
+// Answers every question with its cancel answer and writes the texts of message boxes to
+// standard error (converted to UTF-8): batch runs never wait for anybody.
+class NonInteractivePromptUi : public PromptUi {
+ public:
+  std::optional<int> Choose(std::string_view prompt, const std::vector<std::string>& options,
+                            int preselected) override;
+  std::optional<bool> AskJaNein(std::string_view prompt, bool ja_preselected) override;
+  YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question) override;
+  void Message(std::string_view caption, std::string_view text) override;
+  std::optional<std::string> InputText(std::string_view prompt, int max_length,
+                                       std::string_view initial) override;
+  void Beep() override {}
+  std::optional<std::string> SaveFileName(std::string_view directory,
+                                          std::string_view filter) override;
+  std::optional<std::string> OpenFileName(std::string_view directory,
+                                          std::string_view filter) override;
+  std::optional<std::string> ChooseDirectory(std::string_view start) override;
+  void SetBusyCursor(bool) override {}
+  void SetTitle(std::string_view) override {}
+};
+
+// The installed implementation; the non-interactive one until another is installed.
+PromptUi& Ui();
+// Installs ui (not owned); nullptr goes back to the non-interactive one.
+void SetPromptUi(PromptUi* ui);

@@ -1,0 +1,119 @@
+// The program-wide variable block: text-line buffers, program identity, current project,
+// directories, help state, run flags, project text lines and the calculation message list.
+// Every subsystem reads and writes these directly; InitSharedState() sets the start values
+// (module start, and tests that need a clean slate).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/short_string.h"
+
+// Option lists of the choice dialogs, pages of text screens, copies of the message list.
+// Indexed 1..135 as in the dialogs and callers; entry 0 is unused.
+struct TTextLineBuffer {
+  static constexpr int kLines = 135;
+  std::array<ShortString<65>, kLines + 1> TextLines;
+  std::uint16_t TextLineCount = 1;
+};
+
+// Lines of a wrapped text (filled by WrapToLines), indexed 1..5.
+struct TWrapLineBuffer {
+  static constexpr int kLines = 5;
+  std::array<ShortString<64>, kLines + 1> Lines;
+};
+
+struct TProgramIdentity {
+  ShortString<25> ProgramName;
+  ShortString<25> FileStem;
+  ShortString<60> ProgramTitle;
+  ShortString<3> DataFileExt;
+  ShortString<5> VersionText;
+};
+
+struct TCurrentProject {
+  std::string ProjectName;
+  std::string ProjectDir;
+  std::uint8_t OpenedFromCommandLine = 0;
+  std::uint8_t ProjectModified = 0;
+};
+
+struct TDirectories {
+  ShortString<60> CadDir;
+  ShortString<60> DbfDir;
+  ShortString<60> EdiDir;
+  ShortString<60> PltDir;
+  ShortString<60> TempDir;
+  ShortString<60> StartDir;
+  ShortString<60> ProgramDir;
+};
+
+struct THelpState {
+  std::uint16_t CurrentHelpNumber = 0;
+  std::uint16_t HelpLevel = 1;
+};
+
+struct TRunFlags {
+  std::uint8_t AbortFlag = 0;
+  std::uint8_t CalcErrorFlag = 0;
+  std::uint8_t ErrorBoxesEnabled = 1;
+  std::uint8_t DemoTourRunning = 0;
+};
+
+// Free project text lines 1..3 of report headers and the project data file.
+struct TProjectTexts {
+  std::array<ShortString<65>, 4> TextLine;
+};
+
+// The configured values that live in this block (labels of the configuration file).
+struct TBlockConfigValues {
+  std::uint16_t PrinterPort = 1;            // "Druckerschnittstelle"
+  std::uint16_t HardcopyPort = 1;           // "Druckerschnittstelle Hardcopy"
+  std::uint16_t PrinterType = 3;            // "Druckertyp"
+  std::uint16_t PrintDensity = 1;           // "Druckdichte"
+  std::uint16_t PrintThicknessVertical = 1; // "Druckdicke vertikal"
+  char HardcopyRotated = 'J';               // "Hardcopy um 90° gedreht ?"
+  std::uint16_t TextPrintMode = 2;          // "Mode für Textausdruck 1:* 2:-"
+  std::int32_t LinesPerPage = 66;           // "Zeilen pro Seite für Drucker"
+  std::int32_t GraphicsDriver = 0;          // "Grafik-Treiber"
+  std::int32_t GraphicsMode = 0;            // "Grafik-Mode"
+  std::uint16_t ResolutionHorizontal = 0;   // "Auflösung horizontal"
+  std::uint16_t ResolutionVertical = 0;     // "Auflösung vertikal"
+  std::uint8_t ColourGraphics = 1;          // "Farbgrafik"
+  std::uint16_t WindowsPrintMode = 1;       // "Windows-Druckmodus (1=mono 2=color)"
+  std::uint8_t ArchiveFlag = 0;             // "Archive Flag ?"
+  // Graphics window values (colour set-up word and two key codes).
+  std::uint16_t GraphColourWord = 16;
+  char GraphKeyCode1 = '0';
+  char GraphKeyCode2 = '0';
+};
+
+struct TCalcMessageList {
+  static constexpr int kMaxEntries = 11;
+  static constexpr std::size_t kMaxLength = 36;
+  std::uint16_t Count = 0;
+  std::array<std::string, kMaxEntries + 1> Entries;  // 1..11
+};
+
+extern TTextLineBuffer TextLineBuffer;
+extern TWrapLineBuffer WrapLineBuffer;
+extern TProgramIdentity ProgramIdentity;
+extern TCurrentProject CurrentProject;
+extern TDirectories Directories;
+extern THelpState HelpState;
+extern TRunFlags RunFlags;
+extern TProjectTexts ProjectTexts;
+extern TBlockConfigValues BlockConfig;
+extern std::int32_t ReportCopyNumber;
+extern std::int32_t LastDbRecordNo;
+extern TCalcMessageList CalcMessageList;
+
+// Start values of the whole block, the message list and the help number.
+void InitSharedState();
+
+void AddCalcMessage(std::string_view text);
+// Empties the list and clears CalcErrorFlag.
+void ClearCalcMessages();
+void InitCalcMessages();

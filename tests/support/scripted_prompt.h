@@ -1,0 +1,77 @@
+// Prompt layer for tests: answers come from a queue, every question and message is
+// recorded with the help number that was current. A question with no queued answer of
+// its kind fails the test (and is answered with cancel) instead of blocking.
+//
+//   ScriptedPromptUi ui;                 // installs itself, uninstalls on destruction
+//   ui.Queue(Answer::Input("3,5"));
+//   InputExtended(...);
+//   EXPECT_EQ(ui.events[0].text, ...);
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/prompt_ui.h"
+
+struct Answer {
+  enum class Kind { Choose, JaNein, YesNoCancel, Input, File };
+  Kind kind;
+  std::optional<int> choice;
+  std::optional<bool> ja;
+  YesNoCancel ync = YesNoCancel::Cancel;
+  std::optional<std::string> text;  // input text or file/directory name
+
+  static Answer Choose(std::optional<int> index) { return {Kind::Choose, index, {}, {}, {}}; }
+  static Answer JaNein(std::optional<bool> ja) { return {Kind::JaNein, {}, ja, {}, {}}; }
+  static Answer Yes() { return {Kind::YesNoCancel, {}, {}, YesNoCancel::Yes, {}}; }
+  static Answer No() { return {Kind::YesNoCancel, {}, {}, YesNoCancel::No, {}}; }
+  static Answer Cancel() { return {Kind::YesNoCancel, {}, {}, YesNoCancel::Cancel, {}}; }
+  static Answer Input(std::optional<std::string> t) { return {Kind::Input, {}, {}, {}, std::move(t)}; }
+  static Answer File(std::optional<std::string> t) { return {Kind::File, {}, {}, {}, std::move(t)}; }
+};
+
+struct PromptEvent {
+  std::string kind;     // "choose", "janein", "yesno", "message", "input", "save", "open", "dir", "beep", "title"
+  std::string caption;  // Latin-1 as shown
+  std::string text;     // prompt, question or message text; options joined by '\n' for "choose"
+  std::uint16_t help = 0;
+  int preselected = -1;  // choose: 0-based; janein: 1 for Ja
+};
+
+class ScriptedPromptUi : public PromptUi {
+ public:
+  ScriptedPromptUi();
+  ~ScriptedPromptUi() override;
+
+  void Queue(Answer a) { answers_.push_back(std::move(a)); }
+  std::size_t Pending() const { return answers_.size(); }
+  // Texts of all message boxes shown so far.
+  std::vector<std::string> Messages() const;
+
+  std::vector<PromptEvent> events;
+  bool busy = false;
+  std::string title;
+
+  std::optional<int> Choose(std::string_view prompt, const std::vector<std::string>& options,
+                            int preselected) override;
+  std::optional<bool> AskJaNein(std::string_view prompt, bool ja_preselected) override;
+  YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question) override;
+  void Message(std::string_view caption, std::string_view text) override;
+  std::optional<std::string> InputText(std::string_view prompt, int max_length,
+                                       std::string_view initial) override;
+  void Beep() override;
+  std::optional<std::string> SaveFileName(std::string_view directory,
+                                          std::string_view filter) override;
+  std::optional<std::string> OpenFileName(std::string_view directory,
+                                          std::string_view filter) override;
+  std::optional<std::string> ChooseDirectory(std::string_view start) override;
+  void SetBusyCursor(bool b) override { busy = b; }
+  void SetTitle(std::string_view t) override;
+
+ private:
+  std::optional<Answer> Next(Answer::Kind kind, const PromptEvent& ev);
+  std::deque<Answer> answers_;
+};
