@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/short_string.h"
 
@@ -19,10 +20,11 @@ struct TTextLineBuffer {
   std::uint16_t TextLineCount = 1;
 };
 
-// Lines of a wrapped text (filled by WrapToLines), indexed 1..5.
+// Lines of a wrapped text (filled by WrapToLines), indexed 1..count. Five lines at start;
+// WrapToLines grows it for a longer text, so Lines[1..count] is always valid.
 struct TWrapLineBuffer {
   static constexpr int kLines = 5;
-  std::array<ShortString<64>, kLines + 1> Lines;
+  std::vector<ShortString<64>> Lines = std::vector<ShortString<64>>(kLines + 1);
 };
 
 struct TProgramIdentity {
