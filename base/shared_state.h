@@ -50,6 +50,12 @@ struct TDirectories {
   ShortString<60> TempDir;
   ShortString<60> StartDir;
   ShortString<60> ProgramDir;
+  // Set by the configuration module (InitConfigSettings): the configuration and
+  // recent-files directory, the directory of "printout.dbf", the parent of the users'
+  // data directories. Each starts as the current directory at program start.
+  std::string ProgramPath;
+  std::string WorkingDir;
+  std::string DefaultDataDir;
 };
 
 struct THelpState {
