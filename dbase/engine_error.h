@@ -1,0 +1,51 @@
+// Error reporting of the dBASE engine. Every engine routine reports a failure through
+// EngineError with a code and a message that ends with the routine name in brackets,
+// e.g. "Datensatz nicht gesperrt [RecallRec]". The error is kept as the engine's last error
+// and, while error handling is on, goes to the handler: in raise mode it throws ETzError,
+// otherwise it halts through the handler the program installed (the library itself never
+// ends the process). Texts are Latin-1.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tz {
+
+class ETzError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "Fehler Nr. <code> (<text>)"; empty for code 0.
+std::string ErrorText(std::uint16_t code);
+
+void EngineError(std::uint16_t code, std::string_view message);
+std::string LastErrorText();
+std::string GetErrorMessage();
+bool SetErrorHandling(bool on);
+bool SetRaiseMode(bool on);
+[[noreturn]] void RaiseTzError(const std::string& message);
+void EngineErrorHandler();
+
+// The halt of the engine: the program installs a handler that shows the report in a box
+// captioned kHaltCaption, closes every work area and ends the program with status 1.
+// Tests install a recording one. The handler runs with HaltInProgress set, so errors
+// raised while it closes the tables are only recorded.
+using HaltHandler = std::function<void(const std::string& report)>;
+void SetHaltHandler(HaltHandler handler);
+inline constexpr std::string_view kHaltCaption = "Programm angehalten.";
+
+// Without an installed handler the halt shows the box through the prompt layer, closes the
+// work areas and sets this flag for main() to end with status 1.
+bool HaltRequested();
+
+// Called by the default halt to close every work area; the work-area layer registers it.
+void SetHaltCloser(std::function<void()> closer);
+
+// Resets the error state to its start values (module start and tests).
+void InitEngineErrors();
+
+}  // namespace tz

@@ -1,0 +1,54 @@
+// Text, number and file routines shared by the whole dBASE engine. Texts are Latin-1;
+// nothing here depends on the C locale.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace tz {
+
+// A blank is any byte below 33.
+std::string AllTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+std::string LTrim(std::string_view s);
+// Latin-1 case conversion (national letters included, ß and ÿ have no single upper case).
+std::string UpperCaseStr(std::string_view s);
+std::string LowerCaseStr(std::string_view s);
+char UpCaseChar(char c);
+char LowCaseChar(char c);
+
+int CountOccurrences(std::string_view needle, std::string_view text);
+std::string ReplicateChar(char c, int n);
+std::string IIfStr(bool condition, std::string_view if_true, std::string_view if_false);
+// 1-based position of pattern in text, compared in upper case; 0 when absent.
+int PosNoCase(std::string_view text, std::string_view pattern);
+
+std::string IntToStrWidth(std::int64_t value, int width);
+// The number with `decimals` places (halves away from zero), right-aligned in at least
+// `width`; DecimalPoint replaces '.' when it differs. A non-finite number gives "***".
+std::string FloatToText(double value, int width, int decimals);
+// Plain fixed-point text with '.' (halves away from zero on the shortest decimal form of
+// the value); empty for a non-finite value.
+std::string FormatFixed(double value, int decimals);
+
+void CleanNumberText(std::string& s);
+double StrToFloatClean(std::string_view s);
+std::int64_t StrToIntClean(std::string_view s);
+std::int16_t StrToSmallInt(std::string_view s);
+
+// Removes every whole-word occurrence of the option word (given with its leading blank,
+// matched ignoring case, followed by a blank or the end) and trims the command.
+bool StripOption(std::string_view option, std::string& command);
+
+bool FileExistsStr(std::string_view name);
+std::time_t FileDateOf(int fd);
+bool FileDatedToday(std::string_view name);
+// 0 or the engine's I/O code; a file another program holds open through this engine's
+// share lock is not deleted (5).
+std::uint16_t DeleteOneFile(std::string_view name);
+void EraseFiles(std::string_view mask);
+void IdleHook();
+
+}  // namespace tz

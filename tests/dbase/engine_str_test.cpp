@@ -1,0 +1,120 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "base/codepage.h"
+#include "dbase/engine_str.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using tz::DbfEngineConfig;
+
+class EngineStrTest : public tz_test::EngineTest {};
+
+TEST_F(EngineStrTest, CleansNumbersInBothDecimalMarks) {
+  struct Case {
+    char dp;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {',', "$ 1.234,50", "1234.50"}, {',', "- ,5", "-0.5"},    {'.', "1,234.50 EUR", "1234.50"},
+      {'.', "12.-", "12"},             {'.', "  +7", "7"},       {'.', "-", ""},
+      {'.', "abc", ""},                {'.', ".25", "0.25"},     {'.', "--3", "-3"},
+  };
+  for (const Case& c : cases) {
+    DbfEngineConfig.DecimalPoint = c.dp;
+    std::string s = c.in;
+    tz::CleanNumberText(s);
+    EXPECT_EQ(s, c.out) << c.in;
+  }
+  DbfEngineConfig.DecimalPoint = ',';
+  EXPECT_DOUBLE_EQ(tz::StrToFloatClean("$ 1.234,50"), 1234.5);
+  EXPECT_EQ(tz::StrToIntClean("1.234,99"), 1234);
+  DbfEngineConfig.DecimalPoint = '.';
+  EXPECT_EQ(tz::StrToIntClean("99999999999999999999"), INT64_MAX);
+  EXPECT_EQ(tz::StrToSmallInt("+40000"), 32767);
+  EXPECT_EQ(tz::StrToSmallInt("-40000"), -32768);
+  EXPECT_EQ(tz::StrToSmallInt("keine"), 0);
+  EXPECT_EQ(tz::StrToSmallInt(" + 1,234 x"), 1234);
+}
+
+TEST_F(EngineStrTest, FormatsNumbersHalfAwayFromZero) {
+  EXPECT_EQ(tz::FloatToText(2.675, 6, 2), "  2.68");
+  EXPECT_EQ(tz::FloatToText(-0.125, 0, 2), "-0.13");
+  EXPECT_EQ(tz::FloatToText(2.5, 3, 0), "  3");
+  EXPECT_EQ(tz::FloatToText(-0.004, 0, 2), "0.00");
+  EXPECT_EQ(tz::FloatToText(999.995, 0, 2), "1000.00");
+  EXPECT_EQ(tz::FloatToText(1e17, 0, 0), "100000000000000000");
+  EXPECT_EQ(tz::FloatToText(std::numeric_limits<double>::infinity(), 5, 2), "  ***");
+  DbfEngineConfig.DecimalPoint = ',';
+  EXPECT_EQ(tz::FloatToText(12.5, 7, 2), "  12,50");
+  EXPECT_EQ(tz::IntToStrWidth(-42, 5), "  -42");
+}
+
+TEST_F(EngineStrTest, StripsWholeOptionWordsOnly) {
+  std::string cmd = "/d/Alt ExclusiveX/k.dbf EXCLUSIVE";
+  EXPECT_TRUE(tz::StripOption(" EXCLUSIVE", cmd));
+  EXPECT_EQ(cmd, "/d/Alt ExclusiveX/k.dbf");
+  EXPECT_FALSE(tz::StripOption(" EXCLUSIVE", cmd));
+  EXPECT_EQ(cmd, "/d/Alt ExclusiveX/k.dbf");
+
+  cmd = "name DESCENDING unique  ";
+  EXPECT_TRUE(tz::StripOption(" UNIQUE", cmd));
+  EXPECT_EQ(cmd, "name DESCENDING");
+
+  cmd = "a.dbf linked list exclusive Linked List";
+  EXPECT_TRUE(tz::StripOption(" LINKED LIST", cmd));
+  EXPECT_EQ(cmd, "a.dbf exclusive");
+}
+
+TEST_F(EngineStrTest, TextRoutines) {
+  EXPECT_EQ(tz::CountOccurrences("aa", "aaaa"), 2);
+  EXPECT_EQ(tz::CountOccurrences("a", "banana"), 3);
+  EXPECT_EQ(tz::CountOccurrences("", "banana"), 0);
+  EXPECT_EQ(tz::AllTrim("\t x \x01"), "x");
+  EXPECT_EQ(tz::UpperCaseStr("straße öäü ÿ"_l1), "STRAßE ÖÄÜ ÿ"_l1);
+  EXPECT_EQ(tz::LowerCaseStr("ÖL × Ä"_l1), "öl × ä"_l1);
+  EXPECT_EQ(tz::PosNoCase("Prüfmaß"_l1, "FMA"), 4);
+  EXPECT_EQ(tz::ReplicateChar('*', -1), "");
+}
+
+TEST_F(EngineStrTest, EraseFiles) {
+  for (const char* n : {"a1.tmp", "a2.tmp", "b.dat"}) std::ofstream(Path(n)) << "x";
+  tz::EraseFiles(Path("a?.tmp"));
+  EXPECT_TRUE(halts.empty());
+  EXPECT_FALSE(tz::FileExistsStr(Path("a1.tmp")));
+  EXPECT_FALSE(tz::FileExistsStr(Path("a2.tmp")));
+  EXPECT_TRUE(tz::FileExistsStr(Path("b.dat")));
+
+  tz::EraseFiles(Path("*.none"));
+  EXPECT_TRUE(halts.empty());
+  EXPECT_NE(DbfEngineConfig.LastErrorCode, 0);
+
+  tz::SetErrorHandling(false);
+  tz::EraseFiles(Path("gone.dat"));
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 2);
+  EXPECT_EQ(DbfEngineConfig.LastErrorMessage,
+            std::string("Fehler beim L\xF6schen von ") + Path("gone.dat"));
+}
+
+TEST_F(EngineStrTest, DeleteRefusesAFileHeldOpenThroughTheShareLock) {
+  std::ofstream(Path("t.dbf")) << "x";
+  const int fd = ::open(Path("t.dbf").c_str(), O_RDWR);
+  struct flock fl {};
+  fl.l_type = F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = tz::kShareLockOffset;
+  fl.l_len = 1;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+  EXPECT_EQ(tz::DeleteOneFile(Path("t.dbf")), 5);
+  EXPECT_TRUE(tz::FileExistsStr(Path("t.dbf")));
+  ::close(fd);
+  EXPECT_EQ(tz::DeleteOneFile(Path("t.dbf")), 0);
+  EXPECT_FALSE(tz::FileExistsStr(Path("t.dbf")));
+}
+
+}  // namespace
