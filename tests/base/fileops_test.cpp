@@ -1,0 +1,212 @@
+#include "base/fileops.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "base/atomic_file.h"
+#include "base/codepage.h"
+#include "base/shared_state.h"
+#include "temp_dir.h"
+
+namespace {
+
+TEST(PathTest, AddSlashAndFriends) {
+  struct Case {
+    std::string got, want;
+  } cases[] = {
+      {AddSlash("  /home/user  "), "/home/user/"},
+      {AddSlash("/tmp/"), "/tmp/"},
+      {AddSlash("c:"), "c:"},
+      {AddSlash("d\\"), "d\\"},
+      {AddSlash("   "), ""},
+      {AddSlash("data."), "data./"},  // any character but '/', '\' and ':'
+      {AddSlash("x-"), "x-/"},
+      {AddSlashEx("c:"), "c:/"},
+      {AddSlashEx("/tmp/"), "/tmp/"},
+      {RemoveTrailingSlash("/tmp/"), "/tmp"},
+      {RemoveTrailingSlash("/tmp"), "/tmp"},
+      {ExtractPath("gear1.vyr"), ""},
+      {ExtractPath("/x/y/z.txt"), "/x/y/"},
+      {ExtractPath("c:gear.vyr"), "c:"},
+      {FileBaseName("/data/proj/gear1.vyr"), "gear1"},
+      {FileBaseName("a.b/c.d"), "c"},  // a dot in a directory name is no extension
+      {FileBaseName("/x.y/z"), "z"},
+      {FileBaseName("c:gear.vyr"), "gear"},
+      {FileBaseName("gear.tar.gz"), "gear"},
+      {FileExtension("gear.vyr"), "vyr"},
+      {FileExtension("a.b/c"), ""},
+      {FileExtension("noext"), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+  std::string s = "  a  ";
+  TrimInPlace(s);
+  EXPECT_EQ(s, "a");
+}
+
+TEST(PathTest, Masks) {
+  EXPECT_TRUE(MatchesMask("x.txt", "*.*"));
+  EXPECT_TRUE(MatchesMask(".", "*.*"));
+  EXPECT_TRUE(MatchesMask("..", "*.*"));
+  EXPECT_FALSE(MatchesMask("README", "*.*"));
+  EXPECT_TRUE(MatchesMask("$abc.dx$", "$*.dx$"));
+  EXPECT_TRUE(MatchesMask("a1.plt", "a?.plt"));
+  EXPECT_FALSE(MatchesMask("a12.plt", "a?.plt"));
+  EXPECT_FALSE(MatchesMask("A.PLT", "*.plt"));
+  EXPECT_TRUE(MatchesMask("abcabd", "*ab?"));
+}
+
+class FileOpsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedState();
+    ASSERT_FALSE(dir.path().empty());
+  }
+  TempDir dir;
+};
+
+TEST_F(FileOpsTest, DirectoryTests) {
+  EXPECT_TRUE(DirExists(dir.path()));
+  EXPECT_TRUE(DirExists(dir.path() + "/"));
+  EXPECT_FALSE(DirExists(dir / "missing"));
+  EXPECT_TRUE(DirWritable(dir.path()));
+  EXPECT_FALSE(DirWritable(dir / "missing"));
+  EXPECT_EQ(dir.EntryCount(), 0);  // the probe file is gone
+  EXPECT_TRUE(DirListable(dir.path()));
+  EXPECT_FALSE(DirListable(dir / "missing"));
+  TempDir::Write(dir / "f", "x");
+  EXPECT_FALSE(DirExists(dir / "f"));
+  EXPECT_FALSE(DirListable(dir / "f"));
+  EXPECT_TRUE(FileCanOpen(dir / "f"));
+  EXPECT_FALSE(FileCanOpen(dir.path()));
+}
+
+TEST_F(FileOpsTest, CountDeleteAndErase) {
+  for (const char* n : {"a.plt", "b.plt", "c.txt", "noext"}) TempDir::Write(dir / n, "x");
+  std::filesystem::create_directory(dir / "sub.plt");
+  EXPECT_EQ(CountFiles(dir / "*.plt"), 3);  // directories count
+  EXPECT_EQ(CountFiles(dir / "*.*"), 6);    // "." and ".." included
+  EXPECT_EQ(CountFiles(dir / "missing/*.*"), 0);
+  EXPECT_TRUE(DeleteFiles(dir.path() + "/", "*.plt"));
+  EXPECT_FALSE(TempDir::Exists(dir / "a.plt"));
+  EXPECT_TRUE(TempDir::Exists(dir / "sub.plt"));
+  EXPECT_TRUE(TempDir::Exists(dir / "c.txt"));
+  EXPECT_TRUE(EraseFileIfExists(dir / "c.txt"));
+  EXPECT_FALSE(TempDir::Exists(dir / "c.txt"));
+  EXPECT_TRUE(EraseFileIfExists(dir / "c.txt"));
+}
+
+TEST_F(FileOpsTest, CopyFileCopiesBytesAndReportsFailure) {
+  std::string big;
+  for (int i = 0; i < 5000; ++i) big += static_cast<char>(i * 7);  // spans several blocks
+  TempDir::Write(dir / "src", big);
+  EXPECT_TRUE(CopyFile(dir / "src", dir / "dst"));
+  EXPECT_EQ(TempDir::Read(dir / "dst"), big);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+
+  TempDir::Write(dir / "keep", "old");
+  EXPECT_FALSE(CopyFile(dir / "missing", dir / "keep"));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(TempDir::Read(dir / "keep"), "old");
+  RunFlags.AbortFlag = 0;
+  EXPECT_FALSE(CopyFile(dir / "src", dir / "nodir/x"));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+}
+
+TEST_F(FileOpsTest, CopyFilesReportsNothingMatchedAndPartialFailure) {
+  const std::string src = dir / "src", dst = dir / "dst";
+  std::filesystem::create_directories(src);
+  std::filesystem::create_directories(dst);
+  TempDir::Write(src + "/a.dx$", "A");
+  TempDir::Write(src + "/b.dx$", "B");
+  TempDir::Write(src + "/c.txt", "C");
+  EXPECT_TRUE(CopyFiles("*.dx$", src, dst));
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_EQ(TempDir::Read(dst + "/b.dx$"), "B");
+  EXPECT_FALSE(TempDir::Exists(dst + "/c.txt"));
+
+  EXPECT_FALSE(CopyFiles("*.none", src, dst));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+
+  // One target cannot be written (a directory stands in its place): failure, although a
+  // later copy succeeds.
+  std::filesystem::remove(dst + "/a.dx$");
+  std::filesystem::create_directory(dst + "/a.dx$");
+  EXPECT_FALSE(CopyFiles("*.dx$", src, dst));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+}
+
+TEST_F(FileOpsTest, ConvertDosFile) {
+  TempDir::Write(dir / "dos.txt", std::string("Prüfmaß ±0.02\n│ a │\n"_cp437));
+  EXPECT_TRUE(ConvertDosFile(dir / "dos.txt", dir / "win.txt"));
+  EXPECT_EQ(TempDir::Read(dir / "win.txt"), std::string("Prüfmaß ±0.02\n¦ a ¦\n"_l1));
+
+  TempDir::Write(dir / "empty.txt", "");
+  EXPECT_TRUE(ConvertDosFile(dir / "empty.txt", dir / "win.txt"));
+  EXPECT_EQ(TempDir::Read(dir / "win.txt"), "\n");
+
+  EXPECT_FALSE(ConvertDosFile(dir / "missing.txt", dir / "win.txt"));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(TempDir::Read(dir / "win.txt"), "\n");
+}
+
+TEST_F(FileOpsTest, AtomicWriteReplacesWholeAndKeepsMode) {
+  const std::string f = dir / "cfg";
+  TempDir::Write(f, "old");
+  ::chmod(f.c_str(), 0640);
+  EXPECT_EQ(WriteFileAtomically(f, "new content"), 0);
+  EXPECT_EQ(TempDir::Read(f), "new content");
+  struct stat st;
+  ASSERT_EQ(::stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(dir.EntryCount(), 1);
+
+  // Through a symbolic link the linked file is replaced, the link stays.
+  const std::string link = dir / "link";
+  std::filesystem::create_symlink(f, link);
+  EXPECT_EQ(WriteFileAtomically(link, "via link"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(TempDir::Read(f), "via link");
+}
+
+TEST_F(FileOpsTest, InterruptedWriteLeavesTheOldFile) {
+  const std::string f = dir / "data.vyr";
+  TempDir::Write(f, "old");
+  {
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(f));
+    ASSERT_TRUE(w.Write("half of the new"));
+    ASSERT_TRUE(w.Flush());
+    EXPECT_EQ(TempDir::Read(f), "old");
+  }  // destroyed without Commit
+  EXPECT_EQ(TempDir::Read(f), "old");
+  EXPECT_EQ(dir.EntryCount(), 1);
+}
+
+TEST_F(FileOpsTest, WriteFailureLeavesTheOldFile) {
+  // The file-size limit makes the write fail in the kernel, like a full disk.
+  const std::string f = dir / "data.vyr";
+  TempDir::Write(f, "old");
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int err = WriteFileAtomically(f, std::string(200000, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_NE(err, 0);
+  EXPECT_EQ(TempDir::Read(f), "old");
+  EXPECT_EQ(dir.EntryCount(), 1);
+}
+
+TEST_F(FileOpsTest, DeviceIsWrittenInPlace) {
+  EXPECT_EQ(WriteFileAtomically("/dev/null", "x"), 0);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+}  // namespace
