@@ -20,8 +20,8 @@ class PromptUi {
   virtual ~PromptUi() = default;
 
   // Choice among options; preselected is 0-based. nullopt: cancelled.
-  virtual std::optional<int> Choose(std::string_view prompt, const std::vector<std::string>& options,
-                                    int preselected) = 0;
+  virtual std::optional<int> Choose(std::string_view prompt,
+                                    const std::vector<std::string>& options, int preselected) = 0;
   // Ja/Nein dialog; true = "Ja". nullopt: cancelled.
   virtual std::optional<bool> AskJaNein(std::string_view prompt, bool ja_preselected) = 0;
   // Message box with Yes, No and Cancel; Esc means Cancel.
@@ -32,6 +32,12 @@ class PromptUi {
   virtual std::optional<std::string> InputText(std::string_view prompt, int max_length,
                                                std::string_view initial) = 0;
   virtual void Beep() = 0;
+  // Error box with Retry and Cancel; true = retry. The default shows the text once and
+  // gives up, which is what a run without a user needs.
+  virtual bool AskRetryCancel(std::string_view caption, std::string_view text) {
+    Message(caption, text);
+    return false;
+  }
 
   // File dialogs; filter as "*.vyr|*.vyr". nullopt: cancelled.
   virtual std::optional<std::string> SaveFileName(std::string_view directory,

@@ -51,7 +51,8 @@ YesNoCancel ScriptedPromptUi::AskYesNoCancel(std::string_view caption, std::stri
 }
 
 void ScriptedPromptUi::Message(std::string_view caption, std::string_view text) {
-  events.push_back({"message", std::string(caption), std::string(text), HelpState.CurrentHelpNumber});
+  events.push_back(
+      {"message", std::string(caption), std::string(text), HelpState.CurrentHelpNumber});
 }
 
 std::optional<std::string> ScriptedPromptUi::InputText(std::string_view prompt, int max_length,
@@ -62,19 +63,25 @@ std::optional<std::string> ScriptedPromptUi::InputText(std::string_view prompt, 
   return a ? a->text : std::nullopt;
 }
 
+bool ScriptedPromptUi::AskRetryCancel(std::string_view caption, std::string_view text) {
+  auto a = Next(Answer::Kind::Retry,
+                {"retry", std::string(caption), std::string(text), HelpState.CurrentHelpNumber});
+  return a && a->ja.value_or(false);
+}
+
 void ScriptedPromptUi::Beep() { events.push_back({"beep", "", "", HelpState.CurrentHelpNumber}); }
 
 std::optional<std::string> ScriptedPromptUi::SaveFileName(std::string_view directory,
                                                           std::string_view filter) {
-  auto a = Next(Answer::Kind::File, {"save", std::string(filter), std::string(directory),
-                                     HelpState.CurrentHelpNumber});
+  auto a = Next(Answer::Kind::File,
+                {"save", std::string(filter), std::string(directory), HelpState.CurrentHelpNumber});
   return a ? a->text : std::nullopt;
 }
 
 std::optional<std::string> ScriptedPromptUi::OpenFileName(std::string_view directory,
                                                           std::string_view filter) {
-  auto a = Next(Answer::Kind::File, {"open", std::string(filter), std::string(directory),
-                                     HelpState.CurrentHelpNumber});
+  auto a = Next(Answer::Kind::File,
+                {"open", std::string(filter), std::string(directory), HelpState.CurrentHelpNumber});
   return a ? a->text : std::nullopt;
 }
 

@@ -17,7 +17,7 @@
 #include "base/prompt_ui.h"
 
 struct Answer {
-  enum class Kind { Choose, JaNein, YesNoCancel, Input, File };
+  enum class Kind { Choose, JaNein, YesNoCancel, Input, File, Retry };
   Kind kind;
   std::optional<int> choice;
   std::optional<bool> ja;
@@ -29,12 +29,18 @@ struct Answer {
   static Answer Yes() { return {Kind::YesNoCancel, {}, {}, YesNoCancel::Yes, {}}; }
   static Answer No() { return {Kind::YesNoCancel, {}, {}, YesNoCancel::No, {}}; }
   static Answer Cancel() { return {Kind::YesNoCancel, {}, {}, YesNoCancel::Cancel, {}}; }
-  static Answer Input(std::optional<std::string> t) { return {Kind::Input, {}, {}, {}, std::move(t)}; }
-  static Answer File(std::optional<std::string> t) { return {Kind::File, {}, {}, {}, std::move(t)}; }
+  static Answer Input(std::optional<std::string> t) {
+    return {Kind::Input, {}, {}, {}, std::move(t)};
+  }
+  static Answer File(std::optional<std::string> t) {
+    return {Kind::File, {}, {}, {}, std::move(t)};
+  }
+  static Answer Retry(bool retry) { return {Kind::Retry, {}, retry, {}, {}}; }
 };
 
 struct PromptEvent {
-  std::string kind;     // "choose", "janein", "yesno", "message", "input", "save", "open", "dir", "beep", "title"
+  std::string kind;     // "choose", "janein", "yesno", "message", "retry", "input", "save", "open",
+                        // "dir", "beep", "title"
   std::string caption;  // Latin-1 as shown
   std::string text;     // prompt, question or message text; options joined by '\n' for "choose"
   std::uint16_t help = 0;
@@ -63,6 +69,7 @@ class ScriptedPromptUi : public PromptUi {
   std::optional<std::string> InputText(std::string_view prompt, int max_length,
                                        std::string_view initial) override;
   void Beep() override;
+  bool AskRetryCancel(std::string_view caption, std::string_view text) override;
   std::optional<std::string> SaveFileName(std::string_view directory,
                                           std::string_view filter) override;
   std::optional<std::string> OpenFileName(std::string_view directory,
