@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/numfmt.h"
 #include "base/prompt_deps.h"
 #include "base/prompt_ui.h"
 #include "base/shared_state.h"
+#include "base/strutil.h"
 
-using namespace prompt_standin;
+using prompt_standin::AddSlash;
+using prompt_standin::ExtractPath;
+using prompt_standin::FileCanOpen;
 
 std::uint8_t AskBeforeOverwrite = 1;
 
@@ -54,7 +58,7 @@ std::optional<std::string> AskText(std::string_view prompt, int max_length,
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Result of reading a number the strict way: the whole text (after leading blanks) must
-// be the number. bad_pos is the 1-based position of the first character that does not fit.
+// be the number (the lenient parsers read anything else as 0, which input must not). bad_pos is the 1-based position of the first character that does not fit.
 template <typename T>
 struct Scan {
   bool ok = false;
@@ -97,7 +101,8 @@ Scan<long double> ScanReal(std::string_view text) {
     return {false, 1, 0};
   }
   if (ec != std::errc() || ptr != s.data() + n || !std::isfinite(v)) return {false, 1, 0};
-  return {true, 0, v};
+  // The program's one number parser gives the value, so typed and stored numbers agree.
+  return {true, 0, StrToRealOrZero(text)};
 }
 
 // Leading blanks, optional sign, digits; the value must fit 32 bits.
