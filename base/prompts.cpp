@@ -14,15 +14,11 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/fileops.h"
 #include "base/numfmt.h"
-#include "base/prompt_deps.h"
 #include "base/prompt_ui.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
-
-using prompt_standin::AddSlash;
-using prompt_standin::ExtractPath;
-using prompt_standin::FileCanOpen;
 
 std::uint8_t AskBeforeOverwrite = 1;
 
