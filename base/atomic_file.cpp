@@ -82,6 +82,17 @@ bool AtomicFileWriter::Open(const std::string& target) {
   return true;
 }
 
+bool AtomicFileWriter::OpenAppend(const std::string& target) {
+  Discard();
+  error_ = 0;
+  buffer_.clear();
+  in_place_ = true;
+  target_ = target;
+  fd_ = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) Fail(errno);
+  return fd_ >= 0;
+}
+
 bool AtomicFileWriter::WriteOut(const char* p, std::size_t n) {
   while (n > 0) {
     const ssize_t k = ::write(fd_, p, n);

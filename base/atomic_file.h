@@ -26,6 +26,9 @@ class AtomicFileWriter {
 
   // Creates the temporary file for target. False: nothing was created (Error() tells why).
   bool Open(const std::string& target);
+  // Not atomic, for the few files that grow in place: opens target (created when missing)
+  // for appending; Commit() then only writes out and closes.
+  bool OpenAppend(const std::string& target);
   // Appends bytes (buffered). False once any write failed; later writes do nothing.
   bool Write(std::string_view bytes);
   // Writes out the buffer and flushes it to disk, without delivering the file.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/numfmt.h"
 #include "base/shared_state.h"
 
 std::string UpperStr(std::string_view s) {
@@ -208,4 +209,8 @@ std::string ConvertCadText(std::string_view s, int cad_text_mode) {
     default:
       return std::string(s);
   }
+}
+
+std::string ConvertCadText(std::string_view s) {
+  return ConvertCadText(s, NumberFormatSettings.CadTextMode);
 }

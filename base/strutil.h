@@ -43,3 +43,5 @@ std::string DosToAscii(std::string_view s);
 // A text for a CAD file by the "CAD Text Mode" setting: 1 unchanged, 2 Latin-1,
 // 3 ASCII transliteration, anything else unchanged.
 std::string ConvertCadText(std::string_view s, int cad_text_mode);
+// The same by NumberFormatSettings.CadTextMode.
+std::string ConvertCadText(std::string_view s);

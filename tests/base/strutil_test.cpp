@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/numfmt.h"
 #include "base/shared_state.h"
 
 namespace {
@@ -219,6 +220,11 @@ TEST(StrUtilTest, ConvertCadTextByMode) {
   EXPECT_EQ(ConvertCadText(text, 2), std::string("d = 20 ±0.1"_l1));
   EXPECT_EQ(ConvertCadText(text, 3), "d = 20 +/-0.1");
   EXPECT_EQ(ConvertCadText(text, 7), text);
+  InitNumberFormatSettings();
+  EXPECT_EQ(ConvertCadText(text), text);
+  NumberFormatSettings.CadTextMode = 3;
+  EXPECT_EQ(ConvertCadText(text), "d = 20 +/-0.1");
+  InitNumberFormatSettings();
 }
 
 }  // namespace
