@@ -14,8 +14,7 @@ TLocalClockReading SystemLocalClock() {
   std::tm tm{};
   localtime_r(&t, &tm);
   const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-      1000;
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   TLocalClockReading r;
   r.Year = tm.tm_year + 1900;
   r.Month = tm.tm_mon + 1;

@@ -205,8 +205,7 @@ long double RotatedFrameY(long double a, long double b, long double phi) {
   return b * std::cos(phi) - a * std::sin(phi);
 }
 
-void RotatePoint(long double& xr, long double& yr, long double x, long double y,
-                 long double phi) {
+void RotatePoint(long double& xr, long double& yr, long double x, long double y, long double phi) {
   const long double c = std::cos(phi);
   const long double s = std::sin(phi);
   xr = x * c - y * s;

@@ -20,15 +20,15 @@ inline constexpr long double kInfiniteSubstitute = 1e30L;
 inline constexpr long double kPowerOverflow = 1e3000L;
 
 // Checked functions (message and substitute value on a domain error).
-long double TanChecked(long double x);                  // cos x = 0: 1e30
-long double ArcSinChecked(long double x);               // |x| > 1: +pi/2
-long double ArcCosChecked(long double x);               // |x| > 1: 0
+long double TanChecked(long double x);     // cos x = 0: 1e30
+long double ArcSinChecked(long double x);  // |x| > 1: +pi/2
+long double ArcCosChecked(long double x);  // |x| > 1: 0
 long double ArcCosCtx(std::string_view ctx, long double x);
-long double SqrtCtx(std::string_view ctx, long double x);                  // x < 0: 0
-long double DivCtx(std::string_view ctx, long double a, long double b);    // b = 0: 1e30
+long double SqrtCtx(std::string_view ctx, long double x);                // x < 0: 0
+long double DivCtx(std::string_view ctx, long double a, long double b);  // b = 0: 1e30
 long double PowerCtx(std::string_view ctx, long double base, long double exponent);
-long double Log10Checked(long double x);                // x <= 0: -1e30
-long double ArcInvolute(long double y);                 // no convergence: 0
+long double Log10Checked(long double x);  // x <= 0: -1e30
+long double ArcInvolute(long double y);   // no convergence: 0
 
 long double Involute(long double a);
 // Rounds to n decimals, ties to even.

@@ -50,7 +50,8 @@ long double ScaleByPowerOfTen(long double x, std::int32_t k) {
 std::string FixedText(long double x, std::int32_t d) {
   const bool negative = std::signbit(x) && x != 0;
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
   const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
   const std::size_t ePos = sci.find('e');
   std::string digits;

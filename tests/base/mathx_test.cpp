@@ -131,11 +131,10 @@ TEST_F(MathTest, NiceAxis) {
     std::int32_t n;
     long double lo2, hi2, step;
   } const cases[] = {
-      {0, 100, 5, 0, 100, 20},
-      {3, 3, 4, 2, 4, 0.5L},       // lo = hi works on [2, 4]
-      {0, 7, 10, 0, 7, 0.5L},      // 0.7 per division: step 0.5
-      {-20, 100, 6, -40, 100, 20}, // a negative bound on a step gets one more below
-      {0, 1, 0, 0, 1, 1},          // no division count: one division
+      {0, 100, 5, 0, 100, 20},     {3, 3, 4, 2, 4, 0.5L},  // lo = hi works on [2, 4]
+      {0, 7, 10, 0, 7, 0.5L},                              // 0.7 per division: step 0.5
+      {-20, 100, 6, -40, 100, 20},  // a negative bound on a step gets one more below
+      {0, 1, 0, 0, 1, 1},           // no division count: one division
   };
   for (const auto& c : cases) {
     long double lo2, hi2, step;

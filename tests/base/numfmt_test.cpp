@@ -63,7 +63,8 @@ std::vector<Case> FormatterCases() {
       {"infinite", std3,
        [] { return RealToStr(0, 2, std::numeric_limits<long double>::infinity()); }, "***"},
       {"NaN", std3, [] { return RealToStr(3, 0, std::nanl("")); }, "***"},
-      {"field at most 64", std3, [] { return RealToStr(1000, 0, 1.0L); }, std::string(63, ' ') + "1"},
+      {"field at most 64", std3, [] { return RealToStr(1000, 0, 1.0L); },
+       std::string(63, ' ') + "1"},
       // FmtReal and friends.
       {"FmtReal 0.1234", std3, [] { return FmtReal(0.1234L); }, "0.123"},
       {"FmtReal 0.01234", std3, [] { return FmtReal(0.01234L); }, "0.0123"},
@@ -97,8 +98,8 @@ std::vector<Case> FormatterCases() {
       {"FmtEng 1e30", std3, [] { return FmtEng(1e30L); }, "1E30"},
       {"FmtEng -12346", std3, [] { return FmtEng(-12346); }, "-12.35E3"},
       {"FmtEng middle", std3, [] { return FmtEng(123.456L); }, "123.5"},
-      {"FmtEng inf", std3,
-       [] { return FmtEng(-std::numeric_limits<long double>::infinity()); }, "***"},
+      {"FmtEng inf", std3, [] { return FmtEng(-std::numeric_limits<long double>::infinity()); },
+       "***"},
       // Signed values and tolerances.
       {"FmtSignedReal +", std3, [] { return FmtSignedReal(2, 1.5L); }, "+1.50"},
       {"FmtSignedReal -", std3, [] { return FmtSignedReal(2, -1.5L); }, "-1.50"},
@@ -121,14 +122,11 @@ std::vector<Case> FormatterCases() {
       {"signed tol inch", inch, [] { return FmtSignedTolUnit(-0.0254L); }, "-0.001"},
       // Degrees, minutes, seconds.
       {"whole degrees", std3, [] { return FmtDegMinSec(20); }, "       20" + kDeg},
-      {"less than half a minute", std3, [] { return FmtDegMinSec(20.005L); },
-       "       20" + kDeg},
-      {"deg min sec", std3, [] { return FmtDegMinSec(20.5125L); },
-       " 20" + kDeg + "30'45\""},
+      {"less than half a minute", std3, [] { return FmtDegMinSec(20.005L); }, "       20" + kDeg},
+      {"deg min sec", std3, [] { return FmtDegMinSec(20.5125L); }, " 20" + kDeg + "30'45\""},
       {"60 seconds carry", std3, [] { return FmtDegMinSec(10 + 59.9999L / 60); },
        " 11" + kDeg + "0'0\""},
-      {"negative one sign", std3, [] { return FmtDegMinSec(-20.5125L); },
-       "-20" + kDeg + "30'45\""},
+      {"negative one sign", std3, [] { return FmtDegMinSec(-20.5125L); }, "-20" + kDeg + "30'45\""},
       {"negative below one degree", std3, [] { return FmtDegMinSec(-0.75L); },
        " -0" + kDeg + "45'0\""},
       {"decimals above 3", dec4, [] { return FmtDegMinSec(20.5125L); },
@@ -153,12 +151,11 @@ struct ParseCase {
 };
 
 const std::vector<ParseCase> kRealParses = {
-    {"1,5", 1.5L},       {"1.5", 1.5L},      {"1.234,5", 0},  {" 2.5", 2.5L},
-    {"2.5 ", 0},         {"", 0},            {"-3", -3},      {"+4.25", 4.25L},
-    {"1e3", 1000},       {"2.5E-2", 0.025L}, {"1e", 0},       {"abc", 0},
-    {"1,5,0", 0},        {".5", 0.5L},       {"5.", 5},       {".", 0},
-    {"-", 0},            {"inf", 0},         {"nan", 0},      {"1e99999", 0},
-    {"0x10", 0},         {"\t7", 7},         {"1 000", 0},    {"-,25", -0.25L},
+    {"1,5", 1.5L}, {"1.5", 1.5L}, {"1.234,5", 0},   {" 2.5", 2.5L},   {"2.5 ", 0},
+    {"", 0},       {"-3", -3},    {"+4.25", 4.25L}, {"1e3", 1000},    {"2.5E-2", 0.025L},
+    {"1e", 0},     {"abc", 0},    {"1,5,0", 0},     {".5", 0.5L},     {"5.", 5},
+    {".", 0},      {"-", 0},      {"inf", 0},       {"nan", 0},       {"1e99999", 0},
+    {"0x10", 0},   {"\t7", 7},    {"1 000", 0},     {"-,25", -0.25L},
 };
 
 void Apply(const Settings& s) {
@@ -209,9 +206,7 @@ TEST_F(NumberFormatTest, SigDigitsWidthAndDecimals) {
       {3, 20, 2, 0},       // trailing zeros dropped, never negative
       {3, 99999, 5, 0},    // more digits than n
       {3, 1e20L, 0, 0},    // not shown: no field
-      {3, -0.0123L, 0, 4},
-      {1, 0.5L, 0, 1},
-      {6, 3.14159265L, 1, 6},
+      {3, -0.0123L, 0, 4}, {1, 0.5L, 0, 1}, {6, 3.14159265L, 1, 6},
   };
   for (const auto& c : cases) {
     std::int32_t w = -1, d = -1;
@@ -233,8 +228,15 @@ TEST_F(NumberFormatTest, NoFormatterReportsToTheMessageList) {
 }
 
 TEST_F(NumberFormatTest, EveryResultFitsSixtyFourCharacters) {
-  const long double values[] = {0,     1e-30L, 1e17L, -9.99999e17L, 1e18L, 1e4000L,
-                                -1e-7L, std::nanl(""), std::numeric_limits<long double>::max()};
+  const long double values[] = {0,
+                                1e-30L,
+                                1e17L,
+                                -9.99999e17L,
+                                1e18L,
+                                1e4000L,
+                                -1e-7L,
+                                std::nanl(""),
+                                std::numeric_limits<long double>::max()};
   NumberFormatSettings.Decimals = 9;
   for (long double v : values) {
     for (const std::string& s :
@@ -249,9 +251,17 @@ TEST_F(NumberFormatTest, IntegerParser) {
     const char* text;
     std::int32_t expected;
   } const cases[] = {
-      {"42", 42},   {"  -17", -17},        {"+5", 5},          {"4.5", 0},
-      {"", 0},      {"12 ", 0},            {"x1", 0},          {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1},    {"2147483648", 0},  {"99999999999999999999", 0},
+      {"42", 42},
+      {"  -17", -17},
+      {"+5", 5},
+      {"4.5", 0},
+      {"", 0},
+      {"12 ", 0},
+      {"x1", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", 0},
+      {"99999999999999999999", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(StrToIntOrZero(c.text), c.expected) << c.text;
 }
