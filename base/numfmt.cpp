@@ -89,6 +89,12 @@ std::string PadLeft(std::string s, std::int32_t width, char fill = ' ') {
   return s;
 }
 
+// head + tail, built by appending (GCC 12 warns falsely on a literal + std::string).
+std::string Prefixed(std::string head, const std::string& tail) {
+  head += tail;
+  return head;
+}
+
 bool Showable(long double x) { return std::isfinite(x) && std::fabs(x) < kTooLarge; }
 
 std::string TooLarge(std::int32_t width) { return PadLeft("***", width); }
@@ -96,7 +102,7 @@ std::string TooLarge(std::int32_t width) { return PadLeft("***", width); }
 std::string SignedTol(long double x, std::int32_t k) {
   if (!std::isfinite(x)) return TooLarge(0);
   if (x < 0) return FmtRealSig(k, x);
-  if (x > 0) return "+" + FmtRealSig(k, x);
+  if (x > 0) return Prefixed("+", FmtRealSig(k, x));
   return "";
 }
 
@@ -107,7 +113,10 @@ std::string Tolerance(long double upper, long double lower, bool inch) {
   };
   if (std::fabs(upper + lower) < 1e-4L) {
     const std::string value = inch ? FmtRealSig(0, MmToInch(upper)) : FmtRealSig(1, upper);
-    return std::string(" ") + std::string("±"_cp437) + " " + value;
+    std::string head(" ");
+    head += "±"_cp437;
+    head += " ";
+    return Prefixed(head, value);
   }
   if (upper == 0) return tol(lower);
   if (lower == 0) return tol(upper);
@@ -217,7 +226,7 @@ std::string FmtSignedReal(std::int32_t d, long double x) {
   SigDigits(3, x, w, d0);
   if (!std::isfinite(x)) return RealToStr(w, d, x);
   if (x < 0) return RealToStr(w, d, x);
-  if (x > 0) return "+" + RealToStr(w, d, x);
+  if (x > 0) return Prefixed("+", RealToStr(w, d, x));
   return "";
 }
 
@@ -284,7 +293,7 @@ std::string IntStrZ(std::int32_t i, std::int32_t w) {
   std::string s = IntStr(i);
   if (i >= 0) return PadLeft(s, w, '0');
   // The zeros go after the sign: -7 in three places is -07.
-  return "-" + PadLeft(s.substr(1), w - 1, '0');
+  return Prefixed("-", PadLeft(s.substr(1), w - 1, '0'));
 }
 
 std::string IntStrR(std::int32_t i, std::int32_t w) { return PadLeft(IntStr(i), w); }
