@@ -52,6 +52,17 @@ std::string ZeroPad(std::uint16_t value, int width) {
   return s;
 }
 
+bool ReadDigits(std::string_view s, int& value) {
+  if (s.empty() || s.size() > 9) return false;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  value = v;
+  return true;
+}
+
 std::string UpperCaseAscii(std::string_view text) {
   std::string s(text.substr(0, 255));
   for (char& c : s)

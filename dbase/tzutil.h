@@ -35,6 +35,19 @@ void SwapBlocks(void* address, std::uint16_t first, std::uint16_t second);
 // Decimal text of value with leading '0' up to at least width characters.
 std::string ZeroPad(std::uint16_t value, int width);
 
+// Characters from 1-based position pos, at most n of them; empty beyond the end.
+inline std::string_view Mid(std::string_view s, std::size_t pos,
+                            std::size_t n = std::string_view::npos) {
+  return pos >= 1 && pos - 1 < s.size() ? s.substr(pos - 1, n) : std::string_view{};
+}
+// The value of a text of decimal digits only (at most 9); false for anything else.
+bool ReadDigits(std::string_view s, int& value);
+// The same, with 0 for a text that is not one.
+inline int DigitsOrZero(std::string_view s) {
+  int v = 0;
+  return ReadDigits(s, v) ? v : 0;
+}
+
 inline bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 // a-z become A-Z, every other byte stays (texts of up to 255 characters).
 std::string UpperCaseAscii(std::string_view text);
