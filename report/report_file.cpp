@@ -1,61 +1,59 @@
 #include "report/report_file.h"
 
-#include <memory>
-
-#include "base/atomic_file.h"
 #include "base/shared_state.h"
+#include "base/textfile.h"
 
+// The report goes through the program's one shared text file, so writers that add their
+// own lines to an open report (WriteStrLine) land in the same file.
 namespace {
 
-std::unique_ptr<AtomicFileWriter> writer;
-bool device = false;
+bool write_failed = false;
 
-bool Open(const std::string& path, bool is_device) {
-  device = is_device;
-  writer = std::make_unique<AtomicFileWriter>();
-  if (writer->Open(path)) return true;
-  writer.reset();
-  return false;
+bool Open(const std::string& path) {
+  write_failed = false;
+  SharedTextFile.Assign(path);
+  return SharedTextFile.Rewrite() == 0;
 }
 
-void Write(std::string_view bytes) {
-  if (!writer) {
+// The line routines report an error only through AbortFlag.
+template <typename F>
+void Guarded(F write) {
+  if (!SharedTextFile.IsOpen()) {
     RunFlags.AbortFlag = 1;
     return;
   }
-  if (!writer->Write(bytes)) RunFlags.AbortFlag = 1;
+  const bool before = RunFlags.AbortFlag != 0;
+  write();
+  if (!before && RunFlags.AbortFlag) write_failed = true;
 }
 
 }  // namespace
 
-bool ReportFileCreate(const std::string& path) { return Open(path, false); }
+bool ReportFileCreate(const std::string& path) { return Open(path); }
 
-// A device exists and is no regular file: the writer writes it in place.
-bool ReportFileOpenDevice(const std::string& path) { return Open(path, true); }
+// A device exists and is no regular file: the shared file writes it in place.
+bool ReportFileOpenDevice(const std::string& path) { return Open(path); }
 
-bool ReportFileIsOpen() { return writer != nullptr; }
+bool ReportFileIsOpen() { return SharedTextFile.OpenMode() == TSharedTextFile::Mode::Write; }
 
-bool ReportFileFailed() { return writer && writer->Failed(); }
+bool ReportFileFailed() { return write_failed; }
 
 void ReportFileWriteLine(std::string_view line) {
-  Write(line);
-  Write("\n");
+  Guarded([&] { WriteLine(line); });
 }
 
 void ReportFileWriteText(std::string_view text) {
-  Write(text);
-  // Printer output is sent as it comes.
-  if (device && writer && !writer->Flush()) RunFlags.AbortFlag = 1;
+  Guarded([&] { WriteText(text); });
 }
 
 bool ReportFileClose(bool commit) {
-  if (!writer) return false;
-  bool ok = !writer->Failed();
-  if (commit && ok)
-    ok = writer->Commit();
-  else
-    writer->Discard();
-  writer.reset();
-  if (!ok) RunFlags.AbortFlag = 1;
-  return ok;
+  if (!ReportFileIsOpen()) return false;
+  const bool failed = write_failed;
+  write_failed = false;
+  if (!commit || failed) {
+    SharedTextFile.Discard();
+    RunFlags.AbortFlag = 1;
+    return false;
+  }
+  return SharedTextFile.Close() == 0;
 }

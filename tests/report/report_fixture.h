@@ -91,6 +91,7 @@ class ReportTest : public ::testing::Test {
 
   void TearDown() override {
     InitDateTime();
+    TextPrinterDevicePrefix = "/dev/lp";
     std::filesystem::current_path(old_cwd_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
