@@ -113,7 +113,8 @@ void PrepareTabFile() {
   SetHelpContext(1070);
   LendExtension("txt");
   std::string path;
-  const bool asked = ConfigSettings.AskTextDevice != 0;
+  // The batch run's device never asks: a batch run has nobody to answer.
+  const bool asked = ConfigSettings.AskTextDevice != 0 && S().Device != kDeviceBatchTabFile;
   if (asked)
     ChooseOutputFile("", path);
   else

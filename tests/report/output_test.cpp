@@ -177,6 +177,14 @@ TEST_F(OutputTest, TextProgramThatDoesNotStartIsReported) {
   EXPECT_EQ(ui.Messages(), std::vector<std::string>{"/bin/sh not found"});
 }
 
+TEST_F(OutputTest, TabSeparatedFileIsChosenWhenDevicesAreAsked) {
+  ConfigSettings.AskTextDevice = 1;
+  ui.Queue(Answer::File((dir_ / "tabelle.txt").string()));
+  Report(kDeviceTabFile);
+  EXPECT_EQ(ReadBytes(dir_ / "tabelle.txt"), kLine + "\n");
+  EXPECT_EQ(ReadBytes("$$1.txt"), kLine + "\n");
+}
+
 TEST_F(OutputTest, TabSeparatedCopiesAreNumberedPerReport) {
   Report(kDeviceTabFile);
   Report(kDeviceTabFile);
@@ -186,8 +194,12 @@ TEST_F(OutputTest, TabSeparatedCopiesAreNumberedPerReport) {
   EXPECT_TRUE(ui.events.empty());
 }
 
-TEST_F(OutputTest, BatchTabReportCopiesToTheProjectName) {
+TEST_F(OutputTest, BatchTabReportCopiesToTheProjectNameWithoutAnyQuestion) {
+  ConfigSettings.AskTextDevice = 1;
+  SetPromptUi(nullptr);  // the batch run's prompts answer every question with cancel
   Report(kDeviceBatchTabFile);
+  SetPromptUi(&ui);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
   EXPECT_EQ(ReadBytes("getriebe.txt"), kLine + "\n");
   EXPECT_EQ(ReadBytes("$$$1.txt"), kLine + "\n");
 }

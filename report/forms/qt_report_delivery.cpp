@@ -1,0 +1,32 @@
+#include "report/forms/qt_report_delivery.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+// File and program names are bytes; the file system takes them as they are.
+QString FromBytes(const std::string& s) {
+  return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+QtReportDelivery::QtReportDelivery(FileAction viewer, FileAction printer)
+    : viewer_(std::move(viewer)), printer_(std::move(printer)) {}
+
+void QtReportDelivery::ShowTextViewer(const std::string& print_file) {
+  if (viewer_) viewer_(print_file);
+}
+
+void QtReportDelivery::PrintTextFile(const std::string& file) {
+  if (printer_) printer_(file);
+}
+
+bool QtReportDelivery::StartProgram(const std::string& program,
+                                    const std::vector<std::string>& args) {
+  QStringList list;
+  for (const auto& a : args) list << FromBytes(a);
+  return QProcess::startDetached(FromBytes(program), list);
+}
