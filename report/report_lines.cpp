@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "base/datetime.h"
 #include "base/fileops.h"
 #include "base/numfmt.h"
 #include "base/prompts.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
-#include "base/datetime.h"
 #include "report/report_file.h"
 #include "report/report_rules.h"
 #include "report/report_state.h"
@@ -59,10 +59,17 @@ std::string HtmlEscape(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -308,8 +315,10 @@ void HtmlPageHeader() {
   const std::string title = HtmlEscape(ProgramVersion(" V"));
   OutRawLine("<!-- " + CommentSafe(FileNameWithoutBlanks()) + " -->");
   OutRawLine("<HTML>");
-  OutRawLine("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">"
-             "<title>" + title + "</title></head>");
+  OutRawLine(
+      "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">"
+      "<title>" +
+      title + "</title></head>");
   OutRawLine("<BODY BGCOLOR=\"C0C0C0\">");
   OutRawLine("<hr>");
   OutTableEnd();
@@ -399,8 +408,12 @@ void TextPageHeader(std::int32_t kind) {
 
 void OutPageHeader(std::int32_t kind) {
   switch (CurrentReportForm()) {
-    case ReportForm::TabSeparated: TabPageHeader(); return;
-    case ReportForm::Html: HtmlPageHeader(); return;
+    case ReportForm::TabSeparated:
+      TabPageHeader();
+      return;
+    case ReportForm::Html:
+      HtmlPageHeader();
+      return;
     case ReportForm::Text: {
       const bool outer = !page_break_running;
       page_break_running = true;

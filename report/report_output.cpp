@@ -9,12 +9,12 @@
 #include <iterator>
 
 #include "base/codepage.h"
+#include "base/fileops.h"
 #include "base/numfmt.h"
 #include "base/prompts.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
-#include "base/fileops.h"
 #include "report/report_delivery.h"
 #include "report/report_file.h"
 #include "report/report_lines.h"
@@ -272,13 +272,25 @@ void OpenOutput(OutputDevice device, std::string_view name) {
   switch (s.Device) {
     case kDeviceScreen:
     case kDeviceSystemPrinter:
-    case kDeviceTextProgram: PrepareTempFile(); break;
-    case kDeviceTextPrinter: PrepareTextPrinter(); break;
-    case kDeviceTextFile: PrepareTextFile(); break;
+    case kDeviceTextProgram:
+      PrepareTempFile();
+      break;
+    case kDeviceTextPrinter:
+      PrepareTextPrinter();
+      break;
+    case kDeviceTextFile:
+      PrepareTextFile();
+      break;
     case kDeviceTabFile:
-    case kDeviceBatchTabFile: PrepareTabFile(); break;
-    case kDeviceHtmlFile: PrepareHtmlFile(); break;
-    case kDeviceDosFile: PrepareDosFile(); break;
+    case kDeviceBatchTabFile:
+      PrepareTabFile();
+      break;
+    case kDeviceHtmlFile:
+      PrepareHtmlFile();
+      break;
+    case kDeviceDosFile:
+      PrepareDosFile();
+      break;
     default:
       // Nothing to write to: a stale file name must not receive the report.
       Fail(std::string("Ausgabegerät "_cp437) + IntStr(s.Device) + " unbekannt !");
@@ -287,6 +299,7 @@ void OpenOutput(OutputDevice device, std::string_view name) {
   if (RunFlags.AbortFlag) return;
   s.LineNo = 0;
   s.Page = 0;
+  s.HtmlTableOpen = 0;  // a new file has no table open
 }
 
 void OpenReportFile() {

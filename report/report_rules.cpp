@@ -28,10 +28,14 @@ std::string BoxLine(char left, char right) {
 
 std::string ByMode(char mode1, const std::string& mode2) {
   switch (Mode()) {
-    case 1: return Repeat(mode1);
-    case 2: return mode2;
-    case 3: return Repeat(' ');
-    default: return std::string(kSkipLine);
+    case 1:
+      return Repeat(mode1);
+    case 2:
+      return mode2;
+    case 3:
+      return Repeat(' ');
+    default:
+      return std::string(kSkipLine);
   }
 }
 
@@ -45,18 +49,25 @@ std::string OutFrameBottom() { return ByMode('*', BoxLine(kBottomLeft, kBottomRi
 
 std::string OutFrameSide() {
   switch (Mode()) {
-    case 1: return '*' + std::string(kRuleWidth - 2, ' ') + '*';
-    case 2: return kDoubleVertical + std::string(kRuleWidth - 2, ' ') + kDoubleVertical;
-    case 3: return Repeat(' ');
-    default: return std::string(kSkipLine);
+    case 1:
+      return '*' + std::string(kRuleWidth - 2, ' ') + '*';
+    case 2:
+      return kDoubleVertical + std::string(kRuleWidth - 2, ' ') + kDoubleVertical;
+    case 3:
+      return Repeat(' ');
+    default:
+      return std::string(kSkipLine);
   }
 }
 
 char FrameSideChar() {
   switch (Mode()) {
-    case 1: return '*';
-    case 2: return kDoubleVertical;
-    default: return ' ';
+    case 1:
+      return '*';
+    case 2:
+      return kDoubleVertical;
+    default:
+      return ' ';
   }
 }
 

@@ -13,8 +13,11 @@ void InitReportOutput() {
 ReportForm CurrentReportForm() {
   switch (ReportOutputState.Device) {
     case kDeviceTabFile:
-    case kDeviceBatchTabFile: return ReportForm::TabSeparated;
-    case kDeviceHtmlFile: return ReportForm::Html;
-    default: return ReportForm::Text;
+    case kDeviceBatchTabFile:
+      return ReportForm::TabSeparated;
+    case kDeviceHtmlFile:
+      return ReportForm::Html;
+    default:
+      return ReportForm::Text;
   }
 }

@@ -11,17 +11,17 @@
 
 // Report output device codes.
 using OutputDevice = std::uint16_t;
-inline constexpr OutputDevice kDeviceConfigured = 0;    // ConfigSettings.TextDevice, maybe asked
-inline constexpr OutputDevice kDeviceScreen = 1;        // "Bildschirm"
-inline constexpr OutputDevice kDeviceTextPrinter = 2;   // "Textdrucker"
-inline constexpr OutputDevice kDeviceTextFile = 3;      // "Datei"
-inline constexpr OutputDevice kDeviceSystemPrinter = 4; // "Windows-Drucker"
-inline constexpr OutputDevice kDeviceTextProgram = 5;   // "externes Textprogramm"
-inline constexpr OutputDevice kDeviceTabFile = 6;       // "TXT File (Excel, QPRO ...)"
-inline constexpr OutputDevice kDeviceHtmlFile = 7;      // "HTML File (Netscape, ...)"
-inline constexpr OutputDevice kDeviceDosFile = 8;       // "OUTDOS.TXT"
-inline constexpr OutputDevice kDeviceBatchTabFile = 9;  // tab-separated file of a batch run
-inline constexpr OutputDevice kDeviceListOnly = 90;     // only fills the device list
+inline constexpr OutputDevice kDeviceConfigured = 0;     // ConfigSettings.TextDevice, maybe asked
+inline constexpr OutputDevice kDeviceScreen = 1;         // "Bildschirm"
+inline constexpr OutputDevice kDeviceTextPrinter = 2;    // "Textdrucker"
+inline constexpr OutputDevice kDeviceTextFile = 3;       // "Datei"
+inline constexpr OutputDevice kDeviceSystemPrinter = 4;  // "Windows-Drucker"
+inline constexpr OutputDevice kDeviceTextProgram = 5;    // "externes Textprogramm"
+inline constexpr OutputDevice kDeviceTabFile = 6;        // "TXT File (Excel, QPRO ...)"
+inline constexpr OutputDevice kDeviceHtmlFile = 7;       // "HTML File (Netscape, ...)"
+inline constexpr OutputDevice kDeviceDosFile = 8;        // "OUTDOS.TXT"
+inline constexpr OutputDevice kDeviceBatchTabFile = 9;   // tab-separated file of a batch run
+inline constexpr OutputDevice kDeviceListOnly = 90;      // only fills the device list
 
 struct TReportOutputState {
   std::array<ShortString<65>, 6> HeaderLines;  // 1..5

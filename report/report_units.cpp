@@ -26,9 +26,7 @@ NumberShape Shape(std::string_view text) {
   return {static_cast<int>(text.size()), mark};
 }
 
-bool Blank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
+bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 long double Value(std::string_view text) { return StrToRealOrZero(std::string(text)); }
 

@@ -1,10 +1,9 @@
 // Output devices: choice, preparation, delivery, and what a cancelled or failed report
 // leaves behind.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 
 #include "base/fileops.h"
 #include "report/report_lines.h"

@@ -55,8 +55,8 @@ TEST_F(PagesTest, LineThatWouldBeTheLastOfAPageMovesToANewFramedPage) {
   EXPECT_NE(lines[66].find('\xC9'), std::string::npos);  // frame top
   EXPECT_NE(lines[66 + 2].find("Blatt  2"), std::string::npos);
   EXPECT_NE(lines[66 + 13].find("Zeichen"), std::string::npos);  // kind 1 again
-  EXPECT_EQ(lines[66 + 15], "       ");  // the header's own empty line
-  EXPECT_EQ(lines[66 + 16], "       ");  // the page break's
+  EXPECT_EQ(lines[66 + 15], "       ");                          // the header's own empty line
+  EXPECT_EQ(lines[66 + 16], "       ");                          // the page break's
   EXPECT_EQ(lines[66 + 17], "       Zeile 50");
 }
 
@@ -126,8 +126,8 @@ TEST_F(PagesTest, BlankModeDrawsFramesAsBlankLines) {
   const auto lines = Lines(CloseScreen());
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[0], std::string(77, ' '));
-  EXPECT_EQ(lines[2].substr(7), "     VYR1/VYR1+  V1.0" + std::string(38, ' ') + "Blatt  1" +
-                                    std::string(5, ' '));
+  EXPECT_EQ(lines[2].substr(7),
+            "     VYR1/VYR1+  V1.0" + std::string(38, ' ') + "Blatt  1" + std::string(5, ' '));
 }
 
 TEST_F(PagesTest, TotalPagesShowsSheetOfTotal) {
@@ -189,10 +189,10 @@ TEST_F(PagesTest, HtmlTablesOpenAndCloseAroundTextLines) {
   ConfigSettings.HtmlBrowserProgram = "";
   ui.Queue(Answer::File((dir_ / "bericht.htm").string()));
   Open(kDeviceHtmlFile);
-  OutPairRow("A", "a", "mm", "1", "2");     // opens a table with the heading row
-  OutLine("Text");                           // closes it
-  OutValueRow("B", "b", "mm", "3");          // opens one without headings
-  OutPairRow("C", "c", "mm", "4", "5");      // stays in that table
+  OutPairRow("A", "a", "mm", "1", "2");  // opens a table with the heading row
+  OutLine("Text");                       // closes it
+  OutValueRow("B", "b", "mm", "3");      // opens one without headings
+  OutPairRow("C", "c", "mm", "4", "5");  // stays in that table
   OutText("x & y");
   OutCellRow("<Zelle>");
   CloseOutput();
@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
     Conversions, UnitTextTest,
     ::testing::Values(UnitCase{ToInchText, "100.00", " 3.937"},  // width 2, 3 decimals
                       UnitCase{ToInchText, "", ""}, UnitCase{ToInchText, "   ", ""},
-                      UnitCase{ToInchText, "254", "10.0"},  // no mark: width 2, 1 decimal
-                      UnitCase{ToInchText, "2,54", " 0.100"},     // ',' read as the mark
+                      UnitCase{ToInchText, "254", "10.0"},     // no mark: width 2, 1 decimal
+                      UnitCase{ToInchText, "2,54", " 0.100"},  // ',' read as the mark
                       UnitCase{ToPsiText, "312.5", "45324"}, UnitCase{ToPsiText, "1000", "145037"},
                       UnitCase{ToLbfText, "4448.22", "1000.000"},
                       UnitCase{ToMicroInchText, "25.4", "1000"},  // 1 µm = 1000/25.4 µin

@@ -36,8 +36,8 @@ struct DeliveryCall {
   std::string kind;  // "viewer", "print", "start"
   std::string file;  // file to print / program
   std::vector<std::string> args;
-  std::string content;       // bytes of the file at the time of the call (viewer, print)
-  std::string latin1_copy;   // bytes of outwin.txt (viewer)
+  std::string content;      // bytes of the file at the time of the call (viewer, print)
+  std::string latin1_copy;  // bytes of outwin.txt (viewer)
 };
 
 class RecordingDelivery : public ReportDelivery {

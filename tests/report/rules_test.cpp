@@ -40,17 +40,17 @@ const std::string kSkip(kSkipLine);
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, RulesByModeTest,
-    ::testing::Values(
-        ModeCase{1, std::string(70, '-'), std::string(70, '='), std::string(70, '*'),
-                 std::string(70, '*'), std::string(70, '*'), Box('*', ' ', '*'), '*'},
-        // Code page 437: C4 single line, CD double line, C9 BB / CC B9 / C8 BC corners and
-        // joints, BA double vertical.
-        ModeCase{2, std::string(70, '\xC4'), std::string(70, '\xCD'), Box('\xC9', '\xCD', '\xBB'),
-                 Box('\xCC', '\xCD', '\xB9'), Box('\xC8', '\xCD', '\xBC'),
-                 Box('\xBA', ' ', '\xBA'), '\xBA'},
-        ModeCase{3, k70Blanks, k70Blanks, k70Blanks, k70Blanks, k70Blanks, k70Blanks, ' '},
-        ModeCase{4, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, ' '},
-        ModeCase{7, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, ' '}));
+    ::testing::Values(ModeCase{1, std::string(70, '-'), std::string(70, '='), std::string(70, '*'),
+                               std::string(70, '*'), std::string(70, '*'), Box('*', ' ', '*'), '*'},
+                      // Code page 437: C4 single line, CD double line, C9 BB / CC B9 / C8 BC
+                      // corners and joints, BA double vertical.
+                      ModeCase{2, std::string(70, '\xC4'), std::string(70, '\xCD'),
+                               Box('\xC9', '\xCD', '\xBB'), Box('\xCC', '\xCD', '\xB9'),
+                               Box('\xC8', '\xCD', '\xBC'), Box('\xBA', ' ', '\xBA'), '\xBA'},
+                      ModeCase{3, k70Blanks, k70Blanks, k70Blanks, k70Blanks, k70Blanks, k70Blanks,
+                               ' '},
+                      ModeCase{4, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, ' '},
+                      ModeCase{7, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, ' '}));
 
 TEST(InsertFieldTest, PiecesMoveTheRestRightAndTheLineStopsAt72) {
   std::string line(72, ' ');
