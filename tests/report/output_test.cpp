@@ -261,6 +261,17 @@ TEST_F(OutputTest, TextPrinterGetsTheControlFileFirst) {
   EXPECT_EQ(ReportOutputState.PausePerPage, 0);
 }
 
+TEST_F(OutputTest, WriteErrorIsReportedAndSetsAbortFlag) {
+  // A printer that takes no byte: every write fails as on a full disk.
+  TextPrinterDevicePrefix = (dir_ / "lp").string();
+  std::filesystem::create_symlink("/dev/full", dir_ / "lp0");
+  ui.Queue(Answer::No());
+  Report(kDeviceTextPrinter);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0], "Fehler bei Zugriff auf Diskette/Platte: " + (dir_ / "lp0").string());
+}
+
 TEST_F(OutputTest, CancelledPauseQuestionWritesNothing) {
   TextPrinterDevicePrefix = (dir_ / "lp").string();
   const std::string device = (dir_ / "lp0").string();
