@@ -163,8 +163,8 @@ void CleanNumberText(std::string& s) {
   if (!s.empty() && s[0] == '-') {
     drop_leading(" +-");
     if (s.empty()) return;
-    if (s[0] == dp) s.insert(0, "0");
-    s.insert(0, "-");
+    if (s[0] == dp) s = "0" + s;
+    s = "-" + s;
   }
   if (dp == '.') {
     std::erase(s, ',');
@@ -173,7 +173,7 @@ void CleanNumberText(std::string& s) {
     const std::size_t p = s.find(dp);
     if (p != std::string::npos) s[p] = '.';
   }
-  if (!s.empty() && s[0] == '.') s.insert(0, "0");
+  if (!s.empty() && s[0] == '.') s = "0" + s;
   const std::size_t blank = s.find(' ');
   if (blank != std::string::npos) s.resize(blank);
   std::size_t n = 0;
@@ -249,8 +249,11 @@ bool StripOption(std::string_view option, std::string& command) {
       from = p + 1;
       continue;
     }
-    command.erase(p, up_option.size());
-    if (option.back() == ' ') command.insert(p, " ");
+    // An option ending in a blank leaves one blank between its neighbours.
+    std::string rest = command.substr(end);
+    command.resize(p);
+    if (option.back() == ' ') command += ' ';
+    command += rest;
     found = true;
     from = p;
   }

@@ -1,5 +1,7 @@
-#include <cstdint>
+#include "dbase/work_area.h"
+
 namespace tz {
-std::uint8_t CurrentArea = 1;
+
 void SelectFirstArea() { CurrentArea = 1; }
+
 }  // namespace tz

@@ -1,0 +1,806 @@
+#include "dbase/dbf_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/prompt_ui.h"
+#include "dbase/dbf_format.h"
+#include "dbase/dbf_io.h"
+#include "dbase/dbf_lock.h"
+#include "dbase/engine_base.h"
+#include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
+#include "dbase/engine_str.h"
+#include "dbase/typed_record.h"
+
+namespace tz {
+
+namespace {
+
+using namespace dbf;
+
+constexpr int kReopenAttempts = 50;
+
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t Le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+void PutLe16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = v & 0xFF;
+  p[1] = v >> 8;
+}
+void PutLe32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
+}
+
+bool IsDbase2(const WorkArea& a) { return a.Header[0] == kDbase2; }
+
+std::int64_t RecordOffset(const WorkArea& a, std::int64_t n) {
+  return a.HeaderLength + (n - 1) * static_cast<std::int64_t>(a.RecordLength);
+}
+
+void CloseFiles(WorkArea& a) {
+  if (a.LockFile >= 0 && a.LockFile != a.TableFile) ::close(a.LockFile);
+  if (a.TableFile >= 0) ::close(a.TableFile);
+  a.LockFile = a.TableFile = -1;
+}
+
+void FreeBuffers(WorkArea& a) {
+  a.RecordBuffer.clear();
+  a.RecordBuffer.shrink_to_fit();
+  a.Fields.clear();
+  a.FieldCount = 0;
+}
+
+std::string NotDbase(const std::string& file) { return file + " ist keine dBASE-Datenbank."; }
+
+// Date and count bytes as the header carries them (bytes 1..7; dBASE II 1..5).
+void EncodeDateAndCount(const WorkArea& a, std::int32_t count, std::uint8_t* h) {
+  const EngineDate t = EngineToday();
+  const auto year = static_cast<std::uint8_t>((t.year - 1900) & 0xFF);
+  if (IsDbase2(a)) {
+    PutLe16(h + kD2Count, static_cast<std::uint16_t>(count));
+    h[kD2Month] = static_cast<std::uint8_t>(t.month);
+    h[kD2Day] = static_cast<std::uint8_t>(t.day);
+    h[kD2Year] = year;
+  } else {
+    h[kOffYear] = year;
+    h[kOffYear + 1] = static_cast<std::uint8_t>(t.month);
+    h[kOffYear + 2] = static_cast<std::uint8_t>(t.day);
+    PutLe32(h + kOffRecordCount, static_cast<std::uint32_t>(count));
+  }
+}
+
+std::string DateText(int y, int m, int d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+  return buf;
+}
+
+// Holds the append lock for a header write or an append on a shared table, unless the
+// area already holds the file or append lock.
+class AppendLockScope {
+ public:
+  explicit AppendLockScope(WorkArea& a) : a_(a) {
+    if (!AreaShared(a) || a.LockState == 1 || a.LockState == 2) return;
+    ok_ = LockWithRetry(a.TableFile, DbfEngineConfig.LockBase + 1LL, 1);
+    taken_ = ok_;
+  }
+  ~AppendLockScope() {
+    if (taken_) LockRegion(true, a_.TableFile, DbfEngineConfig.LockBase + 1LL, 1);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  WorkArea& a_;
+  bool ok_ = true;
+  bool taken_ = false;
+};
+
+void ReportRefusal(WorkArea& a, std::uint16_t code, const std::string& msg) {
+  CloseFiles(a);
+  FreeBuffers(a);
+  a.HeaderState = 0;
+  EngineError(code, msg);
+}
+
+bool ReadFieldList(WorkArea& a, std::int64_t size) {
+  const std::string& file = a.FileName;
+  const std::string read_error = "Fehler beim Lesen von " + file + " [Use/OpenDbf]";
+  const bool d2 = IsDbase2(a);
+  const bool level7 = a.Header[0] == kLevel7 || a.Header[0] == kLevel7Memo;
+  std::int64_t desc_start, slots, slot_size;
+  if (d2) {
+    desc_start = kDbase2SlotsOffset;
+    slots = kDbase2Slots;
+    slot_size = kDbase2SlotSize;
+  } else {
+    desc_start = level7 ? kHeaderSize + kLevel7Block : kHeaderSize;
+    slot_size = level7 ? kLevel7DescriptorSize : kDescriptorSize;
+    slots = (static_cast<std::int64_t>(a.HeaderLength) - desc_start) / slot_size;
+    if (slots < 1 || slots > kMaxFields) {
+      ReportRefusal(a, 210, NotDbase(FileNameOnly(file)) + " (Zu viele Datenfelder) [Use/OpenDbf]");
+      return false;
+    }
+  }
+  const std::int64_t bytes = d2 ? slots * slot_size : a.HeaderLength - desc_start;
+  std::vector<std::uint8_t> desc(static_cast<std::size_t>(bytes));
+  if (ReadAll(a.TableFile, desc.data(), desc.size(), desc_start) != 0) {
+    ReportRefusal(a, 100, read_error);
+    return false;
+  }
+  int count = 0;
+  bool terminated = false;
+  for (; count < slots; ++count) {
+    if (desc[count * slot_size] == kTerminator) {
+      terminated = true;
+      break;
+    }
+  }
+  if (d2 && !terminated) {
+    ReportRefusal(a, 210, NotDbase(FileNameOnly(file)) + "(Zu viele Datenfelder) [Use/OpenDbf]");
+    return false;
+  }
+  if (count == 0) {
+    ReportRefusal(a, 222, read_error);
+    return false;
+  }
+  // A header with room after the last descriptor must carry the terminator there.
+  if (!terminated && !d2 && count * slot_size < bytes && desc[count * slot_size] != kTerminator) {
+    ReportRefusal(a, 210, NotDbase(file) + " (Feldliste ohne Abschlussbyte) [Use/OpenDbf]");
+    return false;
+  }
+  std::uint32_t offset = 1;
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t* d = desc.data() + i * slot_size;
+    FieldEntry f;
+    std::size_t len = 0;
+    while (len < static_cast<std::size_t>(kDescNameSize) && d[len] != 0) ++len;
+    f.Name = UpperCaseStr(std::string_view(reinterpret_cast<const char*>(d),
+                                           std::min<std::size_t>(len, kMaxFieldName)));
+    const int type_at = d2 ? kD2DescType : level7 ? kL7DescType : kDescType;
+    char type = static_cast<char>(d[type_at]);
+    f.Length = d[d2 ? kD2DescLength : level7 ? kL7DescLength : kDescLength];
+    f.Decimals = d[d2 ? kD2DescDecimals : level7 ? kL7DescDecimals : kDescDecimals];
+    const char up = UpCaseChar(type);
+    if (up == 'B' || up == 'G' || up == 'P') type = 'M';
+    if (DbfEngineConfig.ValidFieldTypes.find(type) == std::string::npos) {
+      const std::string msg = "Field: " + f.Name + " [" + std::string(1, type) + "] in " + file +
+                              std::string(" ist kein gültiger Feldtyp"_l1);
+      CloseFiles(a);
+      FreeBuffers(a);
+      a.HeaderState = 0;
+      EngineError(211, msg);
+      if (!d2) EngineError(211, read_error);
+      return false;
+    }
+    f.Type = type;
+    if (f.Length == 0 || (type == 'D' && f.Length != 8)) {
+      ReportRefusal(a, 210,
+                    NotDbase(file) + std::string(" (Feldlänge ungültig: "_l1) + f.Name + ") [Use/OpenDbf]");
+      return false;
+    }
+    if (type != 'N' && type != 'F') f.Decimals = 0;
+    f.Offset = static_cast<std::uint16_t>(offset);
+    offset += f.Length;
+    a.Fields.push_back(std::move(f));
+  }
+  if (offset != a.RecordLength) {
+    ReportRefusal(a, 210, NotDbase(file) + std::string(" (Satzlänge ungültig) [Use/OpenDbf]"_l1));
+    return false;
+  }
+  (void)size;
+  a.FieldCount = static_cast<std::uint8_t>(count);
+  return true;
+}
+
+bool ReadDbfHeader(WorkArea& a, std::int64_t size) {
+  const std::string& file = a.FileName;
+  std::size_t got = 0;
+  ReadAll(a.TableFile, a.Header.data(), kHeaderSize, 0, &got);
+  if (got < static_cast<std::size_t>(kHeaderSize)) {
+    ReportRefusal(a, 210, NotDbase(file) + " (Prolog ist kleiner als 32 Bytes) [USE/OpenDBF]");
+    return false;
+  }
+  const std::uint8_t v = a.Header[0];
+  if (!CheckVersionByte(v)) {
+    ReportRefusal(a, 210, NotDbase(file) + std::string("(Versions-Byte ungültig)+ [USE/OpenDBF]"_l1));
+    return false;
+  }
+  const std::uint8_t* h = a.Header.data();
+  std::int64_t count;
+  if (v == kDbase2) {
+    count = Le16(h + kD2Count);
+    a.LastUpdate = DateText(1900 + h[kD2Year], h[kD2Month], h[kD2Day]);
+    a.RecordLength = Le16(h + kD2RecordLength);
+    a.HeaderLength = kDbase2HeaderLength;
+    a.HasMemo = false;
+    if (size < kDbase2HeaderLength) {
+      ReportRefusal(a, 210,
+                    NotDbase(file) + "(Datenbank-Header ist kleiner als 521 Bytes) [Use/OpenDBF]");
+      return false;
+    }
+  } else {
+    a.HasMemo = (v & kMemoBit) != 0;
+    a.LastUpdate = DateText(1900 + h[kOffYear], h[kOffYear + 1], h[kOffYear + 2]);
+    count = static_cast<std::int32_t>(Le32(h + kOffRecordCount));
+    a.HeaderLength = Le16(h + kOffHeaderLength);
+    a.RecordLength = Le16(h + kOffRecordLength);
+    if (a.HeaderLength > size) {
+      ReportRefusal(a, 210, NotDbase(file) + std::string(" (Header-Länge ungültig) [Use/OpenDbf]"_l1));
+      return false;
+    }
+  }
+  if (a.RecordLength < 2) {
+    ReportRefusal(a, 210, NotDbase(file) + std::string(" (Satzlänge ungültig) [Use/OpenDbf]"_l1));
+    return false;
+  }
+  if (count < 0) {
+    ReportRefusal(a, 210, NotDbase(file) + std::string(" (Satzanzahl ungültig) [Use/OpenDbf]"_l1));
+    return false;
+  }
+  a.RecordBuffer.assign(a.RecordLength, ' ');
+  a.HeaderState = 1;
+  if (!ReadFieldList(a, size)) return false;
+  const std::int32_t present = RecordsPresent(a, size);
+  if (count > present) {
+    // Records promised but not there: never write over what may be missing.
+    a.ReadOnly = true;
+    Ui().Message("Warnung",
+                 file + std::string(" enthält nur "_l1) + std::to_string(present) + " der " +
+                     std::to_string(count) +
+                     std::string(" angegebenen Datensätze; die Tabelle wird nur zum Lesen geöffnet."_l1));
+    count = present;
+  }
+  a.RecordCount = static_cast<std::int32_t>(count);
+  return true;
+}
+
+}  // namespace
+
+std::int32_t RecordsPresent(const WorkArea& a, std::int64_t size) {
+  if (a.RecordLength == 0 || size <= a.HeaderLength) return 0;
+  const std::int64_t n = (size - a.HeaderLength) / a.RecordLength;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(n, INT32_MAX));
+}
+
+bool AreaShared(const WorkArea& a) {
+  return DbfEngineConfig.LockingEnabled && ModeIsShared(a.FileMode);
+}
+
+bool OpenDbf(WorkArea& a) {
+  a.FileName = AddDefaultExt(a.FileName, "dbf");
+  a.FileMode = DbfEngineState.ProcessFileMode;
+  const bool read_only = ModeIsReadOnly(a.FileMode);
+  const bool exclusive = !ModeIsShared(a.FileMode);
+  const std::string open_error = std::string("Fehler beim Öffnen von "_l1) + a.FileName + " [USE/OpenDbf]";
+  for (int attempt = 0;; ++attempt) {
+    a.TableFile = ::open(a.FileName.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (a.TableFile < 0) {
+      EngineError(OsErrorCode(errno), open_error);
+      return false;
+    }
+    a.LockFile = a.TableFile;
+    if (DbfEngineConfig.LockingEnabled) {
+      bool write_share = exclusive;
+      if (read_only && exclusive) {
+        // A read-write descriptor can carry the exclusive share lock; without write access
+        // a read lock still keeps exclusive opens out.
+        const int rw = ::open(a.FileName.c_str(), O_RDWR | O_CLOEXEC);
+        if (rw >= 0)
+          a.LockFile = rw;
+        else
+          write_share = false;
+      }
+      const std::uint16_t rc = LockShareByte(a.LockFile, write_share);
+      if (rc != 0) {
+        CloseFiles(a);
+        EngineError(rc == 33 ? 32 : rc, open_error);
+        return false;
+      }
+    }
+    // The path must still name the file we hold: a pack or rebuild may have renamed a new
+    // file over it while we waited.
+    struct stat held {}, named {};
+    if (::fstat(a.TableFile, &held) != 0) {
+      const int err = errno;
+      CloseFiles(a);
+      EngineError(OsErrorCode(err), open_error);
+      return false;
+    }
+    if (::stat(a.FileName.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+      a.Device = held.st_dev;
+      a.Inode = held.st_ino;
+      break;
+    }
+    CloseFiles(a);
+    if (attempt + 1 >= kReopenAttempts) {
+      EngineError(32, open_error);
+      return false;
+    }
+  }
+  a.ShortName = ShortFileName(a.FileName);
+  const std::int64_t size = FileSizeOf(a.TableFile);
+  a.ReadOnly = false;
+  a.Fields.clear();
+  if (!ReadDbfHeader(a, size)) return false;
+  if (DbfEngineConfig.FixRecCountOnOpen) a.RecordCount = RecordsPresent(a, size);
+  a.KnownFileSize = exclusive ? size : -1;
+  if (a.RecordCount > 0) {
+    a.CurrentRecord = 1;
+    a.AtBOF = a.AtEOF = false;
+  } else {
+    a.CurrentRecord = 0;
+    a.AtBOF = a.AtEOF = true;
+  }
+  return true;
+}
+
+std::uint16_t WriteDbfHeader(WorkArea& a) {
+  std::uint16_t rc = 0;
+  if (a.ReadOnly || ModeIsReadOnly(a.FileMode)) {
+    rc = 5;
+  } else if (IsDbase2(a)) {
+    EncodeDateAndCount(a, a.RecordCount, a.Header.data());
+    rc = WriteAll(a.TableFile, a.Header.data(), kDbase2RewrittenBytes, 0);
+  } else {
+    rc = ReadAll(a.TableFile, a.Header.data() + kPreservedFrom, kPreservedLength, kPreservedFrom);
+    if (rc == 0) {
+      EncodeDateAndCount(a, a.RecordCount, a.Header.data());
+      rc = WriteAll(a.TableFile, a.Header.data(), kHeaderSize, 0);
+    }
+  }
+  if (rc == 0) {
+    const EngineDate t = EngineToday();
+    a.LastUpdate = DateText(t.year, t.month, t.day);
+  } else {
+    EngineError(rc, "Datei:  " + a.FileName + " [WriteDbfHeader]");
+  }
+  return rc;
+}
+
+namespace {
+
+// Header (and end mark after appends) back to the file; 0 or the code.
+std::uint16_t WriteBack(WorkArea& a) {
+  if (a.HeaderState != 2 && a.HeaderState != 3) return 0;
+  const bool shared = AreaShared(a);
+  AppendLockScope lock(a);
+  if (!lock.ok()) return 33;
+  std::int64_t size = FileSizeOf(a.TableFile);
+  if (shared) a.RecordCount = std::max(a.RecordCount, RecordsPresent(a, size));
+  const bool saved_handling = DbfEngineConfig.ErrorHandlingOn;
+  DbfEngineConfig.ErrorHandlingOn = 0;  // the caller reports
+  std::uint16_t rc = WriteDbfHeader(a);
+  DbfEngineConfig.ErrorHandlingOn = saved_handling;
+  if (rc != 0 || a.HeaderState != 3) return rc;
+  const std::int64_t end = RecordOffset(a, a.RecordCount + 1LL);
+  // The end mark only at the true end: never over another program's record.
+  if (!shared || size == end) {
+    const std::uint8_t mark = kEndMark;
+    rc = WriteAll(a.TableFile, &mark, 1, end);
+    if (rc == 0 && a.KnownFileSize >= 0) a.KnownFileSize = std::max<std::int64_t>(size, end + 1);
+  }
+  return rc;
+}
+
+}  // namespace
+
+void FlushDbf(WorkArea& a) {
+  DbfEngineConfig.LastErrorCode = 0;
+  const std::uint16_t rc = WriteBack(a);
+  if (rc != 0) DbfEngineConfig.LastErrorCode = rc;
+  a.HeaderState = 1;
+}
+
+void CloseDbf(WorkArea& a) {
+  DbfEngineConfig.LastErrorCode = 0;
+  std::uint16_t rc = a.TableFile >= 0 ? WriteBack(a) : 0;
+  if (a.LockFile >= 0 && a.LockFile != a.TableFile && ::close(a.LockFile) != 0 && rc == 0)
+    rc = OsErrorCode(errno);
+  if (a.TableFile >= 0 && ::close(a.TableFile) != 0 && rc == 0) rc = OsErrorCode(errno);
+  a.LockFile = a.TableFile = -1;
+  a.HeaderState = 0;
+  FreeBuffers(a);
+  if (rc != 0) EngineError(rc, "Datei:  " + a.FileName + " [CloseDbf(" + a.FileName + ")]");
+}
+
+bool GetDbfRecord(WorkArea& a, std::int32_t n) {
+  if (n < 1 || n > a.RecordCount) {
+    EngineError(212, std::string("Ungültige Datensatznr. = "_l1) + std::to_string(n) + " (" +
+                         a.FileName + ")  [GetDbfRecord]");
+    return false;
+  }
+  a.AtEOF = a.AtBOF = false;
+  std::size_t got = 0;
+  std::uint16_t rc = ReadAll(a.TableFile, a.RecordBuffer.data(), a.RecordLength,
+                             RecordOffset(a, n), &got);
+  if (rc == 100 && got < a.RecordLength) rc = 213;
+  if (rc != 0) {
+    EngineError(rc, "Datei:  " + a.FileName + "  [GetDbfRecord]");
+    return false;
+  }
+  a.CurrentRecord = n;
+  if (a.TransformOn && a.ReadTransform)
+    a.ReadTransform(a.RecordBuffer.data() + 1, a.RecordLength - 1u);
+  return true;
+}
+
+namespace {
+
+const char kPutTag[] = " [Replace/Append/PutDbfRecord]";
+
+bool Refuse(WorkArea& a, std::uint16_t code, const char* tag) {
+  EngineError(code, "Datei:  " + a.FileName + tag);
+  return false;
+}
+
+bool AppendRecord(WorkArea& a) {
+  if (IsDbase2(a) && a.RecordCount >= 0xFFFF) return Refuse(a, 212, kPutTag);
+  AppendLockScope lock(a);
+  if (!lock.ok()) return Refuse(a, 33, kPutTag);
+  const bool shared = AreaShared(a);
+  std::int64_t size = a.KnownFileSize;
+  if (size < 0 || shared) size = FileSizeOf(a.TableFile);
+  if (size < 0) return Refuse(a, 100, kPutTag);
+  std::int32_t count = a.RecordCount;
+  if (shared) count = std::max(count, RecordsPresent(a, size));
+  if (count == INT32_MAX) return Refuse(a, 212, kPutTag);
+  const std::int64_t off = RecordOffset(a, count + 1LL);
+
+  // What the append overwrites (normally the end mark), to put it back on failure.
+  std::vector<std::uint8_t> saved;
+  if (size > off) {
+    saved.resize(static_cast<std::size_t>(std::min<std::int64_t>(size - off, a.RecordLength + 1)));
+    if (saved.size() == 1 && !shared && a.KnownFileSize == size) {
+      saved[0] = kEndMark;  // our own end mark
+    } else if (ReadAll(a.TableFile, saved.data(), saved.size(), off) != 0) {
+      return Refuse(a, 100, kPutTag);
+    }
+  }
+  std::vector<std::uint8_t> out(a.RecordBuffer.begin(), a.RecordBuffer.end());
+  if (a.TransformOn && a.WriteTransform) a.WriteTransform(out.data() + 1, a.RecordLength - 1u);
+  out.push_back(kEndMark);
+
+  std::array<std::uint8_t, 8> old_head{}, new_head{};
+  const std::size_t head_bytes = IsDbase2(a) ? 5 : 7;
+  std::copy_n(a.Header.begin(), 8, old_head.begin());
+  new_head = old_head;
+  EncodeDateAndCount(a, count + 1, new_head.data());
+
+  auto undo = [&](bool header_too) {
+    if (header_too) WriteAll(a.TableFile, old_head.data() + 1, head_bytes, 1);
+    Io().FTruncate(a.TableFile, size);
+    if (!saved.empty()) WriteAll(a.TableFile, saved.data(), saved.size(), off);
+  };
+  std::uint16_t rc = WriteAll(a.TableFile, out.data(), out.size(), off);
+  if (rc != 0) {
+    undo(false);
+    return Refuse(a, rc, kPutTag);
+  }
+  rc = WriteAll(a.TableFile, new_head.data() + 1, head_bytes, 1);
+  if (rc != 0) {
+    undo(true);
+    return Refuse(a, rc, kPutTag);
+  }
+  std::copy_n(new_head.begin(), 8, a.Header.begin());
+  a.RecordCount = count + 1;
+  a.CurrentRecord = a.RecordCount;
+  a.HeaderState = 3;
+  if (!shared) a.KnownFileSize = std::max<std::int64_t>(size, off + static_cast<std::int64_t>(out.size()));
+  return true;
+}
+
+}  // namespace
+
+bool PutDbfRecord(WorkArea& a, std::int32_t n) {
+  if (a.ReadOnly || ModeIsReadOnly(a.FileMode)) return Refuse(a, 5, kPutTag);
+  if (n < 1) {
+    EngineError(212, std::string("Ungültige Datensatznr. = "_l1) + std::to_string(n) + " (" +
+                         a.FileName + ")" + kPutTag);
+    return false;
+  }
+  if (n > a.RecordCount) return AppendRecord(a);
+  const std::int64_t off = RecordOffset(a, n);
+  std::vector<std::uint8_t> old(a.RecordLength);
+  if (ReadAll(a.TableFile, old.data(), old.size(), off) != 0) return Refuse(a, 100, kPutTag);
+  std::vector<std::uint8_t> out(a.RecordBuffer.begin(), a.RecordBuffer.end());
+  if (a.TransformOn && a.WriteTransform) a.WriteTransform(out.data() + 1, a.RecordLength - 1u);
+  const std::uint16_t rc = WriteAll(a.TableFile, out.data(), out.size(), off);
+  if (rc != 0) {
+    WriteAll(a.TableFile, old.data(), old.size(), off);
+    return Refuse(a, rc, kPutTag);
+  }
+  a.CurrentRecord = n;
+  if (a.HeaderState != 3) a.HeaderState = 2;
+  return true;
+}
+
+bool AppendDbfRecord(WorkArea& a) { return PutDbfRecord(a, a.RecordCount + 1); }
+
+bool MarkRecord(WorkArea& a, std::int32_t n) {
+  const char* tag = " [DeleteRec/RecallRec]";
+  if (a.ReadOnly || ModeIsReadOnly(a.FileMode)) return Refuse(a, 5, tag);
+  if (n < 1 || n > a.RecordCount) {
+    EngineError(212, std::string("Ungültige Datensatznr. = "_l1) + std::to_string(n) + " (" +
+                         a.FileName + ")" + tag);
+    return false;
+  }
+  const std::uint16_t rc = WriteAll(a.TableFile, a.RecordBuffer.data(), 1, RecordOffset(a, n));
+  if (rc != 0) return Refuse(a, rc, tag);
+  if (a.HeaderState != 3) a.HeaderState = 2;
+  return true;
+}
+
+namespace {
+
+// A new file beside `target`, written whole; renamed over the target by the caller.
+class NewFile {
+ public:
+  explicit NewFile(const std::string& target) {
+    path_ = target + ".XXXXXX";
+    fd_ = ::mkstemp(path_.data());
+    if (fd_ < 0) {
+      err_ = errno;
+      return;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+  }
+  ~NewFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && fd_ != -2) ::unlink(path_.c_str());
+  }
+  bool ok() const { return fd_ >= 0; }
+  int error() const { return err_; }
+  std::uint16_t Write(const std::vector<std::uint8_t>& bytes) {
+    return WriteAll(fd_, bytes.data(), bytes.size(), 0);
+  }
+  std::uint16_t Close() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0 ? 0 : OsErrorCode(errno, true);
+  }
+  std::uint16_t RenameTo(const std::string& target) {
+    if (::rename(path_.c_str(), target.c_str()) != 0) return OsErrorCode(errno, true);
+    committed_ = true;
+    return 0;
+  }
+  void Forget() { committed_ = true; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  int err_ = 0;
+  bool committed_ = false;
+};
+
+std::vector<std::uint8_t> MemoHeaderBytes(std::string_view table_name, std::uint8_t kind,
+                                          std::uint16_t block_size) {
+  std::vector<std::uint8_t> h;
+  if (kind == kDbase3Memo) {
+    h.assign(513, 0);
+    PutLe32(h.data(), 1);
+    h[512] = kEndMark;
+  } else if (kind == kFoxPro) {
+    h.assign(512, 0);
+    const std::uint32_t next = 511u / block_size + 1;
+    for (int i = 0; i < 4; ++i) h[i] = (next >> (24 - 8 * i)) & 0xFF;
+    h[6] = block_size >> 8;
+    h[7] = block_size & 0xFF;
+  } else {
+    h.assign(kMemo4HeaderSize, 0);
+    PutLe32(h.data(), 1);
+    const std::string stem = BareFileName(table_name).substr(0, 8);
+    std::memcpy(h.data() + kMemo4OffTableName, stem.data(), stem.size());
+    PutLe16(h.data() + kMemo4OffMark, kMemo4Mark);
+    PutLe16(h.data() + kMemo4OffBlockSize, block_size);
+  }
+  return h;
+}
+
+std::string MemoNameFor(std::string_view name, std::uint8_t kind) {
+  std::string d, n, e;
+  SplitPath(name, d, n, e);
+  return e.empty() ? std::string(name) + "." + MemoFileExt(kind) : std::string(name);
+}
+
+}  // namespace
+
+bool NewMemoFile(std::string_view name, std::uint8_t kind, std::uint16_t block_size,
+                 std::string_view tag) {
+  if (block_size == 0) block_size = 512;
+  const std::string file = MemoNameFor(name, kind);
+  const std::string t = " [" + std::string(tag) + "]";
+  NewFile out(file);
+  if (!out.ok()) {
+    EngineError(OsErrorCode(out.error(), true), "Cannot create memo file " + file + t);
+    return false;
+  }
+  std::uint16_t rc = out.Write(MemoHeaderBytes(file, kind, block_size));
+  if (rc == 0) rc = out.Close();
+  if (rc == 0) rc = out.RenameTo(file);
+  if (rc != 0) {
+    EngineError(rc, file + t);
+    return false;
+  }
+  return true;
+}
+
+bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> defs) {
+  DbfEngineConfig.LastErrorCode = 0;
+  a = WorkArea{};
+  const int count = static_cast<int>(defs.size());
+  const std::string bad = std::string("Felddefinition ungültig [CreateDBF]"_l1);
+  if (count < 1 || count > kMaxFields) {
+    EngineError(211, bad);
+    return false;
+  }
+  bool memo_like = false;
+  const int header_length = kDescriptorSize * count + kHeaderSize + 1;
+  std::vector<std::uint8_t> file(static_cast<std::size_t>(header_length) + 1, 0);
+  std::uint32_t record_length = 1;
+  for (int i = 0; i < count; ++i) {
+    const FieldDef& def = defs[i];
+    const char type = UpCaseChar(def.Type);
+    std::string fname = UpperCaseStr(AllTrim(def.Name).substr(0, kMaxFieldName));
+    int length = def.Length, decimals = 0;
+    switch (type) {
+      case 'D': length = 8; break;
+      case 'L': length = 1; break;
+      case 'C': case 'F': case 'N': break;
+      default: length = 10; break;
+    }
+    if (type == 'N' || type == 'F') decimals = def.Decimals;
+    const bool type_ok = std::string_view("CDFLMNBGP").find(type) != std::string_view::npos;
+    const bool decimals_ok = decimals == 0 || (decimals > 0 && decimals <= length - 2);
+    if (fname.empty() || !type_ok || length < 1 || length > 255 || !decimals_ok ||
+        fname.find_first_of(std::string_view("\0 ", 2)) != std::string::npos) {
+      EngineError(211, bad);
+      return false;
+    }
+    if (type == 'M' || type == 'B' || type == 'G' || type == 'P') memo_like = true;
+    std::uint8_t* d = file.data() + kHeaderSize + i * kDescriptorSize;
+    std::memcpy(d + kDescName, fname.data(), fname.size());
+    d[kDescType] = static_cast<std::uint8_t>(type);
+    d[kDescLength] = static_cast<std::uint8_t>(length);
+    d[kDescDecimals] = static_cast<std::uint8_t>(decimals);
+    record_length += static_cast<std::uint32_t>(length);
+    FieldEntry f{fname, (type == 'B' || type == 'G' || type == 'P') ? 'M' : type,
+                 static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(decimals),
+                 static_cast<std::uint16_t>(record_length - length)};
+    a.Fields.push_back(f);
+  }
+  if (record_length > 0xFFFF) {
+    a = WorkArea{};
+    EngineError(211, bad);
+    return false;
+  }
+  file[0] = memo_like ? kDbase4Memo : kDbase3;
+  PutLe16(file.data() + kOffHeaderLength, static_cast<std::uint16_t>(header_length));
+  PutLe16(file.data() + kOffRecordLength, static_cast<std::uint16_t>(record_length));
+  file[header_length - 1] = kTerminator;
+  file[header_length] = kEndMark;
+  a.FileName = AddDefaultExt(AllTrim(name), "dbf");
+  std::copy_n(file.begin(), kHeaderSize, a.Header.begin());
+  EncodeDateAndCount(a, 0, file.data());
+  std::copy_n(file.begin(), kHeaderSize, a.Header.begin());
+  a.HasMemo = memo_like;
+  a.FieldCount = static_cast<std::uint8_t>(count);
+  a.HeaderLength = static_cast<std::uint16_t>(header_length);
+  a.RecordLength = static_cast<std::uint16_t>(record_length);
+  const EngineDate t = EngineToday();
+  a.LastUpdate = DateText(t.year, t.month, t.day);
+
+  const std::string write_error = "Fehler beim Schreiben von " + a.FileName + ". [CreateDbf]";
+  NewFile table(a.FileName);
+  if (!table.ok()) {
+    EngineError(OsErrorCode(table.error(), true), write_error);
+    return false;
+  }
+  std::uint16_t rc = table.Write(file);
+  if (rc == 0) rc = table.Close();
+  if (rc != 0) {
+    EngineError(rc, write_error);
+    return false;
+  }
+  std::string memo_name;
+  if (memo_like) {
+    memo_name = ForceExt(a.FileName, "dbt");
+    NewFile memo(memo_name);
+    if (!memo.ok()) {
+      EngineError(OsErrorCode(memo.error(), true),
+                  "Cannot create memo file " + memo_name + " [CreateDbf()]");
+      return false;
+    }
+    rc = memo.Write(MemoHeaderBytes(a.FileName, kDbase4Memo, DbfEngineConfig.MemoBlockSize));
+    if (rc == 0) rc = memo.Close();
+    if (rc == 0) rc = memo.RenameTo(memo_name);
+    if (rc != 0) {
+      EngineError(rc, memo_name + " [CreateDbf()]");
+      return false;
+    }
+  }
+  rc = table.RenameTo(a.FileName);
+  if (rc != 0) {
+    if (memo_like) ::unlink(memo_name.c_str());
+    EngineError(rc, write_error);
+    return false;
+  }
+  return true;
+}
+
+bool CheckVersionByte(std::uint8_t v) {
+  switch (v) {
+    case kDbase2: case kDbase3: case kDbase3Memo: case kDbase4Memo: case kFoxPro: case kLevel7:
+    case kLevel7Memo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string MemoFileExt(std::uint8_t v) { return v == kFoxPro ? "fpt" : "dbt"; }
+
+std::string ShortFileName(std::string_view name) {
+  const std::size_t p = name.find_last_of("/:");
+  const std::string_view s = p == std::string_view::npos ? name : name.substr(p + 1);
+  return std::string(s.substr(0, 12));
+}
+
+std::string FileNameOnly(std::string_view path) {
+  const std::size_t p = path.find_last_of('/');
+  return std::string(p == std::string_view::npos ? path : path.substr(p + 1));
+}
+
+std::string BareFileName(std::string_view path) {
+  std::string d, n, e;
+  SplitPath(path, d, n, e);
+  return n.substr(0, 64);
+}
+
+std::uint32_t SwapLong(std::uint32_t v) { return __builtin_bswap32(v); }
+std::uint16_t SwapWord(std::uint16_t v) { return __builtin_bswap16(v); }
+void CommitFile(int) {}
+
+void CopyRecordToBuffer(const WorkArea& a, std::uint8_t* dest) {
+  dest[0] = a.RecordBuffer[0] == static_cast<std::uint8_t>(kDeletedFlag) ? 1 : 0;
+  std::uint8_t* slot = dest + 1;
+  for (const FieldEntry& f : a.Fields) {
+    StoredToSlot(f, a.RecordBuffer.data() + f.Offset, slot);
+    slot += SlotSize(f);
+  }
+}
+
+bool CopyBufferToRecord(WorkArea& a, const std::uint8_t* source) {
+  std::vector<std::uint8_t> out(a.RecordBuffer);
+  out[0] = source[0] ? kDeletedFlag : kValidFlag;
+  const std::uint8_t* slot = source + 1;
+  std::uint8_t current[256 + 8];
+  for (const FieldEntry& f : a.Fields) {
+    // A field whose value did not change keeps its stored bytes exactly.
+    StoredToSlot(f, a.RecordBuffer.data() + f.Offset, current);
+    if (!SlotsEqual(f, slot, current)) {
+      std::string reason;
+      if (!SlotToStored(f, slot, out.data() + f.Offset, reason)) {
+        EngineError(201, "Feld " + f.Name + ": " + reason + " [BufferToRecord]");
+        return false;
+      }
+    }
+    slot += SlotSize(f);
+  }
+  a.RecordBuffer = std::move(out);
+  return true;
+}
+
+}  // namespace tz

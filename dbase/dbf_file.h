@@ -1,0 +1,61 @@
+// The file layer: the only code that touches a table file. It opens a table for a work
+// area and reads its header and fields, reads and writes single records and deletion
+// flags, keeps the header's count and date up to date, closes, and creates new tables.
+//
+// Appends are visible to other programs at once: the record and the end mark are written
+// first, then the header's count and date; the count never rises before the record is
+// complete, and a failed write leaves the file as it was. On a table not opened
+// exclusively every header write runs under the append lock, takes the count from the file
+// size (never lowering it) and writes the end mark only at the true end of the file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "dbase/work_area.h"
+
+namespace tz {
+
+struct FieldDef {
+  std::string Name;
+  char Type = 'C';
+  int Length = 0;
+  int Decimals = 0;
+};
+
+// Opens area.FileName with DbfEngineState.ProcessFileMode; reads header and fields.
+bool OpenDbf(WorkArea& area);
+void CloseDbf(WorkArea& area);
+void FlushDbf(WorkArea& area);
+std::uint16_t WriteDbfHeader(WorkArea& area);
+bool GetDbfRecord(WorkArea& area, std::int32_t n);
+bool PutDbfRecord(WorkArea& area, std::int32_t n);
+bool AppendDbfRecord(WorkArea& area);
+bool MarkRecord(WorkArea& area, std::int32_t n);
+// Creates the table (and, with memo-like fields, its memo file: both or neither) through
+// new files renamed over the targets; leaves it closed.
+bool CreateDBF(WorkArea& area, std::string_view name, std::span<const FieldDef> defs);
+bool NewMemoFile(std::string_view name, std::uint8_t kind, std::uint16_t block_size,
+                 std::string_view tag);
+
+// Records in a file that holds `size` bytes (complete records only).
+std::int32_t RecordsPresent(const WorkArea& area, std::int64_t size);
+// The area's table is shared with other programs (header writes need the append lock).
+bool AreaShared(const WorkArea& area);
+
+bool CheckVersionByte(std::uint8_t version);
+std::string MemoFileExt(std::uint8_t version);
+std::string ShortFileName(std::string_view name);
+std::string FileNameOnly(std::string_view path);
+std::string BareFileName(std::string_view path);
+std::uint32_t SwapLong(std::uint32_t v);
+std::uint16_t SwapWord(std::uint16_t v);
+void CommitFile(int fd);
+
+// Typed record (the current record as native values; layout in typed_record.h).
+void CopyRecordToBuffer(const WorkArea& area, std::uint8_t* dest);
+bool CopyBufferToRecord(WorkArea& area, const std::uint8_t* source);
+
+}  // namespace tz

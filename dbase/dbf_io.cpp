@@ -1,0 +1,65 @@
+#include "dbase/dbf_io.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dbase/engine_base.h"
+
+namespace tz {
+
+namespace {
+FileIo g_system_io;
+FileIo* g_io = &g_system_io;
+}  // namespace
+
+ssize_t FileIo::PRead(int fd, void* buf, std::size_t n, off_t offset) {
+  return ::pread(fd, buf, n, offset);
+}
+ssize_t FileIo::PWrite(int fd, const void* buf, std::size_t n, off_t offset) {
+  return ::pwrite(fd, buf, n, offset);
+}
+int FileIo::FTruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+
+FileIo& Io() { return *g_io; }
+void SetFileIo(FileIo* io) { g_io = io ? io : &g_system_io; }
+
+std::uint16_t ReadAll(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t* got) {
+  auto* p = static_cast<char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = Io().PRead(fd, p + done, n - done, offset + done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if (got) *got = done;
+      return OsErrorCode(errno);
+    }
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  if (got) *got = done;
+  return done == n ? 0 : 100;
+}
+
+std::uint16_t WriteAll(int fd, const void* buf, std::size_t n, std::int64_t offset) {
+  const auto* p = static_cast<const char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = Io().PWrite(fd, p + done, n - done, offset + done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return OsErrorCode(errno, true);
+    }
+    if (r == 0) return 101;
+    done += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+std::int64_t FileSizeOf(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? st.st_size : -1;
+}
+
+}  // namespace tz

@@ -1,0 +1,57 @@
+#include "dbase/dbf_lock.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "dbase/engine_base.h"
+#include "dbase/engine_config.h"
+#include "dbase/engine_str.h"
+
+namespace tz {
+
+namespace {
+
+constexpr std::int64_t kLockRegionEnd = 0x80000000LL;  // first byte past the dBASE region
+
+std::uint16_t OfdLock(int fd, short type, std::int64_t offset, std::int64_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  fl.l_pid = 0;
+  if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
+  return OsErrorCode(errno);
+}
+
+}  // namespace
+
+std::uint16_t LockRegion(bool release, int fd, std::int64_t offset, std::int64_t length) {
+  if (!DbfEngineConfig.LockingEnabled) return 0;
+  if (offset < 0 || length <= 0 || offset + length > kLockRegionEnd) return 220;
+  return OfdLock(fd, release ? F_UNLCK : F_WRLCK, offset, length);
+}
+
+std::uint16_t LockShareByte(int fd, bool exclusive) {
+  if (!DbfEngineConfig.LockingEnabled) return 0;
+  return OfdLock(fd, exclusive ? F_WRLCK : F_RDLCK, kShareLockOffset, 1);
+}
+
+bool LockWithRetry(int fd, std::int64_t offset, std::int64_t length) {
+  const TDbfEngineConfig& c = DbfEngineConfig;
+  int tries = 0;
+  do {
+    IdleHook();
+    if (LockRegion(false, fd, offset, length) == 0) return true;
+    if (tries < c.LockRetryCount)
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.LockRetryDelay));
+    ++tries;
+    if (tries > c.LockRetryCount && c.LockRetryCallback && c.LockRetryCallback()) tries = 0;
+  } while (tries <= c.LockRetryCount);
+  return false;
+}
+
+}  // namespace tz

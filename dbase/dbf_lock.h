@@ -1,0 +1,23 @@
+// Advisory byte-range locks on table, index and memo files: Linux open-file-description
+// locks, so two work areas of one process exclude each other like two programs, and a
+// lock is tied to the open file, not to the process. Offsets are 64-bit.
+#pragma once
+
+#include <cstdint>
+
+namespace tz {
+
+// One non-waiting request: write lock, or release. 0 or the engine's I/O code. With
+// LockingEnabled off nothing is called and the result is 0. A range that would pass
+// 0x7FFFFFFF (the end of the dBASE lock region) is refused with 220.
+std::uint16_t LockRegion(bool release, int fd, std::int64_t offset, std::int64_t length);
+
+// The share byte above the lock region: a write lock for exclusive opens, a read lock for
+// shared ones. 0 or the engine's I/O code (33 when another open conflicts).
+std::uint16_t LockShareByte(int fd, bool exclusive);
+
+// LockRegion with the retry policy of the settings (LockRetryCount, LockRetryDelay,
+// LockRetryCallback).
+bool LockWithRetry(int fd, std::int64_t offset, std::int64_t length);
+
+}  // namespace tz

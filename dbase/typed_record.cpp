@@ -1,0 +1,249 @@
+#include "dbase/typed_record.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "base/codepage.h"
+#include "dbase/engine_config.h"
+#include "dbase/engine_str.h"
+
+namespace tz {
+
+namespace {
+
+constexpr std::uint16_t kDateSlot = 11;
+
+std::string TrimmedField(const std::uint8_t* p, std::size_t n) {
+  return AllTrim(std::string_view(reinterpret_cast<const char*>(p), n));
+}
+
+int DigitsValue(std::string_view s) {
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return s.empty() ? -1 : v;
+}
+
+bool ValidDate(int y, int m, int d) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+std::string TwoDigits(int v) {
+  std::string s = std::to_string(v);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+std::string FourDigits(int v) {
+  std::string s = std::to_string(v);
+  return std::string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
+}
+
+}  // namespace
+
+std::uint16_t SlotSize(const FieldEntry& f) {
+  switch (f.Type) {
+    case 'C': return static_cast<std::uint16_t>(f.Length + 1);
+    case 'D': return kDateSlot;
+    case 'N':
+    case 'F': return 8;
+    case 'L': return 1;
+    case 'M': return 4;
+    default: return 0;
+  }
+}
+
+std::uint32_t TypedRecordSizeOf(std::span<const FieldEntry> fields) {
+  std::uint32_t n = 1;
+  for (const FieldEntry& f : fields) n += SlotSize(f);
+  return n;
+}
+
+std::uint32_t SlotOffset(std::span<const FieldEntry> fields, int n) {
+  std::uint32_t off = 1;
+  if (n <= 0) return 0;
+  for (int i = 0; i < n - 1 && i < static_cast<int>(fields.size()); ++i) off += SlotSize(fields[i]);
+  return off;
+}
+
+std::string StoredDateToTyped(std::string_view stored) {
+  if (stored.size() != 8) return {};
+  const int y = DigitsValue(stored.substr(0, 4)), m = DigitsValue(stored.substr(4, 2)),
+            d = DigitsValue(stored.substr(6, 2));
+  if (!ValidDate(y, m, d)) return {};
+  const std::string yy = FourDigits(y), mm = TwoDigits(m), dd = TwoDigits(d);
+  switch (DbfEngineConfig.DateFormat) {
+    case 1: return yy + "." + mm + "." + dd;
+    case 2: return dd + "/" + mm + "/" + yy;
+    case 3: return dd + "-" + mm + "-" + yy;
+    case 4: case 5: case 6: case 7: case 8: return dd + "." + mm + "." + yy;
+    default: return mm + "/" + dd + "/" + yy;
+  }
+}
+
+bool TypedDateToStored(std::string_view text, std::string& stored) {
+  const std::string t = AllTrim(text);
+  std::string parts[3];
+  int n = 0;
+  bool only_marks = true;
+  for (char c : t) {
+    if (c == '/' || c == '-' || c == '.') {
+      if (++n > 2) return false;
+    } else if (c == ' ') {
+      continue;
+    } else {
+      parts[n] += c;
+      only_marks = false;
+    }
+  }
+  if (only_marks) {  // empty text or an empty-date mask
+    stored = "        ";
+    return true;
+  }
+  if (n != 2) return false;
+  int yi = 2, mi = 1, di = 0;  // day, month, year
+  switch (DbfEngineConfig.DateFormat) {
+    case 0: mi = 0; di = 1; yi = 2; break;
+    case 1: yi = 0; mi = 1; di = 2; break;
+    default: break;
+  }
+  if (parts[yi].size() > 4 || parts[mi].size() > 2 || parts[di].size() > 2) return false;
+  int y = DigitsValue(parts[yi]);
+  const int m = DigitsValue(parts[mi]), d = DigitsValue(parts[di]);
+  if (y < 0 || m < 0 || d < 0) return false;
+  if (parts[yi].size() <= 2) {
+    // Century window: EpochYear .. EpochYear + 99.
+    const int e = DbfEngineState.EpochYear;
+    y += (e / 100) * 100 + ((e % 100) > y ? 100 : 0);
+  }
+  if (!ValidDate(y, m, d)) return false;
+  stored = FourDigits(y) + TwoDigits(m) + TwoDigits(d);
+  return true;
+}
+
+void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t* slot) {
+  switch (f.Type) {
+    case 'C':
+      slot[0] = f.Length;
+      std::memcpy(slot + 1, stored, f.Length);
+      break;
+    case 'D': {
+      const std::string s =
+          StoredDateToTyped(std::string_view(reinterpret_cast<const char*>(stored), f.Length));
+      std::memset(slot, 0, kDateSlot);
+      slot[0] = static_cast<std::uint8_t>(s.size());
+      std::memcpy(slot + 1, s.data(), s.size());
+      break;
+    }
+    case 'L': {
+      const char c = static_cast<char>(stored[0]);
+      slot[0] = (c == 'T' || c == 'Y' || c == 't' || c == 'y') ? 1 : 0;
+      break;
+    }
+    case 'M': {
+      const std::string s = TrimmedField(stored, f.Length);
+      std::int32_t v = 0;
+      std::from_chars(s.data(), s.data() + s.size(), v);
+      std::memcpy(slot, &v, 4);
+      break;
+    }
+    case 'N':
+    case 'F': {
+      std::string s = TrimmedField(stored, f.Length);
+      if (!s.empty() && s[0] == '+') s.erase(0, 1);
+      double d = 0.0;
+      const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+      if (r.ec != std::errc() || !std::isfinite(d)) d = 0.0;
+      if (f.Decimals > 0) {
+        std::memcpy(slot, &d, 8);
+      } else {
+        std::int64_t v = 0;
+        const auto ri = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ri.ec != std::errc() || ri.ptr != s.data() + s.size()) {
+          // Not a plain integer (foreign decimals or exponent): truncate within range.
+          constexpr double kLimit = 9.2e18;
+          v = static_cast<std::int64_t>(std::clamp(std::trunc(d), -kLimit, kLimit));
+        }
+        std::memcpy(slot, &v, 8);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+bool SlotToStored(const FieldEntry& f, const std::uint8_t* slot, std::uint8_t* stored,
+                  std::string& reason) {
+  std::string text;
+  switch (f.Type) {
+    case 'C': {
+      const std::size_t n = std::min<std::size_t>(slot[0], f.Length);
+      std::memset(stored, ' ', f.Length);
+      std::memcpy(stored, slot + 1, n);
+      return true;
+    }
+    case 'D': {
+      const std::string_view t(reinterpret_cast<const char*>(slot + 1),
+                               std::min<std::size_t>(slot[0], 10));
+      std::string s;
+      if (!TypedDateToStored(t, s)) {
+        reason = std::string("Ungültiges Datum "_l1) + std::string(t);
+        return false;
+      }
+      std::memcpy(stored, s.data(), 8);
+      return true;
+    }
+    case 'L':
+      stored[0] = slot[0] ? 'T' : 'F';
+      return true;
+    case 'M': {
+      std::int32_t v = 0;
+      std::memcpy(&v, slot, 4);
+      text = v == 0 ? std::string() : std::to_string(v);
+      break;
+    }
+    case 'N':
+    case 'F':
+      if (f.Decimals > 0) {
+        double d = 0.0;
+        std::memcpy(&d, slot, 8);
+        text = FormatFixed(d, f.Decimals);
+        if (text.empty()) {
+          reason = "Zahl ist keine endliche Zahl";
+          return false;
+        }
+      } else {
+        std::int64_t v = 0;
+        std::memcpy(&v, slot, 8);
+        text = std::to_string(v);
+      }
+      break;
+    default: return true;
+  }
+  if (text.size() > f.Length) {
+    reason = "Wert " + text + " ist zu breit";
+    return false;
+  }
+  std::memset(stored, ' ', f.Length);
+  std::memcpy(stored + (f.Length - text.size()), text.data(), text.size());
+  return true;
+}
+
+bool SlotsEqual(const FieldEntry& f, const std::uint8_t* a, const std::uint8_t* b) {
+  if (f.Type == 'C' || f.Type == 'D') {
+    const std::size_t cap = f.Type == 'C' ? f.Length : 10;
+    const std::size_t na = std::min<std::size_t>(a[0], cap), nb = std::min<std::size_t>(b[0], cap);
+    return na == nb && std::memcmp(a + 1, b + 1, na) == 0;
+  }
+  if (f.Type == 'L') return (a[0] != 0) == (b[0] != 0);
+  return std::memcmp(a, b, SlotSize(f)) == 0;
+}
+
+}  // namespace tz

@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "base/codepage.h"
+#include "dbase/dbf_file.h"
+#include "dbase/engine_str.h"
+#include "dbase/typed_record.h"
+#include "table_fixture.h"
+#include "tests/support/scripted_prompt.h"
+
+namespace {
+
+using namespace tz_test;
+using tz::DbfEngineConfig;
+using tz::FieldDef;
+using tz::WorkArea;
+
+class DbfFileTest : public EngineTest {
+ protected:
+  // A new table NAME C(20), PRICE N(10,2), DAY D, OK L.
+  std::string MakeSample() {
+    const std::string path = Path("sample.dbf");
+    const FieldDef defs[] = {{" name ", 'c', 20, 0}, {"Price", 'n', 10, 2}, {"day", 'D', 0, 0},
+                             {"ok", 'L', 0, 0}};
+    WorkArea a;
+    EXPECT_TRUE(tz::CreateDBF(a, path, defs));
+    return path;
+  }
+  // Appends one record through the typed record.
+  void AppendTyped(WorkArea& a, const std::string& name, double price, const std::string& day,
+                   bool ok) {
+    std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields), 0);
+    std::uint8_t* p = typed.data() + tz::SlotOffset(a.Fields, 1);
+    p[0] = static_cast<std::uint8_t>(name.size());
+    std::memcpy(p + 1, name.data(), name.size());
+    std::memcpy(typed.data() + tz::SlotOffset(a.Fields, 2), &price, 8);
+    p = typed.data() + tz::SlotOffset(a.Fields, 3);
+    p[0] = static_cast<std::uint8_t>(day.size());
+    std::memcpy(p + 1, day.data(), day.size());
+    typed[tz::SlotOffset(a.Fields, 4)] = ok;
+    ASSERT_TRUE(tz::CopyBufferToRecord(a, typed.data()));
+    ASSERT_TRUE(tz::AppendDbfRecord(a));
+  }
+};
+
+TEST_F(DbfFileTest, CreatesExactEmptyTable) {
+  const FieldDef defs[] = {{"NAME", 'C', 20, 0}, {"PRICE", 'N', 10, 2}};
+  WorkArea a;
+  ASSERT_TRUE(tz::CreateDBF(a, Path("t"), defs));
+  const Bytes b = ReadFileBytes(Path("t.dbf"));
+  ASSERT_EQ(b.size(), 98u);
+  Bytes expected(97, 0);
+  expected[0] = 0x03;
+  expected[1] = 126;
+  expected[2] = 3;
+  expected[3] = 15;
+  Put16(expected, 8, 97);
+  Put16(expected, 10, 31);
+  PutText(expected, 32, "NAME");
+  expected[43] = 'C';
+  expected[48] = 20;
+  PutText(expected, 64, "PRICE");
+  expected[75] = 'N';
+  expected[80] = 10;
+  expected[81] = 2;
+  expected[96] = 0x0D;
+  expected.push_back(0x1A);
+  EXPECT_EQ(b, expected);
+  EXPECT_FALSE(tz::FileExistsStr(Path("t.dbt")));
+}
+
+TEST_F(DbfFileTest, MemoTableGetsVersion8BAndEmptyMemoFile) {
+  const FieldDef defs[] = {{"NAME", 'C', 8, 0}, {"PIC", 'g', 0, 0}};
+  WorkArea a;
+  ASSERT_TRUE(tz::CreateDBF(a, Path("kunden_liste.dbf"), defs));
+  EXPECT_EQ(ReadFileBytes(Path("kunden_liste.dbf"))[0], 0x8B);
+  Bytes memo(24, 0);
+  memo[0] = 1;
+  PutText(memo, 8, "kunden_l");
+  memo[18] = 0x02;
+  memo[19] = 0x01;
+  memo[21] = 0x02;  // 512
+  EXPECT_EQ(ReadFileBytes(Path("kunden_liste.dbt")), memo);
+  ASSERT_TRUE(OpenArea(a, Path("kunden_liste.dbf")));
+  EXPECT_TRUE(a.HasMemo);
+  EXPECT_EQ(a.Fields[1].Type, 'M');
+  EXPECT_EQ(a.Fields[1].Length, 10);
+  tz::CloseDbf(a);
+}
+
+TEST_F(DbfFileTest, BadDefinitionCreatesNothingAndKeepsOldTable) {
+  WriteFileBytes(Path("old.dbf"), {1, 2, 3});
+  tz::SetErrorHandling(false);
+  const std::vector<std::vector<FieldDef>> bad = {
+      {{"A", 'C', 0, 0}}, {{"  ", 'C', 5, 0}}, {{"A", 'X', 5, 0}}, {{"A", 'N', 3, 2}}, {}};
+  for (const auto& defs : bad) {
+    WorkArea a;
+    EXPECT_FALSE(tz::CreateDBF(a, Path("old.dbf"), defs));
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 211);
+    EXPECT_EQ(DbfEngineConfig.LastErrorMessage, "Felddefinition ungültig [CreateDBF]"_l1);
+  }
+  EXPECT_EQ(ReadFileBytes(Path("old.dbf")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST_F(DbfFileTest, AppendWritesRecordMarkAndCountAtOnce) {
+  const std::string path = MakeSample();
+  WorkArea a;
+  ASSERT_TRUE(OpenArea(a, path));
+  EXPECT_TRUE(a.AtEOF && a.AtBOF);
+  EXPECT_EQ(a.CurrentRecord, 0);
+  tz::DbfEngineConfig.DateFormat = 5;
+  AppendTyped(a, "Zahnrad", 12.5, "15.03.2026", true);
+  AppendTyped(a, "Welle", -3, "", false);
+  // Already on disk before any flush: count, records, end mark.
+  Bytes b = ReadFileBytes(path);
+  const int hl = a.HeaderLength, rl = a.RecordLength;
+  ASSERT_EQ(b.size(), static_cast<std::size_t>(hl + 2 * rl + 1));
+  EXPECT_EQ(b[4], 2);
+  EXPECT_EQ(std::string(b.begin() + hl, b.begin() + hl + rl),
+            " Zahnrad                  12.5020260315T");
+  EXPECT_EQ(std::string(b.begin() + hl + rl, b.begin() + hl + 2 * rl),
+            " Welle                    -3.00        F");
+  EXPECT_EQ(b.back(), 0x1A);
+  tz::CloseDbf(a);
+  EXPECT_EQ(ReadFileBytes(path), b);
+
+  ASSERT_TRUE(OpenArea(a, path));
+  EXPECT_EQ(a.RecordCount, 2);
+  ASSERT_TRUE(tz::GetDbfRecord(a, 1));
+  std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields));
+  tz::CopyRecordToBuffer(a, typed.data());
+  double price;
+  std::memcpy(&price, typed.data() + tz::SlotOffset(a.Fields, 2), 8);
+  EXPECT_EQ(price, 12.5);
+  const std::uint8_t* day = typed.data() + tz::SlotOffset(a.Fields, 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(day + 1), day[0]), "15.03.2026");
+  tz::CloseDbf(a);
+}
+
+TEST_F(DbfFileTest, RecordNumbersOutOfRange) {
+  const std::string path = MakeSample();
+  WorkArea a;
+  ASSERT_TRUE(OpenArea(a, path));
+  AppendTyped(a, "a", 1, "", true);
+  a.CurrentRecord = 1;
+  for (int n : {0, 2}) {
+    EXPECT_FALSE(tz::GetDbfRecord(a, n));
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 212);
+    EXPECT_EQ(a.CurrentRecord, 1);
+  }
+  ASSERT_EQ(halts.size(), 1u);
+  EXPECT_EQ(halts[0], std::string("Fehler Nr. 212 (Anfrage au\xDF" "erhalb Bereich)\r\n") +
+                          "Ung\xFCltige Datensatznr. = 0 (" + path + ")  [GetDbfRecord]");
+  tz::SetErrorHandling(false);
+  EXPECT_FALSE(tz::MarkRecord(a, 2));
+  EXPECT_TRUE(tz::PutDbfRecord(a, 1000));  // appends as record 2
+  EXPECT_EQ(a.RecordCount, 2);
+  tz::CloseDbf(a);
+}
+
+TEST_F(DbfFileTest, ConversionsKeepUnchangedFieldsAndRefuseWhatDoesNotFit) {
+  const Bytes b = MakeTable(0x03,
+                            {{"D", 'D', 8, 0},
+                             {"BIG", 'N', 17, 0},
+                             {"L", 'L', 1, 0},
+                             {"SMALL", 'N', 5, 2},
+                             {"ODD", 'N', 6, 1}},
+                            {" 19300102" "12345678901234567" " " " 1.50" " 007.5"});
+  WriteFileBytes(Path("c.dbf"), b);
+  WorkArea a;
+  ASSERT_TRUE(OpenArea(a, Path("c.dbf")));
+  ASSERT_TRUE(tz::GetDbfRecord(a, 1));
+  std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields));
+  tz::CopyRecordToBuffer(a, typed.data());
+  std::int64_t big;
+  std::memcpy(&big, typed.data() + tz::SlotOffset(a.Fields, 2), 8);
+  EXPECT_EQ(big, 12345678901234567);
+  EXPECT_EQ(typed[tz::SlotOffset(a.Fields, 3)], 0);  // blank logical is false
+  // The century setting does not touch a stored 1930 date; a blank logical and an oddly
+  // written number stay as they were when nothing changed them.
+  DbfEngineConfig.CenturyOn = 0;
+  double small = 2.25;
+  std::memcpy(typed.data() + tz::SlotOffset(a.Fields, 4), &small, 8);
+  ASSERT_TRUE(tz::CopyBufferToRecord(a, typed.data()));
+  EXPECT_EQ(std::string(a.RecordBuffer.begin(), a.RecordBuffer.end()),
+            " 19300102" "12345678901234567" " " " 2.25" " 007.5");
+
+  struct TooWide {
+    int field;
+    double value;
+  };
+  tz::SetErrorHandling(false);
+  for (const TooWide& t : {TooWide{4, 123.0}, TooWide{4, std::nan("")}}) {
+    std::vector<std::uint8_t> copy = typed;
+    std::memcpy(copy.data() + tz::SlotOffset(a.Fields, t.field), &t.value, 8);
+    const auto before = a.RecordBuffer;
+    EXPECT_FALSE(tz::CopyBufferToRecord(a, copy.data()));
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 201);
+    EXPECT_EQ(a.RecordBuffer, before);
+  }
+  tz::CloseDbf(a);
+}
+
+TEST_F(DbfFileTest, DatesByFormatAndCenturyWindow) {
+  struct Case {
+    int format;
+    std::string typed, stored;  // stored empty: refused
+  };
+  const Case cases[] = {
+      {5, "15.03.2026", "20260315"}, {5, "1.1.60", "19600101"},  {5, "1.1.55", "20550101"},
+      {0, "02/29/2028", "20280229"}, {0, "02/29/2027", ""},      {0, "04/31/2026", ""},
+      {0, "13/01/2026", ""},         {1, "2026.03.15", "20260315"}, {3, "15-03-26", "20260315"},
+      {5, "  .  .    ", "        "}, {5, "", "        "},         {5, "15.3", ""},
+      {5, "aa.bb.cccc", ""},
+  };
+  for (const Case& c : cases) {
+    DbfEngineConfig.DateFormat = static_cast<std::uint8_t>(c.format);
+    std::string stored;
+    EXPECT_EQ(tz::TypedDateToStored(c.typed, stored), !c.stored.empty()) << c.typed;
+    if (!c.stored.empty()) {
+      EXPECT_EQ(stored, c.stored) << c.typed;
+    }
+  }
+  DbfEngineConfig.DateFormat = 2;
+  EXPECT_EQ(tz::StoredDateToTyped("19300102"), "02/01/1930");
+  EXPECT_EQ(tz::StoredDateToTyped("        "), "");
+}
+
+TEST_F(DbfFileTest, InjectedWriteFailureLeavesFileAsItWas) {
+  const std::string path = MakeSample();
+  WorkArea a;
+  ASSERT_TRUE(OpenArea(a, path));
+  AppendTyped(a, "eins", 1, "", true);
+  const Bytes before = ReadFileBytes(path);
+  tz::SetErrorHandling(false);
+  struct Fault {
+    int write;
+    int err;
+    bool short_write;
+  };
+  // Write 1 is the record with its end mark, write 2 the header's count and date.
+  for (const Fault& f : {Fault{1, ENOSPC, false}, Fault{1, EIO, true}, Fault{2, EIO, false}}) {
+    FailingIo io(f.write, f.err, f.short_write);
+    std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields), 0);
+    ASSERT_TRUE(tz::CopyBufferToRecord(a, typed.data()));
+    EXPECT_FALSE(tz::AppendDbfRecord(a));
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 101);
+    EXPECT_EQ(a.RecordCount, 1);
+    EXPECT_EQ(ReadFileBytes(path), before) << f.write;
+  }
+  tz::CloseDbf(a);
+  EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+TEST_F(DbfFileTest, CloseWritesHeaderOnlyWhenChanged) {
+  const std::string path = MakeSample();
+  Bytes b = ReadFileBytes(path);
+  b[1] = 100;  // an old date stays when nothing changed
+  b[20] = 0x77;  // reserved bytes of other programs survive a rewrite
+  WriteFileBytes(path, b);
+  WorkArea a;
+  ASSERT_TRUE(OpenArea(a, path));
+  tz::CloseDbf(a);
+  EXPECT_EQ(ReadFileBytes(path), b);
+  ASSERT_TRUE(OpenArea(a, path));
+  AppendTyped(a, "x", 0, "", false);
+  tz::CloseDbf(a);
+  const Bytes after = ReadFileBytes(path);
+  EXPECT_EQ(after[1], 126);
+  EXPECT_EQ(after[20], 0x77);
+  EXPECT_EQ(after[4], 1);
+}
+
+// Hand-made files of every accepted version.
+TEST_F(DbfFileTest, ReadsEveryAcceptedVersion) {
+  // dBASE II: 521-byte header, 16-byte slots.
+  Bytes d2(521, 0);
+  d2[0] = 0x02;
+  Put16(d2, 1, 2);
+  d2[3] = 5;
+  d2[4] = 15;
+  d2[5] = 126;
+  Put16(d2, 6, 7);
+  PutText(d2, 8, "NR");
+  d2[8 + 11] = 'N';
+  d2[8 + 12] = 3;
+  PutText(d2, 24, "TXT");
+  d2[24 + 11] = 'C';
+  d2[24 + 12] = 3;
+  d2[40] = 0x0D;
+  const std::string recs = "  12abc*  7xyz";
+  d2.insert(d2.end(), recs.begin(), recs.end());
+  WriteFileBytes(Path("d2.dbf"), d2);
+  WorkArea a;
+  ASSERT_TRUE(OpenArea(a, Path("d2.dbf")));
+  EXPECT_EQ(a.LastUpdate, "20260515");
+  EXPECT_EQ(a.HeaderLength, 521);
+  ASSERT_EQ(a.FieldCount, 2);
+  EXPECT_EQ(a.Fields[1].Name, "TXT");
+  EXPECT_EQ(a.Fields[1].Offset, 4);
+  ASSERT_TRUE(tz::GetDbfRecord(a, 2));
+  EXPECT_EQ(a.RecordBuffer[0], '*');
+  tz::CloseDbf(a);
+
+  // Level 7: 36-byte block, 48-byte descriptors.
+  for (std::uint8_t v : {0x04, 0x8C}) {
+    Bytes l7(68 + 48 + 1, 0);
+    l7[0] = v;
+    l7[1] = 126;
+    l7[2] = 3;
+    l7[3] = 15;
+    Put32(l7, 4, 1);
+    Put16(l7, 8, static_cast<std::uint16_t>(l7.size()));
+    Put16(l7, 10, 5);
+    PutText(l7, 68, "kurz");
+    l7[68 + 32] = 'C';
+    l7[68 + 33] = 4;
+    l7.back() = 0x0D;
+    const std::string r = " abcd";
+    l7.insert(l7.end(), r.begin(), r.end());
+    WriteFileBytes(Path("l7.dbf"), l7);
+    ASSERT_TRUE(OpenArea(a, Path("l7.dbf")));
+    EXPECT_EQ(a.HasMemo, v == 0x8C);
+    EXPECT_EQ(a.Fields[0].Name, "KURZ");
+    EXPECT_EQ(a.LastUpdate, "20260315");
+    ASSERT_TRUE(tz::GetDbfRecord(a, 1));
+    tz::CloseDbf(a);
+  }
+  for (std::uint8_t v : {0x83, 0xF5}) {
+    WriteFileBytes(Path("m.dbf"), MakeTable(v, {{"MEMO", 'M', 10, 0}}, {"          1"}));
+    ASSERT_TRUE(OpenArea(a, Path("m.dbf")));
+    EXPECT_TRUE(a.HasMemo);
+    EXPECT_EQ(tz::MemoFileExt(v), v == 0xF5 ? "fpt" : "dbt");
+    tz::CloseDbf(a);
+  }
+  EXPECT_EQ(tz::MemoFileExt(0x30), "dbt");
+}
+
+TEST_F(DbfFileTest, CorruptHeadersAreRefused) {
+  const Bytes good = MakeTable(0x03, {{"A", 'C', 3, 0}, {"B", 'N', 4, 1}}, {" abc 1.5"});
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::uint16_t code;
+    std::string message_end;
+  };
+  auto with = [&](auto change) {
+    Bytes b = good;
+    change(b);
+    return b;
+  };
+  const Case cases[] = {
+      {"short", Bytes(good.begin(), good.begin() + 20), 210,
+       " (Prolog ist kleiner als 32 Bytes) [USE/OpenDBF]"},
+      {"version", with([](Bytes& b) { b[0] = 0x30; }), 210,
+       "(Versions-Byte ung\xFCltig)+ [USE/OpenDBF]"},
+      {"header beyond file", with([](Bytes& b) { Put16(b, 8, 4000); }), 210,
+       " (Header-L\xE4nge ung\xFCltig) [Use/OpenDbf]"},
+      {"record length", with([](Bytes& b) { Put16(b, 10, 9); }), 210,
+       " (Satzl\xE4nge ung\xFCltig) [Use/OpenDbf]"},
+      {"field length", with([](Bytes& b) { b[32 + 16] = 0; }), 210,
+       " (Feldl\xE4nge ung\xFCltig: A) [Use/OpenDbf]"},
+      {"no terminator", with([](Bytes& b) { b[96] = 0; }), 210,
+       " (Feldliste ohne Abschlussbyte) [Use/OpenDbf]"},
+      {"no fields", with([](Bytes& b) { b[32] = 0x0D; }), 222, " [Use/OpenDbf]"},
+      {"type", with([](Bytes& b) { b[32 + 11] = 'X'; }), 211, " [Use/OpenDbf]"},
+      {"count negative", with([](Bytes& b) { Put32(b, 4, 0xFFFFFFF0u); }), 210,
+       " (Satzanzahl ung\xFCltig) [Use/OpenDbf]"},
+      {"too few slots", with([](Bytes& b) { Put16(b, 8, 40); }), 210,
+       " (Zu viele Datenfelder) [Use/OpenDbf]"},
+  };
+  tz::SetErrorHandling(false);
+  for (const Case& c : cases) {
+    WriteFileBytes(Path("bad.dbf"), c.bytes);
+    WorkArea a;
+    EXPECT_FALSE(OpenArea(a, Path("bad.dbf"))) << c.what;
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, c.code) << c.what;
+    const std::string& m = DbfEngineConfig.LastErrorMessage;
+    EXPECT_TRUE(m.size() >= c.message_end.size() &&
+                m.compare(m.size() - c.message_end.size(), std::string::npos, c.message_end) == 0)
+        << c.what << ": " << m;
+    EXPECT_EQ(a.TableFile, -1) << c.what;
+  }
+}
+
+TEST_F(DbfFileTest, CountAboveRecordsPresentOpensReadOnly) {
+  WriteFileBytes(Path("r.dbf"), MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def"}, 5));
+  ScriptedPromptUi ui;
+  WorkArea a;
+  ASSERT_TRUE(OpenArea(a, Path("r.dbf")));
+  EXPECT_EQ(a.RecordCount, 2);
+  EXPECT_TRUE(a.ReadOnly);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  tz::SetErrorHandling(false);
+  EXPECT_FALSE(tz::PutDbfRecord(a, 1));
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 5);
+  tz::CloseDbf(a);
+  EXPECT_EQ(ReadFileBytes(Path("r.dbf"))[4], 5);  // never lowered
+}
+
+TEST_F(DbfFileTest, RecomputesCountOnRequest) {
+  WriteFileBytes(Path("r.dbf"), MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " ghi"}, 2));
+  WorkArea a;
+  ASSERT_TRUE(OpenArea(a, Path("r.dbf")));
+  EXPECT_EQ(a.RecordCount, 2);
+  tz::CloseDbf(a);
+  DbfEngineConfig.FixRecCountOnOpen = 1;
+  ASSERT_TRUE(OpenArea(a, Path("r.dbf")));
+  EXPECT_EQ(a.RecordCount, 3);
+  tz::CloseDbf(a);
+}
+
+// Mutated headers never crash the reader (run under the sanitizers).
+TEST_F(DbfFileTest, FuzzedHeadersNeverCrash) {
+  const Bytes seeds[] = {
+      MakeTable(0x03, {{"A", 'C', 3, 0}, {"B", 'N', 4, 1}, {"D", 'D', 8, 0}},
+                {" abc 1.520260101", "*xyz-2.019991231"}),
+      MakeTable(0x8B, {{"M", 'M', 10, 0}, {"L", 'L', 1, 0}}, {"          1T"}),
+  };
+  std::mt19937 rng(12345);
+  tz::SetErrorHandling(false);
+  ScriptedPromptUi ui;
+  for (int i = 0; i < 800; ++i) {
+    Bytes b = seeds[i % 2];
+    const int flips = 1 + static_cast<int>(rng() % 6);
+    for (int k = 0; k < flips; ++k) {
+      const std::size_t at = rng() % std::min<std::size_t>(b.size(), 110);
+      b[at] = static_cast<std::uint8_t>(rng());
+    }
+    if (rng() % 8 == 0) b.resize(rng() % b.size());
+    WriteFileBytes(Path("f.dbf"), b);
+    WorkArea a;
+    if (OpenArea(a, Path("f.dbf"))) {
+      std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields));
+      for (int r = 1; r <= std::min(a.RecordCount, 3); ++r)
+        if (tz::GetDbfRecord(a, r)) tz::CopyRecordToBuffer(a, typed.data());
+      tz::CloseDbf(a);
+    }
+  }
+}
+
+}  // namespace

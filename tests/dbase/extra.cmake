@@ -1,0 +1,6 @@
+# Interoperability with the Debian peers python3-dbf and python3-dbfread.
+add_executable(dbase_peer_tool ${CMAKE_CURRENT_LIST_DIR}/peer/dbase_peer_tool.cpp)
+target_link_libraries(dbase_peer_tool PRIVATE dbase)
+add_test(NAME dbase_peers
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/peer_check.py
+                 $<TARGET_FILE:dbase_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/dbase_peers)

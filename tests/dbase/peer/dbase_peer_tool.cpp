@@ -1,0 +1,123 @@
+// Writes tables for the Python peers to check, and dumps tables the peers wrote.
+//   dbase_peer_tool write <file> plain|memo
+//   dbase_peer_tool dump <file>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "dbase/dbf_file.h"
+#include "dbase/engine_base.h"
+#include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
+#include "dbase/engine_str.h"
+#include "dbase/typed_record.h"
+
+namespace {
+
+struct Value {
+  std::string text;  // C: Latin-1; D: MM/DD/YYYY
+  double number = 0;
+  std::int64_t integer = 0;
+  bool flag = false;
+};
+
+bool Append(tz::WorkArea& a, const std::vector<Value>& values, bool deleted) {
+  std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields), 0);
+  typed[0] = deleted;
+  for (std::size_t i = 0; i < a.Fields.size(); ++i) {
+    const tz::FieldEntry& f = a.Fields[i];
+    std::uint8_t* slot = typed.data() + tz::SlotOffset(a.Fields, static_cast<int>(i) + 1);
+    const Value& v = values[i];
+    if (f.Type == 'C' || f.Type == 'D') {
+      slot[0] = static_cast<std::uint8_t>(v.text.size());
+      std::memcpy(slot + 1, v.text.data(), v.text.size());
+    } else if (f.Type == 'N' && f.Decimals > 0) {
+      std::memcpy(slot, &v.number, 8);
+    } else if (f.Type == 'N') {
+      std::memcpy(slot, &v.integer, 8);
+    } else if (f.Type == 'L') {
+      slot[0] = v.flag;
+    }
+  }
+  return tz::CopyBufferToRecord(a, typed.data()) && tz::AppendDbfRecord(a);
+}
+
+int Write(const std::string& path, const std::string& kind) {
+  tz::WorkArea a;
+  if (kind == "memo") {
+    const tz::FieldDef defs[] = {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 0, 0}};
+    if (!tz::CreateDBF(a, path, defs)) return 1;
+  } else {
+    const tz::FieldDef defs[] = {{"NAME", 'C', 20, 0}, {"PRICE", 'N', 10, 2}, {"DAY", 'D', 0, 0},
+                                 {"OK", 'L', 0, 0},    {"BIG", 'N', 18, 0}};
+    if (!tz::CreateDBF(a, path, defs)) return 1;
+  }
+  a.FileName = path;
+  tz::DbfEngineState.ProcessFileMode = 0x42;
+  if (!tz::OpenDbf(a)) return 1;
+  bool ok = true;
+  if (kind == "memo") {
+    ok = Append(a, {{"eins"}, {}}, false) && Append(a, {{"zwei"}, {}}, true);
+  } else {
+    ok = Append(a, {{"Zahnrad"}, {"", 12.5}, {"03/15/2026"}, {"", 0, 0, true}, {"", 0, 123456789012345678}}, false) &&
+         Append(a, {{"Welle"}, {"", -3}, {""}, {}, {}}, true) &&
+         Append(a, {{std::string("Müller"_l1)}, {"", 0.01}, {"01/02/1930"}, {"", 0, 0, true}, {"", 0, -42}}, false);
+  }
+  tz::CloseDbf(a);
+  return ok && tz::DbfEngineConfig.LastErrorCode == 0 ? 0 : 1;
+}
+
+int Dump(const std::string& path) {
+  tz::WorkArea a;
+  a.FileName = path;
+  tz::DbfEngineState.ProcessFileMode = 0x40;
+  if (!tz::OpenDbf(a)) return 1;
+  std::printf("count=%d\n", a.RecordCount);
+  std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields));
+  for (int r = 1; r <= a.RecordCount; ++r) {
+    if (!tz::GetDbfRecord(a, r)) return 1;
+    tz::CopyRecordToBuffer(a, typed.data());
+    std::string line = typed[0] ? "*" : " ";
+    for (std::size_t i = 0; i < a.Fields.size(); ++i) {
+      const tz::FieldEntry& f = a.Fields[i];
+      const std::uint8_t* slot = typed.data() + tz::SlotOffset(a.Fields, static_cast<int>(i) + 1);
+      line += "|";
+      if (f.Type == 'C') {
+        line += BytesToUtf8(tz::RTrim(std::string(reinterpret_cast<const char*>(slot + 1), slot[0])),
+                            CodePage::Latin1);
+      } else if (f.Type == 'D') {
+        line += std::string(reinterpret_cast<const char*>(a.RecordBuffer.data() + f.Offset), 8);
+      } else if ((f.Type == 'N' || f.Type == 'F') && f.Decimals > 0) {
+        double d;
+        std::memcpy(&d, slot, 8);
+        line += tz::FormatFixed(d, f.Decimals);
+      } else if (f.Type == 'N' || f.Type == 'F') {
+        std::int64_t v;
+        std::memcpy(&v, slot, 8);
+        line += std::to_string(v);
+      } else if (f.Type == 'L') {
+        line += slot[0] ? "T" : "F";
+      } else if (f.Type == 'M') {
+        std::int32_t v;
+        std::memcpy(&v, slot, 4);
+        line += std::to_string(v);
+      }
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  tz::CloseDbf(a);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tz::SetErrorHandling(false);
+  tz::EngineInit();
+  if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2]);
+  std::fprintf(stderr, "usage: dbase_peer_tool write <file> plain|memo | dump <file>\n");
+  return 2;
+}

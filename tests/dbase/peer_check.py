@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""Checks tables of the engine against the Debian peers python3-dbf and python3-dbfread,
+and tables those peers write against the engine. Usage: peer_check.py <peer tool> <work dir>"""
+import datetime
+import os
+import subprocess
+import sys
+
+import dbf
+import dbfread
+
+tool, work = sys.argv[1], sys.argv[2]
+os.makedirs(work, exist_ok=True)
+failures = []
+passed = 0
+
+
+def check(cond, what):
+    global passed
+    if cond:
+        passed += 1
+    else:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def run(*args):
+    return subprocess.run([tool, *args], check=True, capture_output=True).stdout.decode("utf-8")
+
+
+def raw_header(path):
+    b = open(path, "rb").read()
+    return b, b[0], int.from_bytes(b[4:8], "little"), int.from_bytes(b[8:10], "little"), \
+        int.from_bytes(b[10:12], "little")
+
+
+# 1. A dBASE III table written here.
+plain = os.path.join(work, "ours.dbf")
+for f in (plain,):
+    if os.path.exists(f):
+        os.remove(f)
+run("write", plain, "plain")
+b, version, count, hl, rl = raw_header(plain)
+check(version == 0x03, "version 0x03")
+check(count == 3 and hl == 32 + 5 * 32 + 1 and rl == 1 + 20 + 10 + 8 + 1 + 18, "header numbers")
+check(len(b) == hl + 3 * rl + 1 and b[-1] == 0x1A, "records and end mark")
+
+t = dbfread.DBF(plain, encoding="latin-1")
+check(t.header.numrecords == 3 and t.header.headerlen == hl, "dbfread header")
+today = datetime.date.today()
+check((1900 + t.header.year, t.header.month, t.header.day) == (today.year, today.month, today.day),
+      "dbfread last-update date")
+live = list(t)
+check(len(live) == 2, "dbfread sees two live records")
+check(live[0]["NAME"] == "Zahnrad" and live[0]["PRICE"] == 12.5 and
+      live[0]["DAY"] == datetime.date(2026, 3, 15) and live[0]["OK"] is True and
+      live[0]["BIG"] == 123456789012345678, "dbfread record 1: %r" % live[0])
+check(live[1]["NAME"] == "Müller" and live[1]["DAY"] == datetime.date(1930, 1, 2) and
+      live[1]["BIG"] == -42 and abs(live[1]["PRICE"] - 0.01) < 1e-9, "dbfread record 3: %r" % live[1])
+deleted = list(t.deleted)
+check(len(deleted) == 1 and deleted[0]["NAME"] == "Welle" and deleted[0]["DAY"] is None,
+      "dbfread deleted record: %r" % deleted)
+
+tb = dbf.Table(plain, codepage="cp1252")
+tb.open(dbf.READ_ONLY)
+check(len(tb) == 3, "dbf record count")
+check(dbf.is_deleted(tb[1]) and not dbf.is_deleted(tb[0]), "dbf deleted flags")
+check(tb[0].name.strip() == "Zahnrad" and tb[0].price == 12.5 and
+      tb[0].day == dbf.Date(2026, 3, 15) and tb[0].ok is True, "dbf record 1")
+check(tb[2].day == dbf.Date(1930, 1, 2), "dbf 1930 date")
+tb.close()
+
+# 2. A dBASE IV table with its memo file, read by dbfread.
+memo = os.path.join(work, "memo.dbf")
+run("write", memo, "memo")
+b, version, count, hl, rl = raw_header(memo)
+check(version == 0x8B and count == 2, "memo table header")
+dbt = open(os.path.join(work, "memo.dbt"), "rb").read()
+check(len(dbt) == 24 and dbt[18:22] == bytes([2, 1, 0, 2]), "memo file header")
+m = dbfread.DBF(memo)
+rows = list(m)
+check(len(rows) == 1 and rows[0]["NAME"] == "eins" and not rows[0]["NOTE"], "dbfread memo table")
+check(len(list(m.deleted)) == 1, "dbfread memo deleted")
+
+# 3. Tables the peer writes, read here.
+for kind, extra in (("db3", ""), ("fp", "; note M")):
+    path = os.path.join(work, "peer_%s.dbf" % kind)
+    for ext in (".dbf", ".dbt", ".fpt"):
+        p = path[:-4] + ext
+        if os.path.exists(p):
+            os.remove(p)
+    tb = dbf.Table(path, "name C(20); price N(10,2); day D; ok L; qty N(6,0)" + extra,
+                   dbf_type=kind, codepage="cp1252")
+    tb.open(dbf.READ_WRITE)
+    row = ["Ritzel", 3.25, dbf.Date(2024, 1, 31), True, 17]
+    tb.append(tuple(row + (["text"] if extra else [])))
+    row = ["Kupplung", -0.5, None, False, -4]
+    tb.append(tuple(row + (["x"] if extra else [])))
+    dbf.delete(tb[1])
+    tb.close()
+    lines = run("dump", path).splitlines()
+    check(lines[0] == "count=2", "%s count: %r" % (kind, lines))
+    check(lines[1].startswith(" |Ritzel|3.25|20240131|T|17"), "%s row 1: %r" % (kind, lines[1]))
+    check(lines[2].startswith("*|Kupplung|-0.50|        |F|-4"), "%s row 2: %r" % (kind, lines[2]))
+
+print("%d passed, %d failed" % (passed, len(failures)))
+sys.exit(1 if failures else 0)
