@@ -1,0 +1,19 @@
+// Placement of the program's windows: scaling by "Input Window Scale %", centring over
+// the main window, the saved help-picture position and the main window's own layout.
+#pragma once
+
+class QWidget;
+
+// The main window the dialogs are centred over (not owned); nullptr: the primary screen.
+void SetMainForm(QWidget* main);
+QWidget* MainForm();
+
+// Scaled by the input-window scale and centred over the main window, 20 pixels low.
+void CenterOnMainForm(QWidget* form);
+// Only the scaling (and the main window's font).
+void ScaleForm(QWidget* form);
+// Scaled and moved to where the help-picture window last closed.
+void PlaceFormAtSavedPosition(QWidget* form);
+// The main window: client area of the configured resolution + 1, at 0, 0, in the
+// configured background colour; hints stay up long.
+void MainFormLayout(QWidget* main);

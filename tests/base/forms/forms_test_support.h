@@ -1,0 +1,37 @@
+// Shared helpers of the form tests: one QApplication for the whole test program and a
+// way to act on the modal dialog a call is about to open.
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+inline QApplication& TestApp() {
+  static int argc = 1;
+  static char name[] = "test_base_forms";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// Runs act on the next modal widget once it is shown (gives up after two seconds).
+inline void WhenModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer(&TestApp());
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, waited] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w && w->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    } else if (++*waited > 200) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "no modal dialog appeared";
+    }
+  });
+  timer->start(10);
+}

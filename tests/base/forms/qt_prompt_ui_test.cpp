@@ -1,0 +1,197 @@
+#include "base/forms/qt_prompt_ui.h"
+
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "base/codepage.h"
+#include "base/forms/placement.h"
+#include "base/forms/prompt_dialogs.h"
+#include "base/prompts.h"
+#include "base/settings.h"
+#include "base/shared_state.h"
+#include "tests/base/forms/forms_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class QtPromptUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    InitSharedState();
+    InitConfigSettings();
+    InitPrompts();
+    SetMainForm(nullptr);
+    ProgramIdentity.ProgramTitle = "VYR1/VYR1+";
+    ProgramIdentity.DataFileExt = "vyr";
+    SetPromptUi(&ui_);
+  }
+  void TearDown() override { SetPromptUi(nullptr); }
+  QtPromptUi ui_;
+};
+
+void FillOptions(int n) {
+  for (int i = 1; i <= n; ++i) TextLineBuffer.TextLines[i] = "Wahl " + std::to_string(i);
+}
+
+TEST_F(QtPromptUiTest, SevenOptionsGoToTheRadioFormEightToTheList) {
+  FillOptions(8);
+  std::uint16_t choice = 0;
+  WhenModal([](QWidget* w) {
+    auto* d = qobject_cast<Tin_radiodialog*>(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Label1->text(), QString::fromUtf8("Übersetzung"));
+    d->Buttons->button(6)->click();
+    QTest::keyClick(d, Qt::Key_Return);
+  });
+  ChooseOption("Übersetzung"_cp437, 7, choice);
+  EXPECT_EQ(choice, 7);
+
+  // The list form: Enter takes the choice even with AbortFlag left set by an earlier cancel.
+  RunFlags.AbortFlag = 1;
+  WhenModal([](QWidget* w) {
+    auto* d = qobject_cast<Tin_codedialog*>(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->ListBox1->currentRow(), 6);
+    d->ListBox1->setCurrentRow(7);
+    QTest::keyClick(d->ListBox1, Qt::Key_Return);
+  });
+  ChooseOption("Auswahl", 8, choice);
+  EXPECT_EQ(choice, 8);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+
+  WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  ChooseOption("Auswahl", 8, choice);
+  EXPECT_EQ(choice, 8);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+}
+
+TEST_F(QtPromptUiTest, YesNoBoxEscMeansCancel) {
+  WhenModal([](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "VYR1/VYR1+");
+    EXPECT_EQ(box->text(), QString::fromUtf8("Datei löschen ?"));
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(AskYesNo("Datei löschen ?"_cp437));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+
+  RunFlags.AbortFlag = 0;
+  WhenModal([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
+  EXPECT_TRUE(AskYesNo("?"));
+}
+
+TEST_F(QtPromptUiTest, NumberInputShowsTheRangeMessageAndAsksAgain) {
+  long double value = 2;
+  WhenModal([](QWidget* w) {
+    auto* d = qobject_cast<Tin_textdialog*>(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->EditEinText->text(), "2");
+    EXPECT_EQ(d->EditEinText->maxLength(), 30);
+    d->EditEinText->setText("12");
+    WhenModal([](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle(), "Fehler : ");
+      EXPECT_EQ(box->text(), QString::fromUtf8("Gültiger Wertebereich: 0 .. 10 !"));
+      WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<Tin_textdialog*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->EditEinText->text(), "12");
+        d->EditEinText->setText("3,5");
+        QTest::keyClick(d->EditEinText, Qt::Key_Enter);
+      });
+      box->button(QMessageBox::Ok)->click();
+    });
+    QTest::keyClick(d->EditEinText, Qt::Key_Return);
+  });
+  InputExtended("Modul", value, 0, 10);
+  EXPECT_EQ(value, 3.5L);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+}
+
+TEST_F(QtPromptUiTest, TextInputComesBackInCodePage437) {
+  std::string text = "alt";
+  WhenModal([](QWidget* w) {
+    auto* d = qobject_cast<Tin_textdialog*>(w);
+    ASSERT_NE(d, nullptr);
+    d->EditEinText->setText(QString::fromUtf8("Maß 5°"));
+    d->button_ok->click();
+  });
+  InputText("Text", 20, text);
+  EXPECT_EQ(text, std::string("Maß 5°"_cp437));
+}
+
+TEST_F(QtPromptUiTest, FileDialogsGiveTheChosenFile) {
+  const fs::path dir = fs::temp_directory_path() / ("qtprompt_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "bild.plt") << "IN;";
+  std::string directory = dir.string() + "/";
+  WhenModal([&](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->directory().absolutePath().toStdString(), dir.string());
+    EXPECT_EQ(d->nameFilters(), QStringList{"*.plt (*.plt)"});
+    d->selectFile(QString::fromStdString((dir / "bild.plt").string()));
+    static_cast<QDialog*>(d)->accept();
+  });
+  EXPECT_EQ(OpenFileDialog(directory, "*.plt"), "bild");
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+
+  WhenModal([](QWidget* w) { qobject_cast<QFileDialog*>(w)->reject(); });
+  EXPECT_EQ(OpenFileDialog(directory, "*.plt"), "");
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  fs::remove_all(dir);
+}
+
+TEST_F(QtPromptUiTest, SelectDirectoryGivesTheShownDirectory) {
+  const fs::path dir = fs::temp_directory_path() / ("qtselect_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "sub");
+  std::string result;
+  WhenModal([](QWidget* w) {
+    auto* d = qobject_cast<TForm_selectDir*>(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    emit d->FileListView1->itemDoubleClicked(
+        d->FileListView1->findItems("sub", Qt::MatchExactly).at(0));
+    d->Button_ok->click();
+  });
+  SelectDirectory(dir.string(), result);
+  EXPECT_EQ(result, (dir / "sub").string());
+  EXPECT_FALSE(ui_.Busy());
+  fs::remove_all(dir);
+}
+
+TEST_F(QtPromptUiTest, CursorAndTitle) {
+  QWidget main;
+  SetMainForm(&main);
+  SetBusyCursor();
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  CurrentProject.ProjectName = "test";
+  std::string title;
+  SetAppTitle(title);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(main.windowTitle(), "VYR1/VYR1+  -  test.vyr");
+  SetMainForm(nullptr);
+}
+
+TEST(ToolkitFilterTest, PairsBecomeToolkitFilters) {
+  EXPECT_EQ(ToolkitFilter("*.vyr|*.vyr"), "*.vyr (*.vyr)");
+  EXPECT_EQ(ToolkitFilter("Projekte|*.vyr|Alle|*"), "Projekte (*.vyr);;Alle (*)");
+  EXPECT_EQ(ToolkitFilter("*.txt"), "*.txt (*.txt)");
+}
+
+}  // namespace
