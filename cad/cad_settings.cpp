@@ -2,6 +2,8 @@
 
 #include <numbers>
 
+#include "base/config.h"
+
 TCadSettings CadSettings;
 TViewSettings ViewSettings;
 TCadOutputState CadOutputState;
@@ -35,4 +37,12 @@ void InitCadSettings() {
 
   CadOutputState = TCadOutputState{};
   DrawingExtents = TDrawingExtents{};
+
+  BindCadConfig({CadSettings.LayerName.data(), CadSettings.LayerColour.data(),
+                 CadSettings.LayerWidth.data(), CadSettings.HighLayerColour.data(),
+                 CadSettings.HighLayerWidth.data(), &CadSettings.TextStyleName,
+                 &CadSettings.TextWidthFactor, &CadSettings.ObliqueAngle,
+                 &CadSettings.PlotCommandCount, CadSettings.PlotCommandLines.data(),
+                 &CadSettings.MonochromeLayers, &CadSettings.Row4Label, &CadSettings.Decimals,
+                 ViewSettings.DefaultViewAngles.data(), &ViewSettings.Edit3DAngles});
 }
