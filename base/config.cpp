@@ -1,11 +1,11 @@
 #include "base/config.h"
 
-#include <cerrno>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/file_messages.h"
 #include "base/fileops.h"
 #include "base/numfmt.h"
 #include "base/prompts.h"
@@ -445,8 +445,6 @@ std::optional<std::vector<std::string>> ReadAllLines(const std::string& name) {
   return lines;
 }
 
-bool DiskFull(int err) { return err == ENOSPC || err == EFBIG || err == EDQUOT; }
-
 }  // namespace
 
 void BindCadConfig(const TCadConfigRefs& refs) { cad = refs.LayerName ? refs : ScratchRefs(); }
@@ -490,15 +488,7 @@ void ReadConfig() {
 
 void WriteConfig() {
   if (RunFlags.AbortFlag) return;
-  const std::string name = ConfigFileName();
-  SharedTextFile.Assign(name);
-  if (const int err = SharedTextFile.Rewrite(); err != 0) {
-    ShowError(err == EACCES || err == EROFS || err == EPERM
-                  ? std::string("Schreibschutz entfernen !")
-                  : "I/O-Error " + IntStr(err));
-    RunFlags.AbortFlag = 1;
-    return;
-  }
+  if (!RewriteSharedOrTell(ConfigFileName())) return;
   const std::uint16_t mark = NumberFormatSettings.DecimalMark;
   NumberFormatSettings.DecimalMark = 1;
   WriteLine(ProgramIdentity.FileStem.str() + " Konfiguration");
@@ -511,16 +501,7 @@ void WriteConfig() {
       entry.write();
   }
   NumberFormatSettings.DecimalMark = mark;
-  if (RunFlags.AbortFlag) {
-    SharedTextFile.Discard();
-    ShowError("Fehler bei Zugriff auf Diskette/Platte");
-    return;
-  }
-  if (const int err = SharedTextFile.Close(); err != 0) {
-    ShowError(DiskFull(err) ? std::string("Diskette/Platte voll")
-                            : std::string("Fehler beim Schließen einer Datei"_cp437));
-    RunFlags.AbortFlag = 1;
-  }
+  CloseSharedOrTell();
 }
 
 void CheckConfigDirs() {
