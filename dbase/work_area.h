@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,5 +94,35 @@ inline std::uint8_t CurrentArea = 1;
 inline WorkArea* Current() { return WorkAreas[CurrentArea].get(); }
 
 void SelectFirstArea();
+
+}  // namespace tz
+
+namespace tz {
+
+// Module start: empties every area, clears the memo hooks, sets the shared open mode and
+// registers the closing of all areas with the engine's halt. Module end: closes areas 34,
+// 35 and then 1..33 when CloseAreasAtExit is on.
+void InitWorkAreas();
+void DoneWorkAreas();
+
+// Guard of every command: reports 215 and answers true when the current area is empty.
+bool AreaNotOpen(std::string_view routine);
+
+void Select(int n);
+std::uint8_t GetCurrentArea();
+std::string CurrentDbfName();
+std::uint8_t FieldCount();
+char FieldType(int n);
+std::uint8_t FieldLen(int n);
+std::uint8_t FieldDec(int n);
+std::string Field(int n);
+std::uint8_t FieldNo(std::string_view name);
+std::uint8_t* FieldAddress(int n);
+std::string SField(int n);
+void RecordToBuffer();
+// false (reported) when a value does not fit its field; the record buffer is then unchanged.
+bool BufferToRecord();
+void ClearRecord();
+void CloseAllAreas();
 
 }  // namespace tz

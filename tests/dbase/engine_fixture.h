@@ -11,6 +11,7 @@
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
+#include "dbase/work_area.h"
 
 namespace tz_test {
 
@@ -25,6 +26,7 @@ class EngineTest : public ::testing::Test {
     tz::SetEngineClock([] { return kFixedNow; });
     tz::SetHaltHandler([this](const std::string& report) { halts.push_back(report); });
     tz::EngineInit();
+    tz::InitWorkAreas();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = std::filesystem::temp_directory_path() /
           ("tzt_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
@@ -33,6 +35,9 @@ class EngineTest : public ::testing::Test {
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
+    tz::DbfEngineConfig.HaltInProgress = 0;
+    tz::SetErrorHandling(false);
+    tz::DoneWorkAreas();
     tz::SetHaltHandler(nullptr);
     tz::SetEngineClock(nullptr);
     std::filesystem::remove_all(dir);

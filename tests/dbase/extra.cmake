@@ -4,3 +4,6 @@ target_link_libraries(dbase_peer_tool PRIVATE dbase)
 add_test(NAME dbase_peers
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/peer_check.py
                  $<TARGET_FILE:dbase_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/dbase_peers)
+add_test(NAME dbase_peer_locks
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/peer_locks.py
+                 $<TARGET_FILE:dbase_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/dbase_peer_locks)

@@ -2,6 +2,7 @@
 //   dbase_peer_tool write <file> plain|memo
 //   dbase_peer_tool dump <file>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/engine_str.h"
+#include "dbase/navigation.h"
+#include "dbase/record_lock.h"
+#include "dbase/table_open.h"
 #include "dbase/typed_record.h"
 
 namespace {
@@ -111,6 +115,20 @@ int Dump(const std::string& path) {
   return 0;
 }
 
+// Opens the table shared and takes one lock: rlock <n>, alock, flock or db.
+bool TakeLock(const std::string& path, const std::string& op, int n) {
+  tz::InitWorkAreas();
+  tz::USE(path, nullptr, 0);
+  if (tz::Current() == nullptr) return false;
+  if (op == "rlock") {
+    tz::GO(n);
+    return tz::RLock();
+  }
+  if (op == "alock") return tz::ALock();
+  if (op == "flock") return tz::FLock();
+  return tz::LockDatabase();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +136,15 @@ int main(int argc, char** argv) {
   tz::EngineInit();
   if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2]);
+  if (argc >= 4 && (std::strcmp(argv[1], "lockhold") == 0 || std::strcmp(argv[1], "locktry") == 0)) {
+    const bool ok = TakeLock(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 0);
+    std::printf("%s\n", ok ? "ok" : "busy");
+    std::fflush(stdout);
+    if (argv[1][4] == 'h')
+      while (std::getchar() != EOF) {
+      }
+    return 0;
+  }
   std::fprintf(stderr, "usage: dbase_peer_tool write <file> plain|memo | dump <file>\n");
   return 2;
 }
