@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "base/codepage.h"
 #include "base/shared_state.h"
 #include "temp_dir.h"
@@ -55,6 +57,23 @@ TEST_F(DemoTextTest, ShowDosMessageConvertsToLatin1) {
   ShowDosMessage("Zähnezahl ±1"_cp437);
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0], "Zähnezahl ±1"_l1);
+}
+
+// The shipped file (data/vyr1_dem.txt as the build converts it) has the 31 steps of the
+// tour, each with a text.
+TEST_F(DemoTextTest, ShippedFileHasEveryStepOfTheTour) {
+  std::istringstream in(TempDir::Read(std::string(VYR1_SOURCE_DIR) + "/data/vyr1_dem.txt"));
+  std::string converted;
+  for (std::string l; std::getline(in, l);)
+    if (l.empty() || l[0] != '#') converted += Utf8ToBytes(l, CodePage::Cp437) + "\n";
+  TempDir::Write(dir / "vyr1.dem", converted);
+  for (std::uint16_t n = 1; n <= 31; ++n) {
+    ReadDemoText(n, c1, c2, text);
+    EXPECT_FALSE(text.empty()) << n;
+    EXPECT_EQ(text.find("nicht vorhanden"), std::string::npos) << n;
+  }
+  ReadDemoText(32, c1, c2, text);
+  EXPECT_EQ(text, "Demotext Nr.32 nicht vorhanden !");
 }
 
 }  // namespace
