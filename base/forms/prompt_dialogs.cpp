@@ -37,6 +37,10 @@ QPushButton* Button(QWidget* parent, const char* caption, int x, int y, int w, i
 
 void SetDialogHelpHandler(DialogHelpHandler handler) { g_help_handler = handler; }
 
+void CallDialogHelp(std::uint16_t help_number, int mode) {
+  if (g_help_handler) g_help_handler(help_number, mode);
+}
+
 // --- Common frame ---------------------------------------------------------------------
 
 TPromptForm::TPromptForm(QWidget* parent, bool clears_abort_after_help)

@@ -26,6 +26,8 @@ class QRadioButton;
 // is installed, the buttons do nothing.
 using DialogHelpHandler = void (*)(std::uint16_t help_number, int mode);
 void SetDialogHelpHandler(DialogHelpHandler handler);
+// Shows help through the installed handler (other forms' help buttons).
+void CallDialogHelp(std::uint16_t help_number, int mode);
 
 // Common frame of the four prompt forms: prompt label, OK, "Abbrechen" and the two help
 // buttons. Keys reach the form before the focused control ("key preview").

@@ -1,0 +1,138 @@
+#include "calc/forms/viskot.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "base/codepage.h"
+#include "base/forms/placement.h"
+#include "base/forms/prompt_dialogs.h"
+#include "base/shared_state.h"
+
+namespace {
+
+QString L1(std::string_view latin1) {
+  return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
+}
+std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+}  // namespace
+
+TForm_viskot::TForm_viskot(QWidget* parent) : QDialog(parent) {
+  const QString title = L1("Schmierstoffviskosität"_l1);
+  setWindowTitle(title);
+  resize(470, 250);
+
+  RadioGroup_visko = new QGroupBox(title, this);
+  RadioGroup_visko->setGeometry(16, 8, 160, 110);
+  RadioGroup_items = new QButtonGroup(this);
+  const std::string_view items[] = {"nue 50 °C"_l1, "nue 40 °C"_l1, "nue"_l1};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QRadioButton(L1(items[i]), RadioGroup_visko);
+    button->setGeometry(12, 24 + 26 * i, 140, 22);
+    RadioGroup_items->addButton(button, i);
+  }
+
+  auto row = [this](QLabel*& label, QLineEdit*& edit, std::string_view caption, int y) {
+    label = new QLabel(L1(caption), this);
+    label->setGeometry(192, y, 190, 22);
+    edit = new QLineEdit(this);
+    edit->setGeometry(384, y, 60, 22);
+    auto* unit = new QLabel(L1("mm²/s"_l1), this);
+    unit->setGeometry(448, y, 40, 22);
+  };
+  row(Label_visko50, Edit_visko50, "Schmierstoffviskosität nue 50"_l1, 24);
+  row(Label_visko40, Edit_visko40, "Schmierstoffviskosität nue 40"_l1, 56);
+  row(Label_viskox, Edit_viskox, "Schmierstoffviskosität nue "_l1, 88);
+  Edit_temp = new QLineEdit(this);
+  Edit_temp->setGeometry(384, 120, 60, 22);
+  auto* tempUnit = new QLabel(L1("°C"_l1), this);
+  tempUnit->setGeometry(448, 120, 40, 22);
+
+  Button_ok = new QPushButton("OK", this);
+  Button_ok->setGeometry(16, 200, 100, 28);
+  Button_ok->setDefault(true);
+  Button_cancel = new QPushButton("Abbrechen", this);
+  Button_cancel->setGeometry(128, 200, 100, 28);
+  Button_htvisko = new QPushButton("&Hilfe", this);
+  Button_htvisko->setGeometry(344, 200, 100, 28);
+
+  Edit_visko50->setText(L1(state_.Visko50));
+  Edit_temp->setText(L1(state_.Temp));
+  RadioGroup_items->button(0)->setChecked(true);
+  ChooseItem(0);
+
+  connect(RadioGroup_items, &QButtonGroup::idClicked, this, [this](int id) { ChooseItem(id); });
+  connect(Edit_visko50, &QLineEdit::textChanged, this, [this] { EditChanged(0); });
+  connect(Edit_visko40, &QLineEdit::textChanged, this, [this] { EditChanged(1); });
+  connect(Edit_viskox, &QLineEdit::textChanged, this, [this] { EditChanged(2); });
+  connect(Edit_temp, &QLineEdit::textChanged, this, [this] { TempChanged(); });
+  connect(Button_ok, &QPushButton::clicked, this, [this] {
+    RunFlags.AbortFlag = 0;
+    accept();
+  });
+  connect(Button_cancel, &QPushButton::clicked, this, &TForm_viskot::reject);
+  connect(Button_htvisko, &QPushButton::clicked, this, [this] {
+    Recalculate();
+    CallDialogHelp(HelpState.CurrentHelpNumber, 1);
+  });
+
+  ScaleForm(this);
+}
+
+void TForm_viskot::reject() {
+  RunFlags.AbortFlag = 1;
+  QDialog::reject();
+}
+
+void TForm_viskot::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Recalculate();
+}
+
+QLineEdit* TForm_viskot::EditOf(int item) const {
+  switch (item) {
+    case 0:
+      return Edit_visko50;
+    case 1:
+      return Edit_visko40;
+    default:
+      return Edit_viskox;
+  }
+}
+
+void TForm_viskot::Recalculate() {
+  state_.Visko50 = Bytes(Edit_visko50->text());
+  state_.Visko40 = Bytes(Edit_visko40->text());
+  state_.ViskoX = Bytes(Edit_viskox->text());
+  state_.Temp = Bytes(Edit_temp->text());
+  state_.Recalculate();
+  // The results go into the other two edits; their change signals see that they do not
+  // belong to the given item and start no further recalculation.
+  for (int item = 0; item < 3; ++item) {
+    if (item == state_.Given) continue;
+    const std::string& text = item == 0   ? state_.Visko50
+                              : item == 1 ? state_.Visko40
+                                          : state_.ViskoX;
+    EditOf(item)->setText(L1(text));
+  }
+}
+
+void TForm_viskot::ChooseItem(int item) {
+  state_.Given = static_cast<TViscosityDialogState::Item>(item);
+  for (int i = 0; i < 3; ++i) EditOf(i)->setEnabled(i == item);
+  Recalculate();
+}
+
+void TForm_viskot::EditChanged(int item) {
+  if (item == state_.Given) Recalculate();
+}
+
+void TForm_viskot::TempChanged() {
+  state_.Temp = Bytes(Edit_temp->text());
+  Label_viskox->setText(L1(state_.ViskoXCaption()));
+  Recalculate();
+}
