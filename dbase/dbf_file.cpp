@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -210,6 +212,9 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size) {
     ReportRefusal(a, 210, NotDbase(file) + " (Prolog ist kleiner als 32 Bytes) [USE/OpenDBF]");
     return false;
   }
+  // The size is taken after the header: other programs raise the count only after the
+  // record is complete, so a header read first never promises more than the file holds.
+  size = std::max(size, FileSizeOf(a.TableFile));
   const std::uint8_t v = a.Header[0];
   if (!CheckVersionByte(v)) {
     ReportRefusal(a, 210, NotDbase(file) + std::string("(Versions-Byte ungültig)+ [USE/OpenDBF]"_l1));
@@ -300,7 +305,13 @@ bool OpenDbf(WorkArea& a) {
         else
           write_share = false;
       }
-      const std::uint16_t rc = LockShareByte(a.LockFile, write_share);
+      // A table being packed or opened exclusively elsewhere may free up: wait as the
+      // lock retry settings say.
+      std::uint16_t rc = LockShareByte(a.LockFile, write_share);
+      for (int tries = 0; rc == 33 && tries < DbfEngineConfig.LockRetryCount; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(DbfEngineConfig.LockRetryDelay));
+        rc = LockShareByte(a.LockFile, write_share);
+      }
       if (rc != 0) {
         CloseFiles(a);
         EngineError(rc == 33 ? 32 : rc, open_error);
@@ -329,10 +340,10 @@ bool OpenDbf(WorkArea& a) {
     }
   }
   a.ShortName = ShortFileName(a.FileName);
-  const std::int64_t size = FileSizeOf(a.TableFile);
   a.ReadOnly = false;
   a.Fields.clear();
-  if (!ReadDbfHeader(a, size)) return false;
+  if (!ReadDbfHeader(a, FileSizeOf(a.TableFile))) return false;
+  const std::int64_t size = FileSizeOf(a.TableFile);
   if (DbfEngineConfig.FixRecCountOnOpen) a.RecordCount = RecordsPresent(a, size);
   a.KnownFileSize = exclusive ? size : -1;
   if (a.RecordCount > 0) {
@@ -782,15 +793,15 @@ void CopyRecordToBuffer(const WorkArea& a, std::uint8_t* dest) {
   }
 }
 
-bool CopyBufferToRecord(WorkArea& a, const std::uint8_t* source) {
+bool CopyBufferToRecord(WorkArea& a, const std::uint8_t* source, bool keep_unchanged) {
   std::vector<std::uint8_t> out(a.RecordBuffer);
   out[0] = source[0] ? kDeletedFlag : kValidFlag;
   const std::uint8_t* slot = source + 1;
   std::uint8_t current[256 + 8];
   for (const FieldEntry& f : a.Fields) {
     // A field whose value did not change keeps its stored bytes exactly.
-    StoredToSlot(f, a.RecordBuffer.data() + f.Offset, current);
-    if (!SlotsEqual(f, slot, current)) {
+    if (keep_unchanged) StoredToSlot(f, a.RecordBuffer.data() + f.Offset, current);
+    if (!keep_unchanged || !SlotsEqual(f, slot, current)) {
       std::string reason;
       if (!SlotToStored(f, slot, out.data() + f.Offset, reason)) {
         EngineError(201, "Feld " + f.Name + ": " + reason + " [BufferToRecord]");

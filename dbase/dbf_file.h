@@ -56,6 +56,8 @@ void CommitFile(int fd);
 
 // Typed record (the current record as native values; layout in typed_record.h).
 void CopyRecordToBuffer(const WorkArea& area, std::uint8_t* dest);
-bool CopyBufferToRecord(WorkArea& area, const std::uint8_t* source);
+// keep_unchanged: a field whose value equals that of the record in RecordBuffer keeps its
+// stored bytes (rewriting a record); otherwise every field is written anew (appending).
+bool CopyBufferToRecord(WorkArea& area, const std::uint8_t* source, bool keep_unchanged = true);
 
 }  // namespace tz

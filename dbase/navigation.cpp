@@ -269,13 +269,14 @@ void SKIP(std::int32_t n) {
     SyncRelation();
     return;
   }
-  if (a.AtEOF && n > 0) {
-    EngineError(212, Quoted(a) + " ist hinter EOF. [SKIP]");
-    return;
-  }
+  // An empty table is reported as empty, not as being past its end.
   if (a.RecordCount == 0) {
     a.AtEOF = a.AtBOF = true;
     EngineError(212, Quoted(a) + " ist leer. [SKIP]");
+    return;
+  }
+  if (a.AtEOF && n > 0) {
+    EngineError(212, Quoted(a) + " ist hinter EOF. [SKIP]");
     return;
   }
   if (n < 0 && dBOF()) return;
@@ -433,7 +434,7 @@ void Append() {
     return;
   }
   RefreshRecCount();
-  if (!BufferToRecord()) return;
+  if (!BufferToRecord(false)) return;
   const bool indexed = IndexActive();
   if (indexed && IndexHooks.LockSemaphoreProc) IndexHooks.LockSemaphoreProc(true);
   const bool ok = AppendDbfRecord(a);

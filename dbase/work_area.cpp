@@ -171,10 +171,10 @@ void RecordToBuffer() {
   CopyRecordToBuffer(*a, a->TypedRecord);
 }
 
-bool BufferToRecord() {
+bool BufferToRecord(bool keep_unchanged) {
   WorkArea* a = Current();
   if (a == nullptr || a->IsVirtual || a->TypedRecord == nullptr) return true;
-  return CopyBufferToRecord(*a, a->TypedRecord);
+  return CopyBufferToRecord(*a, a->TypedRecord, keep_unchanged);
 }
 
 void ClearRecord() {

@@ -121,7 +121,7 @@ std::uint8_t* FieldAddress(int n);
 std::string SField(int n);
 void RecordToBuffer();
 // false (reported) when a value does not fit its field; the record buffer is then unchanged.
-bool BufferToRecord();
+bool BufferToRecord(bool keep_unchanged = true);
 void ClearRecord();
 void CloseAllAreas();
 

@@ -70,6 +70,15 @@ check(tb[0].name.strip() == "Zahnrad" and tb[0].price == 12.5 and
 check(tb[2].day == dbf.Date(1930, 1, 2), "dbf 1930 date")
 tb.close()
 
+# Packed: the deleted record is gone, the others keep their order.
+run("pack", plain)
+t = dbfread.DBF(plain, encoding="latin-1")
+rows = list(t)
+check(t.header.numrecords == 2 and [r["NAME"] for r in rows] == ["Zahnrad", "Müller"] and
+      not list(t.deleted), "dbfread packed table")
+b = open(plain, "rb").read()
+check(len(b) == hl + 2 * rl + 1 and b[-1] == 0x1A, "packed file size and end mark")
+
 # 2. A dBASE IV table with its memo file, read by dbfread.
 memo = os.path.join(work, "memo.dbf")
 run("write", memo, "memo")

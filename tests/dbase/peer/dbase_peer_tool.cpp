@@ -45,7 +45,7 @@ bool Append(tz::WorkArea& a, const std::vector<Value>& values, bool deleted) {
       slot[0] = v.flag;
     }
   }
-  return tz::CopyBufferToRecord(a, typed.data()) && tz::AppendDbfRecord(a);
+  return tz::CopyBufferToRecord(a, typed.data(), false) && tz::AppendDbfRecord(a);
 }
 
 int Write(const std::string& path, const std::string& kind) {
@@ -129,6 +129,36 @@ bool TakeLock(const std::string& path, const std::string& op, int n) {
   return tz::LockDatabase();
 }
 
+// Appends n records tagged "<tag>-<i>" under the append lock, one lock per record.
+int AppendTagged(const std::string& path, const std::string& tag, int n) {
+  tz::InitWorkAreas();
+  tz::DbfEngineConfig.LockRetryCount = 250;
+  tz::DbfEngineConfig.LockRetryDelay = 1;
+  tz::USE(path, nullptr, 0);
+  if (tz::Current() == nullptr) return 1;
+  for (int i = 0; i < n; ++i) {
+    while (!tz::ALock()) {
+    }
+    const std::string name = tag + "-" + std::to_string(i);
+    std::uint8_t* slot = tz::FieldAddress(1);
+    slot[0] = static_cast<std::uint8_t>(name.size());
+    std::memcpy(slot + 1, name.data(), name.size());
+    const std::int64_t v = i;
+    std::memcpy(tz::FieldAddress(2), &v, 8);
+    tz::Append();
+    tz::Unlock();
+    if (tz::DbfEngineConfig.LastErrorCode != 0) return 1;
+  }
+  tz::CloseArea();
+  return 0;
+}
+
+int CreateTagged(const std::string& path) {
+  tz::WorkArea a;
+  const tz::FieldDef defs[] = {{"TAG", 'C', 12, 0}, {"NR", 'N', 8, 0}};
+  return tz::CreateDBF(a, path, defs) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +166,16 @@ int main(int argc, char** argv) {
   tz::EngineInit();
   if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "pack") == 0) {
+    tz::InitWorkAreas();
+    tz::USE(argv[2], nullptr, 0);
+    const bool ok = tz::Current() && tz::Pack();
+    tz::CloseArea();
+    return ok ? 0 : 1;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "create") == 0) return CreateTagged(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "append") == 0)
+    return AppendTagged(argv[2], argv[3], std::atoi(argv[4]));
   if (argc >= 4 && (std::strcmp(argv[1], "lockhold") == 0 || std::strcmp(argv[1], "locktry") == 0)) {
     const bool ok = TakeLock(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 0);
     std::printf("%s\n", ok ? "ok" : "busy");

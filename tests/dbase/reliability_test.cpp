@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <random>
+
+#include "dbase/navigation.h"
+#include "dbase/record_lock.h"
+#include "dbase/table_open.h"
+#include "process_helper.h"
+#include "table_fixture.h"
+
+namespace {
+
+using namespace tz_test;
+using tz::DbfEngineConfig;
+
+class ReliabilityTest : public EngineTest {
+ protected:
+  std::string MakeCounter() {
+    WriteFileBytes(Path("c.dbf"), MakeTable(0x03, {{"NR", 'N', 10, 0}}, {"          0"}));
+    return Path("c.dbf");
+  }
+  static std::int64_t Nr() {
+    std::int64_t v;
+    std::memcpy(&v, tz::FieldAddress(1), 8);
+    return v;
+  }
+};
+
+// Read-modify-write of one counter under the record lock in several programs.
+TEST_F(ReliabilityTest, CounterUnderRecordLocks) {
+  const std::string path = MakeCounter();
+  constexpr int kProcs = 3, kRounds = 200;
+  std::vector<pid_t> pids;
+  for (int p = 0; p < kProcs; ++p) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ForgetInheritedAreas();
+      tz::SetErrorHandling(false);
+      tz::USE(path, nullptr, 0);
+      for (int i = 0; i < kRounds; ++i) {
+        tz::GO(1);
+        while (!tz::RLock()) {
+        }
+        tz::SKIP(0);  // the value as it is now, under the lock
+        const std::int64_t v = Nr() + 1;
+        std::memcpy(tz::FieldAddress(1), &v, 8);
+        tz::Replace();
+        tz::UnlockRec(1);
+        if (DbfEngineConfig.LastErrorCode != 0) ::_exit(1);
+      }
+      tz::CloseArea();
+      ::_exit(0);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  tz::USE(path, nullptr, 0);
+  EXPECT_EQ(Nr(), kProcs * kRounds);
+}
+
+// A program killed at a random moment of its appends leaves a table that opens, counts
+// no torn record and keeps every record it acknowledged.
+TEST_F(ReliabilityTest, KilledDuringAppends) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 4; ++round) {
+    const std::string path = MakeCounter();
+    int acks[2];
+    ASSERT_EQ(::pipe(acks), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ForgetInheritedAreas();
+      ::close(acks[0]);
+      tz::SetErrorHandling(false);
+      tz::USE(path, nullptr, 0);
+      for (std::int32_t i = 1;; ++i) {
+        while (!tz::ALock()) {
+        }
+        const std::int64_t v = 1000000 + i;
+        std::memcpy(tz::FieldAddress(1), &v, 8);
+        tz::Append();
+        tz::Unlock();
+        if (DbfEngineConfig.LastErrorCode != 0) ::_exit(1);
+        (void)!::write(acks[1], &i, sizeof i);
+      }
+    }
+    ::close(acks[1]);
+    ::usleep(2000 + rng() % 20000);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::int32_t acked = 0, i = 0;
+    while (::read(acks[0], &i, sizeof i) == sizeof i) acked = i;
+    ::close(acks[0]);
+
+    tz::USE(path, nullptr, 0);
+    ASSERT_NE(tz::Current(), nullptr);
+    EXPECT_FALSE(tz::Current()->ReadOnly);
+    const std::int32_t n = tz::RecCount();
+    EXPECT_GE(n, acked + 1);
+    for (std::int32_t r = 2; r <= n; ++r) {
+      tz::GO(r);
+      ASSERT_EQ(Nr(), 1000000 + r - 1) << "record " << r;
+    }
+    tz::CloseArea();
+  }
+}
+
+// A pack killed at a random moment leaves either the old or the packed table, whole.
+TEST_F(ReliabilityTest, KilledDuringPack) {
+  std::vector<std::string> recs;
+  for (int i = 0; i < 20000; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%c%10d", i % 2 ? '*' : ' ', i);
+    recs.push_back(buf);
+  }
+  std::mt19937 rng(11);
+  for (int round = 0; round < 3; ++round) {
+    WriteFileBytes(Path("p.dbf"), MakeTable(0x03, {{"NR", 'N', 10, 0}}, recs));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ForgetInheritedAreas();
+      tz::SetErrorHandling(false);
+      tz::USE(Path("p.dbf"), nullptr, 0);
+      tz::Pack();
+      ::_exit(0);
+    }
+    ::usleep(rng() % 3000);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    tz::USE(Path("p.dbf"), nullptr, 0);
+    ASSERT_NE(tz::Current(), nullptr);
+    const std::int32_t n = tz::RecCount();
+    ASSERT_TRUE(n == 20000 || n == 10000) << n;
+    tz::GO(n);
+    EXPECT_EQ(Nr(), n == 20000 ? 19999 : 19998);
+    tz::CloseArea();
+  }
+}
+
+}  // namespace
