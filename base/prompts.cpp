@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "base/prompt_ui.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
+#include "base/textfile.h"
 
 std::uint8_t AskBeforeOverwrite = 1;
 
@@ -54,7 +56,8 @@ std::optional<std::string> AskText(std::string_view prompt, int max_length,
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Result of reading a number the strict way: the whole text (after leading blanks) must
-// be the number (the lenient parsers read anything else as 0, which input must not). bad_pos is the 1-based position of the first character that does not fit.
+// be the number (the lenient parsers read anything else as 0, which input must not). bad_pos is the
+// 1-based position of the first character that does not fit.
 template <typename T>
 struct Scan {
   bool ok = false;
@@ -424,6 +427,96 @@ void CheckFileExists(std::string_view name) {
 
 void ArchiveModeRefusal() {
   ShowError("File- und User- Befehle sind im Archivierungsmodus nicht möglich."_cp437);
+}
+
+// --- Text files with error messages ---------------------------------------------------
+
+namespace {
+
+// The program's I/O error numbers for what the system reports.
+int IoErrorCode(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    case EROFS:
+      return 150;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return 152;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return 5;
+    default:
+      return err;
+  }
+}
+
+std::string RewriteMessage(int code) {
+  if (code == 150) return "Schreibschutz entfernen !";
+  if (code == 152) return "Programmdiskette einlegen !";
+  return "I/O-Error " + IntStr(code);
+}
+
+}  // namespace
+
+void OpenForWrite(TSharedTextFile& file) {
+  const int err = file.Rewrite();
+  if (err == 0) return;
+  ShowError(IoErrorCode(err) == 101 ? "Diskette/Platte voll" : "file write error");
+  Abort();
+}
+
+void RewriteChecked(TSharedTextFile& file) {
+  for (;;) {
+    const int err = file.Rewrite();
+    if (err == 0) return;
+    // Without a user nobody can mend the cause: one try.
+    if (!RunFlags.ErrorBoxesEnabled ||
+        !Ui().AskRetryCancel("Fehler : ", Shown(RewriteMessage(IoErrorCode(err))))) {
+      Abort();
+      return;
+    }
+  }
+}
+
+void WriteChecked(TSharedTextFile& file, std::string_view text) {
+  if (RunFlags.AbortFlag) return;
+  file.Put(text);
+  file.Flush();
+  if (!RunFlags.AbortFlag) return;
+  switch (IoErrorCode(file.WriteError())) {
+    case 100:
+      ShowError("Lesefehler");
+      break;
+    case 101:
+      ShowError("Diskette/Platte voll");
+      break;
+    case 106:
+      ShowError("Falsches numerisches Format");
+      break;
+    default:
+      ShowError("Fehler bei Zugriff auf Diskette/Platte");
+      break;
+  }
+}
+
+void CloseChecked(TSharedTextFile& file) {
+  const int err = file.Close();
+  if (err == 0) return;
+  ShowError(IoErrorCode(err) == 101 ? "Diskette/Platte voll"
+                                    : std::string("Fehler beim Schließen einer Datei"_cp437));
+  Abort();
 }
 
 // --- Conversions with a message -------------------------------------------------------

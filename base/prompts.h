@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+class TSharedTextFile;
+
 // ConfirmOverwrite asks only while this is set (1 after InitPrompts). A caller that must
 // write without a question clears it around the call.
 extern std::uint8_t AskBeforeOverwrite;
@@ -71,6 +73,19 @@ void DeleteFileDialog(std::string_view directory, std::string_view mask);
 // The file must open for reading; otherwise a message and AbortFlag.
 void CheckFileExists(std::string_view name);
 void ArchiveModeRefusal();
+
+// --- Text files with error messages ---------------------------------------------------
+// On the text-file variable the caller has assigned (usually SharedTextFile). Errors are
+// shown through ShowError and set AbortFlag.
+
+// Creates the file for writing (it replaces the old one when it is closed).
+void OpenForWrite(TSharedTextFile& file);
+// The same, offering Retry and Cancel on failure; a run without a user, or with error
+// boxes off, tries once. Cancel sets AbortFlag.
+void RewriteChecked(TSharedTextFile& file);
+// Writes text without a line end and flushes it; does nothing while AbortFlag is set.
+void WriteChecked(TSharedTextFile& file, std::string_view text);
+void CloseChecked(TSharedTextFile& file);
 
 // --- Conversions with a message (AbortFlag untouched) ---------------------------------
 

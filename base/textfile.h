@@ -45,6 +45,8 @@ class TSharedTextFile {
   void GetLine(std::string& line);
   void Put(std::string_view bytes);
   void Flush();
+  // errno of the first failed write of the file being written, 0 when none.
+  int WriteError() const { return writer_.Error(); }
 
  private:
   std::string name_;

@@ -9,6 +9,7 @@
 
 #include "base/codepage.h"
 #include "base/shared_state.h"
+#include "base/textfile.h"
 #include "tests/support/scripted_prompt.h"
 
 namespace fs = std::filesystem;
@@ -532,6 +533,97 @@ TEST_F(PromptsTest, CheckFileExistsTrimsTheNameInItsMessage) {
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_EQ(ui_.Messages(), std::vector<std::string>{
                                 "Datei /nicht/da.txt nicht gefunden oder kein Zugriffsrecht !"});
+}
+
+// --- Text files with error messages ---------------------------------------------------
+
+TEST_F(PromptsTest, CheckedWritesReplaceTheFileOnlyWhenClosed) {
+  const fs::path file = dir_ / "out.txt";
+  WriteAll(file, "old");
+  TSharedTextFile f;
+  f.Assign(file.string());
+  RewriteChecked(f);
+  WriteChecked(f, "neu");
+  EXPECT_EQ(ReadAll(file), "old");
+  CloseChecked(f);
+  EXPECT_EQ(ReadAll(file), "neu");
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_TRUE(ui_.events.empty());
+}
+
+TEST_F(PromptsTest, OpenForWriteReportsAFileThatCannotBeCreated) {
+  TSharedTextFile f;
+  f.Assign((dir_ / "missing" / "out.txt").string());
+  OpenForWrite(f);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(ui_.Messages(), std::vector<std::string>{"file write error"});
+}
+
+TEST_F(PromptsTest, RewriteCheckedOffersRetryUntilCancelled) {
+  TSharedTextFile f;
+  f.Assign((dir_ / "missing" / "out.txt").string());
+  ui_.Queue(Answer::Retry(true));
+  ui_.Queue(Answer::Retry(false));
+  RewriteChecked(f);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  ASSERT_EQ(Kinds(), (std::vector<std::string>{"retry", "retry"}));
+  EXPECT_EQ(ui_.events[0].caption, "Fehler : ");
+  EXPECT_EQ(ui_.events[0].text, "I/O-Error 2");
+  // Retry after the cause is gone succeeds.
+  RunFlags.AbortFlag = 0;
+  ui_.events.clear();
+  struct MakeDirOnRetry : ScriptedPromptUi {
+    fs::path dir;
+    bool AskRetryCancel(std::string_view, std::string_view) override {
+      fs::create_directories(dir);
+      return true;
+    }
+  };
+  {
+    MakeDirOnRetry retry_ui;
+    retry_ui.dir = dir_ / "missing";
+    RewriteChecked(f);
+    EXPECT_EQ(RunFlags.AbortFlag, 0);
+    EXPECT_TRUE(f.IsOpen());
+    f.Discard();
+  }
+  SetPromptUi(&ui_);
+}
+
+TEST_F(PromptsTest, RewriteCheckedTriesOnceWithoutAUser) {
+  TSharedTextFile f;
+  f.Assign((dir_ / "missing" / "out.txt").string());
+  SetPromptUi(nullptr);  // the batch layer: no question is ever asked
+  RewriteChecked(f);
+  SetPromptUi(&ui_);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  RunFlags.AbortFlag = 0;
+  RunFlags.ErrorBoxesEnabled = 0;
+  RewriteChecked(f);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_TRUE(ui_.events.empty());
+}
+
+TEST_F(PromptsTest, AFullDiskIsNamedAndStopsFurtherWrites) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TSharedTextFile f;
+  f.Assign("/dev/full");
+  OpenForWrite(f);
+  ASSERT_EQ(RunFlags.AbortFlag, 0);
+  WriteChecked(f, "Zeile");
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  WriteChecked(f, "nicht geschrieben");
+  EXPECT_EQ(ui_.Messages(), std::vector<std::string>{"Diskette/Platte voll"});
+  f.Discard();
+
+  RunFlags.AbortFlag = 0;
+  ui_.events.clear();
+  f.Assign("/dev/full");
+  OpenForWrite(f);
+  f.Put("gepuffert");
+  CloseChecked(f);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(ui_.Messages(), std::vector<std::string>{"Diskette/Platte voll"});
 }
 
 // --- Checked conversions --------------------------------------------------------------
