@@ -2,6 +2,7 @@
 // system calls with the same write pattern (record with end mark, then header, per append).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -13,6 +14,10 @@
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
+#include "dbase/navigation.h"
+#include "dbase/record_lock.h"
+#include "dbase/table_open.h"
+#include "dbase/work_area.h"
 #include "dbase/typed_record.h"
 
 namespace {
@@ -121,6 +126,100 @@ void BM_PlainRead(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// A table of n records written directly, every second one marked deleted when asked.
+std::string WriteTable(std::int64_t n, bool half_deleted) {
+  const std::string path = BenchPath();
+  tz::WorkArea a;
+  std::filesystem::remove(path);
+  tz::CreateDBF(a, path, kDefs);
+  const int fd = ::open(path.c_str(), O_RDWR);
+  std::vector<char> header(a.HeaderLength);
+  (void)!::pread(fd, header.data(), header.size(), 0);
+  for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  std::vector<char> body(static_cast<std::size_t>(n) * a.RecordLength, ' ');
+  for (std::int64_t r = 0; r < n; ++r) {
+    char* rec = body.data() + r * a.RecordLength;
+    if (half_deleted && r % 2) rec[0] = '*';
+    std::memcpy(rec + 1, "Teil", 4);
+    rec[a.RecordLength - 1] = '0' + r % 10;
+  }
+  body.push_back(0x1A);
+  (void)!::pwrite(fd, header.data(), header.size(), 0);
+  (void)!::pwrite(fd, body.data(), body.size(), a.HeaderLength);
+  ::close(fd);
+  return path;
+}
+
+void BM_Pack(benchmark::State& state) {
+  tz::SetErrorHandling(false);
+  tz::InitWorkAreas();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string path = WriteTable(state.range(0), true);
+    tz::USE(path + " EXCLUSIVE", nullptr, 0);
+    state.ResumeTiming();
+    if (!tz::Pack()) state.SkipWithError("pack failed");
+    state.PauseTiming();
+    tz::CloseArea();
+    std::filesystem::remove(path);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Navigate(benchmark::State& state, const char* option) {
+  tz::SetErrorHandling(false);
+  tz::InitWorkAreas();
+  const std::string path = WriteTable(state.range(0), false);
+  tz::USE(path + option, nullptr, 0);
+  for (auto _ : state) {
+    std::int64_t n = 0;
+    for (tz::GoTop(); !tz::dEOF(); tz::SKIP(1)) ++n;
+    if (n != state.range(0)) state.SkipWithError("lost records");
+  }
+  tz::CloseArea();
+  std::filesystem::remove(path);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void BM_NavigateExclusive(benchmark::State& s) { Navigate(s, " EXCLUSIVE"); }
+void BM_NavigateShared(benchmark::State& s) { Navigate(s, ""); }
+
+// What a shared append costs in system calls, done plainly: lock, size, tail, record with
+// end mark, header, unlock.
+void BM_PlainSharedAppend(benchmark::State& state) {
+  const std::string path = BenchPath();
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> header(129, 0), rec(40, ' ');
+    rec.back() = 0x1A;
+    (void)!::pwrite(fd, header.data(), header.size(), 0);
+    struct flock fl {};
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0x40000001;
+    fl.l_len = 1;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+      fl.l_type = F_WRLCK;
+      ::fcntl(fd, F_OFD_SETLK, &fl);
+      struct stat st {};
+      ::fstat(fd, &st);
+      char tail;
+      (void)!::pread(fd, &tail, 1, 129 + i * 39);
+      std::memcpy(rec.data() + 1, &i, sizeof i);
+      (void)!::pwrite(fd, rec.data(), rec.size(), 129 + i * 39);
+      (void)!::pwrite(fd, header.data() + 1, 7, 1);
+      fl.l_type = F_UNLCK;
+      ::fcntl(fd, F_OFD_SETLK, &fl);
+    }
+    ::close(fd);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_Pack)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_NavigateExclusive)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavigateShared)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSharedAppend)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendExclusive)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendShared)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainAppend)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include "base/codepage.h"
 #include "dbase/navigation.h"
+#include "dbase/search.h"
 #include "dbase/record_lock.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"
@@ -270,6 +271,45 @@ TEST_F(WorkAreaTest, RecordLockRangeUsesHeaderAndRecordLength) {
   ::close(fd);
   tz::Current()->HeaderLength = 33 + 6 * 32;
   tz::Current()->RecordLength = 38;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tz_test;
+
+class WorkAreaEdgeTest : public EngineTest {};
+
+TEST_F(WorkAreaEdgeTest, LockPastTheLockRegionIsRefused) {
+  WriteFileBytes(Path("t.dbf"), MakeTable(0x03, {{"A", 'C', 99, 0}}, {std::string(100, ' ')}));
+  tz::USE(Path("t.dbf"), nullptr, 0);
+  tz::WorkArea& a = *tz::Current();
+  a.RecordCount = 20000000;  // record 20,000,000 of 100 bytes lies beyond 0x7FFFFFFF
+  a.CurrentRecord = 20000000;
+  EXPECT_FALSE(tz::RLock());
+  a.CurrentRecord = 1;
+  EXPECT_TRUE(tz::RLock());
+  a.RecordCount = 1;
+}
+
+TEST_F(WorkAreaEdgeTest, ReadOnlyExclusiveOpenKeepsOthersOutAndRefusesWrites) {
+  WriteFileBytes(Path("t.dbf"), MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc"}));
+  tz::DbfEngineConfig.ReadOnlyOpenMode = 0x0000;
+  tz::USE(Path("t.dbf"), nullptr, 0);
+  tz::DbfEngineConfig.ReadOnlyOpenMode = 0xFFFF;
+  ASSERT_NE(tz::Current(), nullptr);
+  EXPECT_TRUE(tz::Current()->Exclusive);
+  Child other([this] {
+    tz::USE(Path("t.dbf"), nullptr, 0);
+    return tz::Current() ? 1 : 0;
+  });
+  EXPECT_EQ(other.Result(), 0);
+  tz::SetErrorHandling(false);
+  tz::FieldAddress(1)[1] = 'x';
+  tz::Replace();
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 5);
+  EXPECT_EQ(tz::Peek(1, 1), "abc");
 }
 
 }  // namespace
