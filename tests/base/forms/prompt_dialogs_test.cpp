@@ -205,6 +205,27 @@ TEST_F(PromptDialogsTest, DialogsAreScaledAndCentredOverTheMainWindow) {
   SetMainForm(nullptr);
 }
 
+TEST_F(PromptDialogsTest, SavedPositionAndMainWindowLayout) {
+  ConfigSettings.InputWindowScale = 200;
+  HelpPictureFormLeft = 300;
+  HelpPictureFormTop = 40;
+  QWidget picture;
+  picture.resize(200, 100);
+  PlaceFormAtSavedPosition(&picture);
+  EXPECT_EQ(picture.pos(), QPoint(300, 40));
+  EXPECT_EQ(picture.size(), QSize(400, 200));
+
+  BlockConfig.ResolutionHorizontal = 639;
+  BlockConfig.ResolutionVertical = 479;
+  GraphicsDefaults.BackgroundColour = 0x00FF8040;  // blue FF, green 80, red 40
+  QWidget main;
+  main.move(30, 30);
+  MainFormLayout(&main);
+  EXPECT_EQ(main.size(), QSize(640, 480));
+  EXPECT_EQ(main.pos(), QPoint(0, 0));
+  EXPECT_EQ(main.palette().color(QPalette::Window), QColor(0x40, 0x80, 0xFF));
+}
+
 TEST_F(PromptDialogsTest, TextScreenShowsExactly22Lines) {
   ProgramIdentity.ProgramName =
       "VYR1 Zahnr\x84"
