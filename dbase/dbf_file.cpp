@@ -409,8 +409,9 @@ std::uint16_t WriteBack(WorkArea& a) {
 void FlushDbf(WorkArea& a) {
   DbfEngineConfig.LastErrorCode = 0;
   const std::uint16_t rc = WriteBack(a);
-  if (rc != 0) DbfEngineConfig.LastErrorCode = rc;
   a.HeaderState = 1;
+  // A header that could not be written is reported, never passed over in silence.
+  if (rc != 0) EngineError(rc, "Datei:  " + a.FileName + " [FlushDbf]");
 }
 
 void CloseDbf(WorkArea& a) {
@@ -472,7 +473,7 @@ bool AppendRecord(WorkArea& a) {
   std::vector<std::uint8_t> saved;
   if (size > off) {
     saved.resize(static_cast<std::size_t>(std::min<std::int64_t>(size - off, a.RecordLength + 1)));
-    if (saved.size() == 1 && !shared && a.KnownFileSize == size) {
+    if (saved.size() == 1 && !shared && a.KnownFileSize == size && a.HeaderState == 3) {
       saved[0] = kEndMark;  // our own end mark
     } else if (ReadAll(a.TableFile, saved.data(), saved.size(), off) != 0) {
       return Refuse(a, 100, kPutTag);
