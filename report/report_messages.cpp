@@ -1,5 +1,6 @@
 #include "report/report_messages.h"
 
+#include "base/explain.h"
 #include "base/prompts.h"
 #include "base/shared_state.h"
 #include "report/report_lines.h"
@@ -7,15 +8,18 @@
 #include "report/report_rules.h"
 #include "report/report_state.h"
 
-TMessageExplanationHooks MessageExplanationHooks;
-
 namespace {
 
 std::string Cause(int i) {
-  return MessageExplanationHooks.Cause ? MessageExplanationHooks.Cause(i) : std::string();
+  std::string cause;
+  GetMessageCause(static_cast<std::uint16_t>(i), cause);
+  return cause;
 }
+
 std::string Remedy(int i) {
-  return MessageExplanationHooks.Remedy ? MessageExplanationHooks.Remedy(i) : std::string();
+  std::string remedy;
+  GetMessageRemedy(static_cast<std::uint16_t>(i), remedy);
+  return remedy;
 }
 
 }  // namespace
@@ -71,7 +75,7 @@ void PrintMessageReport() {
              "Error Messages", ProjectTexts.TextLine[1], ProjectTexts.TextLine[2],
              ProjectTexts.TextLine[3], 1);
   if (RunFlags.CalcErrorFlag) {
-    if (MessageExplanationHooks.ShowList) MessageExplanationHooks.ShowList();
+    ShowMessageList();
     return;
   }
   OpenOutput(kDeviceConfigured, CurrentProject.ProjectName + ".txt");

@@ -10,18 +10,20 @@
 
 namespace {
 
-std::string LongCause(int) {
-  return "Die Zahnfussspannung liegt ueber der zulaessigen Spannung des Werkstoffs, weil das "
-         "Drehmoment fuer diese Baugroesse zu hoch gewaehlt wurde.";
+// The explanation file of the synthetic message: its cause needs three lines of 64.
+void WriteExplanations() {
+  WriteBytes("vyr1.err",
+             "Warnung: Zahnfuss < zulaessig\n"
+             "Die Zahnfussspannung liegt ueber der zulaessigen Spannung des Werkstoffs, weil "
+             "das Drehmoment fuer diese Baugroesse zu hoch gewaehlt wurde.\n"
+             "Modul oder Zahnbreite vergroessern.\n");
 }
-std::string Remedy(int) { return "Modul oder Zahnbreite vergroessern."; }
 
 // One set of calls; the device decides the form.
 void WriteSyntheticReport(OutputDevice device) {
   BlockConfig.LinesPerPage = 30;
   AddCalcMessage("Warnung: Zahnfuss < zulaessig");
-  MessageExplanationHooks.Cause = LongCause;
-  MessageExplanationHooks.Remedy = Remedy;
+  WriteExplanations();
 
   InitReport("", "Stirnradpaar 17/53 & Co <Test>", "Geometrie nach DIN 3960", "Seite 3", "", 0);
   SetColumnHeadings("", "Zeichen", "Einheit", "Rad 1", "Rad 2");

@@ -288,15 +288,14 @@ TEST_F(OutputTest, MessageReportWithoutMessagesSaysSo) {
   EXPECT_TRUE(Files().empty());
 }
 
-int list_shown = 0;
-
 TEST_F(OutputTest, MessageReportAfterAFatalErrorShowsTheListOnly) {
   AddCalcMessage("Fatal  : df <=0 !");
   RunFlags.CalcErrorFlag = 1;
-  list_shown = 0;
-  MessageExplanationHooks.ShowList = [] { ++list_shown; };
+  ui.Queue(Answer::Choose(std::nullopt));  // Esc closes the list
   PrintMessageReport();
-  EXPECT_EQ(list_shown, 1);
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].kind, "choose");
+  EXPECT_NE(ui.events[0].text.find("Fatal  : df <=0 !"), std::string::npos);
   EXPECT_TRUE(Files().empty());
   EXPECT_TRUE(delivery.calls.empty());
 }

@@ -74,7 +74,6 @@ class ReportTest : public ::testing::Test {
     InitConfigSettings();
     InitPrompts();
     InitReportOutput();
-    MessageExplanationHooks = {};
     ProgramIdentity.ProgramName = "VYR1";
     ProgramIdentity.FileStem = "vyr1";
     ProgramIdentity.ProgramTitle = "VYR1/VYR1+";
@@ -85,6 +84,7 @@ class ReportTest : public ::testing::Test {
     // The temporary directory is the working directory: file names in the output stay the
     // same from run to run.
     Directories.TempDir = "";
+    Directories.PltDir = "";
     ConfigSettings.AskTextDevice = 0;
     SetLocalClock([] { return TLocalClockReading{2003, 3, 7, 9, 5, 30, 0}; });
   }
