@@ -70,9 +70,13 @@ struct TRunFlags {
   std::uint8_t DemoTourRunning = 0;
 };
 
-// Free project text lines 1..3 of report headers and the project data file.
+// Free project text lines 1..3 of report headers and the project data file, and the
+// drawing number and names of gears 1..2 (set by the gear-pair data defaults).
 struct TProjectTexts {
   std::array<ShortString<65>, 4> TextLine;
+  std::array<ShortString<18>, 3> DrawingNo;
+  std::array<ShortString<25>, 3> DrawingName;
+  std::array<ShortString<30>, 3> DrawingName2;
 };
 
 // The configured values that live in this block (labels of the configuration file).
