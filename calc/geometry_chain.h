@@ -1,0 +1,30 @@
+// The calculation chain on GearPairData: CalculateAll brings every result up to date after
+// an input. It shows nothing: it appends to the CalcMessageList and sets the RunFlags;
+// callers show the list.
+//
+// The steps are entry points of their own for the input forms, which run parts of the chain
+// after a field changes; a form that calls steps singly calls them in the chain's order.
+// Unit0, Unit1 and Unit2 add "Fatal  : UnitN" and change nothing when CalcErrorFlag is
+// already set; CalcWorkingPressureAngle and CalcTestDimensions then return silently.
+#pragma once
+
+// Clears AbortFlag and the message list, runs the geometry and then, unless CalcErrorFlag
+// is set, the load capacity.
+void CalculateAll();
+// Unit0, CalcWorkingPressureAngle, Unit1, (AbortFlag: stop) ApplyTipInputMode, Unit2,
+// CalcTestDimensions, (CalcErrorFlag: stop) CheckGearPair, CalcCadMeanValues.
+void CalculateGeometry();
+
+// Input checks and base quantities (module, reference diameters, transverse pressure angle,
+// undercut limits).
+void Unit0();
+// Profile-shift sum that an entered centre distance needs; a = 0 clears alphaWt and xSum.
+void CalcWorkingPressureAngle();
+// The two tip values of each gear that TipInputMode does not give.
+void ApplyTipInputMode();
+// Step-by-step design: a from the numbers of teeth when 0, tip values where the tip
+// clearance is practically zero.
+void ProposeTipValues();
+// Allowances, tool presets, working pressure angle from the profile shifts, generating
+// profile shifts, backlash, pitches and main diameters; ends with a := (dw1 + dw2)/2.
+void Unit1();

@@ -1,0 +1,102 @@
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "base/codepage.h"
+#include "base/mathx.h"
+#include "base/shared_state.h"
+#include "calc/gear_data.h"
+#include "calc/geometry_chain.h"
+
+namespace {
+
+void Fatal(std::string_view text) {
+  AddCalcMessage(text);
+  RunFlags.CalcErrorFlag = 1;
+}
+
+// The first failing check adds its message and sets CalcErrorFlag. Each is written as
+// "not inside the accepted range", so a value that is no number fails too.
+bool InputsAccepted() {
+  const TGearPairInput& in = GearPairInput;
+  if (!(in.alpha_n >= 5 && in.alpha_n <= 45)) {
+    Fatal("Fatal  : alpha !");
+    return false;
+  }
+  if (!(std::fabs(in.beta) <= 45)) {
+    Fatal("Fatal  : beta > 45!");
+    return false;
+  }
+  if (!(in.mn > 0)) {
+    Fatal("Fatal  : mn <= 0!");
+    return false;
+  }
+  if (!(in.b > 0)) {
+    Fatal("Fatal  : b <= 0!");
+    return false;
+  }
+  for (int i = 1; i <= 2; ++i) {
+    if (std::llabs(static_cast<long long>(GearInput.z[i])) < 2) {
+      Fatal("Fatal  : z" + std::to_string(i) + " < 2!");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Element 2 of the helix direction follows element 1: an internal gear turns the same way,
+// an external one the other way.
+std::uint16_t MatingHelixDirection(std::uint16_t first, std::uint16_t second, bool internal) {
+  switch (first) {
+    case 1:
+      return internal ? 1 : 2;
+    case 2:
+      return internal ? 2 : 1;
+    case 3:
+      return 3;
+    default:
+      return second;
+  }
+}
+
+}  // namespace
+
+void Unit0() {
+  if (RunFlags.CalcErrorFlag) {
+    AddCalcMessage("Fatal  : Unit0");
+    return;
+  }
+  if (!InputsAccepted()) return;
+
+  TGearPairInput& in = GearPairInput;
+  TGearPairResults& pr = GearPairResults;
+
+  for (int i = 1; i <= 2; ++i)
+    if (GearInput.b[i] < in.b) GearInput.b[i] = in.b;
+
+  for (int i = 1; i <= 2; ++i) {
+    if (GearInput.alkP0[i] == 0) GearInput.alkP0[i] = in.alpha_n;
+    if (GearInput.alkP0[i] == in.alpha_n) {
+      ChamferFlank[i] = 0;
+      GearInput.hFfP0_mn[i] = GearInput.hfP0_mn[i];
+    } else {
+      ChamferFlank[i] = 1;
+    }
+  }
+
+  pr.alphaRad = DegreeToRad(in.alpha_n);
+  pr.betaRad = DegreeToRad(in.beta);
+  pr.Pn = 25.4L / in.mn;
+  HelixDirection[2] = MatingHelixDirection(HelixDirection[1], HelixDirection[2],
+                                           GearInput.z[2] < 0);
+  const Real cosBeta = std::cos(pr.betaRad);
+  pr.mt = in.mn / cosBeta;
+  for (int i = 1; i <= 2; ++i) GearResults.d[i] = pr.mt * GearInput.z[i];
+  pr.alphaT = std::atan(TanChecked(pr.alphaRad) / cosBeta);
+  const Real sinAlpha = std::sin(pr.alphaRad);
+  pr.zminTheor = 2 / (sinAlpha * sinAlpha);
+  pr.zminPract = pr.zminTheor * 5 / 6;
+  for (int i = 1; i <= 2; ++i)
+    GearResults.xminUndercut[i] =
+        (pr.zminPract - GearInput.z[i] / (cosBeta * cosBeta * cosBeta)) / pr.zminTheor;
+}
