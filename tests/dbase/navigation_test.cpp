@@ -365,3 +365,80 @@ TEST_F(NavigationTest, OpenWaitingDuringPackLandsOnTheNewFile) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tz_test;
+
+class NavigationMoreTest : public EngineTest {
+ protected:
+  std::string Table(const std::string& flags) {
+    std::vector<std::string> recs;
+    for (int i = 0; i < 4; ++i) recs.push_back(std::string(1, flags[i]) + static_cast<char>('a' + i));
+    WriteFileBytes(Path("m.dbf"), MakeTable(0x03, {{"C", 'C', 1, 0}}, recs));
+    return Path("m.dbf");
+  }
+};
+
+TEST_F(NavigationMoreTest, LeaveInvisibleRecordMovesOnOrBack) {
+  tz::USE(Table("    ") + " EXCLUSIVE", nullptr, 0);
+  tz::SetIgnoreDel(true);
+  tz::GO(2);
+  EXPECT_FALSE(tz::LeaveInvisibleRecord());
+  tz::DeleteRec();
+  EXPECT_TRUE(tz::LeaveInvisibleRecord());
+  EXPECT_EQ(tz::RecNo(), 3);
+  tz::GO(4);
+  tz::DeleteRec();
+  EXPECT_TRUE(tz::LeaveInvisibleRecord());  // nothing after it: back to the one before
+  EXPECT_EQ(tz::RecNo(), 3);
+}
+
+TEST_F(NavigationMoreTest, RelationThatMovesTheAreaIsCyclic) {
+  tz::USE(Table("    ") + " EXCLUSIVE", nullptr, 0);
+  int calls = 0;
+  tz::SetRelationProc([&] { ++calls; });
+  tz::SKIP(1);
+  EXPECT_EQ(calls, 2);  // once when set, once after the move
+  EXPECT_TRUE(halts.empty());
+  tz::SetRelationProc([] { tz::GO(1); });
+  ASSERT_EQ(halts.size(), 1u);
+  EXPECT_NE(halts[0].find("Zyklische Relation"), std::string::npos);
+  EXPECT_TRUE(static_cast<bool>(tz::Current()->RelationProc));  // put back after the call
+}
+
+TEST_F(NavigationMoreTest, ReopenSwitchesSharingWithoutAGap) {
+  tz::USE(Table("    "), nullptr, 0);
+  EXPECT_EQ(tz::ReopenDbf(true), 0);
+  Child other([this] {
+    tz::USE(Path("m.dbf"), nullptr, 0);
+    return tz::Current() ? 1 : 0;
+  });
+  EXPECT_EQ(other.Result(), 0);
+  EXPECT_EQ(tz::ReopenDbf(false), 0);
+  {
+    Child again([this] {
+      tz::USE(Path("m.dbf"), nullptr, 0);
+      return tz::Current() ? 1 : 0;
+    });
+    EXPECT_EQ(again.Result(), 1);
+  }
+  tz::CloseArea();
+  tz::USE(Path("m.dbf") + " EXCLUSIVE", nullptr, 0);
+  EXPECT_EQ(tz::ReopenDbf(false), 5);  // opened exclusively by USE
+}
+
+TEST_F(NavigationMoreTest, FailedHeaderFlushIsReported) {
+  tz::USE(Table("    ") + " EXCLUSIVE", nullptr, 0);
+  tz::FieldAddress(1)[1] = 'z';
+  tz::Replace();
+  tz::SetErrorHandling(false);
+  {
+    FailingIo io(1, EIO);
+    tz::FlushDbf(*tz::Current());
+  }
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 101);
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorMessage, "Datei:  " + Path("m.dbf") + " [FlushDbf]");
+}
+
+}  // namespace
