@@ -17,13 +17,14 @@
 #include "dbase/navigation.h"
 #include "dbase/record_lock.h"
 #include "dbase/table_open.h"
-#include "dbase/work_area.h"
 #include "dbase/typed_record.h"
+#include "dbase/work_area.h"
 
 namespace {
 
 std::string BenchPath() {
-  return (std::filesystem::temp_directory_path() / ("tzbench_" + std::to_string(::getpid()) + ".dbf"))
+  return (std::filesystem::temp_directory_path() /
+          ("tzbench_" + std::to_string(::getpid()) + ".dbf"))
       .string();
 }
 

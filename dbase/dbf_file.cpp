@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "base/codepage.h"
@@ -186,8 +186,9 @@ bool ReadFieldList(WorkArea& a, std::int64_t size) {
     }
     f.Type = type;
     if (f.Length == 0 || (type == 'D' && f.Length != 8)) {
-      ReportRefusal(a, 210,
-                    NotDbase(file) + std::string(" (Feldlänge ungültig: "_l1) + f.Name + ") [Use/OpenDbf]");
+      ReportRefusal(
+          a, 210,
+          NotDbase(file) + std::string(" (Feldlänge ungültig: "_l1) + f.Name + ") [Use/OpenDbf]");
       return false;
     }
     if (type != 'N' && type != 'F') f.Decimals = 0;
@@ -217,7 +218,8 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size) {
   size = std::max(size, FileSizeOf(a.TableFile));
   const std::uint8_t v = a.Header[0];
   if (!CheckVersionByte(v)) {
-    ReportRefusal(a, 210, NotDbase(file) + std::string("(Versions-Byte ungültig)+ [USE/OpenDBF]"_l1));
+    ReportRefusal(a, 210,
+                  NotDbase(file) + std::string("(Versions-Byte ungültig)+ [USE/OpenDBF]"_l1));
     return false;
   }
   const std::uint8_t* h = a.Header.data();
@@ -240,7 +242,8 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size) {
     a.HeaderLength = Le16(h + kOffHeaderLength);
     a.RecordLength = Le16(h + kOffRecordLength);
     if (a.HeaderLength > size) {
-      ReportRefusal(a, 210, NotDbase(file) + std::string(" (Header-Länge ungültig) [Use/OpenDbf]"_l1));
+      ReportRefusal(a, 210,
+                    NotDbase(file) + std::string(" (Header-Länge ungültig) [Use/OpenDbf]"_l1));
       return false;
     }
   }
@@ -259,10 +262,11 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size) {
   if (count > present) {
     // Records promised but not there: never write over what may be missing.
     a.ReadOnly = true;
-    Ui().Message("Warnung",
-                 file + std::string(" enthält nur "_l1) + std::to_string(present) + " der " +
-                     std::to_string(count) +
-                     std::string(" angegebenen Datensätze; die Tabelle wird nur zum Lesen geöffnet."_l1));
+    Ui().Message(
+        "Warnung",
+        file + std::string(" enthält nur "_l1) + std::to_string(present) + " der " +
+            std::to_string(count) +
+            std::string(" angegebenen Datensätze; die Tabelle wird nur zum Lesen geöffnet."_l1));
     count = present;
   }
   a.RecordCount = static_cast<std::int32_t>(count);
@@ -286,7 +290,8 @@ bool OpenDbf(WorkArea& a) {
   a.FileMode = DbfEngineState.ProcessFileMode;
   const bool read_only = ModeIsReadOnly(a.FileMode);
   const bool exclusive = !ModeIsShared(a.FileMode);
-  const std::string open_error = std::string("Fehler beim Öffnen von "_l1) + a.FileName + " [USE/OpenDbf]";
+  const std::string open_error =
+      std::string("Fehler beim Öffnen von "_l1) + a.FileName + " [USE/OpenDbf]";
   for (int attempt = 0;; ++attempt) {
     a.TableFile = ::open(a.FileName.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (a.TableFile < 0) {
@@ -320,7 +325,8 @@ bool OpenDbf(WorkArea& a) {
     }
     // The path must still name the file we hold: a pack or rebuild may have renamed a new
     // file over it while we waited.
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (::fstat(a.TableFile, &held) != 0) {
       const int err = errno;
       CloseFiles(a);
@@ -434,8 +440,8 @@ bool GetDbfRecord(WorkArea& a, std::int32_t n) {
   }
   a.AtEOF = a.AtBOF = false;
   std::size_t got = 0;
-  std::uint16_t rc = ReadAll(a.TableFile, a.RecordBuffer.data(), a.RecordLength,
-                             RecordOffset(a, n), &got);
+  std::uint16_t rc =
+      ReadAll(a.TableFile, a.RecordBuffer.data(), a.RecordLength, RecordOffset(a, n), &got);
   if (rc == 100 && got < a.RecordLength) rc = 213;
   if (rc != 0) {
     EngineError(rc, "Datei:  " + a.FileName + "  [GetDbfRecord]");
@@ -508,7 +514,8 @@ bool AppendRecord(WorkArea& a) {
   a.RecordCount = count + 1;
   a.CurrentRecord = a.RecordCount;
   a.HeaderState = 3;
-  if (!shared) a.KnownFileSize = std::max<std::int64_t>(size, off + static_cast<std::int64_t>(out.size()));
+  if (!shared)
+    a.KnownFileSize = std::max<std::int64_t>(size, off + static_cast<std::int64_t>(out.size()));
   return true;
 }
 
@@ -668,10 +675,19 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
     std::string fname = UpperCaseStr(AllTrim(def.Name).substr(0, kMaxFieldName));
     int length = def.Length, decimals = 0;
     switch (type) {
-      case 'D': length = 8; break;
-      case 'L': length = 1; break;
-      case 'C': case 'F': case 'N': break;
-      default: length = 10; break;
+      case 'D':
+        length = 8;
+        break;
+      case 'L':
+        length = 1;
+        break;
+      case 'C':
+      case 'F':
+      case 'N':
+        break;
+      default:
+        length = 10;
+        break;
     }
     if (type == 'N' || type == 'F') decimals = def.Decimals;
     const bool type_ok = std::string_view("CDFLMNBGP").find(type) != std::string_view::npos;
@@ -754,7 +770,12 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
 
 bool CheckVersionByte(std::uint8_t v) {
   switch (v) {
-    case kDbase2: case kDbase3: case kDbase3Memo: case kDbase4Memo: case kFoxPro: case kLevel7:
+    case kDbase2:
+    case kDbase3:
+    case kDbase3Memo:
+    case kDbase4Memo:
+    case kFoxPro:
+    case kLevel7:
     case kLevel7Memo:
       return true;
     default:

@@ -221,17 +221,38 @@ namespace tz {
 
 std::uint16_t OsErrorCode(int err, bool writing) {
   switch (err) {
-    case 0: return 0;
-    case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EISDIR: return 5;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
-    case EAGAIN: case EDEADLK: return 33;
-    case ENOSPC: case EDQUOT: case EFBIG: return 101;
-    case EIO: return writing ? 101 : 100;
-    default: return writing ? 101 : 31;
+    case 0:
+      return 0;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EISDIR:
+      return 5;
+    case EBADF:
+      return 6;
+    case ENOMEM:
+      return 8;
+    case EAGAIN:
+    case EDEADLK:
+      return 33;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    case EIO:
+      return writing ? 101 : 100;
+    default:
+      return writing ? 101 : 31;
   }
 }
 

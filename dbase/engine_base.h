@@ -48,10 +48,10 @@ std::string FullPath(std::string_view name);
 
 // Directory search with name patterns ('*', '?').
 struct TSearchRec {
-  std::string Name;        // file name without directory
+  std::string Name;  // file name without directory
   std::int64_t Size = 0;
-  std::uint8_t Attr = 0;   // 0x10 directory, 0x20 plain file
-  std::time_t Time = 0;    // last write
+  std::uint8_t Attr = 0;  // 0x10 directory, 0x20 plain file
+  std::time_t Time = 0;   // last write
   // Search state.
   std::vector<std::string> Pending;
   std::string Directory;

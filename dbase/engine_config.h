@@ -11,7 +11,7 @@ namespace tz {
 
 struct TDbfEngineConfig {
   // Engine base.
-  std::int32_t LastOsError = 0;            // last directory-search result (0 = found)
+  std::int32_t LastOsError = 0;             // last directory-search result (0 = found)
   std::uint16_t ReadOnlyOpenMode = 0xFFFF;  // file mode of the next opens when not 0xFFFF
   std::string ValidFieldTypes = "CDFLMN";
   std::uint8_t IndexUnitLinked = 0;

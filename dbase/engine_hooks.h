@@ -14,30 +14,30 @@ struct WorkArea;
 
 // Index module (slots in the order of the table; slot 17 has no entry).
 struct TIndexHooks {
-  std::function<bool()> HasIndex;                  // 0
-  std::function<void()> SyncIndex;                 // 1
-  std::function<std::int32_t()> FindNextRec;       // 2
-  std::function<std::int32_t()> FindPriorRec;      // 3
-  std::function<std::int32_t()> FindFirstRec;      // 4
-  std::function<std::int32_t()> FindLastRec;       // 5
-  std::function<bool()> IndexEOF;                  // 6
-  std::function<bool()> IndexBOF;                  // 7
-  std::function<void()> AppendNewKey;              // 8
-  std::function<void()> SaveCurrentKey;            // 9
-  std::function<void()> SaveKeysForReplace;        // 10
-  std::function<void()> CompareKeys;               // 11
-  std::function<void()> SetIndexBOF;               // 12
-  std::function<void()> SetIndexEOF;               // 13
-  std::uint8_t* FoundFlag = nullptr;               // 14: the index module's IndexFound byte
-  std::function<void()> Reindex;                   // 15
-  std::function<void()> CloseAllIndexes;           // 16
-  std::function<std::string(std::uint8_t)> IndexNameOf;                          // 18
-  std::function<std::function<std::string()>(std::uint8_t)> KeyTextFuncOf;      // 19
-  std::function<std::function<std::string()>()> CurrentKeyTextFunc;             // 20
-  std::function<bool(std::uint8_t)> IsAscending;   // 21
-  std::function<bool(std::uint8_t)> IsSoundex;     // 22
-  std::function<void(bool)> ReadSemaphoreProc;     // 23
-  std::function<void(bool)> LockSemaphoreProc;     // 24
+  std::function<bool()> HasIndex;                        // 0
+  std::function<void()> SyncIndex;                       // 1
+  std::function<std::int32_t()> FindNextRec;             // 2
+  std::function<std::int32_t()> FindPriorRec;            // 3
+  std::function<std::int32_t()> FindFirstRec;            // 4
+  std::function<std::int32_t()> FindLastRec;             // 5
+  std::function<bool()> IndexEOF;                        // 6
+  std::function<bool()> IndexBOF;                        // 7
+  std::function<void()> AppendNewKey;                    // 8
+  std::function<void()> SaveCurrentKey;                  // 9
+  std::function<void()> SaveKeysForReplace;              // 10
+  std::function<void()> CompareKeys;                     // 11
+  std::function<void()> SetIndexBOF;                     // 12
+  std::function<void()> SetIndexEOF;                     // 13
+  std::uint8_t* FoundFlag = nullptr;                     // 14: the index module's IndexFound byte
+  std::function<void()> Reindex;                         // 15
+  std::function<void()> CloseAllIndexes;                 // 16
+  std::function<std::string(std::uint8_t)> IndexNameOf;  // 18
+  std::function<std::function<std::string()>(std::uint8_t)> KeyTextFuncOf;  // 19
+  std::function<std::function<std::string()>()> CurrentKeyTextFunc;         // 20
+  std::function<bool(std::uint8_t)> IsAscending;                            // 21
+  std::function<bool(std::uint8_t)> IsSoundex;                              // 22
+  std::function<void(bool)> ReadSemaphoreProc;                              // 23
+  std::function<void(bool)> LockSemaphoreProc;                              // 24
 };
 
 // A memo attached for reading line by line.
@@ -50,14 +50,14 @@ struct MemoTextReader {
 struct TMemoHooks {
   // 0: attach the memo of the given block for reading line by line.
   std::function<bool(std::int32_t block, MemoTextReader& reader)> AssignMemo;
-  std::function<bool()> PackMemofile;                               // 1
+  std::function<bool()> PackMemofile;                                        // 1
   std::function<std::uint16_t(const std::string& table_stem)> OpenMemofile;  // 2: 0 or a code
-  std::function<void()> CloseMemofile;                              // 3
+  std::function<void()> CloseMemofile;                                       // 3
   // 4: copy the memo of `block` in the source area's memo file; the new block number.
   std::function<std::int32_t(std::uint8_t source_area, std::int32_t block)> CopyMemoFrom;
   std::function<std::int32_t(std::uint8_t target_area, std::int32_t block)> CopyMemoTo;  // 5
-  std::function<void()> ZapMemofile;                                // 6
-  std::function<std::int32_t(const std::string& text)> AddMemo;     // 7
+  std::function<void()> ZapMemofile;                                                     // 6
+  std::function<std::int32_t(const std::string& text)> AddMemo;                          // 7
 };
 
 // Opaque handle of a compiled expression of the expression module.

@@ -338,8 +338,8 @@ void GO(std::int32_t n) {
   DbfEngineConfig.LastErrorCode = 0;
   WorkArea& a = *Current();
   if (n > a.RecordCount) RefreshRecCount();
-  const std::string bad = std::string("Ungültige Datensatznr. = "_l1) + std::to_string(n) + " " +
-                          Quoted(a) + " [GO]";
+  const std::string bad =
+      std::string("Ungültige Datensatznr. = "_l1) + std::to_string(n) + " " + Quoted(a) + " [GO]";
   if (a.RecordCount == 0) {
     a.AtBOF = a.AtEOF = true;
     ClearRecord();
@@ -429,8 +429,8 @@ void Append() {
   DbfEngineConfig.LastErrorCode = 0;
   WorkArea& a = *Current();
   if (!a.Exclusive && DbfEngineConfig.LockingEnabled && (a.LockState == 0 || a.LockState == 3)) {
-    EngineError(5, std::string("Datei muß gesperrt sein zum Anhängen: "_l1) + a.FileName +
-                       " [APPEND]");
+    EngineError(
+        5, std::string("Datei muß gesperrt sein zum Anhängen: "_l1) + a.FileName + " [APPEND]");
     return;
   }
   RefreshRecCount();
@@ -462,8 +462,8 @@ void Replace() {
   }
   const bool keys = DbfEngineConfig.ReplaceUpdatesIndexes && IndexActive();
   if (!a.Exclusive && a.LockState != 1 && !IsLocked(a.CurrentRecord)) {
-    EngineError(1200, "Record #" + std::to_string(a.CurrentRecord) + " in " + a.FileName +
-                          " [REPLACE]");
+    EngineError(1200,
+                "Record #" + std::to_string(a.CurrentRecord) + " in " + a.FileName + " [REPLACE]");
     return;
   }
   auto leave = [&] {

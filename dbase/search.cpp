@@ -63,9 +63,10 @@ void Search(std::string_view text_in, std::uint8_t& field, bool from_start) {
     const std::int32_t whole = static_cast<std::int32_t>(got / rl);
     if (a.TransformOn && a.ReadTransform)
       for (std::int32_t i = 0; i < whole; ++i) a.ReadTransform(block.data() + i * rl + 1, rl - 1);
-    const std::string up = UpperCaseStr(
-        std::string_view(reinterpret_cast<const char*>(block.data()), whole * rl));
-    for (std::size_t h = up.find(text); h != std::string::npos; h = up.find(text, h + text.size())) {
+    const std::string up =
+        UpperCaseStr(std::string_view(reinterpret_cast<const char*>(block.data()), whole * rl));
+    for (std::size_t h = up.find(text); h != std::string::npos;
+         h = up.find(text, h + text.size())) {
       const std::int32_t record = r0 + static_cast<std::int32_t>(h / rl);
       const std::size_t p = h % rl;
       int f = 1;
@@ -114,10 +115,11 @@ void Poke(std::string_view text, std::uint8_t field, std::int32_t record) {
   if (record < 1 || field > a.FieldCount || record > a.RecordCount) return;
   IdleHook();
   const std::size_t offset = field == 0 ? 0 : a.Fields[field - 1].Offset;
-  const std::size_t length =
-      field == 0 ? std::min<std::size_t>(text.size(), 1)
-                 : std::min<std::size_t>(text.size(), a.Fields[field - 1].Length);
-  const std::uint16_t rc = WriteAll(a.TableFile, text.data(), length, RecordStart(a, record) + offset);
+  const std::size_t length = field == 0
+                                 ? std::min<std::size_t>(text.size(), 1)
+                                 : std::min<std::size_t>(text.size(), a.Fields[field - 1].Length);
+  const std::uint16_t rc =
+      WriteAll(a.TableFile, text.data(), length, RecordStart(a, record) + offset);
   DbfEngineConfig.LastErrorCode = rc;
   if (rc != 0) EngineError(101, tag);
 }
@@ -163,7 +165,8 @@ void LocateFrom(std::int32_t start, std::uint8_t field) {
     } else {
       if (!LocateExact && !LocateContained) stored = stored.substr(0, LocateValue.size());
       if (!LocateCaseSensitive) stored = UpperCaseStr(stored);
-      match = LocateContained ? stored.find(LocateValue) != std::string::npos : stored == LocateValue;
+      match =
+          LocateContained ? stored.find(LocateValue) != std::string::npos : stored == LocateValue;
     }
     if (match) {
       GO(r);
@@ -226,9 +229,8 @@ bool Locate(std::string_view field_in, const LocateValueType& value, bool no_cas
       const double d = ValueNumber(value);
       if (f.Decimals == 0) {
         const double t = std::trunc(d);
-        LocateValue = IntToStrWidth(std::isfinite(t) && std::fabs(t) < 9e18
-                                        ? static_cast<std::int64_t>(t) : 0,
-                                    f.Length);
+        LocateValue = IntToStrWidth(
+            std::isfinite(t) && std::fabs(t) < 9e18 ? static_cast<std::int64_t>(t) : 0, f.Length);
       } else {
         // The stored text always carries '.', whatever the display's decimal mark.
         const char dp = DbfEngineConfig.DecimalPoint;
@@ -255,10 +257,11 @@ void Continue() {
   LocateFrom(RecNo() + 1, LocateField);
 }
 
-bool LocateMulti(std::string_view fields, const std::vector<LocateValueType>& values,
-                 bool no_case, bool exact, bool move) {
+bool LocateMulti(std::string_view fields, const std::vector<LocateValueType>& values, bool no_case,
+                 bool exact, bool move) {
   WorkArea* a = Current();
-  if (a == nullptr) return Locate(fields, values.empty() ? LocateValueType{} : values[0], no_case, exact);
+  if (a == nullptr)
+    return Locate(fields, values.empty() ? LocateValueType{} : values[0], no_case, exact);
   const std::int32_t remembered = a->CurrentRecord;
   std::function<void()> relation = std::move(a->RelationProc);
   a->RelationProc = nullptr;

@@ -19,8 +19,8 @@ std::string Peek(std::uint8_t field, std::int32_t record);
 void Poke(std::string_view text, std::uint8_t field, std::int32_t record);
 bool Locate(std::string_view field, const LocateValueType& value, bool no_case, bool exact);
 void Continue();
-bool LocateMulti(std::string_view fields, const std::vector<LocateValueType>& values,
-                 bool no_case, bool exact, bool move);
+bool LocateMulti(std::string_view fields, const std::vector<LocateValueType>& values, bool no_case,
+                 bool exact, bool move);
 std::string FieldFileText(std::uint8_t field, std::int32_t record);
 bool MemoContains(std::string_view reference, std::string_view value);
 

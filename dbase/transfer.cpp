@@ -260,11 +260,18 @@ void AppendLine(const WorkArea& a, std::string& out) {
         }
         break;
       }
-      case 'D': out += RTrim(stored); break;
+      case 'D':
+        out += RTrim(stored);
+        break;
       case 'N':
-      case 'F': out += LTrim(stored); break;
-      case 'L': out += stored; break;
-      default: break;
+      case 'F':
+        out += LTrim(stored);
+        break;
+      case 'L':
+        out += stored;
+        break;
+      default:
+        break;
     }
   }
   out += '\n';
@@ -353,9 +360,12 @@ std::vector<std::string> SplitLine(std::string_view line) {
 
 void FieldFromToken(const FieldEntry& f, std::uint8_t* slot, const std::string& token) {
   switch (f.Type) {
-    case 'C': SetSlotText(f, slot, std::string_view(token).substr(0, f.Length)); break;
+    case 'C':
+      SetSlotText(f, slot, std::string_view(token).substr(0, f.Length));
+      break;
     case 'D': {
-      const bool digits = !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
+      const bool digits =
+          !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
       // Stored dates keep their full year, whatever the century window.
       SetSlotText(f, slot, digits ? StoredDateToTyped(token) : token.substr(0, 10));
       break;
@@ -375,7 +385,8 @@ void FieldFromToken(const FieldEntry& f, std::uint8_t* slot, const std::string& 
       slot[0] = (c == 'T' || c == 'Y' || c == 't' || c == 'y') ? 1 : 0;
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -399,7 +410,8 @@ void AppendFromDelimited(std::string_view file_name, bool show_progress) {
     if (stop == std::string::npos || stop > end) stop = end;
     lines.emplace_back(data.data() + pos, stop - pos);
     if (stop - pos > DbfEngineConfig.MaxLineLength) {
-      EngineError(220, "Zeile " + std::to_string(lines.size()) + " in " + name + " ist länger als "_l1.data() +
+      EngineError(220, "Zeile " + std::to_string(lines.size()) + " in " + name +
+                           " ist länger als "_l1.data() +
                            std::to_string(DbfEngineConfig.MaxLineLength) +
                            " Zeichen [AppendFromDelimited]");
       return;

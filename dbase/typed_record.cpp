@@ -50,13 +50,19 @@ std::string FourDigits(int v) {
 
 std::uint16_t SlotSize(const FieldEntry& f) {
   switch (f.Type) {
-    case 'C': return static_cast<std::uint16_t>(f.Length + 1);
-    case 'D': return kDateSlot;
+    case 'C':
+      return static_cast<std::uint16_t>(f.Length + 1);
+    case 'D':
+      return kDateSlot;
     case 'N':
-    case 'F': return 8;
-    case 'L': return 1;
-    case 'M': return 4;
-    default: return 0;
+    case 'F':
+      return 8;
+    case 'L':
+      return 1;
+    case 'M':
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -80,11 +86,20 @@ std::string StoredDateToTyped(std::string_view stored) {
   if (!ValidDate(y, m, d)) return {};
   const std::string yy = FourDigits(y), mm = TwoDigits(m), dd = TwoDigits(d);
   switch (DbfEngineConfig.DateFormat) {
-    case 1: return yy + "." + mm + "." + dd;
-    case 2: return dd + "/" + mm + "/" + yy;
-    case 3: return dd + "-" + mm + "-" + yy;
-    case 4: case 5: case 6: case 7: case 8: return dd + "." + mm + "." + yy;
-    default: return mm + "/" + dd + "/" + yy;
+    case 1:
+      return yy + "." + mm + "." + dd;
+    case 2:
+      return dd + "/" + mm + "/" + yy;
+    case 3:
+      return dd + "-" + mm + "-" + yy;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      return dd + "." + mm + "." + yy;
+    default:
+      return mm + "/" + dd + "/" + yy;
   }
 }
 
@@ -110,9 +125,18 @@ bool TypedDateToStored(std::string_view text, std::string& stored) {
   if (n != 2) return false;
   int yi = 2, mi = 1, di = 0;  // day, month, year
   switch (DbfEngineConfig.DateFormat) {
-    case 0: mi = 0; di = 1; yi = 2; break;
-    case 1: yi = 0; mi = 1; di = 2; break;
-    default: break;
+    case 0:
+      mi = 0;
+      di = 1;
+      yi = 2;
+      break;
+    case 1:
+      yi = 0;
+      mi = 1;
+      di = 2;
+      break;
+    default:
+      break;
   }
   if (parts[yi].size() > 4 || parts[mi].size() > 2 || parts[di].size() > 2) return false;
   int y = DigitsValue(parts[yi]);
@@ -175,7 +199,8 @@ void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t*
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -225,7 +250,8 @@ bool SlotToStored(const FieldEntry& f, const std::uint8_t* slot, std::uint8_t* s
         text = std::to_string(v);
       }
       break;
-    default: return true;
+    default:
+      return true;
   }
   if (text.size() > f.Length) {
     reason = "Wert " + text + " ist zu breit";

@@ -63,7 +63,8 @@ void Select(int n) {
     }
     EngineError(220, "Kein Arbeitsbereich frei [Select(0)]");
   } else {
-    EngineError(220, std::string("Ungültiger Arbeitsbereich = [Select("_l1) + std::to_string(n) + ")]");
+    EngineError(220,
+                std::string("Ungültiger Arbeitsbereich = [Select("_l1) + std::to_string(n) + ")]");
   }
 }
 
@@ -143,8 +144,9 @@ std::string SField(int n) {
     case 'D':
       return std::string(reinterpret_cast<const char*>(slot + 1),
                          std::min<std::size_t>(slot[0], SlotSize(f) - 1));
-    case 'L': return std::string(1, slot[0] ? DbfEngineConfig.LogicalTrueChar
-                                            : DbfEngineConfig.LogicalFalseChar);
+    case 'L':
+      return std::string(
+          1, slot[0] ? DbfEngineConfig.LogicalTrueChar : DbfEngineConfig.LogicalFalseChar);
     case 'N':
     case 'F':
       if (f.Decimals > 0) {
@@ -161,7 +163,8 @@ std::string SField(int n) {
       std::memcpy(&v, slot, 4);
       return v == 0 ? "none" : v > 0 ? "MEMO" : "BLOB";
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <array>
-#include <string_view>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbase/engine_hooks.h"
@@ -17,8 +17,8 @@ namespace tz {
 
 // One field of an open table.
 struct FieldEntry {
-  std::string Name;        // at most 10 characters, upper case
-  char Type = 'C';         // C, D, F, L, M, N (B, G and P are kept as M)
+  std::string Name;  // at most 10 characters, upper case
+  char Type = 'C';   // C, D, F, L, M, N (B, G and P are kept as M)
   std::uint8_t Length = 0;
   std::uint8_t Decimals = 0;
   std::uint16_t Offset = 0;  // in the stored record; the first field is at 1
@@ -65,7 +65,7 @@ struct WorkArea {
   std::string Alias;
   std::function<bool()> WhileMethod;
   ExprHandle WhileExpr = nullptr;
-  void* MemoFile = nullptr;  // the memo module's state
+  void* MemoFile = nullptr;    // the memo module's state
   std::uint8_t LockState = 0;  // 0 none, 1 file lock, 2 append lock, 3 record locks
   std::uint16_t LockCount = 0;
   std::vector<RecordLockEntry> LockList;  // front = newest

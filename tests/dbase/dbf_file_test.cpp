@@ -21,8 +21,8 @@ class DbfFileTest : public EngineTest {
   // A new table NAME C(20), PRICE N(10,2), DAY D, OK L.
   std::string MakeSample() {
     const std::string path = Path("sample.dbf");
-    const FieldDef defs[] = {{" name ", 'c', 20, 0}, {"Price", 'n', 10, 2}, {"day", 'D', 0, 0},
-                             {"ok", 'L', 0, 0}};
+    const FieldDef defs[] = {
+        {" name ", 'c', 20, 0}, {"Price", 'n', 10, 2}, {"day", 'D', 0, 0}, {"ok", 'L', 0, 0}};
     WorkArea a;
     EXPECT_TRUE(tz::CreateDBF(a, path, defs));
     return path;
@@ -151,7 +151,8 @@ TEST_F(DbfFileTest, RecordNumbersOutOfRange) {
     EXPECT_EQ(a.CurrentRecord, 1);
   }
   ASSERT_EQ(halts.size(), 1u);
-  EXPECT_EQ(halts[0], std::string("Fehler Nr. 212 (Anfrage au\xDF" "erhalb Bereich)\r\n") +
+  EXPECT_EQ(halts[0], std::string("Fehler Nr. 212 (Anfrage au\xDF"
+                                  "erhalb Bereich)\r\n") +
                           "Ung\xFCltige Datensatznr. = 0 (" + path + ")  [GetDbfRecord]");
   tz::SetErrorHandling(false);
   EXPECT_FALSE(tz::MarkRecord(a, 2));
@@ -167,7 +168,11 @@ TEST_F(DbfFileTest, ConversionsKeepUnchangedFieldsAndRefuseWhatDoesNotFit) {
                              {"L", 'L', 1, 0},
                              {"SMALL", 'N', 5, 2},
                              {"ODD", 'N', 6, 1}},
-                            {" 19300102" "12345678901234567" " " " 1.50" " 007.5"});
+                            {" 19300102"
+                             "12345678901234567"
+                             " "
+                             " 1.50"
+                             " 007.5"});
   WriteFileBytes(Path("c.dbf"), b);
   WorkArea a;
   ASSERT_TRUE(OpenArea(a, Path("c.dbf")));
@@ -185,7 +190,11 @@ TEST_F(DbfFileTest, ConversionsKeepUnchangedFieldsAndRefuseWhatDoesNotFit) {
   std::memcpy(typed.data() + tz::SlotOffset(a.Fields, 4), &small, 8);
   ASSERT_TRUE(tz::CopyBufferToRecord(a, typed.data()));
   EXPECT_EQ(std::string(a.RecordBuffer.begin(), a.RecordBuffer.end()),
-            " 19300102" "12345678901234567" " " " 2.25" " 007.5");
+            " 19300102"
+            "12345678901234567"
+            " "
+            " 2.25"
+            " 007.5");
 
   struct TooWide {
     int field;
@@ -209,10 +218,10 @@ TEST_F(DbfFileTest, DatesByFormatAndCenturyWindow) {
     std::string typed, stored;  // stored empty: refused
   };
   const Case cases[] = {
-      {5, "15.03.2026", "20260315"}, {5, "1.1.60", "19600101"},  {5, "1.1.55", "20550101"},
-      {0, "02/29/2028", "20280229"}, {0, "02/29/2027", ""},      {0, "04/31/2026", ""},
+      {5, "15.03.2026", "20260315"}, {5, "1.1.60", "19600101"},     {5, "1.1.55", "20550101"},
+      {0, "02/29/2028", "20280229"}, {0, "02/29/2027", ""},         {0, "04/31/2026", ""},
       {0, "13/01/2026", ""},         {1, "2026.03.15", "20260315"}, {3, "15-03-26", "20260315"},
-      {5, "  .  .    ", "        "}, {5, "", "        "},         {5, "15.3", ""},
+      {5, "  .  .    ", "        "}, {5, "", "        "},           {5, "15.3", ""},
       {5, "aa.bb.cccc", ""},
   };
   for (const Case& c : cases) {
@@ -257,7 +266,7 @@ TEST_F(DbfFileTest, InjectedWriteFailureLeavesFileAsItWas) {
 TEST_F(DbfFileTest, CloseWritesHeaderOnlyWhenChanged) {
   const std::string path = MakeSample();
   Bytes b = ReadFileBytes(path);
-  b[1] = 100;  // an old date stays when nothing changed
+  b[1] = 100;    // an old date stays when nothing changed
   b[20] = 0x77;  // reserved bytes of other programs survive a rewrite
   WriteFileBytes(path, b);
   WorkArea a;

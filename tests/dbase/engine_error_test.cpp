@@ -25,7 +25,9 @@ TEST_F(EngineErrorTest, FramesCodeTexts) {
       {1300, "Fehler Nr. 1300 (File format not supported)"},
       {351, "Fehler Nr. 351 (Unbekannter Fehler)"},
       {150, "Fehler Nr. 150 (Diskette schreibgesch\xFCtzt)"},
-      {212, "Fehler Nr. 212 (Anfrage au\xDF" "erhalb Bereich)"},
+      {212,
+       "Fehler Nr. 212 (Anfrage au\xDF"
+       "erhalb Bereich)"},
       {1004, "Fehler Nr. 1004 (Speichermedium voll          )"},
       {227, "Fehler Nr. 227 (Speichermediumplatz unzureichend )"},
   };
@@ -38,9 +40,8 @@ TEST_F(EngineErrorTest, ErrorWithHandlingOffIsOnlyRecorded) {
   tz::EngineError(220, "Ungültige Feldnr. [FieldType(0)]"_l1);
   EXPECT_TRUE(halts.empty());
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 220);
-  EXPECT_EQ(tz::LastErrorText(),
-            std::string("Fehler Nr. 220 (Unzul\xE4ssiger Parameter)\r\n") +
-                std::string("Ungültige Feldnr. [FieldType(0)]"_l1));
+  EXPECT_EQ(tz::LastErrorText(), std::string("Fehler Nr. 220 (Unzul\xE4ssiger Parameter)\r\n") +
+                                     std::string("Ungültige Feldnr. [FieldType(0)]"_l1));
   EXPECT_EQ(tz::LastErrorText(), "");
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 220);  // the code stays
 }
@@ -49,7 +50,8 @@ TEST_F(EngineErrorTest, HandlerHaltsOnceWithReport) {
   tz::EngineError(215, "[GoTop]");
   ASSERT_EQ(halts.size(), 1u);
   EXPECT_EQ(halts[0], std::string("Fehler Nr. 215 (Keine Datenbank (bzw. kein Arbeitsbereich) "
-                                  "ge\xF6" "ffnet.)\r\n[GoTop]"));
+                                  "ge\xF6"
+                                  "ffnet.)\r\n[GoTop]"));
   EXPECT_EQ(DbfEngineConfig.HaltInProgress, 1);
   // Errors during the shutdown are recorded, never shown again.
   tz::EngineError(103, "[CloseDbf(x)]");

@@ -28,9 +28,8 @@ class EngineTest : public ::testing::Test {
     tz::EngineInit();
     tz::InitWorkAreas();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
-          ("tzt_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
-           info->name());
+    dir = std::filesystem::temp_directory_path() / ("tzt_" + std::to_string(::getpid()) + "_" +
+                                                    info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

@@ -1,6 +1,6 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -23,7 +23,8 @@ class NavigationTest : public EngineTest {
   std::string MakeFive(const std::string& deleted = "     ") {
     std::vector<std::string> recs;
     const char* names[] = {"eins", "zwei", "drei", "vier", "fuen"};
-    for (int i = 0; i < 5; ++i) recs.push_back(std::string(1, deleted[i] == '*' ? '*' : ' ') + names[i]);
+    for (int i = 0; i < 5; ++i)
+      recs.push_back(std::string(1, deleted[i] == '*' ? '*' : ' ') + names[i]);
     WriteFileBytes(Path("n.dbf"), MakeTable(0x03, {{"NAME", 'C', 4, 0}}, recs));
     return Path("n.dbf");
   }
@@ -47,7 +48,8 @@ TEST_F(NavigationTest, SkipPastTheEndAndBack) {
   tz::SetErrorHandling(false);
   tz::SKIP(1);
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 212);
-  EXPECT_EQ(DbfEngineConfig.LastErrorMessage, "Datenbank \"" + Path("n.dbf") + "\" ist hinter EOF. [SKIP]");
+  EXPECT_EQ(DbfEngineConfig.LastErrorMessage,
+            "Datenbank \"" + Path("n.dbf") + "\" ist hinter EOF. [SKIP]");
   tz::SKIP(-1);
   EXPECT_EQ(tz::RecNo(), 5);
   EXPECT_EQ(tz::SField(1), "fuen");
@@ -114,7 +116,8 @@ TEST_F(NavigationTest, EmptyTable) {
   EXPECT_EQ(tz::RecNo(), 0);
   tz::SetErrorHandling(false);
   tz::SKIP(1);
-  EXPECT_EQ(DbfEngineConfig.LastErrorMessage, "Datenbank \"" + Path("e.dbf") + "\" ist leer. [SKIP]");
+  EXPECT_EQ(DbfEngineConfig.LastErrorMessage,
+            "Datenbank \"" + Path("e.dbf") + "\" ist leer. [SKIP]");
   EXPECT_TRUE(tz::Pack());
 }
 
@@ -244,7 +247,8 @@ TEST_F(NavigationTest, UseOptionsAndErrors) {
   tz::USE("n", buffer, 5);  // the typed record of NAME C(4) has 1 + 5 bytes
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 266);
   EXPECT_EQ(DbfEngineConfig.LastErrorMessage,
-            "Ungleiche Puffer- und Datensatzgr\xF6\xDF" "e der Datenbank: n [USE()]\n\rRecord Size=6, Buffer Size=5");
+            "Ungleiche Puffer- und Datensatzgr\xF6\xDF"
+            "e der Datenbank: n [USE()]\n\rRecord Size=6, Buffer Size=5");
   EXPECT_EQ(tz::Current(), nullptr);
   tz::USE("n", nullptr, 5);
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 220);
@@ -268,8 +272,14 @@ TEST_F(NavigationTest, HookCallOrder) {
   h.HasIndex = [] { return true; };
   h.ReadSemaphoreProc = [&](bool on) { calls.push_back(on ? "read+" : "read-"); };
   h.LockSemaphoreProc = [&](bool on) { calls.push_back(on ? "lock+" : "lock-"); };
-  h.FindFirstRec = [&] { calls.push_back("first"); return pos = 5; };  // index order 5,4,...
-  h.FindNextRec = [&] { calls.push_back("next"); return pos = pos > 1 ? pos - 1 : pos; };
+  h.FindFirstRec = [&] {
+    calls.push_back("first");
+    return pos = 5;
+  };  // index order 5,4,...
+  h.FindNextRec = [&] {
+    calls.push_back("next");
+    return pos = pos > 1 ? pos - 1 : pos;
+  };
   h.SaveCurrentKey = [&] { calls.push_back("save"); };
   h.SyncIndex = [&] { calls.push_back("sync"); };
   h.AppendNewKey = [&] { calls.push_back("newkey"); };
@@ -374,7 +384,8 @@ class NavigationMoreTest : public EngineTest {
  protected:
   std::string Table(const std::string& flags) {
     std::vector<std::string> recs;
-    for (int i = 0; i < 4; ++i) recs.push_back(std::string(1, flags[i]) + static_cast<char>('a' + i));
+    for (int i = 0; i < 4; ++i)
+      recs.push_back(std::string(1, flags[i]) + static_cast<char>('a' + i));
     WriteFileBytes(Path("m.dbf"), MakeTable(0x03, {{"C", 'C', 1, 0}}, recs));
     return Path("m.dbf");
   }

@@ -21,14 +21,13 @@ class SearchTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     // NAME C(10), CODE C(6), QTY N(5), MEMO M
-    WriteFileBytes(Path("s.dbf"),
-                   MakeTable(0x03,
-                             {{"NAME", 'C', 10, 0}, {"CODE", 'C', 6, 0}, {"QTY", 'N', 5, 0},
-                              {"NOTE", 'M', 10, 0}},
-                             {" Zahnrad   AB12      7          ",
-                              " Welle     ZAHN     12          ",
-                              "*RITZEL    XY       12          ",
-                              " Ritzel    RI       99          "}));
+    WriteFileBytes(
+        Path("s.dbf"),
+        MakeTable(
+            0x03,
+            {{"NAME", 'C', 10, 0}, {"CODE", 'C', 6, 0}, {"QTY", 'N', 5, 0}, {"NOTE", 'M', 10, 0}},
+            {" Zahnrad   AB12      7          ", " Welle     ZAHN     12          ",
+             "*RITZEL    XY       12          ", " Ritzel    RI       99          "}));
     tz::USE(Path("s.dbf") + " EXCLUSIVE", nullptr, 0);
   }
 };
@@ -65,8 +64,8 @@ TEST_F(SearchTest, PeekAndPoke) {
   EXPECT_EQ(tz::Peek(2, 1), "AB12  ");
   EXPECT_EQ(tz::Peek(1, 9), "");
   tz::GO(1);
-  const auto typed = std::vector<std::uint8_t>(tz::Current()->TypedRecord,
-                                               tz::Current()->TypedRecord + tz::Current()->TypedRecordSize);
+  const auto typed = std::vector<std::uint8_t>(
+      tz::Current()->TypedRecord, tz::Current()->TypedRecord + tz::Current()->TypedRecordSize);
   const auto buffer = tz::Current()->RecordBuffer;
   tz::Poke("QQ", 2, 1);
   EXPECT_EQ(tz::Peek(2, 1), "QQ12  ");
@@ -121,12 +120,12 @@ TEST_F(SearchTest, LocateAndContinue) {
 
 TEST_F(SearchTest, LocateMultiTriesFieldsInTurn) {
   tz::GO(1);
-  EXPECT_TRUE(tz::LocateMulti("name;code", {std::string("Nabe"), std::string("XY")}, false,
-                              false, true));
+  EXPECT_TRUE(
+      tz::LocateMulti("name;code", {std::string("Nabe"), std::string("XY")}, false, false, true));
   EXPECT_EQ(tz::RecNo(), 3);
   tz::GO(1);
-  EXPECT_TRUE(tz::LocateMulti("name;code", {std::string("Welle"), std::string("XY")}, false,
-                              false, false));
+  EXPECT_TRUE(
+      tz::LocateMulti("name;code", {std::string("Welle"), std::string("XY")}, false, false, false));
   EXPECT_EQ(tz::RecNo(), 1);  // move off: back to the start
 }
 
@@ -140,17 +139,21 @@ class TransferTest : public EngineTest {
 };
 
 TEST_F(TransferTest, AppendFromConvertsByName) {
-  WriteFileBytes(Path("src.dbf"),
-                 MakeTable(0x03,
-                           {{"NAME", 'C', 20, 0}, {"PRICE", 'N', 9, 3}, {"OK", 'L', 1, 0},
-                            {"CTEXT", 'C', 3, 0}, {"EXTRA", 'C', 2, 0}},
-                           {" Zahnrad mit langem N12345.678TYes33",
-                            "*Welle                   1.500Fno 44"}));
-  WriteFileBytes(Path("dst.dbf"),
-                 MakeTable(0x03,
-                           {{"NAME", 'C', 10, 0}, {"PRICE", 'C', 6, 0}, {"OK", 'C', 1, 0},
-                            {"CTEXT", 'L', 1, 0}, {"ONLY", 'C', 3, 0}},
-                           {}));
+  WriteFileBytes(Path("src.dbf"), MakeTable(0x03,
+                                            {{"NAME", 'C', 20, 0},
+                                             {"PRICE", 'N', 9, 3},
+                                             {"OK", 'L', 1, 0},
+                                             {"CTEXT", 'C', 3, 0},
+                                             {"EXTRA", 'C', 2, 0}},
+                                            {" Zahnrad mit langem N12345.678TYes33",
+                                             "*Welle                   1.500Fno 44"}));
+  WriteFileBytes(Path("dst.dbf"), MakeTable(0x03,
+                                            {{"NAME", 'C', 10, 0},
+                                             {"PRICE", 'C', 6, 0},
+                                             {"OK", 'C', 1, 0},
+                                             {"CTEXT", 'L', 1, 0},
+                                             {"ONLY", 'C', 3, 0}},
+                                            {}));
   tz::USE(Path("dst.dbf") + " EXCLUSIVE", nullptr, 0);
   tz::AppendFrom(Path("src"), nullptr);
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0);
@@ -193,12 +196,15 @@ TEST_F(TransferTest, AppendFromSameStructureAndErrors) {
 }
 
 TEST_F(TransferTest, DelimitedExportLayout) {
-  WriteFileBytes(Path("e.dbf"),
-                 MakeTable(0x03,
-                           {{"NAME", 'C', 8, 0}, {"NOTE", 'M', 10, 0}, {"N", 'N', 6, 2},
-                            {"L", 'L', 1, 0}, {"D", 'D', 8, 0}, {"LAST", 'M', 10, 0}},
-                           {" Rad \"1\"            12.50T20240131          ",
-                            "*                    0.00F                  "}));
+  WriteFileBytes(Path("e.dbf"), MakeTable(0x03,
+                                          {{"NAME", 'C', 8, 0},
+                                           {"NOTE", 'M', 10, 0},
+                                           {"N", 'N', 6, 2},
+                                           {"L", 'L', 1, 0},
+                                           {"D", 'D', 8, 0},
+                                           {"LAST", 'M', 10, 0}},
+                                          {" Rad \"1\"            12.50T20240131          ",
+                                           "*                    0.00F                  "}));
   tz::USE(Path("e.dbf") + " EXCLUSIVE", nullptr, 0);
   tz::CopyToDelimited(Path("out"));
   const std::string expected = "\"Rad \"\"1\"\"\",12.50,T,20240131,\n\"\",0.00,F,,\n\x1A";
@@ -240,10 +246,10 @@ TEST_F(TransferTest, DelimitedRoundTripKeepsTextsAndDates) {
 }
 
 TEST_F(TransferTest, DelimitedImportTokens) {
-  WriteFileBytes(Path("i.dbf"),
-                 MakeTable(0x03, {{"A", 'C', 5, 0}, {"M", 'M', 10, 0}, {"B", 'C', 5, 0},
-                                  {"N", 'N', 4, 0}},
-                           {}));
+  WriteFileBytes(
+      Path("i.dbf"),
+      MakeTable(0x03, {{"A", 'C', 5, 0}, {"M", 'M', 10, 0}, {"B", 'C', 5, 0}, {"N", 'N', 4, 0}},
+                {}));
   tz::USE(Path("i.dbf") + " EXCLUSIVE", nullptr, 0);
   const std::string text = "  \"x,y\",  zz\r\n\nonly\nq,r,7,extra,more\n\x1Anot read\n";
   WriteFileBytes(Path("in.txt"), Bytes(text.begin(), text.end()));
@@ -261,8 +267,9 @@ TEST_F(TransferTest, DelimitedImportTokens) {
   WriteFileBytes(Path("long.txt"), Bytes(longer.begin(), longer.end()));
   tz::AppendFromDelimited(Path("long.txt"), false);
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 220);
-  EXPECT_EQ(DbfEngineConfig.LastErrorMessage,
-            "Zeile 2 in " + Path("long.txt") + " ist l\xE4nger als 10 Zeichen [AppendFromDelimited]");
+  EXPECT_EQ(
+      DbfEngineConfig.LastErrorMessage,
+      "Zeile 2 in " + Path("long.txt") + " ist l\xE4nger als 10 Zeichen [AppendFromDelimited]");
   EXPECT_EQ(tz::RecCount(), 3);  // nothing appended
 }
 

@@ -5,8 +5,8 @@
 
 #include "base/codepage.h"
 #include "dbase/navigation.h"
-#include "dbase/search.h"
 #include "dbase/record_lock.h"
+#include "dbase/search.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"
 #include "process_helper.h"
@@ -21,19 +21,18 @@ class WorkAreaTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    WriteFileBytes(Path("t.dbf"),
-                   MakeTable(0x03,
-                             {{"NAME", 'C', 6, 0},
-                              {"PRICE", 'N', 7, 2},
-                              {"QTY", 'N', 5, 0},
-                              {"OK", 'L', 1, 0},
-                              {"NOTE", 'M', 10, 0},
-                              {"ABCDEFGHIJ", 'D', 8, 0}},
-                             {" Rad     12.50   17T         320260315",
-                              " Welle   -1.00    0F                  ",
-                              " Ritzel   0.00    1T                  ",
-                              " Kette    0.00    2T                  ",
-                              " Nabe     0.00    3T                  "}));
+    WriteFileBytes(Path("t.dbf"), MakeTable(0x03,
+                                            {{"NAME", 'C', 6, 0},
+                                             {"PRICE", 'N', 7, 2},
+                                             {"QTY", 'N', 5, 0},
+                                             {"OK", 'L', 1, 0},
+                                             {"NOTE", 'M', 10, 0},
+                                             {"ABCDEFGHIJ", 'D', 8, 0}},
+                                            {" Rad     12.50   17T         320260315",
+                                             " Welle   -1.00    0F                  ",
+                                             " Ritzel   0.00    1T                  ",
+                                             " Kette    0.00    2T                  ",
+                                             " Nabe     0.00    3T                  "}));
   }
   std::string Table() { return Path("t.dbf"); }
 };
@@ -69,8 +68,8 @@ TEST_F(WorkAreaTest, FieldAccess) {
     char decimal_point;
     std::string text;
   };
-  const Case cases[] = {{1, '.', "Rad   "},  {2, '.', "  12.50"}, {2, ',', "  12,50"},
-                        {3, '.', "   17"},   {4, '.', "Y"},       {5, '.', "MEMO"},
+  const Case cases[] = {{1, '.', "Rad   "},     {2, '.', "  12.50"}, {2, ',', "  12,50"},
+                        {3, '.', "   17"},      {4, '.', "Y"},       {5, '.', "MEMO"},
                         {6, '.', "03/15/2026"}, {9, '.', ""}};
   for (const Case& c : cases) {
     DbfEngineConfig.DecimalPoint = c.decimal_point;
@@ -94,7 +93,8 @@ TEST_F(WorkAreaTest, EmptyAreaReportsWithRoutineAndArea) {
   EXPECT_EQ(tz::FieldCount(), 0);
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 215);
   EXPECT_EQ(DbfEngineConfig.LastErrorMessage,
-            "Keine Datenbank (bzw.kein Arbeitsbereich) ge\xF6" "ffnet. [FieldCount()]  WorkArea = 4");
+            "Keine Datenbank (bzw.kein Arbeitsbereich) ge\xF6"
+            "ffnet. [FieldCount()]  WorkArea = 4");
   EXPECT_EQ(tz::CurrentDbfName(), "");
 }
 
@@ -258,8 +258,10 @@ TEST_F(WorkAreaTest, RecordLockRangeUsesHeaderAndRecordLength) {
   ASSERT_TRUE(tz::RLock());
   struct flock fl {};
   const int fd = ::open(Table().c_str(), O_RDWR);
-  for (auto [start, busy] : {std::pair{0x40000000LL + 389, false}, {0x40000000LL + 390, true},
-                             {0x40000000LL + 439, true}, {0x40000000LL + 440, false}}) {
+  for (auto [start, busy] : {std::pair{0x40000000LL + 389, false},
+                             {0x40000000LL + 390, true},
+                             {0x40000000LL + 439, true},
+                             {0x40000000LL + 440, false}}) {
     fl = {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;

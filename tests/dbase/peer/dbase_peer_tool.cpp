@@ -54,8 +54,11 @@ int Write(const std::string& path, const std::string& kind) {
     const tz::FieldDef defs[] = {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 0, 0}};
     if (!tz::CreateDBF(a, path, defs)) return 1;
   } else {
-    const tz::FieldDef defs[] = {{"NAME", 'C', 20, 0}, {"PRICE", 'N', 10, 2}, {"DAY", 'D', 0, 0},
-                                 {"OK", 'L', 0, 0},    {"BIG", 'N', 18, 0}};
+    const tz::FieldDef defs[] = {{"NAME", 'C', 20, 0},
+                                 {"PRICE", 'N', 10, 2},
+                                 {"DAY", 'D', 0, 0},
+                                 {"OK", 'L', 0, 0},
+                                 {"BIG", 'N', 18, 0}};
     if (!tz::CreateDBF(a, path, defs)) return 1;
   }
   a.FileName = path;
@@ -65,9 +68,21 @@ int Write(const std::string& path, const std::string& kind) {
   if (kind == "memo") {
     ok = Append(a, {{"eins"}, {}}, false) && Append(a, {{"zwei"}, {}}, true);
   } else {
-    ok = Append(a, {{"Zahnrad"}, {"", 12.5}, {"03/15/2026"}, {"", 0, 0, true}, {"", 0, 123456789012345678}}, false) &&
+    ok = Append(a,
+                {{"Zahnrad"},
+                 {"", 12.5},
+                 {"03/15/2026"},
+                 {"", 0, 0, true},
+                 {"", 0, 123456789012345678}},
+                false) &&
          Append(a, {{"Welle"}, {"", -3}, {""}, {}, {}}, true) &&
-         Append(a, {{std::string("Müller"_l1)}, {"", 0.01}, {"01/02/1930"}, {"", 0, 0, true}, {"", 0, -42}}, false);
+         Append(a,
+                {{std::string("Müller"_l1)},
+                 {"", 0.01},
+                 {"01/02/1930"},
+                 {"", 0, 0, true},
+                 {"", 0, -42}},
+                false);
   }
   tz::CloseDbf(a);
   return ok && tz::DbfEngineConfig.LastErrorCode == 0 ? 0 : 1;
@@ -89,8 +104,9 @@ int Dump(const std::string& path) {
       const std::uint8_t* slot = typed.data() + tz::SlotOffset(a.Fields, static_cast<int>(i) + 1);
       line += "|";
       if (f.Type == 'C') {
-        line += BytesToUtf8(tz::RTrim(std::string(reinterpret_cast<const char*>(slot + 1), slot[0])),
-                            CodePage::Latin1);
+        line +=
+            BytesToUtf8(tz::RTrim(std::string(reinterpret_cast<const char*>(slot + 1), slot[0])),
+                        CodePage::Latin1);
       } else if (f.Type == 'D') {
         line += std::string(reinterpret_cast<const char*>(a.RecordBuffer.data() + f.Offset), 8);
       } else if ((f.Type == 'N' || f.Type == 'F') && f.Decimals > 0) {
@@ -176,7 +192,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "create") == 0) return CreateTagged(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "append") == 0)
     return AppendTagged(argv[2], argv[3], std::atoi(argv[4]));
-  if (argc >= 4 && (std::strcmp(argv[1], "lockhold") == 0 || std::strcmp(argv[1], "locktry") == 0)) {
+  if (argc >= 4 &&
+      (std::strcmp(argv[1], "lockhold") == 0 || std::strcmp(argv[1], "locktry") == 0)) {
     const bool ok = TakeLock(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 0);
     std::printf("%s\n", ok ? "ok" : "busy");
     std::fflush(stdout);
