@@ -808,6 +808,7 @@ void CommitFile(int) {}
 
 void CopyRecordToBuffer(const WorkArea& a, std::uint8_t* dest) {
   dest[0] = a.RecordBuffer[0] == static_cast<std::uint8_t>(kDeletedFlag) ? 1 : 0;
+  a.TypedDateFormat = DbfEngineConfig.DateFormat;
   std::uint8_t* slot = dest + 1;
   for (const FieldEntry& f : a.Fields) {
     StoredToSlot(f, a.RecordBuffer.data() + f.Offset, slot);
@@ -822,7 +823,8 @@ bool CopyBufferToRecord(WorkArea& a, const std::uint8_t* source, bool keep_uncha
   std::uint8_t current[256 + 8];
   for (const FieldEntry& f : a.Fields) {
     // A field whose value did not change keeps its stored bytes exactly.
-    if (keep_unchanged) StoredToSlot(f, a.RecordBuffer.data() + f.Offset, current);
+    if (keep_unchanged)
+      StoredToSlot(f, a.RecordBuffer.data() + f.Offset, current, a.TypedDateFormat);
     if (!keep_unchanged || !SlotsEqual(f, slot, current)) {
       std::string reason;
       if (!SlotToStored(f, slot, out.data() + f.Offset, reason)) {

@@ -79,7 +79,7 @@ std::uint32_t SlotOffset(std::span<const FieldEntry> fields, int n) {
   return off;
 }
 
-std::string StoredDateToTyped(std::string_view stored) {
+std::string StoredDateToTyped(std::string_view stored, int date_format) {
   if (stored.size() != 8) return {};
   const int y = DigitsValue(stored.substr(0, 4)), m = DigitsValue(stored.substr(4, 2)),
             d = DigitsValue(stored.substr(6, 2));
@@ -152,7 +152,8 @@ bool TypedDateToStored(std::string_view text, std::string& stored) {
   return true;
 }
 
-void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t* slot) {
+void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t* slot,
+                  int date_format) {
   switch (f.Type) {
     case 'C':
       slot[0] = f.Length;
@@ -160,7 +161,8 @@ void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t*
       break;
     case 'D': {
       const std::string s =
-          StoredDateToTyped(std::string_view(reinterpret_cast<const char*>(stored), f.Length));
+          StoredDateToTyped(std::string_view(reinterpret_cast<const char*>(stored), f.Length),
+                            date_format);
       std::memset(slot, 0, kDateSlot);
       slot[0] = static_cast<std::uint8_t>(s.size());
       std::memcpy(slot + 1, s.data(), s.size());

@@ -25,7 +25,9 @@ std::uint32_t TypedRecordSizeOf(std::span<const FieldEntry> fields);
 std::uint32_t SlotOffset(std::span<const FieldEntry> fields, int n);
 
 // One field's conversions. Stored bytes are the field's `Length` bytes.
-void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t* slot);
+// date_format: the DateFormat for date texts (-1: the current one).
+void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t* slot,
+                  int date_format = -1);
 // false with a reason when the value cannot be stored (too wide, invalid date).
 bool SlotToStored(const FieldEntry& f, const std::uint8_t* slot, std::uint8_t* stored,
                   std::string& reason);
@@ -33,7 +35,7 @@ bool SlotsEqual(const FieldEntry& f, const std::uint8_t* a, const std::uint8_t* 
 
 // Date texts of the typed record: YYYYMMDD to the display order with four-digit year,
 // and back (two-digit years by the century window). Empty text = empty date.
-std::string StoredDateToTyped(std::string_view stored);
+std::string StoredDateToTyped(std::string_view stored, int date_format = -1);
 bool TypedDateToStored(std::string_view text, std::string& stored);
 
 }  // namespace tz

@@ -80,6 +80,9 @@ struct WorkArea {
   bool ReadOnly = false;
   std::uint64_t Device = 0, Inode = 0;
   std::int64_t KnownFileSize = -1;  // exclusive areas: size after our own last write
+  // The DateFormat the typed record's date texts were written in: an unchanged date is
+  // recognised as unchanged even when the format changed since.
+  mutable int TypedDateFormat = -1;
 };
 
 inline constexpr int kAreaCount = 35;

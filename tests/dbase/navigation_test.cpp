@@ -181,6 +181,14 @@ TEST_F(NavigationTest, ReplaceKeepsUntouchedFieldsByteIdentical) {
   EXPECT_EQ(tz::SField(1), "02.01.1930");  // the full year, whatever the century setting
   tz::FieldAddress(3)[0] = 1;
   tz::Replace();
+  // The date format changes between reading and writing (a dataset adopting the system's
+  // format): the untouched date still stays as it was.
+  DbfEngineConfig.DateFormat = 0;
+  tz::FieldAddress(3)[0] = 0;
+  tz::Replace();
+  DbfEngineConfig.DateFormat = 5;
+  tz::FieldAddress(3)[0] = 1;
+  tz::Replace();
   tz::CloseArea();
   const Bytes b = ReadFileBytes(Path("d.dbf"));
   EXPECT_EQ(std::string(b.begin() + 97 + 32, b.begin() + 97 + 32 + 16), " 19300102 007.5T");
