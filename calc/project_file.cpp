@@ -1,0 +1,555 @@
+#include "calc/project_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/fileops.h"
+#include "base/numfmt.h"
+#include "base/prompts.h"
+#include "base/shared_state.h"
+#include "base/short_string.h"
+#include "base/textfile.h"
+#include "calc/gear_data.h"
+#include "calc/project_records.h"
+
+namespace {
+
+// A project file is a few hundred short lines; anything far bigger is something else, and
+// reading it whole would only cost memory.
+constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+// Lines 1 to 5 (rules, title, version) must all be there for a file to count as ours.
+constexpr std::size_t kHeaderLines = 5;
+
+// Where the table's values live: the program's data when writing, scratch copies of it
+// when reading.
+struct TProjectRefs {
+  TGearPairData& gear;
+  TProjectTexts& texts;
+  TChangeLog& changes;
+  TDrawingInfo& info;
+  TDocumentList& docs;
+};
+
+std::string Dashes(int n) { return std::string(static_cast<std::size_t>(n), '-'); }
+
+std::string VersionLine() {
+  // "Version " and the version text share 13 places; the rest of the line is reserved.
+  std::string v = "Version " + ProgramIdentity.VersionText.str();
+  v.resize(std::min<std::size_t>(v.size(), 13));
+  return v + "    ";
+}
+
+// ---- The table of lines -----------------------------------------------------------------
+// Writer and reader both walk these functions: every line of the file is one call here.
+
+template <class Io>
+void ChangeSectionLines(Io& io, TChangeLog& log, TDrawingInfo& info) {
+  io.Label("ÄNDERUNGEN"_cp437);
+  io.Count(log.ChangeCount, 0, TChangeLog::kMaxChanges);
+  io.Label(Dashes(20));
+  for (int i = 1; i <= log.ChangeCount; ++i) {
+    TChangeRecord& c = log.Changes[i];
+    io.Text(c.Text);
+    io.Text(c.Date);
+    io.Text(c.Editor);
+    io.Description(c.Description);
+    io.Label(Dashes(14));
+  }
+  io.Fields6(info.CheckedDate, info.CheckedName, info.StandardDate, info.StandardName,
+             info.ExtraDate, info.ExtraName);
+  io.Text(info.DrawnDate);
+  io.Text(info.ReplacesText);
+  io.Text(info.ReplacedByText);
+  io.Text(info.DrawnName);
+}
+
+template <class Io>
+void DocumentsSectionLines(Io& io, TDocumentList& docs) {
+  io.Label("Dokumente");
+  std::int32_t count = TDocumentList::kDocuments;
+  io.Count(count, TDocumentList::kDocuments, TDocumentList::kDocuments);
+  io.Label(Dashes(20));
+  for (int n = 1; n <= TDocumentList::kDocuments; ++n) {
+    io.Text(docs.Documents[n].Program);
+    io.Text(docs.Documents[n].File);
+    io.Label(Dashes(14));
+  }
+}
+
+// The seventeen tool, tolerance and test values of one gear (lines 25-41 and 42-58).
+template <class Io>
+void GearLines(Io& io, TGearInput& g, int i) {
+  io.Ext(g.hfP0_mn[i]);
+  io.Int(g.z[i]);
+  io.Ext(g.x[i]);
+  io.Enum(g.ToolPreset[i], 1, 4);
+  io.Ext(g.haP0_mn[i]);
+  io.Ext(g.rhoaP0_mn[i]);
+  io.Ext(g.prP0_mn[i]);
+  io.Ext(g.alprP0[i]);
+  io.Ext(g.b[i]);
+  io.Ext(g.da[i]);
+  io.Enum(g.Quality[i], 1, 12);
+  io.Enum(g.AsneSeries[i], 1, 11);
+  io.Enum(g.TsnSeries[i], 1, 11);
+  io.Ext(g.q[i]);
+  io.Ext(g.Dm[i]);
+  io.Ext(g.hFfP0_mn[i]);
+  io.Ext(g.alkP0[i]);
+}
+
+// The material of one gear (lines 80-88 and 89-97).
+template <class Io>
+void MaterialLines(Io& io, TGearPairData& d, int i) {
+  TMaterialData& m = d.MaterialData;
+  io.Text(m.MaterialName[i]);
+  io.Enum(m.HeatTreatment[i], 0, 7);
+  io.Ext(m.SigmaFE[i]);
+  io.Ext(m.SigmaHlim[i]);
+  io.Ext(m.E[i]);
+  io.Ext(m.nu[i]);
+  io.Ext(m.rho[i]);
+  io.Ext(d.GearInput.di[i]);
+  io.Ext(m.HB[i]);
+}
+
+template <class Io>
+void ProjectLines(Io& io, const TProjectRefs& p) {
+  TGearPairData& d = p.gear;
+  TGearPairInput& pair = d.GearPairInput;
+  TGearInput& g = d.GearInput;
+  TStrengthFactors& f = d.StrengthFactors;
+
+  io.Label(Dashes(65));                                     // 1
+  io.Reserved(ProgramIdentity.ProgramTitle.str());          // 2
+  io.Reserved(VersionLine());                               // 3
+  io.Reserved("");                                          // 4
+  io.Label(Dashes(65));                                     // 5
+  io.Text(p.texts.TextLine[1]);                             // 6
+  io.Text(p.texts.TextLine[2]);                             // 7
+  for (int i = 1; i <= 2; ++i) {                            // 8-11
+    io.Text(p.texts.DrawingName[i]);
+    io.Text(p.texts.DrawingNo[i]);
+  }
+  for (int k = 0; k < 4; ++k) io.Label(Dashes(11));         // 12-15
+  io.Ext(pair.alpha_n);                                    // 16-23
+  io.Ext(pair.beta);
+  io.Ext(pair.mn);
+  io.Ext(pair.b);
+  io.Ext(pair.a);
+  io.Ext(pair.Aae);
+  io.Enum(pair.AaField, 1, 9);
+  io.Ext(pair.Aai);
+  io.Label(Dashes(11));                                     // 24
+  GearLines(io, g, 1);                                      // 25-41
+  GearLines(io, g, 2);                                      // 42-58
+  io.Ext(pair.n1);                                         // 59-67
+  io.Ext(pair.P);
+  io.Enum(pair.ContactPattern, 0, 6);  // 0: not asked (methods 2 and 3)
+  io.Enum(pair.BearingArrangement, 0, 5);
+  io.Ext(pair.l);
+  io.Ext(pair.s);
+  io.Ext(g.RzZ[1]);
+  io.Ext(pair.KAH);
+  io.Ext(pair.dsh);
+  io.Flag(pair.DoubleHelical);                              // 68-73
+  io.Flag(pair.SupportEffect);
+  io.Flag(pair.RunningIn);
+  io.Flag(pair.HelixCorrection);
+  io.Flag(pair.Crowning);
+  io.Flag(pair.EndRelief);
+  io.Ext(pair.KAF);                                        // 74
+  for (int i = 1; i <= 2; ++i) {                            // 75-78
+    io.Ext(g.Asne[i]);
+    io.Ext(g.Asni[i]);
+  }
+  io.Label(Dashes(12));                                     // 79
+  MaterialLines(io, d, 1);                                  // 80-88
+  MaterialLines(io, d, 2);                                  // 89-97
+  // 0 stands for a material record whose class was no number.
+  io.Enum(d.MaterialData.MaterialType[1], 0, 8);            // 98, 99
+  io.Enum(d.MaterialData.MaterialType[2], 0, 8);
+  io.IntAsReal(g.k[1], 0, 10000);                           // 100, 101
+  io.IntAsReal(g.k[2], 0, 10000);
+  io.Label("Rechenmethode  1=DIN3990T.1   2=DIN3990T.41   3=Faktoren manuell");  // 102
+  io.Enum(d.StrengthMethod, 1, 3);                          // 103
+  for (Real* x : {&f.Kv, &f.KHbeta, &f.KFbeta, &f.KHalpha, &f.KFalpha, &f.ZH, &f.ZB, &f.Zeps,
+                  &f.Zbeta})
+    io.Ext(*x);                                            // 104-112
+  io.ReservedReal(1);                                       // 113
+  for (Real* x : {&f.ZW[1], &f.ZW[2], &f.ZX[1], &f.ZX[2], &f.YF[1], &f.YF[2], &f.YS[1],
+                  &f.YS[2], &f.Ybeta, &f.YdrelT[1], &f.YdrelT[2], &f.YRrelT[1], &f.YX[1],
+                  &f.YX[2]})
+    io.Ext(*x);                                            // 114-127
+  io.Label("----");                                         // 128
+  io.Label("V6.0");                                         // 129
+  io.Ext(pair.nu50);                                       // 130
+  for (int i = 1; i <= 2; ++i) {                            // 131-136
+    io.Ext(f.ZL[i]);
+    io.Ext(f.Zv[i]);
+    io.Ext(f.ZR[i]);
+  }
+  for (int i = 1; i <= 2; ++i) {                            // 137-140
+    io.Ext(g.e[i]);
+    io.Ext(g.Np[i]);
+  }
+  io.Ext(f.YA[1]);                                         // 141, 142
+  io.Ext(f.YA[2]);
+  io.Enum(d.MaterialRecNo[1], 0, 65535);                    // 143, 144
+  io.Enum(d.MaterialRecNo[2], 0, 65535);
+  io.Count(d.PlanetaryData.PlanetCount, 1, 100);            // 145-148
+  for (std::int32_t& v : d.PlanetaryData.IntValues) io.Int(v);
+  for (Real& v : d.PlanetaryData.RealValues) io.Ext(v);    // 149-151
+  io.Text(g.ToothCorrection[1]);                            // 152-155
+  io.Label(" ");
+  io.Text(g.ToothCorrection[2]);
+  io.Label(" ");
+  io.Label("Lastkollektiv");                                // 156, 157
+  io.Label(Dashes(13));
+  TLoadSpectrum& ls = d.LoadSpectrum;
+  io.Int(ls.SpectrumKind);                                  // 158
+  io.Count(ls.SpectrumCount, 0, TLoadSpectrum::kMaxLevels); // 159
+  for (int j = 1; j <= ls.SpectrumCount; ++j) {
+    io.Ext(ls.Levels[j].Value1);
+    io.Ext(ls.Levels[j].Value2);
+  }
+  io.ReservedInt(0);
+  io.ReservedInt(0);
+  io.Text(d.ToolProfileName[1]);
+  io.Text(d.ToolProfileName[2]);
+  io.Ext(g.Aq[1]);
+  io.Ext(g.Aq[2]);
+  io.Enum(d.HelixDirection[1], 1, 3);
+  io.Ext(g.rhofP0_mn[1]);
+  io.Ext(g.rhofP0_mn[2]);
+  ChangeSectionLines(io, p.changes, p.info);
+  DocumentsSectionLines(io, p.docs);
+  io.Text(p.texts.DrawingName2[1]);
+  io.Text(p.texts.DrawingName2[2]);
+  io.Ext(g.RzY[1]);
+  io.Ext(g.RzZ[2]);
+  io.Ext(g.RzY[2]);
+  io.Ext(f.YRrelT[2]);
+  io.Enum(d.TipInputMode[1], 1, 3);
+  io.Enum(d.TipInputMode[2], 1, 3);
+  io.Ext(g.kmn[1]);
+  io.Ext(g.kmn[2]);
+  io.Ext(g.c[1]);
+  io.Ext(g.c[2]);
+}
+
+// ---- Writing ----------------------------------------------------------------------------
+
+// A text on one line: every line break (CR, LF or the pair) becomes `mark`.
+std::string OneLine(std::string_view s, char mark) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' || s[i] == '\n') {
+      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      out += mark;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+class LineWriter {
+ public:
+  void Label(std::string_view s) { WriteLine(s); }
+  void Reserved(std::string_view s) { WriteLine(s); }
+  void ReservedReal(Real x) { WriteRealLine(x); }
+  void ReservedInt(std::int32_t i) { WriteIntLine(i); }
+  void Text(std::string_view s) { WriteLine(OneLine(s, ' ')); }
+  // Change descriptions keep their line breaks as '|'.
+  void Description(std::string_view s) { WriteLine(OneLine(s, '|')); }
+  void Ext(Real x) { WriteRealLine(x); }
+  void Int(std::int32_t i) { WriteIntLine(i); }
+  void Enum(std::int32_t v, int, int) { WriteIntLine(v); }
+  void Count(std::int32_t v, int, int) { WriteIntLine(v); }
+  void IntAsReal(std::int32_t v, int, int) { WriteRealLine(v); }
+  void Flag(char c) { WriteLine(std::string_view(&c, 1)); }
+  void Fields6(std::string_view a, std::string_view b, std::string_view c, std::string_view d,
+               std::string_view e, std::string_view f) {
+    WriteFields6(Field(a), Field(b), Field(c), Field(d), Field(e), Field(f));
+  }
+
+ private:
+  // A '|' inside a field would shift every field after it.
+  static std::string Field(std::string_view s) {
+    std::string t = OneLine(s, ' ');
+    for (char& ch : t)
+      if (ch == '|') ch = ' ';
+    return t;
+  }
+};
+
+// ---- Reading ----------------------------------------------------------------------------
+
+std::string_view TrimRightBlanks(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimBlanksView(std::string_view s) {
+  s = TrimRightBlanks(s);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+// A whole integer with an optional sign and nothing else (blanks around it allowed).
+bool ParseStrictInt(std::string_view s, std::int64_t& value) {
+  s = TrimBlanksView(s);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s.size() > 12) return false;
+  std::int64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+// Reads the lines in table order into the scratch copies. Past the end of the file every
+// call leaves its field as it is; the first fault stops all further assignments.
+class LineParser {
+ public:
+  explicit LineParser(const std::vector<std::string>& lines) : lines_(lines) {}
+
+  ProjectReadResult Result() const { return result_; }
+
+  void Label(std::string_view s) {
+    if (const std::string* l = Next(); l && TrimRightBlanks(*l) != TrimRightBlanks(s))
+      Fail(ProjectReadStatus::NotProjectFile);
+  }
+  void Reserved(std::string_view) { Next(); }
+  void ReservedReal(Real) { Next(); }
+  void ReservedInt(std::int32_t) { Next(); }
+  template <std::size_t N>
+  void Text(ShortString<N>& s) {
+    if (const std::string* l = Next()) s = *l;
+  }
+  void Description(std::string& s) {
+    const std::string* l = Next();
+    if (!l) return;
+    s = *l;
+    for (char& c : s)
+      if (c == '|') c = '\n';
+  }
+  void Ext(Real& x) {
+    if (const std::string* l = Next()) x = StrToRealOrZero(*l);
+  }
+  void Int(std::int32_t& i) {
+    if (const std::string* l = Next()) i = StrToIntOrZero(*l);
+  }
+  template <class T>
+  void Enum(T& v, int lo, int hi) {
+    std::int64_t x = 0;
+    if (const std::string* l = Next()) {
+      if (!ParseStrictInt(*l, x) || x < lo || x > hi) return Fail(ProjectReadStatus::BadValue);
+      v = static_cast<T>(x);
+    }
+  }
+  template <class T>
+  void Count(T& v, int lo, int hi) {
+    Enum(v, lo, hi);
+  }
+  void IntAsReal(std::int32_t& v, int lo, int hi) {
+    const std::string* l = Next();
+    if (!l) return;
+    // StrToRealOrZero gives finite values only, so the range test guards the conversion.
+    const long double x = std::round(StrToRealOrZero(*l));
+    if (x < lo || x > hi) return Fail(ProjectReadStatus::BadValue);
+    v = static_cast<std::int32_t>(x);
+  }
+  void Flag(char& c) {
+    const std::string* l = Next();
+    if (!l) return;
+    const std::string_view t = TrimBlanksView(*l);
+    if (t != "J" && t != "N" && t != "Y") return Fail(ProjectReadStatus::BadValue);
+    c = t.front();
+  }
+  template <class A, class B, class C, class D, class E, class F>
+  void Fields6(A& a, B& b, C& c, D& d, E& e, F& f) {
+    const std::string* l = Next();
+    if (!l) return;
+    std::string_view rest = *l;
+    std::string_view field[6];
+    for (auto& x : field) {
+      const std::size_t bar = rest.find('|');
+      if (bar == std::string_view::npos) return Fail(ProjectReadStatus::BadValue);
+      x = rest.substr(0, bar);
+      rest.remove_prefix(bar + 1);
+    }
+    a = field[0];
+    b = field[1];
+    c = field[2];
+    d = field[3];
+    e = field[4];
+    f = field[5];
+  }
+
+ private:
+  const std::string* Next() {
+    if (result_.status != ProjectReadStatus::Ok || pos_ >= lines_.size()) return nullptr;
+    return &lines_[pos_++];
+  }
+  void Fail(ProjectReadStatus status) {
+    if (result_.status != ProjectReadStatus::Ok) return;
+    result_.status = status;
+    result_.line = static_cast<int>(pos_);
+  }
+
+  const std::vector<std::string>& lines_;
+  std::size_t pos_ = 0;
+  ProjectReadResult result_;
+};
+
+// The lines of the file through the shared text file; CannotOpen or NotProjectFile when
+// it cannot be read or is far too big to be a project file.
+ProjectReadStatus ReadAllLines(const std::string& path, std::vector<std::string>& lines) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return ProjectReadStatus::CannotOpen;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return ProjectReadStatus::CannotOpen;
+  if (size > kMaxFileBytes) return ProjectReadStatus::NotProjectFile;
+
+  SharedTextFile.Assign(path);
+  if (SharedTextFile.Reset() != 0) return ProjectReadStatus::CannotOpen;
+  RunFlags.AbortFlag = 0;
+  std::string line;
+  std::size_t bytes = 0;
+  while (!SharedTextFile.Eof()) {
+    SharedTextFile.GetLine(line);
+    if (RunFlags.AbortFlag) break;
+    bytes += line.size() + 1;
+    if (bytes > kMaxFileBytes + 1) break;  // grew while we read
+    lines.push_back(line);
+  }
+  SharedTextFile.Close();
+  if (RunFlags.AbortFlag) return ProjectReadStatus::CannotOpen;
+  if (bytes > kMaxFileBytes + 1) return ProjectReadStatus::NotProjectFile;
+  return ProjectReadStatus::Ok;
+}
+
+}  // namespace
+
+void WriteChangeSection() {
+  LineWriter w;
+  ChangeSectionLines(w, ChangeLog, DrawingInfo);
+}
+
+void WriteDocumentsSection() {
+  LineWriter w;
+  DocumentsSectionLines(w, DocumentList);
+}
+
+bool WriteProjectFile(const std::string& path) {
+  SharedTextFile.Assign(path);
+  if (const int rc = SharedTextFile.Rewrite(); rc != 0) {
+    RunFlags.AbortFlag = 1;
+    ShowErrorBox("Datei " + path + " kann nicht angelegt werden: " +
+                 std::error_code(rc, std::generic_category()).message());
+    return false;
+  }
+  RunFlags.AbortFlag = 0;
+  LineWriter w;
+  ProjectLines(w, TProjectRefs{GearPairData, ProjectTexts, ChangeLog, DrawingInfo, DocumentList});
+  // After a failed line the old file stays; Close then reports the failure.
+  const bool lines_ok = RunFlags.AbortFlag == 0;
+  if (!lines_ok) SharedTextFile.Discard();
+  const int rc = lines_ok ? SharedTextFile.Close() : EIO;
+  if (rc != 0) {
+    RunFlags.AbortFlag = 1;
+    ShowErrorBox(std::string("Datei ") + path + " konnte nicht geschrieben werden: " +
+                 std::error_code(rc, std::generic_category()).message());
+    return false;
+  }
+  return true;
+}
+
+ProjectReadResult ReadProjectFile(const std::string& path) {
+  const std::uint8_t abort_before = RunFlags.AbortFlag;
+  std::vector<std::string> lines;
+  ProjectReadResult result{ReadAllLines(path, lines), 0};
+  RunFlags.AbortFlag = abort_before;
+  if (result.status != ProjectReadStatus::Ok) return result;
+  if (lines.size() < kHeaderLines)
+    return {ProjectReadStatus::NotProjectFile, static_cast<int>(lines.size()) + 1};
+
+  TGearPairData gear = GearPairData;
+  TProjectTexts texts = ProjectTexts;
+  TChangeLog changes = ChangeLog;
+  TDrawingInfo info = DrawingInfo;
+  TDocumentList docs = DocumentList;
+  LineParser parser(lines);
+  ProjectLines(parser, TProjectRefs{gear, texts, changes, info, docs});
+  result = parser.Result();
+  if (result.status != ProjectReadStatus::Ok) return result;
+
+  GearPairData = gear;
+  ProjectTexts = texts;
+  ChangeLog = changes;
+  DrawingInfo = info;
+  DocumentList = docs;
+  return result;
+}
+
+void SaveProjectFile(std::string_view name) {
+  std::string path;
+  ChooseOutputFile(name, path);
+  if (RunFlags.AbortFlag) return;
+  SetBusyCursor();
+  WriteProjectFile(path);
+  RestoreCursor();
+}
+
+void LoadProjectFile(std::string_view name) {
+  RunFlags.AbortFlag = 0;
+  const std::string ext = ProgramIdentity.DataFileExt.str();
+  std::string path;
+  const bool from_dialog = name.empty();
+  if (from_dialog) {
+    ChooseFileDialog(AddSlash(CurrentProject.ProjectDir), "*." + ext, path);
+    if (RunFlags.AbortFlag) return;
+  } else if (name == "NULL") {
+    path = AddSlash(CurrentProject.ProjectDir) + "NULL." + ext;
+  } else {
+    path = std::string(name);
+  }
+
+  SetBusyCursor();
+  const ProjectReadResult r = ReadProjectFile(path);
+  RestoreCursor();
+  switch (r.status) {
+    case ProjectReadStatus::Ok:
+      if (from_dialog) {
+        CurrentProject.ProjectName = FileBaseName(path);
+        CurrentProject.ProjectDir = ExtractPath(path);
+      }
+      return;
+    case ProjectReadStatus::CannotOpen:
+      ShowError("Datei " + path + " nicht gefunden oder kein Zugriffsrecht !");
+      break;
+    case ProjectReadStatus::NotProjectFile:
+      ShowErrorBox(path + " ist keine Projektdatei !");
+      break;
+    case ProjectReadStatus::BadValue:
+      ShowErrorBox("Projektdatei " + path + " fehlerhaft (Zeile " + IntStr(r.line) + ") !");
+      break;
+  }
+  RunFlags.AbortFlag = 1;
+}

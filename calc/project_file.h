@@ -1,0 +1,47 @@
+// The project data file: the inputs of GearPairData, the project text lines, the change
+// documentation and the documents list of one gear pair, one value per line in a fixed
+// order (code page 437, LF). Results are not stored; callers run CalculateAll after a load.
+//
+// Writer and reader walk one table of lines (project_file.cpp), so they cannot disagree on
+// the order. Reading is all or nothing: the file is parsed into a scratch copy, its label
+// lines, counts and enumerations are checked, and the program's data change only when the
+// whole file was accepted. A file that ends early keeps the current values of the lines it
+// lacks (older files end before the later additions).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class ProjectReadStatus {
+  Ok,
+  CannotOpen,      // missing, unreadable, or a read error
+  NotProjectFile,  // a label line differs, the header is incomplete, or the file is too big
+  BadValue,        // a count or enumeration out of its range
+};
+
+struct ProjectReadResult {
+  ProjectReadStatus status = ProjectReadStatus::Ok;
+  int line = 0;  // 1-based line of the fault (NotProjectFile, BadValue)
+};
+
+// Writes the project file to path (replacing an existing file only when complete).
+// False, with AbortFlag set and a message, when the file could not be written.
+bool WriteProjectFile(const std::string& path);
+// Reads path into GearPairData, ProjectTexts, ChangeLog, DrawingInfo and DocumentList.
+// Shows nothing; on any status but Ok nothing was changed.
+ProjectReadResult ReadProjectFile(const std::string& path);
+
+// Save command: ChooseOutputFile gives the path (an empty name asks with the save dialog,
+// an existing file is confirmed while AskBeforeOverwrite is set); Cancel writes nothing.
+// Failures through AbortFlag, with a message.
+void SaveProjectFile(std::string_view name);
+// Open command: an empty name asks with the open dialog in the project directory and, once
+// the file was read, makes it the current project (name and directory); "NULL" reads the
+// defaults project NULL.<ext> of the project directory; any other name is used as it is.
+// A missing file sets AbortFlag (message only while error boxes are on); a refused file
+// sets AbortFlag with a message. Nothing changes unless the whole file was read.
+void LoadProjectFile(std::string_view name);
+
+// The change and documents sections on their own, into the open SharedTextFile.
+void WriteChangeSection();
+void WriteDocumentsSection();

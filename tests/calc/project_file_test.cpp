@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc/geometry_chain.h"
+#include "tests/calc/project_file_fixture.h"
+
+namespace {
+
+// A project that uses every variable part of the file: load levels, changes with
+// multi-line descriptions, documents, texts in code page 437.
+void FillRichProject() {
+  ProjectTexts.TextLine[2] = "Getriebe für Förderband"_cp437;
+  ProjectTexts.DrawingName2[1] = "Ritzelwelle";
+  ProjectTexts.DrawingName2[2] = "Rad";
+  GearInput.ToothCorrection[1] = "Kopfrücknahme 0,02"_cp437;
+  LoadSpectrum.SpectrumKind = 2;
+  LoadSpectrum.SpectrumCount = 3;
+  for (int j = 1; j <= 3; ++j) LoadSpectrum.Levels[j] = {0.25L * j, 1000.0L * j};
+  ChangeLog.ChangeCount = 2;
+  ChangeLog.Changes[1] = {"Zähnezahl"_cp437, "01.02.2003", "WUNOR", "z1 16 statt 15\nneu gerechnet"};
+  ChangeLog.Changes[2] = {"Breite", "03.03.2003", "ab", "b 88"};
+  DrawingInfo.CheckedName = "Müller"_cp437;
+  DrawingInfo.ReplacesText = "Z-4711";
+  DocumentList.Documents[2] = {"/usr/bin/libreoffice", "/daten/z4711.ods"};
+}
+
+}  // namespace
+
+TEST_F(ProjectFileTest, LinesStandWhereTheTableSays) {
+  const std::vector<std::string> l = SplitLines(Saved());
+  // With no load levels and no changes the file has its shortest form.
+  ASSERT_EQ(l.size(), 206u);
+  const std::string dashes65(65, '-');
+  const struct {
+    int line;
+    std::string text;
+  } expected[] = {
+      {1, dashes65},
+      {2, "VYR1 - Zahnradberechnung"},
+      {3, "Version 14.93    "},
+      {4, ""},
+      {5, dashes65},
+      {6, "Anwendungsbeispiel"},
+      {8, "Stirnrad"},
+      {9, "000000"},
+      {12, "-----------"},
+      {16, "20.0000000"},         // alpha_n
+      {18, "6.5000000"},          // mn
+      {20, "250.0000000"},        // a
+      {21, "0"},                  // Aae
+      {22, "4"},                  // AaField
+      {24, "-----------"},
+      {25, "1.0000000"},          // hfP0/mn of gear 1
+      {26, "16"},                 // z1
+      {27, "0.5200000"},          // x1
+      {43, "58"},                 // z2
+      {44, "0.5700000"},          // x2
+      {59, "1500.0000000"},       // n1
+      {68, "N"},                  // double helical
+      {79, "------------"},
+      {80, "17CrNiMo6"},
+      {81, "2"},                  // heat treatment
+      {100, "0"},                 // k1
+      {102, "Rechenmethode  1=DIN3990T.1   2=DIN3990T.41   3=Faktoren manuell"},
+      {103, "2"},
+      {113, "1.0000000"},
+      {128, "----"},
+      {129, "V6.0"},
+      {130, "100.0000000"},       // nu50
+      {143, "31"},                // material records
+      {144, "19"},
+      {145, "3"},                 // planets
+      {148, "-134"},
+      {153, " "},
+      {156, "Lastkollektiv"},
+      {157, "-------------"},
+      {158, "1"},
+      {159, "0"},                 // n
+      {160, "0"},                 // reserved integers follow n directly
+      {161, "0"},
+      {162, "          "},        // tool profile name: ten blanks
+      {166, "3"},                 // helix direction
+      {169, std::string("ÄNDERUNGEN"_cp437)},
+      {170, "0"},
+      {171, std::string(20, '-')},
+      {172, "07.03.2003||07.03.2003||||"},
+      {173, "07.03.2003"},        // drawn date
+      {177, "Dokumente"},
+      {178, "5"},
+      {180, "NOTEPAD.EXE"},
+      {182, std::string(14, '-')},
+      {203, "0"},                 // kmn1
+      {206, "0"},                 // c2
+  };
+  for (const auto& e : expected) EXPECT_EQ(l[e.line - 1], e.text) << "line " << e.line;
+}
+
+TEST_F(ProjectFileTest, SaveLoadCalculateSaveIsByteIdentical) {
+  FillRichProject();
+  CalculateAll();
+  const std::string first = Saved("a.vyr");
+
+  // Another pair in memory, so the load has everything to restore.
+  InitGearPairModule();
+  InitProjectRecords();
+  GearInput.z[1] = 21;
+  ProjectTexts.TextLine[1] = "anderes";
+  ASSERT_EQ(ReadProjectFile(Path("a.vyr")).status, ProjectReadStatus::Ok);
+  EXPECT_EQ(ChangeLog.Changes[1].Description, "z1 16 statt 15\nneu gerechnet");
+  EXPECT_EQ(LoadSpectrum.Levels[3].Value2, 3000);
+  CalculateAll();
+  EXPECT_EQ(Saved("b.vyr"), first);
+}
+
+TEST_F(ProjectFileTest, DecimalCommaWritesAndReadsBack) {
+  NumberFormatSettings.DecimalMark = 2;
+  GearPairInput.beta = 12.345L;
+  const std::vector<std::string> lines = SplitLines(Saved());
+  EXPECT_EQ(lines[15], "20,0000000");
+  EXPECT_EQ(lines[16], "12,3450000");
+  const ProjectSnapshot before;
+  GearPairInput.beta = 0;
+  GearPairInput.mn = 1;
+  for (std::uint16_t mark : {2, 1}) {  // read with either setting
+    NumberFormatSettings.DecimalMark = mark;
+    ASSERT_EQ(ReadProjectFile(Path("p.vyr")).status, ProjectReadStatus::Ok);
+    EXPECT_EQ(GearPairInput.beta, 12.345L);
+    EXPECT_EQ(GearPairInput.mn, 6.5L);
+  }
+}
+
+TEST_F(ProjectFileTest, TextsWithLineBreaksStayOnOneLine) {
+  ProjectTexts.TextLine[1] = "erste\r\nzweite\rdritte\nvierte";
+  ChangeLog.ChangeCount = 1;
+  ChangeLog.Changes[1] = {"T", "D", "E", "a\r\nb\nc\rd"};
+  DocumentList.Documents[1].File = "x\ny";
+  DrawingInfo.CheckedName = "a|b\nc";
+  const std::string bytes = Saved();
+  const std::vector<std::string> l = SplitLines(bytes);
+  ASSERT_EQ(l.size(), 211u);  // one change: five lines more
+  EXPECT_EQ(l[5], "erste zweite dritte vierte");
+  EXPECT_EQ(l[174], "a|b|c|d");
+  EXPECT_EQ(l[176], "07.03.2003|a b c|07.03.2003||||");
+
+  ChangeLog.Changes[1].Description.clear();
+  ASSERT_EQ(ReadProjectFile(Path("p.vyr")).status, ProjectReadStatus::Ok);
+  EXPECT_EQ(ProjectTexts.TextLine[1], "erste zweite dritte vierte");
+  EXPECT_EQ(ChangeLog.Changes[1].Description, "a\nb\nc\nd");
+  EXPECT_EQ(DocumentList.Documents[1].File, "x y");
+  EXPECT_EQ(DrawingInfo.CheckedName, "a b c");
+}
+
+TEST_F(ProjectFileTest, FileEndingEarlyKeepsTheValuesOfMissingLines) {
+  FillRichProject();
+  GearInput.z[1] = 17;
+  GearPairInput.nu50 = 220;
+  ChangeLog.ChangeCount = 1;
+  const std::vector<std::string> full = SplitLines(Saved());
+
+  // Cut before "V6.0" (an older file), in the change section, and before the last lines.
+  for (std::size_t keep : {std::size_t{128}, std::size_t{172}, full.size() - 4}) {
+    SCOPED_TRACE(keep);
+    InitGearPairModule();
+    InitProjectRecords();
+    GearPairInput.nu50 = 68;
+    GearInput.kmn[1] = 0.5L;
+    ChangeLog.Changes[1].Editor = "XY";
+    DrawingInfo.DrawnName = "alt";
+    ASSERT_EQ(ReadBytes(JoinLines({full.begin(), full.begin() + keep})).status,
+              ProjectReadStatus::Ok);
+    EXPECT_EQ(GearInput.z[1], 17);  // line 26 is always there
+    EXPECT_EQ(GearPairInput.nu50, keep > 130 ? 220 : 68);
+    EXPECT_EQ(LoadSpectrum.SpectrumCount, keep > 159 ? 3 : 0);
+    EXPECT_EQ(ChangeLog.Changes[1].Editor, keep >= 180 ? "WUNOR" : "XY");
+    EXPECT_EQ(DrawingInfo.DrawnName, keep >= 187 ? "" : "alt");
+    EXPECT_EQ(GearInput.kmn[1], 0.5L);  // one of the last four lines
+  }
+}
+
+TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
+  FillRichProject();
+  const std::vector<std::string> good = SplitLines(Saved());
+  // Every part of the project differs from the file, so any partial load would show.
+  InitGearPairModule();
+  InitProjectRecords();
+  GearInput.z[2] = 71;
+  ProjectTexts.TextLine[1] = "im Speicher";
+  ChangeLog.ChangeCount = 1;
+  ChangeLog.Changes[1].Text = "alt";
+  DrawingInfo.StandardName = "Norm";
+  DocumentList.Documents[5].File = "liste.txt";
+
+  using S = ProjectReadStatus;
+  const struct {
+    const char* what;
+    int line;  // 1-based; 0 = replace the whole file with `text`
+    std::string text;
+    S status;
+  } cases[] = {
+      {"first rule", 1, "-----", S::NotProjectFile},
+      {"method label", 102, "Rechenmethode", S::NotProjectFile},
+      {"V6.0 label", 129, "V6.1", S::NotProjectFile},
+      {"change heading", 175, "AENDERUNGEN", S::NotProjectFile},
+      {"blank label", 153, "x", S::NotProjectFile},
+      {"foreign file", 0, "  0\nSECTION\n  2\nHEADER\n  0\nEOF\n", S::NotProjectFile},
+      {"header only half", 0, std::string(65, '-') + "\nVYR1\n", S::NotProjectFile},
+      {"empty file", 0, "", S::NotProjectFile},
+      {"load levels above 128", 159, "129", S::BadValue},
+      {"negative load levels", 159, "-1", S::BadValue},
+      {"load levels no number", 159, "3x", S::BadValue},
+      {"eleven changes", 176, "11", S::BadValue},
+      {"four documents", 194, "4", S::BadValue},  // 3 levels, 2 changes: 16 lines on
+      {"allowance field 10", 22, "10", S::BadValue},
+      {"tool preset 0", 28, "0", S::BadValue},
+      {"quality 13", 52, "13", S::BadValue},
+      {"flag X", 70, "X", S::BadValue},
+      {"heat treatment 8", 90, "8", S::BadValue},
+      {"strength method 4", 103, "4", S::BadValue},
+      {"planets 0", 145, "0", S::BadValue},
+      {"teeth spanned negative", 100, "-2.0000000", S::BadValue},
+      {"teeth spanned huge", 101, "1e30", S::BadValue},
+      {"helix direction 4", 172, "4", S::BadValue},
+      {"tip input mode 0", static_cast<int>(good.size()) - 5, "0", S::BadValue},
+      {"six fields missing", 188, "a|b|c", S::BadValue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = c.text;
+    if (c.line > 0) {
+      std::vector<std::string> lines = good;
+      lines[c.line - 1] = c.text;
+      bytes = JoinLines(lines);
+    }
+    const ProjectSnapshot before;
+    const ProjectReadResult r = ReadBytes(bytes);
+    EXPECT_EQ(r.status, c.status);
+    if (c.line > 0) {
+      EXPECT_EQ(r.line, c.line);
+    }
+    EXPECT_TRUE(before.SameAsProgram());
+  }
+}
+
+TEST_F(ProjectFileTest, LoadReportsARefusedFileAndKeepsTheProjectName) {
+  CurrentProject.ProjectName = "alt";
+  const std::string path = Path("fremd.vyr");
+  TempDir::Write(path, "kein Projekt\n");
+  ui.Queue(Answer::File(path));
+  LoadProjectFile("");
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(CurrentProject.ProjectName, "alt");
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0], path + " ist keine Projektdatei !");
+}
+
+TEST_F(ProjectFileTest, LoadFromTheDialogNamesTheProject) {
+  GearInput.z[1] = 19;
+  ASSERT_TRUE(WriteProjectFile(Path("getriebe.vyr")));
+  InitGearPairModule();
+  ui.Queue(Answer::File(Path("getriebe.vyr")));
+  LoadProjectFile("");
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_EQ(GearInput.z[1], 19);
+  EXPECT_EQ(CurrentProject.ProjectName, "getriebe");
+  EXPECT_EQ(CurrentProject.ProjectDir, dir_.path() + "/");
+  ASSERT_FALSE(ui.events.empty());
+  EXPECT_EQ(ui.events[0].kind, "open");
+}
+
+TEST_F(ProjectFileTest, NullNamesTheDefaultsProjectOfTheProjectDirectory) {
+  GearInput.z[1] = 23;
+  ASSERT_TRUE(WriteProjectFile(Path("NULL.vyr")));
+  InitGearPairModule();
+  LoadProjectFile("NULL");
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_EQ(GearInput.z[1], 23);
+
+  // Missing file: AbortFlag, and the message only while error boxes are on.
+  RunFlags.ErrorBoxesEnabled = 0;
+  LoadProjectFile(Path("fehlt.vyr"));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(ProjectFileTest, SaveCancelledWritesNothingAndFailedSaveKeepsTheOldFile) {
+  ui.Queue(Answer::File(std::nullopt));
+  SaveProjectFile("");
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(dir_.EntryCount(), 0);
+
+  RunFlags.AbortFlag = 0;
+  AskBeforeOverwrite = 0;
+  SaveProjectFile("projekt");
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  const std::string old = TempDir::Read(Path("projekt.vyr"));
+  ASSERT_FALSE(old.empty());
+
+  // A directory in the way of the file: the save fails with a message.
+  EXPECT_FALSE(WriteProjectFile(Path("projekt.vyr") + "/x.vyr"));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(TempDir::Read(Path("projekt.vyr")), old);
+}
