@@ -1,0 +1,168 @@
+#include "report/forms/change_forms.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "base/codepage.h"
+#include "base/datetime.h"
+#include "base/forms/placement.h"
+#include "base/shared_state.h"
+#include "cad/cad_settings.h"
+#include "report/changelog.h"
+#include "report/forms/form_help.h"
+
+namespace {
+
+QString L1(std::string_view s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
+
+QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
+  auto* l = new QLabel(L1(caption), parent);
+  l->move(x, y);
+  return l;
+}
+
+QLineEdit* Edit(QWidget* parent, int max_length, int x, int y, int w) {
+  auto* e = new QLineEdit(parent);
+  e->setMaxLength(max_length);
+  e->setGeometry(x, y, w, 24);
+  return e;
+}
+
+QPushButton* Button(QWidget* parent, std::string_view caption, int x, int y, int w) {
+  auto* b = new QPushButton(L1(caption), parent);
+  b->setGeometry(x, y, w, 25);
+  b->setAutoDefault(false);
+  return b;
+}
+
+}  // namespace
+
+// ---- Change ------------------------------------------------------------------------------
+
+TForm_EinAend::TForm_EinAend(int change_number, QWidget* parent)
+    : QDialog(parent ? parent : MainForm()), change_number_(change_number) {
+  setObjectName("Form_EinAend");
+  resize(430, 330);
+  Label_aenderung = Label(this, "Änderungstext"_l1, 10, 14);
+  Edit_aenderung = Edit(this, kChangeTextMax, 110, 10, 200);
+  Label_datum = Label(this, "Datum", 10, 44);
+  Edit_datum = Edit(this, kChangeDateMax, 110, 40, 100);
+  Button_datum = Button(this, TodayButtonCaption(), 220, 40, 100);
+  Label_bearbeiter = Label(this, "Bearbeiter", 10, 74);
+  Edit_bearbeiter = Edit(this, kChangeEditorMax, 110, 70, 60);
+  Label_beschreibung = Label(this, "Beschreibung", 10, 104);
+  Memo_beschreibung = new QPlainTextEdit(this);
+  Memo_beschreibung->setGeometry(10, 124, 410, 150);
+  Button_ok = Button(this, "OK", 10, 290, 90);
+  Button_cancel = Button(this, "Abbrechen", 110, 290, 90);
+  Button_help = Button(this, "&Hilfe", 330, 290, 90);
+  Button_ok->setDefault(true);
+  CenterOnMainForm(this);
+
+  setWindowTitle(L1(ChangeFormCaption(change_number)));
+  const TChangeFormFields f = ChangeFormFields(change_number);
+  Edit_aenderung->setText(L1(f.Text));
+  Edit_datum->setText(L1(f.Date));
+  Edit_bearbeiter->setText(L1(f.Editor));
+  Memo_beschreibung->setPlainText(L1(f.Description));
+
+  connect(Button_ok, &QPushButton::clicked, this, &TForm_EinAend::Button_okClick);
+  connect(Button_cancel, &QPushButton::clicked, this, &TForm_EinAend::reject);
+  connect(Button_help, &QPushButton::clicked, this, [] { ShowReportFormHelp(3000); });
+  connect(Button_datum, &QPushButton::clicked, this,
+          [this] { Edit_datum->setText(L1(TodayStr())); });
+}
+
+void TForm_EinAend::Button_okClick() {
+  // The memo holds at most 255 characters, like the stored description.
+  StoreChangeForm(change_number_,
+                  {Bytes(Edit_aenderung->text()), Bytes(Edit_datum->text()),
+                   Bytes(Edit_bearbeiter->text()), Bytes(Memo_beschreibung->toPlainText())});
+  accept();
+}
+
+void TForm_EinAend::reject() {
+  RunFlags.AbortFlag = 1;
+  QDialog::reject();
+}
+
+// ---- Drawing information -----------------------------------------------------------------
+
+TForm_zeichInfo::TForm_zeichInfo(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
+  setObjectName("Form_zeichInfo");
+  resize(420, 300);
+  setWindowTitle("Zeichnungsinfo");
+  StringGrid1 = new QTableWidget(4, 2, this);
+  StringGrid1->setGeometry(10, 10, 290, 150);
+  StringGrid1->setHorizontalHeaderLabels({"Datum", "Name"});
+  QStringList rows;
+  for (int row = 1; row <= 4; ++row)
+    rows << L1(DrawingInfoRowCaption(row, CadSettings.Row4Label));
+  StringGrid1->setVerticalHeaderLabels(rows);
+  QPushButton** today[] = {&Button1, &Button2, &Button3, &Button4};
+  for (int row = 0; row < 4; ++row) {
+    *today[row] = Button(this, "< " + TodayStr(), 310, 38 + 28 * row, 100);
+    connect(*today[row], &QPushButton::clicked, this, [this, row] {
+      StringGrid1->setItem(row, 0, new QTableWidgetItem(L1(TodayStr())));
+    });
+  }
+  Label_ersatz_fuer = Label(this, "Ersatz für"_l1, 10, 174);
+  Edit_ersatzfuer = Edit(this, 15, 120, 170, 180);
+  Label_ersetzt_durch = Label(this, "Ersetzt durch", 10, 204);
+  Edit_ersetztdurch = Edit(this, 15, 120, 200, 180);
+  Button_ok = Button(this, "OK", 10, 260, 90);
+  Button_cancel = Button(this, "Abbrechen", 110, 260, 90);
+  Button_help = Button(this, "&Hilfe", 320, 260, 90);
+  Button_ok->setDefault(true);
+  CenterOnMainForm(this);
+
+  const TDrawingInfoFields f = DrawingInfoFields();
+  Edit_ersatzfuer->setText(L1(f.ReplacesText));
+  Edit_ersetztdurch->setText(L1(f.ReplacedByText));
+  for (int row = 1; row <= 4; ++row)
+    for (int col = 0; col < 2; ++col)
+      StringGrid1->setItem(row - 1, col, new QTableWidgetItem(L1(f.Cells[row][col])));
+
+  connect(Button_ok, &QPushButton::clicked, this, &TForm_zeichInfo::Button_okClick);
+  connect(Button_cancel, &QPushButton::clicked, this, &TForm_zeichInfo::reject);
+  connect(Button_help, &QPushButton::clicked, this, [] { ShowReportFormHelp(3010); });
+}
+
+void TForm_zeichInfo::Button_okClick() {
+  TDrawingInfoFields f;
+  f.ReplacesText = Bytes(Edit_ersatzfuer->text());
+  f.ReplacedByText = Bytes(Edit_ersetztdurch->text());
+  for (int row = 1; row <= 4; ++row)
+    for (int col = 0; col < 2; ++col) {
+      const QTableWidgetItem* item = StringGrid1->item(row - 1, col);
+      f.Cells[row][col] = item ? Bytes(item->text()) : std::string();
+    }
+  StoreDrawingInfo(f);
+  accept();
+}
+
+void TForm_zeichInfo::reject() {
+  RunFlags.AbortFlag = 1;
+  QDialog::reject();
+}
+
+// ---- Installation ------------------------------------------------------------------------
+
+void InstallChangeForms() {
+  ChangeDocForms.ChangeForm = [](int i) {
+    TForm_EinAend form(i);
+    form.exec();
+  };
+  ChangeDocForms.DrawingInfoForm = [] {
+    TForm_zeichInfo form;
+    form.exec();
+  };
+}
