@@ -127,19 +127,19 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   TGearInput& g = d.GearInput;
   TStrengthFactors& f = d.StrengthFactors;
 
-  io.Label(Dashes(65));                                     // 1
-  io.Reserved(ProgramIdentity.ProgramTitle.str());          // 2
-  io.Reserved(VersionLine());                               // 3
-  io.Reserved("");                                          // 4
-  io.Label(Dashes(65));                                     // 5
-  io.Text(p.texts.TextLine[1]);                             // 6
-  io.Text(p.texts.TextLine[2]);                             // 7
-  for (int i = 1; i <= 2; ++i) {                            // 8-11
+  io.Label(Dashes(65));                             // 1
+  io.Reserved(ProgramIdentity.ProgramTitle.str());  // 2
+  io.Reserved(VersionLine());                       // 3
+  io.Reserved("");                                  // 4
+  io.Label(Dashes(65));                             // 5
+  io.Text(p.texts.TextLine[1]);                     // 6
+  io.Text(p.texts.TextLine[2]);                     // 7
+  for (int i = 1; i <= 2; ++i) {                    // 8-11
     io.Text(p.texts.DrawingName[i]);
     io.Text(p.texts.DrawingNo[i]);
   }
-  for (int k = 0; k < 4; ++k) io.Label(Dashes(11));         // 12-15
-  io.Ext(pair.alpha_n);                                    // 16-23
+  for (int k = 0; k < 4; ++k) io.Label(Dashes(11));  // 12-15
+  io.Ext(pair.alpha_n);                              // 16-23
   io.Ext(pair.beta);
   io.Ext(pair.mn);
   io.Ext(pair.b);
@@ -147,10 +147,10 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   io.Ext(pair.Aae);
   io.Enum(pair.AaField, 1, 9);
   io.Ext(pair.Aai);
-  io.Label(Dashes(11));                                     // 24
-  GearLines(io, g, 1);                                      // 25-41
-  GearLines(io, g, 2);                                      // 42-58
-  io.Ext(pair.n1);                                         // 59-67
+  io.Label(Dashes(11));  // 24
+  GearLines(io, g, 1);   // 25-41
+  GearLines(io, g, 2);   // 42-58
+  io.Ext(pair.n1);       // 59-67
   io.Ext(pair.P);
   io.Enum(pair.ContactPattern, 0, 6);  // 0: not asked (methods 2 and 3)
   io.Enum(pair.BearingArrangement, 0, 5);
@@ -159,63 +159,62 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   io.Ext(g.RzZ[1]);
   io.Ext(pair.KAH);
   io.Ext(pair.dsh);
-  io.Flag(pair.DoubleHelical);                              // 68-73
+  io.Flag(pair.DoubleHelical);  // 68-73
   io.Flag(pair.SupportEffect);
   io.Flag(pair.RunningIn);
   io.Flag(pair.HelixCorrection);
   io.Flag(pair.Crowning);
   io.Flag(pair.EndRelief);
-  io.Ext(pair.KAF);                                        // 74
-  for (int i = 1; i <= 2; ++i) {                            // 75-78
+  io.Ext(pair.KAF);               // 74
+  for (int i = 1; i <= 2; ++i) {  // 75-78
     io.Ext(g.Asne[i]);
     io.Ext(g.Asni[i]);
   }
-  io.Label(Dashes(12));                                     // 79
-  MaterialLines(io, d, 1);                                  // 80-88
-  MaterialLines(io, d, 2);                                  // 89-97
+  io.Label(Dashes(12));     // 79
+  MaterialLines(io, d, 1);  // 80-88
+  MaterialLines(io, d, 2);  // 89-97
   // 0 stands for a material record whose class was no number.
-  io.Enum(d.MaterialData.MaterialType[1], 0, 8);            // 98, 99
+  io.Enum(d.MaterialData.MaterialType[1], 0, 8);  // 98, 99
   io.Enum(d.MaterialData.MaterialType[2], 0, 8);
-  io.IntAsReal(g.k[1], 0, 10000);                           // 100, 101
+  io.IntAsReal(g.k[1], 0, 10000);  // 100, 101
   io.IntAsReal(g.k[2], 0, 10000);
   io.Label("Rechenmethode  1=DIN3990T.1   2=DIN3990T.41   3=Faktoren manuell");  // 102
-  io.Enum(d.StrengthMethod, 1, 3);                          // 103
-  for (Real* x : {&f.Kv, &f.KHbeta, &f.KFbeta, &f.KHalpha, &f.KFalpha, &f.ZH, &f.ZB, &f.Zeps,
-                  &f.Zbeta})
-    io.Ext(*x);                                            // 104-112
-  io.ReservedReal(1);                                       // 113
-  for (Real* x : {&f.ZW[1], &f.ZW[2], &f.ZX[1], &f.ZX[2], &f.YF[1], &f.YF[2], &f.YS[1],
-                  &f.YS[2], &f.Ybeta, &f.YdrelT[1], &f.YdrelT[2], &f.YRrelT[1], &f.YX[1],
-                  &f.YX[2]})
-    io.Ext(*x);                                            // 114-127
-  io.Label("----");                                         // 128
-  io.Label("V6.0");                                         // 129
-  io.Ext(pair.nu50);                                       // 130
-  for (int i = 1; i <= 2; ++i) {                            // 131-136
+  io.Enum(d.StrengthMethod, 1, 3);                                               // 103
+  for (Real* x :
+       {&f.Kv, &f.KHbeta, &f.KFbeta, &f.KHalpha, &f.KFalpha, &f.ZH, &f.ZB, &f.Zeps, &f.Zbeta})
+    io.Ext(*x);        // 104-112
+  io.ReservedReal(1);  // 113
+  for (Real* x : {&f.ZW[1], &f.ZW[2], &f.ZX[1], &f.ZX[2], &f.YF[1], &f.YF[2], &f.YS[1], &f.YS[2],
+                  &f.Ybeta, &f.YdrelT[1], &f.YdrelT[2], &f.YRrelT[1], &f.YX[1], &f.YX[2]})
+    io.Ext(*x);                   // 114-127
+  io.Label("----");               // 128
+  io.Label("V6.0");               // 129
+  io.Ext(pair.nu50);              // 130
+  for (int i = 1; i <= 2; ++i) {  // 131-136
     io.Ext(f.ZL[i]);
     io.Ext(f.Zv[i]);
     io.Ext(f.ZR[i]);
   }
-  for (int i = 1; i <= 2; ++i) {                            // 137-140
+  for (int i = 1; i <= 2; ++i) {  // 137-140
     io.Ext(g.e[i]);
     io.Ext(g.Np[i]);
   }
-  io.Ext(f.YA[1]);                                         // 141, 142
+  io.Ext(f.YA[1]);  // 141, 142
   io.Ext(f.YA[2]);
-  io.Enum(d.MaterialRecNo[1], 0, 65535);                    // 143, 144
+  io.Enum(d.MaterialRecNo[1], 0, 65535);  // 143, 144
   io.Enum(d.MaterialRecNo[2], 0, 65535);
-  io.Count(d.PlanetaryData.PlanetCount, 1, 100);            // 145-148
+  io.Count(d.PlanetaryData.PlanetCount, 1, 100);  // 145-148
   for (std::int32_t& v : d.PlanetaryData.IntValues) io.Int(v);
-  for (Real& v : d.PlanetaryData.RealValues) io.Ext(v);    // 149-151
-  io.Text(g.ToothCorrection[1]);                            // 152-155
+  for (Real& v : d.PlanetaryData.RealValues) io.Ext(v);  // 149-151
+  io.Text(g.ToothCorrection[1]);                         // 152-155
   io.Label(" ");
   io.Text(g.ToothCorrection[2]);
   io.Label(" ");
-  io.Label("Lastkollektiv");                                // 156, 157
+  io.Label("Lastkollektiv");  // 156, 157
   io.Label(Dashes(13));
   TLoadSpectrum& ls = d.LoadSpectrum;
-  io.Int(ls.SpectrumKind);                                  // 158
-  io.Count(ls.SpectrumCount, 0, TLoadSpectrum::kMaxLevels); // 159
+  io.Int(ls.SpectrumKind);                                   // 158
+  io.Count(ls.SpectrumCount, 0, TLoadSpectrum::kMaxLevels);  // 159
   for (int j = 1; j <= ls.SpectrumCount; ++j) {
     io.Ext(ls.Levels[j].Value1);
     io.Ext(ls.Levels[j].Value2);

@@ -11,10 +11,10 @@
 #include "base/short_string.h"
 
 struct TChangeRecord {
-  ShortString<20> Text;    // short name of the change (code page 437)
-  ShortString<10> Date;    // as TodayStr gives it
-  ShortString<5> Editor;   // initials of the editor
-  std::string Description; // free text; its line breaks are '\n'
+  ShortString<20> Text;     // short name of the change (code page 437)
+  ShortString<10> Date;     // as TodayStr gives it
+  ShortString<5> Editor;    // initials of the editor
+  std::string Description;  // free text; its line breaks are '\n'
 
   bool operator==(const TChangeRecord&) const = default;
 };

@@ -53,7 +53,7 @@ void NewChange() {
 void EditChanges(std::uint16_t op) {
   RunFlags.AbortFlag = 0;
   if (op == 0) {
-    const std::string_view items[] = {"neu",      "ändern"_cp437, "löschen"_cp437, "anzeigen",
+    const std::string_view items[] = {"neu",      "ändern"_cp437,   "löschen"_cp437,   "anzeigen",
                                       "Ausdruck", "Zeichnungsinfo", "zurück...."_cp437};
     for (int k = 0; k < 7; ++k) TextLineBuffer.TextLines[k + 1] = items[k];
     SetHelpContext(2600);
@@ -118,8 +118,8 @@ void PrintChangeList(OutputDevice device) {
   }
   if (device != kDeviceScreen) OutPageHeader(0);
   OutLine("");
-  OutLine("Erstellungsdatum: " + info.DrawnDate.str() + "     Erstellt von: " +
-          info.DrawnName.str());
+  OutLine("Erstellungsdatum: " + info.DrawnDate.str() +
+          "     Erstellt von: " + info.DrawnName.str());
   if (!info.ReplacesText.empty()) {
     OutLine("");
     OutLine(std::string("Ersatz für: "_cp437) + PadRight(info.ReplacesText, 15));
@@ -134,8 +134,8 @@ void PrintChangeList(OutputDevice device) {
   OutLine(OutDoubleRule());
   for (int i = 1; i <= ChangeLog.ChangeCount; ++i) {
     const TChangeRecord& c = ChangeLog.Changes[i];
-    OutLine("  " + ChangeIndex(i) + "     " + PadRight(c.Date, 10) + "   " +
-            PadRight(c.Editor, 6) + "   " + PadRight(c.Text, 20));
+    OutLine("  " + ChangeIndex(i) + "     " + PadRight(c.Date, 10) + "   " + PadRight(c.Editor, 6) +
+            "   " + PadRight(c.Text, 20));
     // The description after one blank, its lines as stored (not wrapped).
     std::string_view rest = c.Description;
     std::string prefix = " ";
@@ -179,11 +179,16 @@ void StoreChangeForm(int i, const TChangeFormFields& f) {
 
 std::string DrawingInfoRowCaption(int row, std::string_view row4_label) {
   switch (row) {
-    case 1: return "Bearb.";
-    case 2: return "Gepr.";
-    case 3: return "Norm";
-    case 4: return DosToAnsi(row4_label);
-    default: return {};
+    case 1:
+      return "Bearb.";
+    case 2:
+      return "Gepr.";
+    case 3:
+      return "Norm";
+    case 4:
+      return DosToAnsi(row4_label);
+    default:
+      return {};
   }
 }
 

@@ -10,10 +10,10 @@
 #include "base/codepage.h"
 #include "base/datetime.h"
 #include "base/forms/placement.h"
+#include "base/forms/prompt_dialogs.h"
 #include "base/shared_state.h"
 #include "cad/cad_settings.h"
 #include "report/changelog.h"
-#include "report/forms/form_help.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TForm_EinAend::TForm_EinAend(int change_number, QWidget* parent)
 
   connect(Button_ok, &QPushButton::clicked, this, &TForm_EinAend::Button_okClick);
   connect(Button_cancel, &QPushButton::clicked, this, &TForm_EinAend::reject);
-  connect(Button_help, &QPushButton::clicked, this, [] { ShowReportFormHelp(3000); });
+  connect(Button_help, &QPushButton::clicked, this, [] { CallDialogHelp(3000, 1); });
   connect(Button_datum, &QPushButton::clicked, this,
           [this] { Edit_datum->setText(L1(TodayStr())); });
 }
@@ -104,15 +104,13 @@ TForm_zeichInfo::TForm_zeichInfo(QWidget* parent) : QDialog(parent ? parent : Ma
   StringGrid1->setGeometry(10, 10, 290, 150);
   StringGrid1->setHorizontalHeaderLabels({"Datum", "Name"});
   QStringList rows;
-  for (int row = 1; row <= 4; ++row)
-    rows << L1(DrawingInfoRowCaption(row, CadSettings.Row4Label));
+  for (int row = 1; row <= 4; ++row) rows << L1(DrawingInfoRowCaption(row, CadSettings.Row4Label));
   StringGrid1->setVerticalHeaderLabels(rows);
   QPushButton** today[] = {&Button1, &Button2, &Button3, &Button4};
   for (int row = 0; row < 4; ++row) {
     *today[row] = Button(this, "< " + TodayStr(), 310, 38 + 28 * row, 100);
-    connect(*today[row], &QPushButton::clicked, this, [this, row] {
-      StringGrid1->setItem(row, 0, new QTableWidgetItem(L1(TodayStr())));
-    });
+    connect(*today[row], &QPushButton::clicked, this,
+            [this, row] { StringGrid1->setItem(row, 0, new QTableWidgetItem(L1(TodayStr()))); });
   }
   Label_ersatz_fuer = Label(this, "Ersatz für"_l1, 10, 174);
   Edit_ersatzfuer = Edit(this, 15, 120, 170, 180);
@@ -133,7 +131,7 @@ TForm_zeichInfo::TForm_zeichInfo(QWidget* parent) : QDialog(parent ? parent : Ma
 
   connect(Button_ok, &QPushButton::clicked, this, &TForm_zeichInfo::Button_okClick);
   connect(Button_cancel, &QPushButton::clicked, this, &TForm_zeichInfo::reject);
-  connect(Button_help, &QPushButton::clicked, this, [] { ShowReportFormHelp(3010); });
+  connect(Button_help, &QPushButton::clicked, this, [] { CallDialogHelp(3010, 1); });
 }
 
 void TForm_zeichInfo::Button_okClick() {

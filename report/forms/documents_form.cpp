@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "base/forms/placement.h"
+#include "base/forms/prompt_dialogs.h"
 #include "base/prompts.h"
 #include "base/shared_state.h"
 #include "calc/project_records.h"
@@ -70,7 +71,7 @@ TForm_confDoku::TForm_confDoku(QWidget* parent) : QDialog(parent ? parent : Main
 
   connect(Button_ok, &QPushButton::clicked, this, &TForm_confDoku::Button_okClick);
   connect(Button_cancel, &QPushButton::clicked, this, &TForm_confDoku::reject);
-  connect(Button_help, &QPushButton::clicked, this, [] { ShowReportFormHelp(2730); });
+  connect(Button_help, &QPushButton::clicked, this, [] { CallDialogHelp(2730, 1); });
 }
 
 void TForm_confDoku::showEvent(QShowEvent* event) {

@@ -10,25 +10,54 @@
 
 namespace {
 
-const char* const kOddValues[] = {"-1",  "0",    "1",      "5",     "11",   "129", "65536",
-                                  "3,5", "1e30", "-1e4000", "nan",  "inf",  "",    "|||||||",
-                                  "J",   "\r",   "99999999999999999999", "-2147483649"};
+const char* const kOddValues[] = {"-1",
+                                  "0",
+                                  "1",
+                                  "5",
+                                  "11",
+                                  "129",
+                                  "65536",
+                                  "3,5",
+                                  "1e30",
+                                  "-1e4000",
+                                  "nan",
+                                  "inf",
+                                  "",
+                                  "|||||||",
+                                  "J",
+                                  "\r",
+                                  "99999999999999999999",
+                                  "-2147483649"};
 
 std::string Mutate(std::vector<std::string> lines, std::mt19937& rng) {
-  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
   const int edits = 1 + static_cast<int>(pick(3));
   for (int e = 0; e < edits && !lines.empty(); ++e) {
     const std::size_t i = pick(lines.size());
     switch (pick(7)) {
-      case 0: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i)); break;
-      case 1: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), lines[pick(lines.size())]); break;
-      case 2: std::swap(lines[i], lines[pick(lines.size())]); break;
-      case 3: lines[i] = kOddValues[pick(std::size(kOddValues))]; break;
+      case 0:
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      case 1:
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), lines[pick(lines.size())]);
+        break;
+      case 2:
+        std::swap(lines[i], lines[pick(lines.size())]);
+        break;
+      case 3:
+        lines[i] = kOddValues[pick(std::size(kOddValues))];
+        break;
       case 4:
         if (!lines[i].empty()) lines[i][pick(lines[i].size())] = static_cast<char>(pick(256));
         break;
-      case 5: lines.resize(i); break;
-      default: lines[i] += std::string(pick(300), static_cast<char>(pick(256))); break;
+      case 5:
+        lines.resize(i);
+        break;
+      default:
+        lines[i] += std::string(pick(300), static_cast<char>(pick(256)));
+        break;
     }
   }
   return JoinLines(lines);

@@ -19,7 +19,8 @@ void FillRichProject() {
   LoadSpectrum.SpectrumCount = 3;
   for (int j = 1; j <= 3; ++j) LoadSpectrum.Levels[j] = {0.25L * j, 1000.0L * j};
   ChangeLog.ChangeCount = 2;
-  ChangeLog.Changes[1] = {"Zähnezahl"_cp437, "01.02.2003", "WUNOR", "z1 16 statt 15\nneu gerechnet"};
+  ChangeLog.Changes[1] = {"Zähnezahl"_cp437, "01.02.2003", "WUNOR",
+                          "z1 16 statt 15\nneu gerechnet"};
   ChangeLog.Changes[2] = {"Breite", "03.03.2003", "ab", "b 88"};
   DrawingInfo.CheckedName = "Müller"_cp437;
   DrawingInfo.ReplacesText = "Z-4711";
@@ -46,53 +47,53 @@ TEST_F(ProjectFileTest, LinesStandWhereTheTableSays) {
       {8, "Stirnrad"},
       {9, "000000"},
       {12, "-----------"},
-      {16, "20.0000000"},         // alpha_n
-      {18, "6.5000000"},          // mn
-      {20, "250.0000000"},        // a
-      {21, "0"},                  // Aae
-      {22, "4"},                  // AaField
+      {16, "20.0000000"},   // alpha_n
+      {18, "6.5000000"},    // mn
+      {20, "250.0000000"},  // a
+      {21, "0"},            // Aae
+      {22, "4"},            // AaField
       {24, "-----------"},
-      {25, "1.0000000"},          // hfP0/mn of gear 1
-      {26, "16"},                 // z1
-      {27, "0.5200000"},          // x1
-      {43, "58"},                 // z2
-      {44, "0.5700000"},          // x2
-      {59, "1500.0000000"},       // n1
-      {68, "N"},                  // double helical
+      {25, "1.0000000"},     // hfP0/mn of gear 1
+      {26, "16"},            // z1
+      {27, "0.5200000"},     // x1
+      {43, "58"},            // z2
+      {44, "0.5700000"},     // x2
+      {59, "1500.0000000"},  // n1
+      {68, "N"},             // double helical
       {79, "------------"},
       {80, "17CrNiMo6"},
-      {81, "2"},                  // heat treatment
-      {100, "0"},                 // k1
+      {81, "2"},   // heat treatment
+      {100, "0"},  // k1
       {102, "Rechenmethode  1=DIN3990T.1   2=DIN3990T.41   3=Faktoren manuell"},
       {103, "2"},
       {113, "1.0000000"},
       {128, "----"},
       {129, "V6.0"},
-      {130, "100.0000000"},       // nu50
-      {143, "31"},                // material records
+      {130, "100.0000000"},  // nu50
+      {143, "31"},           // material records
       {144, "19"},
-      {145, "3"},                 // planets
+      {145, "3"},  // planets
       {148, "-134"},
       {153, " "},
       {156, "Lastkollektiv"},
       {157, "-------------"},
       {158, "1"},
-      {159, "0"},                 // n
-      {160, "0"},                 // reserved integers follow n directly
+      {159, "0"},  // n
+      {160, "0"},  // reserved integers follow n directly
       {161, "0"},
-      {162, "          "},        // tool profile name: ten blanks
-      {166, "3"},                 // helix direction
+      {162, "          "},  // tool profile name: ten blanks
+      {166, "3"},           // helix direction
       {169, std::string("ÄNDERUNGEN"_cp437)},
       {170, "0"},
       {171, std::string(20, '-')},
       {172, "07.03.2003||07.03.2003||||"},
-      {173, "07.03.2003"},        // drawn date
+      {173, "07.03.2003"},  // drawn date
       {177, "Dokumente"},
       {178, "5"},
       {180, "NOTEPAD.EXE"},
       {182, std::string(14, '-')},
-      {203, "0"},                 // kmn1
-      {206, "0"},                 // c2
+      {203, "0"},  // kmn1
+      {206, "0"},  // c2
   };
   for (const auto& e : expected) EXPECT_EQ(l[e.line - 1], e.text) << "line " << e.line;
 }

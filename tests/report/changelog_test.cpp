@@ -16,7 +16,7 @@ namespace {
 struct FormScript {
   bool ok = true;
   TChangeFormFields fields;
-  std::vector<int> shown;            // change numbers the form was opened for
+  std::vector<int> shown;               // change numbers the form was opened for
   std::vector<TChangeFormFields> seen;  // what it showed
 };
 FormScript g_form;
@@ -54,7 +54,8 @@ class ChangeLogTest : public ReportTest {
   // The list last shown in the viewer.
   std::vector<std::string> ShownList() {
     EXPECT_FALSE(delivery.calls.empty());
-    return delivery.calls.empty() ? std::vector<std::string>{} : Lines(delivery.calls.back().content);
+    return delivery.calls.empty() ? std::vector<std::string>{}
+                                  : Lines(delivery.calls.back().content);
   }
 
   static void AddChange(const std::string& text, const std::string& description) {
@@ -217,8 +218,8 @@ TEST_F(ChangeLogTest, ChangeFormConvertsAndCutsItsFields) {
   EXPECT_EQ(ChangeFormCaption(3), "Änderung 3"_l1);
 
   RunFlags.AbortFlag = 1;
-  StoreChangeForm(3, {std::string("Größere Zähnezahl am Ritzel"_l1), "07.03.2003 x",
-                      "ABCDEFG", std::string(300, 'd')});
+  StoreChangeForm(3, {std::string("Größere Zähnezahl am Ritzel"_l1), "07.03.2003 x", "ABCDEFG",
+                      std::string(300, 'd')});
   EXPECT_EQ(RunFlags.AbortFlag, 0);
   EXPECT_EQ(ChangeLog.Changes[3].Text, "Größere Zähnezahl am"_cp437);
   EXPECT_EQ(ChangeLog.Changes[3].Date, "07.03.2003");

@@ -1,17 +1,18 @@
 // The change, drawing-information and document-setup windows, offscreen.
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QGroupBox>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include "base/codepage.h"
 #include "base/datetime.h"
+#include "base/forms/prompt_dialogs.h"
 #include "base/prompts.h"
 #include "base/shared_state.h"
 #include "cad/cad_settings.h"
@@ -178,6 +179,23 @@ TEST_F(DocumentationFormsTest, CancelledFileDialogLeavesTheTextAndOkStoresWhatIs
   EXPECT_EQ(RunFlags.AbortFlag, 0);
   EXPECT_EQ(DocumentList.Documents[2].File, "/daten/alt.txt");
   EXPECT_EQ(DocumentList.Documents[3].Program, "/daten/neu.txt");
+}
+
+std::vector<std::pair<int, int>> g_help_calls;
+
+TEST_F(DocumentationFormsTest, HelpButtonsAskForTheirHelpTexts) {
+  g_help_calls.clear();
+  SetDialogHelpHandler([](std::uint16_t n, int mode) { g_help_calls.emplace_back(n, mode); });
+  TForm_EinAend change(1);
+  TForm_zeichInfo info;
+  TForm_confDoku docs;
+  QTest::mouseClick(change.Button_help, Qt::LeftButton);
+  QTest::mouseClick(info.Button_help, Qt::LeftButton);
+  QTest::mouseClick(docs.Button_help, Qt::LeftButton);
+  SetDialogHelpHandler(nullptr);
+  EXPECT_EQ(g_help_calls, (std::vector<std::pair<int, int>>{{3000, 1}, {3010, 1}, {2730, 1}}));
+  EXPECT_EQ(docs.Button_help->text(), "&Hilfetext");
+  EXPECT_EQ(change.Button_help->text(), "&Hilfe");
 }
 
 }  // namespace
