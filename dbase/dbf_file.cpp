@@ -259,7 +259,9 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size) {
   a.HeaderState = 1;
   if (!ReadFieldList(a, size)) return false;
   const std::int32_t present = RecordsPresent(a, size);
-  if (count > present) {
+  if (count > present && DbfEngineConfig.FixRecCountOnOpen) {
+    count = present;  // the caller asked for the count to be repaired from the file size
+  } else if (count > present) {
     // Records promised but not there: never write over what may be missing.
     a.ReadOnly = true;
     Ui().Message(

@@ -407,6 +407,12 @@ TEST_F(DbfFileTest, CountAboveRecordsPresentOpensReadOnly) {
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 5);
   tz::CloseDbf(a);
   EXPECT_EQ(ReadFileBytes(Path("r.dbf"))[4], 5);  // never lowered
+  DbfEngineConfig.FixRecCountOnOpen = 1;  // unless a repair is asked for
+  ASSERT_TRUE(OpenArea(a, Path("r.dbf")));
+  EXPECT_FALSE(a.ReadOnly);
+  EXPECT_EQ(a.RecordCount, 2);
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  tz::CloseDbf(a);
 }
 
 TEST_F(DbfFileTest, RecomputesCountOnRequest) {
