@@ -407,7 +407,7 @@ TEST_F(DbfFileTest, CountAboveRecordsPresentOpensReadOnly) {
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 5);
   tz::CloseDbf(a);
   EXPECT_EQ(ReadFileBytes(Path("r.dbf"))[4], 5);  // never lowered
-  DbfEngineConfig.FixRecCountOnOpen = 1;  // unless a repair is asked for
+  DbfEngineConfig.FixRecCountOnOpen = 1;          // unless a repair is asked for
   ASSERT_TRUE(OpenArea(a, Path("r.dbf")));
   EXPECT_FALSE(a.ReadOnly);
   EXPECT_EQ(a.RecordCount, 2);
@@ -433,15 +433,48 @@ TEST_F(DbfFileTest, FuzzedHeadersNeverCrash) {
       MakeTable(0x03, {{"A", 'C', 3, 0}, {"B", 'N', 4, 1}, {"D", 'D', 8, 0}},
                 {" abc 1.520260101", "*xyz-2.019991231"}),
       MakeTable(0x8B, {{"M", 'M', 10, 0}, {"L", 'L', 1, 0}}, {"          1T"}),
+      [] {  // dBASE II: 521-byte header, 16-byte slots
+        Bytes b(521, 0);
+        b[0] = 0x02;
+        b[1] = 1;
+        Put16(b, 6, 4);
+        PutText(b, 8, "NR");
+        b[19] = 'N';
+        b[20] = 3;
+        b[24] = 0x0D;
+        for (char c : std::string(" 12")) b.push_back(c);
+        b.push_back(' ');
+        return b;
+      }(),
+      [] {  // level 7: 48-byte descriptors after a 36-byte block
+        Bytes b(68 + 48 + 1, 0);
+        b[0] = 0x04;
+        Put32(b, 4, 1);
+        Put16(b, 8, static_cast<std::uint16_t>(b.size()));
+        Put16(b, 10, 5);
+        PutText(b, 68, "K");
+        b[100] = 'C';
+        b[101] = 4;
+        b.back() = 0x0D;
+        for (char c : std::string(" abcd")) b.push_back(c);
+        return b;
+      }(),
   };
   std::mt19937 rng(12345);
   tz::SetErrorHandling(false);
   ScriptedPromptUi ui;
+  for (const Bytes& seed : seeds) {  // every seed is a valid table
+    WriteFileBytes(Path("f.dbf"), seed);
+    WorkArea a;
+    ASSERT_TRUE(OpenArea(a, Path("f.dbf")));
+    tz::CloseDbf(a);
+  }
   for (int i = 0; i < 800; ++i) {
-    Bytes b = seeds[i % 2];
+    Bytes b = seeds[i % std::size(seeds)];
     const int flips = 1 + static_cast<int>(rng() % 6);
     for (int k = 0; k < flips; ++k) {
-      const std::size_t at = rng() % std::min<std::size_t>(b.size(), 110);
+      // Mostly the first 32 bytes, otherwise anywhere in the header and first record.
+      const std::size_t at = rng() % 2 ? rng() % 32 : rng() % b.size();
       b[at] = static_cast<std::uint8_t>(rng());
     }
     if (rng() % 8 == 0) b.resize(rng() % b.size());
