@@ -89,6 +89,21 @@ TEST_F(DbfFileTest, MemoTableGetsVersion8BAndEmptyMemoFile) {
   tz::CloseDbf(a);
 }
 
+TEST_F(DbfFileTest, TableAndMemoFileBothOrNeither) {
+  WriteFileBytes(Path("m.dbf"), {1, 2, 3});
+  const FieldDef defs[] = {{"NAME", 'C', 8, 0}, {"NOTE", 'M', 0, 0}};
+  tz::SetErrorHandling(false);
+  for (int failing_write : {1, 2}) {  // the table's bytes, then the memo file's
+    FailingIo io(failing_write, ENOSPC);
+    WorkArea a;
+    EXPECT_FALSE(tz::CreateDBF(a, Path("m.dbf"), defs));
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 101);
+  }
+  EXPECT_EQ(ReadFileBytes(Path("m.dbf")), (Bytes{1, 2, 3}));
+  EXPECT_FALSE(tz::FileExistsStr(Path("m.dbt")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
 TEST_F(DbfFileTest, BadDefinitionCreatesNothingAndKeepsOldTable) {
   WriteFileBytes(Path("old.dbf"), {1, 2, 3});
   tz::SetErrorHandling(false);
