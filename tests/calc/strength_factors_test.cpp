@@ -10,16 +10,12 @@
 
 #include "base/shared_state.h"
 #include "calc/strength_factors.h"
+#include "tests/calc/strength_reference.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-double Rad(double deg) { return deg * kPi / 180; }
-double Inv(double a) { return std::tan(a) - a; }
-
-#define EXPECT_REL(actual, expected, rel)                                 \
-  EXPECT_NEAR(static_cast<double>(actual), static_cast<double>(expected), \
-              std::fabs(static_cast<double>(expected)) * (rel) + 1e-12)
+using strength_ref::kPi;
+using strength_ref::Rad;
 
 class StrengthFactorsTest : public ::testing::Test {
  protected:
@@ -322,60 +318,16 @@ struct FormCase {
   double ha, rho, pr;  // tool, factors of mn
 };
 
-// Outer point of single contact, written from ISO 6336-3 method B in normalised form; the
-// fillet angle is iterated to convergence. Internal gears take the program's own rules
-// (dedendum of the gear, half the tool radius).
-TYFYS ReferenceYFYS(const FormCase& c, TYFYSInput& in) {
+// The tool and blank of a generated gear; the wheel's tip form diameter is its tip.
+TYFYSInput FormInput(const FormCase& c) {
   const double an = Rad(20), b = Rad(c.beta), m = c.mn;
   const double at = std::atan(std::tan(an) / std::cos(b));
   const double bb = std::atan(std::tan(b) * std::cos(at));
   const double zn = c.z / (std::cos(b) * std::pow(std::cos(bb), 2));
   const double d = m / std::cos(b) * c.z;
-  const double hfP = c.ha * m, rhoP = c.rho * m, spr = c.pr * m;
-  const double df = d - 2 * hfP + 2 * c.x * m;
+  const double df = d - 2 * c.ha * m + 2 * c.x * m;
   const double da = d + 2 * (c.x * m + m);
-  in = {c.z, zn, c.x, d, df, da, hfP, rhoP, spr, an, b, m, c.epsAlpha, bb};
-
-  const double E = kPi / 4 * m - hfP * std::tan(an) + spr / std::cos(an) -
-                   (1 - std::sin(an)) * rhoP / std::cos(an);
-  const double G = rhoP / m - hfP / m + c.x;
-  const double H = 2 / zn * (kPi / 2 - E / m) - kPi / 3;
-  double th = kPi / 6;
-  for (int i = 0; i < 200; ++i) th = 2 * G / zn * std::tan(th) - H;
-
-  const double dn = zn * m, dbn = dn * std::cos(an), dan = dn + da - d;
-  const double epsAn = c.epsAlpha / std::pow(std::cos(bb), 2);
-  const double pbnAbs = kPi * m * std::cos(an);  // normal base pitch
-  const double sgn = c.z > 0 ? 1 : -1;
-  const double den =
-      2 * sgn *
-      std::sqrt(std::pow(std::sqrt(dan * dan / 4 - dbn * dbn / 4) - sgn * pbnAbs * (epsAn - 1), 2) +
-                dbn * dbn / 4);
-  const double aen = std::acos(dbn / den);
-  const double ge = (kPi / 2 + 2 * std::tan(an) * c.x) / zn + Inv(an) - Inv(aen);
-  const double aFen = aen - ge;
-
-  double sFn_m, hFe_m, rhoF_m;
-  if (c.z > 0) {
-    // The program rounds sqrt 3 to 1.732.
-    sFn_m = zn * std::sin(kPi / 3 - th) + 1.732 * (G / std::cos(th) - rhoP / m);
-    rhoF_m = rhoP / m + 2 * G * G / (std::cos(th) * (zn * std::pow(std::cos(th), 2) - 2 * G));
-    hFe_m = 0.5 * ((std::cos(ge) - std::sin(ge) * std::tan(aFen)) * den / m -
-                   zn * std::cos(kPi / 3 - th) - G / std::cos(th) + rhoP / m);
-  } else {
-    const double hf = (d - df) / 2;
-    sFn_m = 2 * (kPi / 4 + (hf - rhoP) / m * std::tan(an) + (rhoP - spr) / (m * std::cos(an)) -
-                 rhoP / m * std::cos(kPi / 6));
-    const double w = (den - (dn + df - d)) / (2 * m);
-    hFe_m = w - (kPi / 4 + (hf / m - w) * std::tan(an)) * std::tan(an) - rhoP / m * 0.5;
-    rhoF_m = rhoP / m / 2;
-  }
-  TYFYS out;
-  out.YF = 6 * hFe_m * std::cos(aFen) / (sFn_m * sFn_m * std::cos(an));
-  const double L = sFn_m / hFe_m;
-  out.qs = sFn_m / (2 * rhoF_m);
-  out.YS = (1.2 + 0.13 * L) * std::pow(out.qs, 1 / (1.21 + 2.3 / L));
-  return out;
+  return {c.z, zn, c.x, d, df, da, c.ha * m, c.rho * m, c.pr * m, an, b, m, c.epsAlpha, bb};
 }
 
 TEST_F(StrengthFactorsTest, FormAndStressCorrectionFactors) {
@@ -388,8 +340,8 @@ TEST_F(StrengthFactorsTest, FormAndStressCorrectionFactors) {
   };
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TYFYSInput in;
-    const TYFYS ref = ReferenceYFYS(c, in);
+    const TYFYSInput in = FormInput(c);
+    const strength_ref::FormFactors ref = strength_ref::CalcFormFactors(in);
     const TYFYS got = CalcYFYS(in);
     // The program stops the fillet iteration after ten steps (about 1e-6 short).
     EXPECT_REL(got.YF, ref.YF, 5e-6);
@@ -405,9 +357,8 @@ TEST_F(StrengthFactorsTest, FormAndStressCorrectionFactors) {
 }
 
 TEST_F(StrengthFactorsTest, ProfileShiftMakesTheToothStronger) {
-  TYFYSInput lo, hi;
-  ReferenceYFYS({"x 0", 14, 0.0, 0, 5, 1.4, 1.25, 0.38, 0}, lo);
-  ReferenceYFYS({"x 1", 14, 1.0, 0, 5, 1.2, 1.25, 0.38, 0}, hi);
+  const TYFYSInput lo = FormInput({"x 0", 14, 0.0, 0, 5, 1.4, 1.25, 0.38, 0});
+  const TYFYSInput hi = FormInput({"x 1", 14, 1.0, 0, 5, 1.2, 1.25, 0.38, 0});
   EXPECT_LT(CalcYFYS(hi).YF, CalcYFYS(lo).YF);
 }
 
