@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/forms/text_print.h"
+#include "base/forms/text_viewer.h"
+
 namespace {
 
 // File and program names are bytes; the file system takes them as they are.
@@ -12,6 +15,15 @@ QString FromBytes(const std::string& s) {
 }
 
 }  // namespace
+
+QtReportDelivery::QtReportDelivery()
+    : QtReportDelivery(
+          [](const std::string& print_file) {
+            TForm_showtextfile viewer;
+            viewer.PrintFileName = print_file;
+            viewer.exec();
+          },
+          [](const std::string& file) { ::PrintTextFile(file); }) {}
 
 QtReportDelivery::QtReportDelivery(FileAction viewer, FileAction printer)
     : viewer_(std::move(viewer)), printer_(std::move(printer)) {}

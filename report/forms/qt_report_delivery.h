@@ -1,6 +1,9 @@
-// Delivery of finished reports in the running program: external programs start through
-// QProcess with an argument list (never a shell); the text viewer and the system printer
-// are the base library's, handed in by the program when it installs this delivery.
+// Delivery of finished reports in the running program: the base library's text viewer and
+// system printing, and external programs started through QProcess with an argument list
+// (never a shell).
+//
+//   static QtReportDelivery delivery;
+//   SetReportDelivery(&delivery);
 #pragma once
 
 #include <functional>
@@ -13,8 +16,10 @@ class QtReportDelivery : public ReportDelivery {
  public:
   using FileAction = std::function<void(const std::string&)>;
 
-  // viewer: shows the Latin-1 copy, printing print_file on request; printer: prints a code
-  // page 437 text file. An empty action does nothing.
+  // The text viewer TForm_showtextfile and PrintTextFile.
+  QtReportDelivery();
+  // Other actions: viewer shows the Latin-1 copy, printing print_file on request; printer
+  // prints a code page 437 text file. An empty action does nothing.
   QtReportDelivery(FileAction viewer, FileAction printer);
 
   void ShowTextViewer(const std::string& print_file) override;

@@ -3,9 +3,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QPlainTextEdit>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
+
+#include "base/forms/text_viewer.h"
+#include "base/settings.h"
+#include "base/shared_state.h"
+#include "report/report_lines.h"
+#include "report/report_output.h"
+#include "tests/base/forms/forms_test_support.h"
+#include "tests/support/scripted_prompt.h"
 
 namespace {
 
@@ -40,6 +50,42 @@ TEST(QtReportDeliveryTest, ViewerAndPrinterGoToTheGivenActions) {
   EXPECT_EQ(printed, "$OUT2.TMP");
   QtReportDelivery empty({}, {});
   empty.ShowTextViewer("x");  // nothing to do, nothing happens
+}
+
+TEST(QtReportDeliveryTest, ScreenReportOpensTheTextViewerOnTheLatin1Copy) {
+  TestApp();
+  std::string pattern = (std::filesystem::temp_directory_path() / "vyr1-view-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  InitSharedState();
+  InitConfigSettings();
+  InitReportOutput();
+  Directories.TempDir = dir.string();
+  ScriptedPromptUi ui;
+  QtReportDelivery delivery;
+  SetReportDelivery(&delivery);
+
+  std::string shown_text, print_file;
+  WhenModal([&](QWidget* w) {
+    auto* viewer = dynamic_cast<TForm_showtextfile*>(w);
+    ASSERT_NE(viewer, nullptr);
+    shown_text = viewer->Memo1->toPlainText().toStdString();
+    print_file = viewer->PrintFileName;
+    viewer->close();
+  });
+  InitReport("", "", "", "", "", 0);
+  OpenOutput(kDeviceScreen, "");
+  OpenReportFile();
+  OutLine(
+      "Pr\x81"
+      "fma\xE1");  // "Prüfmaß" in code page 437
+  CloseOutput();
+  SetReportDelivery(nullptr);
+
+  EXPECT_EQ(shown_text, "       Pr\u00FCfma\u00DF\n");
+  EXPECT_EQ(print_file, (dir / "$OUT1.TMP").string());
+  EXPECT_FALSE(std::filesystem::exists(print_file));  // removed once the viewer closed
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
