@@ -1,5 +1,6 @@
 #include "base/forms/text_print.h"
 
+#include <functional>
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -37,9 +38,11 @@ class TextPrintTest : public ::testing::Test {
     InitSharedState();
     InitPrintDefaults();
     SetMainForm(nullptr);
+    // Short on purpose: the temporary directory setting holds at most 60 characters.
+    const std::string test_name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     dir_ = fs::temp_directory_path() /
-           ("textprint_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("tp" + std::to_string(::getpid()) + "_" +
+            std::to_string(std::hash<std::string>{}(test_name) % 100000));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
