@@ -1,6 +1,7 @@
 #include "report/excerpt_report.h"
 
 #include "base/codepage.h"
+#include "base/explain.h"
 #include "base/prompts.h"
 #include "report/full_report.h"
 #include "report/full_report_rows.h"

@@ -1,6 +1,7 @@
 #include "report/full_report.h"
 
 #include "base/codepage.h"
+#include "base/explain.h"
 #include "base/mathx.h"
 #include "base/prompts.h"
 #include "report/full_report_rows.h"
@@ -159,10 +160,6 @@ void InitPartHeader(std::string_view line1, std::string_view heading4) {
              FormatNumberLine(ProjectTexts.DrawingName[2], ProjectTexts.DrawingNo[2]),
              ProjectTexts.TextLine[1], ProjectTexts.TextLine[2], 0);
   SetColumnHeadings("", "Zeichen", "Einheit", " Rad 1", heading4);
-}
-
-void ShowMessageList() {
-  if (MessageExplanationHooks.ShowList) MessageExplanationHooks.ShowList();
 }
 
 bool OutGeometryPages() {

@@ -55,7 +55,5 @@ std::string ReportTitleLine(std::string_view blanks, std::string_view title);
 // InitReport with that line, the drawing names and numbers of both gears and the project
 // text lines, then the column headings (heading 4 as given).
 void InitPartHeader(std::string_view line1, std::string_view heading4);
-// Shows the calculation messages in place of a report.
-void ShowMessageList();
 // "Werkstoff" line with both material names (12 characters each) and a rule.
 void OutMaterialLine();

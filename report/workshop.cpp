@@ -1,6 +1,7 @@
 #include "report/workshop.h"
 
 #include "base/codepage.h"
+#include "base/explain.h"
 #include "base/prompts.h"
 #include "cad/drawing_state.h"
 #include "report/full_report.h"

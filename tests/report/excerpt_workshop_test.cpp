@@ -78,14 +78,15 @@ TEST_F(ExcerptTest, BothPagesWithSquaredSafetyAndLives) {
 }
 
 TEST_F(ExcerptTest, RefusalsWriteNothing) {
-  static int shown = 0;
-  shown = 0;
-  MessageExplanationHooks.ShowList = [] { ++shown; };
+  AddCalcMessage("Fatal  : mn <= 0!");
   RunFlags.CalcErrorFlag = 1;
+  ui.Queue(Answer::Choose(std::nullopt));  // the message list instead of each report
+  ui.Queue(Answer::Choose(std::nullopt));
   EXPECT_FALSE(PrintExcerptReport(kReportGeometry));
   EXPECT_FALSE(WorkshopPrintout(1));
-  EXPECT_EQ(shown, 2);
-  RunFlags.CalcErrorFlag = 0;
+  EXPECT_EQ(ui.Pending(), 0u);
+  ClearCalcMessages();
+  RunFlags.AbortFlag = 0;
   GearInput.z[2] = -16;
   EXPECT_FALSE(PrintExcerptReport(kReportStrength));
   EXPECT_EQ(ui.Messages(), std::vector<std::string>{C("Keine Festigkeitsberechnung bei "

@@ -271,15 +271,15 @@ TEST_F(FullReportTest, PittingLifeTexts) {
 }
 
 TEST_F(FullReportTest, CalculationErrorShowsTheListAndOpensNothing) {
-  static int shown = 0;
-  shown = 0;
-  MessageExplanationHooks.ShowList = [] { ++shown; };
   AddCalcMessage("Fatal  : df <=0 !");
   RunFlags.CalcErrorFlag = 1;
+  ui.Queue(Answer::Choose(std::nullopt));  // the message list, left with Esc
   bool written = true;
   TabReport(kReportBoth, &written);
   EXPECT_FALSE(written);
-  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].kind, "choose");
+  EXPECT_EQ(ui.events[0].text.rfind("Fehler: Anzeigen", 0), 0u);
   EXPECT_EQ(Files(), std::vector<std::string>{});
 }
 
