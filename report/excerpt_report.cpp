@@ -12,8 +12,8 @@ namespace {
 void ExtremeRow(std::string_view text, std::string_view symbol, const PerGear<Real>& max_field,
                 const PerGear<Real>& min_field, bool largest) {
   const Real gear1 = largest ? max_field[1] : min_field[1];
-  const Real gear2 = largest ? AbsMaxOfTwo(min_field[2], max_field[2])
-                             : AbsMinOfTwo(min_field[2], max_field[2]);
+  const Real gear2 =
+      largest ? AbsMaxOfTwo(min_field[2], max_field[2]) : AbsMinOfTwo(min_field[2], max_field[2]);
   OutLengthPair(text, symbol, Num(5, 3, gear1), Num(5, 3, gear2));
 }
 
@@ -33,8 +33,8 @@ void OutGeometryExcerpt() {
   RowLengthPair("Fußkreisdurchmesser"_cp437, "df", GearResults.df, 5, 3);
   RowLengthPair("Kopfkreisd.m.Kopfhöhenänd."_cp437, "da", GearInput.da, 5, 3);
   RowIntPair("Verzahnungsqualität nach DIN"_cp437, "", "", GearInput.Quality, 5);
-  OutPairRow("Verzahnungsqualität Toleranzfeld nach DIN3967"_cp437, "", "",
-             ToleranceText[1].str(), ToleranceText[2].str());
+  OutPairRow("Verzahnungsqualität Toleranzfeld nach DIN3967"_cp437, "", "", ToleranceText[1].str(),
+             ToleranceText[2].str());
   RowLength("Min.theor.Flankenspiel", "jtmin", GearPairResults.jtmin, 2, 3);
   RowLength("Max.theor.Flankenspiel", "jtmax", GearPairResults.jtmax, 2, 3);
   RowIntPair("Meßzähnezahl"_cp437, "k", "", GearInput.k, 6);

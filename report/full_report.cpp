@@ -28,9 +28,9 @@ void OutBasicDataRows() {
   RowIntPair("Zähnezahl"_cp437, "z", "", GearInput.z, 5);
   RowPair("Profilverschiebungsfaktor", "x", "", GearInput.x, 2, 4);
   OutLength("Achsabstand", "a", FmtRealD(3, GearPairInput.a));
-  OutValueRow("Achsabstand Abmaß"_cp437, "Aa", UnitLabel(),
-              GearPairResults.AaText.str() + ": " +
-                  FmtToleranceUnit(GearPairInput.Aae, GearPairInput.Aai));
+  OutValueRow(
+      "Achsabstand Abmaß"_cp437, "Aa", UnitLabel(),
+      GearPairResults.AaText.str() + ": " + FmtToleranceUnit(GearPairInput.Aae, GearPairInput.Aai));
   RowLength("Null-Achsabstand", "a0", GearPairResults.a0, 5, 3);
   RowLengthPair("Zahnbreite", "b", GearInput.b, 5, 2);
   RowLength("tragende Zahnbreite", "b eff.", GearPairInput.b, 5, 2);
@@ -53,10 +53,10 @@ void OutBasicDataRows() {
 void OutAngleRows() {
   const bool chamfer = ChamferFlank[1] != 0 || ChamferFlank[2] != 0;
   OutSection("BERECHNETE WINKEL");
-  RowValue("Stirneingriffswinkel Teilzyl.", "alpha t", kRad,
-           RadToDegree(GearPairResults.alphaT), 4, 3);
-  RowValue("Schrägungswink.am Grundkreis"_cp437, "beta b", kRad,
-           RadToDegree(GearPairResults.betaB), 4, 3);
+  RowValue("Stirneingriffswinkel Teilzyl.", "alpha t", kRad, RadToDegree(GearPairResults.alphaT), 4,
+           3);
+  RowValue("Schrägungswink.am Grundkreis"_cp437, "beta b", kRad, RadToDegree(GearPairResults.betaB),
+           4, 3);
   RowValue("Stirneingriffswinkel Wälzzyl."_cp437, "alpha wt", kRad,
            RadToDegree(GearPairResults.alphaWt), 4, 3);
   OutBlankLine();
@@ -168,8 +168,8 @@ bool OutGeometryPages() {
     rows();
     return ReportPageEnd();
   };
-  return page(OutBasicDataRows) && page(OutAngleRows) && page(OutToolRows) &&
-         page(OutPitchRows) && OutTolerancePages();
+  return page(OutBasicDataRows) && page(OutAngleRows) && page(OutToolRows) && page(OutPitchRows) &&
+         OutTolerancePages();
 }
 
 // A stopped report writes nothing more; its file is closed without delivery, so no part

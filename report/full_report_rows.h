@@ -22,34 +22,34 @@ inline void OutSection(std::string_view title) {
 }
 inline void OutBlankLine() { OutLine(""); }
 
-inline void RowValue(std::string_view text, std::string_view symbol, std::string_view unit,
-                  Real x, int w, int d) {
+inline void RowValue(std::string_view text, std::string_view symbol, std::string_view unit, Real x,
+                     int w, int d) {
   OutValueRow(text, symbol, unit, Num(w, d, x));
 }
 inline void RowPair(std::string_view text, std::string_view symbol, std::string_view unit,
-                 const PerGear<Real>& v, int w, int d) {
+                    const PerGear<Real>& v, int w, int d) {
   OutPairRow(text, symbol, unit, Num(w, d, v[1]), Num(w, d, v[2]));
 }
 inline void RowIntPair(std::string_view text, std::string_view symbol, std::string_view unit,
-                    const PerGear<std::int32_t>& v, int w) {
+                       const PerGear<std::int32_t>& v, int w) {
   OutPairRow(text, symbol, unit, IntStrR(v[1], w), IntStrR(v[2], w));
 }
 inline void RowLength(std::string_view text, std::string_view symbol, Real x, int w, int d) {
   OutLength(text, symbol, Num(w, d, x));
 }
 inline void RowLengthPair(std::string_view text, std::string_view symbol, const PerGear<Real>& v,
-                       int w, int d) {
+                          int w, int d) {
   OutLengthPair(text, symbol, Num(w, d, v[1]), Num(w, d, v[2]));
 }
 inline void RowMicronPair(std::string_view text, std::string_view symbol, const PerGear<Real>& v,
-                       int w, int d) {
+                          int w, int d) {
   OutMicronPair(text, symbol, Num(w, d, v[1]), Num(w, d, v[2]));
 }
 inline void RowStress(std::string_view text, std::string_view symbol, Real x, int w, int d) {
   OutStress(text, symbol, Num(w, d, x));
 }
 inline void RowStressPair(std::string_view text, std::string_view symbol, const PerGear<Real>& v,
-                       int w, int d) {
+                          int w, int d) {
   OutStressPair(text, symbol, Num(w, d, v[1]), Num(w, d, v[2]));
 }
 inline void RowForce(std::string_view text, std::string_view symbol, Real x, int w, int d) {

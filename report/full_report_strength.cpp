@@ -21,10 +21,14 @@ std::string Letter(std::uint16_t n) {
 
 std::string MethodText(std::uint16_t method) {
   switch (method) {
-    case 1: return "nach DIN 3990 Teil 1 - 3";
-    case 2: return "nach DIN 3990 Teil 41";
-    case 3: return "Faktoren wurden manuell eingegeben";
-    default: return {};
+    case 1:
+      return "nach DIN 3990 Teil 1 - 3";
+    case 2:
+      return "nach DIN 3990 Teil 41";
+    case 3:
+      return "Faktoren wurden manuell eingegeben";
+    default:
+      return {};
   }
 }
 
@@ -55,8 +59,8 @@ void OutMaterialAndTreatment() {
   RowStressPair("Dauerfestigk.Hertz.Press.", "Sig.Hlim", m.SigmaHlim, 8, 0);
   RowStressPair("Zahnfußgrundfestigkeit"_cp437, "Sigma FE", m.SigmaFE, 8, 0);
   OutLine(std::string("Wärmebehandlung               Rad1: "_cp437) +
-          PadRight(HeatTreatmentName(m.HeatTreatment[1]), 12) + "    Rad2: " +
-          PadRight(HeatTreatmentName(m.HeatTreatment[2]), 12));
+          PadRight(HeatTreatmentName(m.HeatTreatment[1]), 12) +
+          "    Rad2: " + PadRight(HeatTreatmentName(m.HeatTreatment[2]), 12));
   OutLine(OutRule());
   OutPairRow("Brinellhärte"_cp437, "", "HB", Num(5, 0, m.HB[1]), Num(8, 0, m.HB[2]));
   RowMicronPair("mittl.Rauhtiefe Zahnflanke", "RzZ", GearInput.RzZ, 5, 0);
@@ -79,8 +83,7 @@ void OutMethodAndFactors() {
   if (StrengthMethod == 1) {
     RowLength("Wellendurchmesser Ritzel", "dsh", GearPairInput.dsh, 5, 2);
     OutValueRow("Kontakttragbild (s. Handbuch)", "", "Nr.", Letter(GearPairInput.ContactPattern));
-    OutValueRow("Lagerungsart (s. Handbuch)", "", "Nr.",
-                Letter(GearPairInput.BearingArrangement));
+    OutValueRow("Lagerungsart (s. Handbuch)", "", "Nr.", Letter(GearPairInput.BearingArrangement));
     RowLength("Lagerabstand (s. Handbuch)", "l", GearPairInput.l, 5, 1);
     RowLength("Versatz (s. Handbuch)", "s", GearPairInput.s, 5, 1);
     OutValueRow("Stützwirkung"_cp437, "", "J/N", Switch(GearPairInput.SupportEffect));
@@ -150,8 +153,9 @@ void OutPageOne() {
 }  // namespace
 
 void OutMaterialLine() {
-  OutLine("Werkstoff                     Rad1: " + PadRight(MaterialData.MaterialName[1].str(), 12) +
-          "    Rad2: " + PadRight(MaterialData.MaterialName[2].str(), 12));
+  OutLine(
+      "Werkstoff                     Rad1: " + PadRight(MaterialData.MaterialName[1].str(), 12) +
+      "    Rad2: " + PadRight(MaterialData.MaterialName[2].str(), 12));
   OutLine(OutRule());
 }
 

@@ -16,8 +16,8 @@ bool PreMachined() { return GearInput.q[1] != 0 || GearInput.q[2] != 0; }
 void ExtremeRow(std::string_view text, std::string_view symbol, const PerGear<Real>& max_field,
                 const PerGear<Real>& min_field, bool largest) {
   const Real gear1 = largest ? max_field[1] : min_field[1];
-  const Real gear2 = largest ? AbsMaxOfTwo(min_field[2], max_field[2])
-                             : AbsMinOfTwo(min_field[2], max_field[2]);
+  const Real gear2 =
+      largest ? AbsMaxOfTwo(min_field[2], max_field[2]) : AbsMinOfTwo(min_field[2], max_field[2]);
   OutLengthPair(text, symbol, Num(5, 3, gear1), Num(5, 3, gear2));
 }
 
@@ -34,8 +34,8 @@ void OutAllowanceRows() {
   RowLengthPair("Toleranz Bearbeitungszugabe", "+", GearInput.Aq, 3, 3);
   OutBlankLine();
   OutSection("TOLERANZEN, FLANKENSPIEL");
-  OutPairRow("Verzahnungsqualität Toleranzfeld nach DIN3967"_cp437, "", "",
-             ToleranceText[1].str(), ToleranceText[2].str());
+  OutPairRow("Verzahnungsqualität Toleranzfeld nach DIN3967"_cp437, "", "", ToleranceText[1].str(),
+             ToleranceText[2].str());
   RowLengthPair("Oberes Zahndickenabmaß"_cp437, "Asne", GearInput.Asne, 3, 3);
   RowLengthPair("Unteres Zahndickenabmaß"_cp437, "Asni", GearInput.Asni, 3, 3);
   PerGear<Real> tsn_micron;
@@ -98,18 +98,15 @@ void OutTestDimensions() {
   RowLengthPair("Kugel-und Rollendurchmesser", "Dm", GearInput.Dm, 5, 3);
   RowLengthPair("Diametr.Zweikugelmaß theor"_cp437, "MdK", t.MdK, 5, 3);
   if (q) {
-    ExtremeRow("Diametr.Zweikugelmaß vorb.max."_cp437, "MdKqmax", t.MdK_xemaxq, t.MdK_xeminq,
-               true);
-    ExtremeRow("Diametr.Zweikugelmaß vorb.min"_cp437, "MdKqmin", t.MdK_xemaxq, t.MdK_xeminq,
-               false);
+    ExtremeRow("Diametr.Zweikugelmaß vorb.max."_cp437, "MdKqmax", t.MdK_xemaxq, t.MdK_xeminq, true);
+    ExtremeRow("Diametr.Zweikugelmaß vorb.min"_cp437, "MdKqmin", t.MdK_xemaxq, t.MdK_xeminq, false);
   }
   ExtremeRow("Diametr.Zweikugelmaß fert.max"_cp437, "MdKmax", t.MdK_xemax, t.MdK_xemin, true);
   ExtremeRow("Diametr.Zweikugelmaß fert.min"_cp437, "MdKmin", t.MdK_xemax, t.MdK_xemin, false);
   ToleranceRow("Toleranz Zweikugelmaß"_cp437, "T MdK", t.MdK_xemax, t.MdK_xemin);
   RowLengthPair("Diametr.Zweirollenmaß theor."_cp437, "MdR", t.MdR, 5, 3);
   if (q) {
-    ExtremeRow("Diametr.Zweirollenmaß vorb.max"_cp437, "MdRqmax", t.MdR_xemaxq, t.MdR_xeminq,
-               true);
+    ExtremeRow("Diametr.Zweirollenmaß vorb.max"_cp437, "MdRqmax", t.MdR_xemaxq, t.MdR_xeminq, true);
     ExtremeRow("Diametr.Zweirollenmaß vorb.min"_cp437, "MdRqmin", t.MdR_xemaxq, t.MdR_xeminq,
                false);
   }
@@ -122,8 +119,8 @@ void OutTestDimensions() {
                   Num(5, 3, std::fabs(t.MdK_xemaxq[2] - da2) / 2));
     OutLengthPair("Kontrollmaß Kugel-da (min)"_cp437, "MKamin", "",
                   Num(5, 3, std::fabs(t.MdK_xeminq[2] - da2) / 2));
-    RowLength("Achsabstand - Teilkreisdurchm.2/2", "a-r2",
-              GearPairInput.a - GearResults.d[2] / 2, 4, 3);
+    RowLength("Achsabstand - Teilkreisdurchm.2/2", "a-r2", GearPairInput.a - GearResults.d[2] / 2,
+              4, 3);
   }
   OutPageEnd();
 }

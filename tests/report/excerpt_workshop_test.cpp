@@ -35,12 +35,13 @@ TEST_F(ExcerptTest, GeometryPageRowsInOrder) {
   std::vector<std::string> symbols;
   for (const auto& r : rows)
     if (r.size() >= 4) symbols.push_back(r[1]);
-  EXPECT_EQ(symbols, (std::vector<std::string>{"alpha", "beta", "mn", "z", "xnenn", "a", "b",
-                                               "d", "df", "da", "", "", "jtmin", "jtmax", "k",
-                                               "Wmax", "Wmin", "Dm", "MdK", "MdKmax",
-                                               "MdKmin"}));
+  EXPECT_EQ(symbols,
+            (std::vector<std::string>{"alpha", "beta", "mn",   "z",  "xnenn", "a",      "b",
+                                      "d",     "df",   "da",   "",   "",      "jtmin",  "jtmax",
+                                      "k",     "Wmax", "Wmin", "Dm", "MdK",   "MdKmax", "MdKmin"}));
   // The centre distance carries its allowance designation without a blank.
-  EXPECT_EQ(Find(rows, "Achsabstand", "a").at(0), (TabRow{"Achsabstand", "a", "mm", "250,000js 7"}));
+  EXPECT_EQ(Find(rows, "Achsabstand", "a").at(0),
+            (TabRow{"Achsabstand", "a", "mm", "250,000js 7"}));
   EXPECT_EQ(Find(rows, "Min.theor.Flankenspiel", "jtmin").at(0)[3], " 0,200");
   // No page of calculation messages, also when messages exist.
   for (const auto& r : rows) EXPECT_NE(r[0], "BEMERKUNGEN, WARNUNGEN, FEHLERMELDUNGEN");
@@ -67,8 +68,9 @@ TEST_F(ExcerptTest, BothPagesWithSquaredSafetyAndLives) {
   EXPECT_EQ(Find(rows, C("Zeit bis leichte Grübchen"), "tH1").at(0)[4], "dauerfest");
   EXPECT_EQ(Find(rows, "Dauerfestigk.Hertz.Press.", "SigmaHlim").size(), 1u);
   EXPECT_TRUE(Find(rows, "Lebensdauer bis Bruch", "tF").empty());
-  EXPECT_TRUE(HasLine(rows, "Werkstoff                     Rad1: 17CrNiMo6       Rad2: "
-                            "17CrNiMo6   "));
+  EXPECT_TRUE(HasLine(rows,
+                      "Werkstoff                     Rad1: 17CrNiMo6       Rad2: "
+                      "17CrNiMo6   "));
   // The second page starts its sheets anew: the short header comes twice.
   int heads = 0;
   for (const auto& r : rows) heads += r[0] == "VYR1/VYR1+ V1.0";
@@ -90,7 +92,7 @@ TEST_F(ExcerptTest, RefusalsWriteNothing) {
   GearInput.z[2] = -16;
   EXPECT_FALSE(PrintExcerptReport(kReportStrength));
   EXPECT_EQ(ui.Messages(), std::vector<std::string>{C("Keine Festigkeitsberechnung bei "
-                                                     "Mitnehmeverzahnung !")});
+                                                      "Mitnehmeverzahnung !")});
   EXPECT_EQ(Files(), std::vector<std::string>{});
   bool written = false;
   Excerpt(kReportGeometry, &written);
@@ -112,8 +114,7 @@ TEST_F(ExcerptTest, WorkshopPrintoutOfOneGear) {
   EXPECT_TRUE(HasLine(rows, "Fertigungsausdruck  Rad 4711"));
   EXPECT_EQ(Find(rows, C("Zähnezahl"), "z").at(0), (TabRow{C("Zähnezahl"), "z", "", "   58"}));
   EXPECT_EQ(Find(rows, "Teilkreisdurchmesser", "d").at(0)[3], "  381,699");
-  EXPECT_EQ(Find(rows, C("Verzahnungsqualität Toleranzfeld nach DIN3967"), "").at(0)[3],
-            "6 e 26");
+  EXPECT_EQ(Find(rows, C("Verzahnungsqualität Toleranzfeld nach DIN3967"), "").at(0)[3], "6 e 26");
   EXPECT_EQ(Find(rows, "Zahnweite", "W theor.").at(0)[3], "145,6789");
   EXPECT_EQ(Find(rows, "Zahnweite", "W max.").at(0),
             (TabRow{"Zahnweite", "W max.", "mm", "145,900", "145,600"}));

@@ -30,7 +30,6 @@ inline std::vector<TabRow> TabRows(const std::string& bytes) {
   return rows;
 }
 
-
 class ResultReportTest : public ReportTest {
  protected:
   void SetUp() override {

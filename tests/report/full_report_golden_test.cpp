@@ -62,7 +62,9 @@ class ShortReportGoldenTest : public ReportGoldenTest,
 TEST_P(ShortReportGoldenTest, ExcerptAndWorkshop) {
   GetParam().set();
   const bool clutch = GearInput.z[1] + GearInput.z[2] == 0;
-  const auto excerpt = [clutch] { return PrintExcerptReport(clutch ? kReportGeometry : kReportBoth); };
+  const auto excerpt = [clutch] {
+    return PrintExcerptReport(clutch ? kReportGeometry : kReportBoth);
+  };
   const auto workshop = [] { return WorkshopPrintout(1); };
   const std::string base = std::string("short_") + GetParam().name;
   std::string text = Screen(excerpt);

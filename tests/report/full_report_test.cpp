@@ -88,29 +88,25 @@ TEST_P(ConditionalRowTest, RowAppearsExactlyUnderItsCondition) {
 }
 
 const ConditionalCase kConditionalCases[] = {
-    {"NormalPitchInInch", [] { NumberFormatSettings.UnitSystem = 1; }, "Normal Pitch", "Pn", 0,
-     1},
+    {"NormalPitchInInch", [] { NumberFormatSettings.UnitSystem = 1; }, "Normal Pitch", "Pn", 0, 1},
     {"ProtuberanceOff", [] { GearInput.prP0_mn.Fill(0); }, "Protuberanzwinkel", "al.prP0", 1, 0},
     {"ChamferOnGear2", [] { ChamferFlank[2] = 1; }, "Kopfnutzkreisdurchmesser", "dFa", 0, 1},
-    {"ChamferRowsTwice", [] { ChamferFlank[1] = 1; }, C("Höhe der Kantenbrechflanke"),
-     "hFfP0", 0, 1},
-    {"AllowanceOnGear2", [] { GearInput.q[2] = 0.2L; }, "Erzeug.prof.versch.f. vorb.", "xeq",
-     0, 1},
-    {"PreMachinedSpan", [] { GearInput.q[2] = 0.2L; }, "Zahnweite vorbearb. max.", "Wqmax", 0,
+    {"ChamferRowsTwice", [] { ChamferFlank[1] = 1; }, C("Höhe der Kantenbrechflanke"), "hFfP0", 0,
      1},
+    {"AllowanceOnGear2", [] { GearInput.q[2] = 0.2L; }, "Erzeug.prof.versch.f. vorb.", "xeq", 0, 1},
+    {"PreMachinedSpan", [] { GearInput.q[2] = 0.2L; }, "Zahnweite vorbearb. max.", "Wqmax", 0, 1},
     {"PreMachinedPins", [] { GearInput.q[1] = 0.2L; }, C("Diametr.Zweirollenmaß vorb.min"),
      "MdRqmin", 0, 1},
     {"ControlDimensionsAt1000", [] { GearInput.z[2] = -1000; }, C("Kontrollmaß Kugel-da (min)"),
      "MKamin", 0, 1},
-    {"CentreMinusRadiusAt1000", [] { GearInput.z[2] = 1000; },
-     "Achsabstand - Teilkreisdurchm.2/2", "a-r2", 0, 1},
+    {"CentreMinusRadiusAt1000", [] { GearInput.z[2] = 1000; }, "Achsabstand - Teilkreisdurchm.2/2",
+     "a-r2", 0, 1},
     {"NoControlDimensionsAt999", [] { GearInput.z[2] = -999; }, C("Kontrollmaß Kugel-da (max)"),
      "MKamax", 0, 0},
     {"MethodOneFlags", [] { StrengthMethod = 1; }, "Breitenballigkeit", "", 0, 1},
     {"MethodOneBearing", [] { StrengthMethod = 1; }, "Lagerabstand (s. Handbuch)", "l", 0, 1},
     {"ManualFactorsNoShaft", [] { StrengthMethod = 3; }, "Wellendurchmesser Ritzel", "dsh", 0, 0},
-    {"PittingLife", [] { GearResults.SH[2] = 0.9L; }, C("Zeit bis erhebl. Grübchen"), "tH2", 0,
-     1},
+    {"PittingLife", [] { GearResults.SH[2] = 0.9L; }, C("Zeit bis erhebl. Grübchen"), "tH2", 0, 1},
     {"RootLife", [] { GearResults.SF[1] = 0.9L; }, "Lebensdauer bis Bruch", "tF", 0, 1},
     {"SafetyOneIsEnduring", [] { GearResults.SF.Fill(1); }, "Lebensdauer bis Bruch", "tF", 0, 0},
 };
@@ -211,8 +207,9 @@ TEST_F(FullReportTest, MethodSwitchesMaterialAndTreatmentLines) {
   EXPECT_EQ(Find(rows, "Kontakttragbild (s. Handbuch)", "").at(0)[3], "    c");
   EXPECT_EQ(Find(rows, "Lagerungsart (s. Handbuch)", "").at(0)[3], "    a");
   EXPECT_TRUE(HasLine(rows, "BERECHNUNGSMETHODE:     nach DIN 3990 Teil 1 - 3"));
-  EXPECT_TRUE(HasLine(rows, "Werkstoff                     Rad1: 17CrNiMo6-So    Rad2: "
-                            "17CrNiMo6   "));
+  EXPECT_TRUE(HasLine(rows,
+                      "Werkstoff                     Rad1: 17CrNiMo6-So    Rad2: "
+                      "17CrNiMo6   "));
   EXPECT_TRUE(HasLine(rows, C("Wärmebehandlung               Rad1: einsatzgeh.     Rad2: "
                               "keine       ")));
   EXPECT_EQ(Find(rows, C("Brinellhärte"), "").at(0),
@@ -220,8 +217,8 @@ TEST_F(FullReportTest, MethodSwitchesMaterialAndTreatmentLines) {
 }
 
 struct LifeCase {
-  Real s1, s2, t1, t2;        // safeties and lives (the same life for slight and root)
-  std::vector<std::string> root;     // gear-1 and gear-2 texts of "Lebensdauer bis Bruch", or none
+  Real s1, s2, t1, t2;            // safeties and lives (the same life for slight and root)
+  std::vector<std::string> root;  // gear-1 and gear-2 texts of "Lebensdauer bis Bruch", or none
 };
 
 TEST_F(FullReportTest, ServiceLifeRows) {
