@@ -4,6 +4,18 @@ add_test(NAME report_html_parses
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/report/html_check.py
                  ${CMAKE_CURRENT_SOURCE_DIR}/report/golden/synthetic.htm)
 
+# The batch run of the built program: usage text, the "/I" report and its exit codes, with
+# and without a display, on project files a helper writes first.
+add_executable(write_batch_projects ${CMAKE_CURRENT_SOURCE_DIR}/report/tools/write_batch_projects.cpp)
+target_link_libraries(write_batch_projects PRIVATE calc base)
+set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/batch-projects)
+add_test(NAME vyr1_batch_projects COMMAND write_batch_projects ${batch_dir})
+set_tests_properties(vyr1_batch_projects PROPERTIES FIXTURES_SETUP batch_projects)
+add_test(NAME vyr1_batch_run
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/report/batch_check.py
+                 $<TARGET_FILE:vyr1> ${batch_dir}/beispiel.vyr ${batch_dir}/fatal.vyr)
+set_tests_properties(vyr1_batch_run PROPERTIES FIXTURES_REQUIRED batch_projects)
+
 # The HTML forms of the result reports parse and keep their texts as text.
 file(GLOB result_html ${CMAKE_CURRENT_SOURCE_DIR}/report/golden/filled_*.htm
      ${CMAKE_CURRENT_SOURCE_DIR}/report/golden/short_*.htm)
