@@ -4,12 +4,17 @@ and a project that cannot be read or reported exits 1 with the reason on standar
 Each case runs without a display (no DISPLAY, no QT_QPA_PLATFORM) and with one set, and
 never waits for input (standard input is closed).
 
+PROJECT is the example pair of the program's defaults; its report rows are checked against
+an independent evaluation (pair_values.py).
+
 usage: batch_check.py VYR1 PROJECT [UNREPORTABLE_PROJECT]"""
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+
+import pair_values
 
 failures = []
 
@@ -53,6 +58,9 @@ def main(vyr1, project, unreportable=None):
                 for expected in ("Teilkreisdurchmesser\td\tmm\t", "PRÜFMASSE",
                                  "Sicherh. Grübchenbildung\tSH\t", "BETRIEBSDATEN"):
                     check(expected in text, f"{label}: report lacks {expected!r}")
+                # The example pair's values against an evaluation of their own.
+                for f in pair_values.check_report(text):
+                    check(False, f"{label}: {f}")
 
             r = run(vyr1, ["fehlt.vyr", "/I"], work, env)
             check(r.returncode == 1, f"{label}: missing project exit {r.returncode}")
