@@ -78,8 +78,7 @@ int RunBatchReport(const std::string& file) {
   ConfigSettings.AskTextDevice = 0;
   ConfigSettings.TextDevice = 9;
   // Clutch toothing has no load capacity: its report is the geometry part alone.
-  const std::uint16_t mode =
-      GearInput.z[1] + GearInput.z[2] == 0 ? kReportGeometry : kReportBoth;
+  const std::uint16_t mode = GearInput.z[1] + GearInput.z[2] == 0 ? kReportGeometry : kReportBoth;
   const std::string target = CurrentProject.ProjectName + ".txt";
   const FileStamp before = StampOf(target);
   const bool written = PrintFullReport(mode);
