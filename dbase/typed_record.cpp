@@ -85,7 +85,7 @@ std::string StoredDateToTyped(std::string_view stored, int date_format) {
             d = DigitsValue(stored.substr(6, 2));
   if (!ValidDate(y, m, d)) return {};
   const std::string yy = FourDigits(y), mm = TwoDigits(m), dd = TwoDigits(d);
-  switch (DbfEngineConfig.DateFormat) {
+  switch (date_format < 0 ? DbfEngineConfig.DateFormat : date_format) {
     case 1:
       return yy + "." + mm + "." + dd;
     case 2:

@@ -250,6 +250,9 @@ TEST_F(DbfFileTest, DatesByFormatAndCenturyWindow) {
   DbfEngineConfig.DateFormat = 2;
   EXPECT_EQ(tz::StoredDateToTyped("19300102"), "02/01/1930");
   EXPECT_EQ(tz::StoredDateToTyped("        "), "");
+  // A typed record read under another format renders its dates in that format.
+  EXPECT_EQ(tz::StoredDateToTyped("19300102", 1), "1930.01.02");
+  EXPECT_EQ(tz::StoredDateToTyped("19300102", 5), "02.01.1930");
 }
 
 TEST_F(DbfFileTest, InjectedWriteFailureLeavesFileAsItWas) {
