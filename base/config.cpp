@@ -43,10 +43,10 @@ TCadScratch cad_scratch;
 
 TCadConfigRefs ScratchRefs() {
   TCadScratch& s = cad_scratch;
-  return {s.LayerName,       s.LayerColour,        s.LayerWidth,    s.HighLayerColour,
-          s.HighLayerWidth,  &s.TextStyleName,     &s.TextWidthFactor, &s.ObliqueAngle,
-          &s.PlotCommandCount, s.PlotCommandLines, &s.MonochromeLayers, &s.Row4Label,
-          &s.Decimals,       s.DefaultViewAngles,  &s.Edit3DAngles};
+  return {s.LayerName,         s.LayerColour,       s.LayerWidth,        s.HighLayerColour,
+          s.HighLayerWidth,    &s.TextStyleName,    &s.TextWidthFactor,  &s.ObliqueAngle,
+          &s.PlotCommandCount, s.PlotCommandLines,  &s.MonochromeLayers, &s.Row4Label,
+          &s.Decimals,         s.DefaultViewAngles, &s.Edit3DAngles};
 }
 
 TCadConfigRefs cad = ScratchRefs();
@@ -106,14 +106,13 @@ struct Entry {
   int values;
   std::function<void(Lines&)> read;
   std::function<void()> write;
-  bool monochrome = false;    // the entry after which a file may end specially
-  bool text_window = false;   // taken only when the file goes on after it
+  bool monochrome = false;   // the entry after which a file may end specially
+  bool text_window = false;  // taken only when the file goes on after it
 };
 
 Entry Text(std::string label, std::function<void(const std::string&)> set,
            std::function<std::string()> get) {
-  return {std::move(label), 1, [set](Lines& l) { set(l.Next()); },
-          [get] { WriteLine(get()); }};
+  return {std::move(label), 1, [set](Lines& l) { set(l.Next()); }, [get] { WriteLine(get()); }};
 }
 
 Entry Int(std::string label, std::function<void(std::int32_t)> set,
@@ -158,127 +157,155 @@ std::vector<Entry> BuildEntries() {
   std::vector<Entry> e;
 
   for (int n = 1; n <= 5; ++n) {
-    e.push_back(Text("Layer", [n](const std::string& s) { cad.LayerName[n] = s; },
-                     [n] { return cad.LayerName[n].str(); }));
-    e.push_back(Int("Farbe", [n](std::int32_t v) { cad.LayerColour[n] = v; },
-                    [n] { return cad.LayerColour[n]; }));
+    e.push_back(Text(
+        "Layer", [n](const std::string& s) { cad.LayerName[n] = s; },
+        [n] { return cad.LayerName[n].str(); }));
+    e.push_back(Int(
+        "Farbe", [n](std::int32_t v) { cad.LayerColour[n] = v; },
+        [n] { return cad.LayerColour[n]; }));
   }
-  e.push_back(Text("Textstil CAD", [](const std::string& s) { *cad.TextStyleName = s; },
-                   [] { return cad.TextStyleName->str(); }));
-  e.push_back(Real("Textbreitenfaktor CAD",
-                   [](long double v) { *cad.TextWidthFactor = v == 0 ? 1.0L : v; },
-                   [] { return *cad.TextWidthFactor; }, true));
-  e.push_back(Real("Textwinkel", [](long double v) { *cad.ObliqueAngle = v; },
-                   [] { return *cad.ObliqueAngle; }, true));
-  e.push_back(Text("CAD Verzeichnis",
-                   [&dirs](const std::string& s) { dirs.CadDir = ResolveDir(s, 60); },
-                   [&dirs] { return dirs.CadDir.str(); }));
-  e.push_back(Text("DBF Verzeichnis",
-                   [&dirs](const std::string& s) { dirs.DbfDir = ResolveDir(s, 60); },
-                   [&dirs] { return dirs.DbfDir.str(); }));
-  e.push_back(Word("Hilfegrad", [](std::uint16_t v) { HelpState.HelpLevel = v; },
-                   [] { return HelpState.HelpLevel; }));
-  e.push_back(Word("Druckerschnittstelle",
-                   [&bc](std::uint16_t v) { bc.PrinterPort = v == 0 ? 1 : v; },
-                   [&bc] { return bc.PrinterPort; }));
-  e.push_back(Word("Druckertyp", [&bc](std::uint16_t v) { bc.PrinterType = v; },
-                   [&bc] { return bc.PrinterType; }));
-  e.push_back(Word("Druckdichte", [&bc](std::uint16_t v) { bc.PrintDensity = v; },
-                   [&bc] { return bc.PrintDensity; }));
+  e.push_back(Text(
+      "Textstil CAD", [](const std::string& s) { *cad.TextStyleName = s; },
+      [] { return cad.TextStyleName->str(); }));
+  e.push_back(Real(
+      "Textbreitenfaktor CAD", [](long double v) { *cad.TextWidthFactor = v == 0 ? 1.0L : v; },
+      [] { return *cad.TextWidthFactor; }, true));
+  e.push_back(Real(
+      "Textwinkel", [](long double v) { *cad.ObliqueAngle = v; }, [] { return *cad.ObliqueAngle; },
+      true));
+  e.push_back(Text(
+      "CAD Verzeichnis", [&dirs](const std::string& s) { dirs.CadDir = ResolveDir(s, 60); },
+      [&dirs] { return dirs.CadDir.str(); }));
+  e.push_back(Text(
+      "DBF Verzeichnis", [&dirs](const std::string& s) { dirs.DbfDir = ResolveDir(s, 60); },
+      [&dirs] { return dirs.DbfDir.str(); }));
+  e.push_back(Word(
+      "Hilfegrad", [](std::uint16_t v) { HelpState.HelpLevel = v; },
+      [] { return HelpState.HelpLevel; }));
+  e.push_back(Word(
+      "Druckerschnittstelle", [&bc](std::uint16_t v) { bc.PrinterPort = v == 0 ? 1 : v; },
+      [&bc] { return bc.PrinterPort; }));
+  e.push_back(Word(
+      "Druckertyp", [&bc](std::uint16_t v) { bc.PrinterType = v; },
+      [&bc] { return bc.PrinterType; }));
+  e.push_back(Word(
+      "Druckdichte", [&bc](std::uint16_t v) { bc.PrintDensity = v; },
+      [&bc] { return bc.PrintDensity; }));
   e.push_back({std::string("Hardcopy um 90° gedreht ?"_cp437), 1,
                [&bc](Lines& l) {
                  const std::string& s = l.Next();
                  if (!s.empty()) bc.HardcopyRotated = s[0];
                },
                [&bc] { WriteLine(std::string(1, bc.HardcopyRotated)); }});
-  e.push_back(Int("Dezimalstellen",
-                  [&nf](std::int32_t v) { nf.Decimals = v < 1 || v > 9 ? 3 : v; },
-                  [&nf] { return nf.Decimals; }));
-  e.push_back(Word("Druckdicke vertikal",
-                   [&bc](std::uint16_t v) { bc.PrintThicknessVertical = v < 1 || v > 4 ? 1 : v; },
-                   [&bc] { return bc.PrintThicknessVertical; }));
+  e.push_back(Int(
+      "Dezimalstellen", [&nf](std::int32_t v) { nf.Decimals = v < 1 || v > 9 ? 3 : v; },
+      [&nf] { return nf.Decimals; }));
+  e.push_back(Word(
+      "Druckdicke vertikal",
+      [&bc](std::uint16_t v) { bc.PrintThicknessVertical = v < 1 || v > 4 ? 1 : v; },
+      [&bc] { return bc.PrintThicknessVertical; }));
   e.push_back(Bool("Farbgrafik", bc.ColourGraphics));
-  e.push_back(Real("GrafikKorrekturFaktor horizontal",
-                   [&gd](long double v) { gd.GraphicsCorrectionX = v == 0 ? 1.0L : v; },
-                   [&gd] { return gd.GraphicsCorrectionX; }, true));
-  e.push_back(Int("Grafik-Mode", [&bc](std::int32_t v) { bc.GraphicsMode = v; },
-                  [&bc] { return bc.GraphicsMode; }));
-  e.push_back(Int("Grafik-Treiber", [&bc](std::int32_t v) { bc.GraphicsDriver = v; },
-                  [&bc] { return bc.GraphicsDriver; }));
-  e.push_back(Word(std::string("Auflösung horizontal"_cp437),
-                   [&bc](std::uint16_t v) { bc.ResolutionHorizontal = v; },
-                   [&bc] { return bc.ResolutionHorizontal; }));
-  e.push_back(Word(std::string("Auflösung vertikal"_cp437),
-                   [&bc](std::uint16_t v) { bc.ResolutionVertical = v; },
-                   [&bc] { return bc.ResolutionVertical; }));
-  e.push_back(Text(std::string("Verzeichnis für temporäre Files"_cp437),
-                   [&dirs](const std::string& s) { dirs.TempDir = ResolveDir(s, 60); },
-                   [&dirs] { return dirs.TempDir.str(); }));
-  e.push_back(Word("Druckerschnittstelle Hardcopy",
-                   [&bc](std::uint16_t v) { bc.HardcopyPort = v == 0 ? 1 : v; },
-                   [&bc] { return bc.HardcopyPort; }));
-  e.push_back(Text("EDI Verzeichnis",
-                   [&dirs](const std::string& s) { dirs.EdiDir = ResolveDir(s, 60); },
-                   [&dirs] { return dirs.EdiDir.str(); }));
-  e.push_back(Text("PLT Verzeichnis",
-                   [&dirs](const std::string& s) { dirs.PltDir = ResolveDir(s, 60); },
-                   [&dirs] { return dirs.PltDir.str(); }));
-  e.push_back(Word(std::string("Mode für Textausdruck 1:* 2:-"_cp437),
-                   [&bc](std::uint16_t v) { bc.TextPrintMode = v == 0 ? 1 : v; },
-                   [&bc] { return bc.TextPrintMode; }));
-  e.push_back(Int(std::string("Zeilen pro Seite für Drucker"_cp437),
-                  [&bc](std::int32_t v) { bc.LinesPerPage = v < 5 ? 66 : v; },
-                  [&bc] { return bc.LinesPerPage; }));
-  e.push_back(Real("Zoomfaktor", [&gd](long double v) { gd.ZoomFactor = v == 0 ? 1.02L : v; },
-                   [&gd] { return gd.ZoomFactor; }));
-  e.push_back(Real("Pan-Faktor", [&gd](long double v) { gd.PanFactor = v == 0 ? 0.01L : v; },
-                   [&gd] { return gd.PanFactor; }));
-  e.push_back(Text("TALVORN-Programmverzeichnis",
-                   [&dirs](const std::string& s) { dirs.ProgramDir = ResolveDir(s, 60); },
-                   [&dirs] { return dirs.ProgramDir.str(); }));
-  e.push_back(Text("KARVENO-Kommandozeile",
-                   [](const std::string& s) {
-                     if (!s.empty()) cad.PlotCommandLines[1] = s;
-                   },
-                   [] { return cad.PlotCommandLines[1].str(); }));
-  e.push_back(Int("Hintergrundfarbe", [&gd](std::int32_t v) { gd.BackgroundColour = v; },
-                  [&gd] { return gd.BackgroundColour; }));
-  e.push_back(Word("Windows-Druckmodus (1=mono 2=color)",
-                   [&bc](std::uint16_t v) { bc.WindowsPrintMode = v == 0 ? 1 : v; },
-                   [&bc] { return bc.WindowsPrintMode; }));
+  e.push_back(Real(
+      "GrafikKorrekturFaktor horizontal",
+      [&gd](long double v) { gd.GraphicsCorrectionX = v == 0 ? 1.0L : v; },
+      [&gd] { return gd.GraphicsCorrectionX; }, true));
+  e.push_back(Int(
+      "Grafik-Mode", [&bc](std::int32_t v) { bc.GraphicsMode = v; },
+      [&bc] { return bc.GraphicsMode; }));
+  e.push_back(Int(
+      "Grafik-Treiber", [&bc](std::int32_t v) { bc.GraphicsDriver = v; },
+      [&bc] { return bc.GraphicsDriver; }));
+  e.push_back(Word(
+      std::string("Auflösung horizontal"_cp437),
+      [&bc](std::uint16_t v) { bc.ResolutionHorizontal = v; },
+      [&bc] { return bc.ResolutionHorizontal; }));
+  e.push_back(Word(
+      std::string("Auflösung vertikal"_cp437),
+      [&bc](std::uint16_t v) { bc.ResolutionVertical = v; },
+      [&bc] { return bc.ResolutionVertical; }));
+  e.push_back(Text(
+      std::string("Verzeichnis für temporäre Files"_cp437),
+      [&dirs](const std::string& s) { dirs.TempDir = ResolveDir(s, 60); },
+      [&dirs] { return dirs.TempDir.str(); }));
+  e.push_back(Word(
+      "Druckerschnittstelle Hardcopy", [&bc](std::uint16_t v) { bc.HardcopyPort = v == 0 ? 1 : v; },
+      [&bc] { return bc.HardcopyPort; }));
+  e.push_back(Text(
+      "EDI Verzeichnis", [&dirs](const std::string& s) { dirs.EdiDir = ResolveDir(s, 60); },
+      [&dirs] { return dirs.EdiDir.str(); }));
+  e.push_back(Text(
+      "PLT Verzeichnis", [&dirs](const std::string& s) { dirs.PltDir = ResolveDir(s, 60); },
+      [&dirs] { return dirs.PltDir.str(); }));
+  e.push_back(Word(
+      std::string("Mode für Textausdruck 1:* 2:-"_cp437),
+      [&bc](std::uint16_t v) { bc.TextPrintMode = v == 0 ? 1 : v; },
+      [&bc] { return bc.TextPrintMode; }));
+  e.push_back(Int(
+      std::string("Zeilen pro Seite für Drucker"_cp437),
+      [&bc](std::int32_t v) { bc.LinesPerPage = v < 5 ? 66 : v; },
+      [&bc] { return bc.LinesPerPage; }));
+  e.push_back(Real(
+      "Zoomfaktor", [&gd](long double v) { gd.ZoomFactor = v == 0 ? 1.02L : v; },
+      [&gd] { return gd.ZoomFactor; }));
+  e.push_back(Real(
+      "Pan-Faktor", [&gd](long double v) { gd.PanFactor = v == 0 ? 0.01L : v; },
+      [&gd] { return gd.PanFactor; }));
+  e.push_back(Text(
+      "TALVORN-Programmverzeichnis",
+      [&dirs](const std::string& s) { dirs.ProgramDir = ResolveDir(s, 60); },
+      [&dirs] { return dirs.ProgramDir.str(); }));
+  e.push_back(Text(
+      "KARVENO-Kommandozeile",
+      [](const std::string& s) {
+        if (!s.empty()) cad.PlotCommandLines[1] = s;
+      },
+      [] { return cad.PlotCommandLines[1].str(); }));
+  e.push_back(Int(
+      "Hintergrundfarbe", [&gd](std::int32_t v) { gd.BackgroundColour = v; },
+      [&gd] { return gd.BackgroundColour; }));
+  e.push_back(Word(
+      "Windows-Druckmodus (1=mono 2=color)",
+      [&bc](std::uint16_t v) { bc.WindowsPrintMode = v == 0 ? 1 : v; },
+      [&bc] { return bc.WindowsPrintMode; }));
   Entry mono = {std::string("Layer Monochrom"), 1,
                 [](Lines& l) { *cad.MonochromeLayers = ToBool(l.Next()) ? 1 : 0; },
                 [] { WriteBoolLine(*cad.MonochromeLayers != 0); }};
   mono.monochrome = true;
   e.push_back(mono);
-  e.push_back(Real("Textbreitenfaktor Grafik",
-                   [&gd](long double v) { gd.GraphicsTextWidthFactor = v == 0 ? 0.8L : v; },
-                   [&gd] { return gd.GraphicsTextWidthFactor; }));
-  e.push_back(Text("Textstil Grafik", [&gd](const std::string& s) { gd.GraphicsTextStyle = s; },
-                   [&gd] { return gd.GraphicsTextStyle.str(); }));
+  e.push_back(Real(
+      "Textbreitenfaktor Grafik",
+      [&gd](long double v) { gd.GraphicsTextWidthFactor = v == 0 ? 0.8L : v; },
+      [&gd] { return gd.GraphicsTextWidthFactor; }));
+  e.push_back(Text(
+      "Textstil Grafik", [&gd](const std::string& s) { gd.GraphicsTextStyle = s; },
+      [&gd] { return gd.GraphicsTextStyle.str(); }));
   for (int n = 16; n <= 31; ++n)
-    e.push_back(Int("Color Layer " + IntStr(n),
-                    [n](std::int32_t v) { cad.HighLayerColour[n] = v == 0 ? 1 : v; },
-                    [n] { return cad.HighLayerColour[n]; }));
-  e.push_back(Text("Textprogramm", [&cs](const std::string& s) { cs.TextProgram = s; },
-                   [&cs] { return cs.TextProgram; }));
-  e.push_back(Word("Datenbank mode", [&cs](std::uint16_t v) { cs.DatabaseMode = v; },
-                   [&cs] { return cs.DatabaseMode; }));
-  e.push_back(Text("externe Datenbank",
-                   [&cs](const std::string& s) { cs.DatabaseEditorProgram = s; },
-                   [&cs] { return cs.DatabaseEditorProgram; }));
-  e.push_back(Int("Windows Screendump Origin X",
-                  [&pd](std::int32_t v) { pd.ScreendumpOriginX = v; },
-                  [&pd] { return pd.ScreendumpOriginX; }));
-  e.push_back(Int("Windows Screendump Origin Y",
-                  [&pd](std::int32_t v) { pd.ScreendumpOriginY = v; },
-                  [&pd] { return pd.ScreendumpOriginY; }));
-  e.push_back(Real("Windows Screendump Scale",
-                   [&pd](long double v) {
-                     pd.ScreendumpScale = static_cast<double>(v);
-                     if (v == 0) pd.ScreendumpScale = pd.PrintScaleVertical = 1.0;
-                   },
-                   [&pd] { return pd.ScreendumpScale; }));
+    e.push_back(Int(
+        "Color Layer " + IntStr(n),
+        [n](std::int32_t v) { cad.HighLayerColour[n] = v == 0 ? 1 : v; },
+        [n] { return cad.HighLayerColour[n]; }));
+  e.push_back(Text(
+      "Textprogramm", [&cs](const std::string& s) { cs.TextProgram = s; },
+      [&cs] { return cs.TextProgram; }));
+  e.push_back(Word(
+      "Datenbank mode", [&cs](std::uint16_t v) { cs.DatabaseMode = v; },
+      [&cs] { return cs.DatabaseMode; }));
+  e.push_back(Text(
+      "externe Datenbank", [&cs](const std::string& s) { cs.DatabaseEditorProgram = s; },
+      [&cs] { return cs.DatabaseEditorProgram; }));
+  e.push_back(Int(
+      "Windows Screendump Origin X", [&pd](std::int32_t v) { pd.ScreendumpOriginX = v; },
+      [&pd] { return pd.ScreendumpOriginX; }));
+  e.push_back(Int(
+      "Windows Screendump Origin Y", [&pd](std::int32_t v) { pd.ScreendumpOriginY = v; },
+      [&pd] { return pd.ScreendumpOriginY; }));
+  e.push_back(Real(
+      "Windows Screendump Scale",
+      [&pd](long double v) {
+        pd.ScreendumpScale = static_cast<double>(v);
+        if (v == 0) pd.ScreendumpScale = pd.PrintScaleVertical = 1.0;
+      },
+      [&pd] { return pd.ScreendumpScale; }));
   e.push_back(Bool("Windows Screendump Border ?", pd.ScreendumpBorder));
   e.push_back(Reserved());
   e.push_back(Bool("Enter Password ?", cs.EnterPassword));
@@ -288,7 +315,9 @@ std::vector<Entry> BuildEntries() {
                [](Lines& l) {
                  const std::int32_t n = ToInt(l.Next());
                  *cad.PlotCommandCount =
-                     static_cast<std::uint16_t>(n < 1 ? 1 : n > kPlotCommandSlots ? kPlotCommandSlots : n);
+                     static_cast<std::uint16_t>(n < 1                   ? 1
+                                                : n > kPlotCommandSlots ? kPlotCommandSlots
+                                                                        : n);
                  for (std::int32_t i = 2; i <= n && l.Has(1); ++i) {
                    const std::string& s = l.Next();
                    if (i <= kPlotCommandSlots) cad.PlotCommandLines[i] = s;
@@ -301,39 +330,44 @@ std::vector<Entry> BuildEntries() {
                }});
   e.push_back(Bool("Archive Flag ?", bc.ArchiveFlag));
   e.push_back(Reserved());
-  e.push_back(Word("Date Code", [&nf](std::uint16_t v) { nf.DateCode = v < 1 || v > 4 ? 1 : v; },
-                   [&nf] { return nf.DateCode; }));
-  e.push_back(Int("Header Space Lines",
-                  [&cs](std::int32_t v) { cs.HeaderSpaceLines = v < 0 || v > 99 ? 0 : v; },
-                  [&cs] { return cs.HeaderSpaceLines; }));
-  e.push_back(Word("Text Device",
-                   [&cs](std::uint16_t v) { cs.TextDevice = v < 1 || v > 9 ? 1 : v; },
-                   [&cs] { return cs.TextDevice; }));
+  e.push_back(Word(
+      "Date Code", [&nf](std::uint16_t v) { nf.DateCode = v < 1 || v > 4 ? 1 : v; },
+      [&nf] { return nf.DateCode; }));
+  e.push_back(Int(
+      "Header Space Lines",
+      [&cs](std::int32_t v) { cs.HeaderSpaceLines = v < 0 || v > 99 ? 0 : v; },
+      [&cs] { return cs.HeaderSpaceLines; }));
+  e.push_back(Word(
+      "Text Device", [&cs](std::uint16_t v) { cs.TextDevice = v < 1 || v > 9 ? 1 : v; },
+      [&cs] { return cs.TextDevice; }));
   e.push_back(Bool("Text Device Window ?", cs.AskTextDevice));
   e.push_back(Bool("Small Online Window ?", cs.SmallOnlineWindow));
   e.push_back(Bool("Enter Diagram Limits ?", cs.EnterDiagramLimits));
-  e.push_back(Word("Dot=1 Komma=2",
-                   [&nf](std::uint16_t v) { nf.DecimalMark = v < 1 || v > 2 ? 1 : v; },
-                   [] { return 0; }));  // written by WriteConfig with the remembered mark
-  e.push_back(Text("Default Data Directory",
-                   [&dirs](const std::string& s) {
-                     dirs.DefaultDataDir =
-                         TrimBlanks(s).empty() ? AddSlash(dirs.StartDir) : ResolveDir(s);
-                   },
-                   [&dirs] { return dirs.DefaultDataDir; }));
-  e.push_back(Real("Text Height Factor",
-                   [&gd](long double v) { gd.TextHeightFactor = v < 0.1L ? 1.0L : v; },
-                   [&gd] { return gd.TextHeightFactor; }));
-  e.push_back(Int("Input Window Scale %",
-                  [&cs](std::int32_t v) { cs.InputWindowScale = v < 10 || v > 1000 ? 100 : v; },
-                  [&cs] { return cs.InputWindowScale; }));
-  e.push_back(Text("HTML Browser", [&cs](const std::string& s) { cs.HtmlBrowserProgram = s; },
-                   [&cs] { return cs.HtmlBrowserProgram; }));
-  e.push_back(Real("Print Scale Vertical",
-                   [&pd](long double v) {
-                     pd.PrintScaleVertical = v < 0.0001L ? pd.ScreendumpScale : static_cast<double>(v);
-                   },
-                   [&pd] { return pd.PrintScaleVertical; }));
+  e.push_back(Word(
+      "Dot=1 Komma=2", [&nf](std::uint16_t v) { nf.DecimalMark = v < 1 || v > 2 ? 1 : v; },
+      [] { return 0; }));  // written by WriteConfig with the remembered mark
+  e.push_back(Text(
+      "Default Data Directory",
+      [&dirs](const std::string& s) {
+        dirs.DefaultDataDir = TrimBlanks(s).empty() ? AddSlash(dirs.StartDir) : ResolveDir(s);
+      },
+      [&dirs] { return dirs.DefaultDataDir; }));
+  e.push_back(Real(
+      "Text Height Factor", [&gd](long double v) { gd.TextHeightFactor = v < 0.1L ? 1.0L : v; },
+      [&gd] { return gd.TextHeightFactor; }));
+  e.push_back(Int(
+      "Input Window Scale %",
+      [&cs](std::int32_t v) { cs.InputWindowScale = v < 10 || v > 1000 ? 100 : v; },
+      [&cs] { return cs.InputWindowScale; }));
+  e.push_back(Text(
+      "HTML Browser", [&cs](const std::string& s) { cs.HtmlBrowserProgram = s; },
+      [&cs] { return cs.HtmlBrowserProgram; }));
+  e.push_back(Real(
+      "Print Scale Vertical",
+      [&pd](long double v) {
+        pd.PrintScaleVertical = v < 0.0001L ? pd.ScreendumpScale : static_cast<double>(v);
+      },
+      [&pd] { return pd.PrintScaleVertical; }));
   e.push_back({std::string("Line thickness Layer 0..5"), 6,
                [](Lines& l) {
                  for (int i = 0; i <= 5; ++i) {
@@ -367,24 +401,29 @@ std::vector<Entry> BuildEntries() {
                   }};
   window.text_window = true;
   e.push_back(window);
-  e.push_back(Word("Metric Units=0,  English units=1", [&nf](std::uint16_t v) { nf.UnitSystem = v; },
-                   [&nf] { return nf.UnitSystem; }));
-  e.push_back(Word("printout with header=1, header page 1 only=2",
-                   [&cs](std::uint16_t v) { cs.PrintHeaderMode = v < 1 || v > 2 ? 1 : v; },
-                   [&cs] { return cs.PrintHeaderMode; }));
-  e.push_back(Text("Text Font Printout",
-                   [&pd](const std::string& s) { pd.PrintFontName = s.empty() ? "Courier New" : s; },
-                   [&pd] { return pd.PrintFontName.str(); }));
-  e.push_back(Word("Text Size Printout",
-                   [&pd](std::uint16_t v) { pd.PrintFontSize = v == 0 ? 10 : v; },
-                   [&pd] { return pd.PrintFontSize; }));
-  e.push_back(Word("Text Style Printout", [&pd](std::uint16_t v) { pd.PrintFontStyle = v; },
-                   [&pd] { return pd.PrintFontStyle; }));
-  e.push_back(Word("Text Style Graphics", [&gd](std::uint16_t v) { gd.GraphicsFontStyle = v; },
-                   [&gd] { return gd.GraphicsFontStyle; }));
-  e.push_back(Word("Printer: Portrait=1, Landscape=2",
-                   [&pd](std::uint16_t v) { pd.PrinterOrientation = v; },
-                   [&pd] { return pd.PrinterOrientation; }));
+  e.push_back(Word(
+      "Metric Units=0,  English units=1", [&nf](std::uint16_t v) { nf.UnitSystem = v; },
+      [&nf] { return nf.UnitSystem; }));
+  e.push_back(Word(
+      "printout with header=1, header page 1 only=2",
+      [&cs](std::uint16_t v) { cs.PrintHeaderMode = v < 1 || v > 2 ? 1 : v; },
+      [&cs] { return cs.PrintHeaderMode; }));
+  e.push_back(Text(
+      "Text Font Printout",
+      [&pd](const std::string& s) { pd.PrintFontName = s.empty() ? "Courier New" : s; },
+      [&pd] { return pd.PrintFontName.str(); }));
+  e.push_back(Word(
+      "Text Size Printout", [&pd](std::uint16_t v) { pd.PrintFontSize = v == 0 ? 10 : v; },
+      [&pd] { return pd.PrintFontSize; }));
+  e.push_back(Word(
+      "Text Style Printout", [&pd](std::uint16_t v) { pd.PrintFontStyle = v; },
+      [&pd] { return pd.PrintFontStyle; }));
+  e.push_back(Word(
+      "Text Style Graphics", [&gd](std::uint16_t v) { gd.GraphicsFontStyle = v; },
+      [&gd] { return gd.GraphicsFontStyle; }));
+  e.push_back(Word(
+      "Printer: Portrait=1, Landscape=2", [&pd](std::uint16_t v) { pd.PrinterOrientation = v; },
+      [&pd] { return pd.PrinterOrientation; }));
   e.push_back({std::string("Edit 3D x,y,z ?"), 1,
                [](Lines& l) { *cad.Edit3DAngles = ToBoolDefTrue(l.Next()) ? 1 : 0; },
                [] { WriteBoolLine(*cad.Edit3DAngles != 0); }});
@@ -405,11 +444,12 @@ std::vector<Entry> BuildEntries() {
                [&nf] { WriteIntLine(nf.TableDecimalMark); }});
   e.push_back({std::nullopt, 1, [](Lines& l) { *cad.Row4Label = l.Next(); },
                [] { WriteLine(*cad.Row4Label); }});
-  e.push_back(Int("Decimals DXF,TXT",
-                  [](std::int32_t v) { *cad.Decimals = v < 1 || v > 32 ? 6 : v; },
-                  [] { return *cad.Decimals; }));
-  e.push_back(Word("CAD Text Mode", [&nf](std::uint16_t v) { nf.CadTextMode = v == 0 ? 1 : v; },
-                   [&nf] { return nf.CadTextMode; }));
+  e.push_back(Int(
+      "Decimals DXF,TXT", [](std::int32_t v) { *cad.Decimals = v < 1 || v > 32 ? 6 : v; },
+      [] { return *cad.Decimals; }));
+  e.push_back(Word(
+      "CAD Text Mode", [&nf](std::uint16_t v) { nf.CadTextMode = v == 0 ? 1 : v; },
+      [&nf] { return nf.CadTextMode; }));
   e.push_back({std::string("Strichstärke Layer 16..31"_cp437), 16,
                [](Lines& l) {
                  for (int n = 16; n <= 31; ++n) cad.HighLayerWidth[n] = ToInt(l.Next());

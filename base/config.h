@@ -16,20 +16,20 @@
 // The CAD settings live in the CAD library, which builds on this one: it binds its fields
 // here when it starts (InitCadSettings). Arrays are indexed by layer or slot number.
 struct TCadConfigRefs {
-  ShortString<32>* LayerName = nullptr;        // [0..5]
-  std::int32_t* LayerColour = nullptr;         // [0..5]
-  std::int32_t* LayerWidth = nullptr;          // [0..5]
-  std::int32_t* HighLayerColour = nullptr;     // [16..31]
-  std::int32_t* HighLayerWidth = nullptr;      // [16..31]
+  ShortString<32>* LayerName = nullptr;     // [0..5]
+  std::int32_t* LayerColour = nullptr;      // [0..5]
+  std::int32_t* LayerWidth = nullptr;       // [0..5]
+  std::int32_t* HighLayerColour = nullptr;  // [16..31]
+  std::int32_t* HighLayerWidth = nullptr;   // [16..31]
   ShortString<32>* TextStyleName = nullptr;
   long double* TextWidthFactor = nullptr;
   long double* ObliqueAngle = nullptr;
-  std::uint16_t* PlotCommandCount = nullptr;   // 1..5
-  ShortString<60>* PlotCommandLines = nullptr; // [1..5]
+  std::uint16_t* PlotCommandCount = nullptr;    // 1..5
+  ShortString<60>* PlotCommandLines = nullptr;  // [1..5]
   std::uint8_t* MonochromeLayers = nullptr;
   std::string* Row4Label = nullptr;
   std::int32_t* Decimals = nullptr;
-  long double* DefaultViewAngles = nullptr;    // [0..2], radians
+  long double* DefaultViewAngles = nullptr;  // [0..2], radians
   std::uint8_t* Edit3DAngles = nullptr;
 };
 // Until bound (and after binding empty refs), the CAD entries are read into and written

@@ -11,7 +11,9 @@ TDrawingExtents DrawingExtents;
 
 namespace {
 
-constexpr long double Radians(long double deg) { return deg * std::numbers::pi_v<long double> / 180; }
+constexpr long double Radians(long double deg) {
+  return deg * std::numbers::pi_v<long double> / 180;
+}
 
 }  // namespace
 

@@ -14,25 +14,25 @@
 struct TCadSettings {
   static constexpr int kPlotCommandSlots = 5;
 
-  std::array<ShortString<32>, 6> LayerName;    // layers 0..5 ("Layer", 1..5 in the file)
-  std::array<std::int32_t, 6> LayerColour{};   // layers 0..5 ("Farbe", 1..5 in the file)
+  std::array<ShortString<32>, 6> LayerName;        // layers 0..5 ("Layer", 1..5 in the file)
+  std::array<std::int32_t, 6> LayerColour{};       // layers 0..5 ("Farbe", 1..5 in the file)
   std::array<std::int32_t, 32> HighLayerColour{};  // indexed by layer number, 16..31 used
   std::array<std::int32_t, 32> HighLayerWidth{};   // indexed by layer number, 16..31 used
-  ShortString<32> TextStyleName;               // "Textstil CAD"
-  long double TextWidthFactor = 1.0L;          // "Textbreitenfaktor CAD"
-  long double ObliqueAngle = 0;                // "Textwinkel", degrees
-  std::uint16_t PlotCommandCount = 1;          // 1..5
+  ShortString<32> TextStyleName;                   // "Textstil CAD"
+  long double TextWidthFactor = 1.0L;              // "Textbreitenfaktor CAD"
+  long double ObliqueAngle = 0;                    // "Textwinkel", degrees
+  std::uint16_t PlotCommandCount = 1;              // 1..5
   std::uint16_t SelectedPlotCommand = 1;
   std::array<ShortString<60>, kPlotCommandSlots + 1> PlotCommandLines;  // 1..5
-  std::uint8_t MonochromeLayers = 0;           // "Layer Monochrom"
-  std::array<std::int32_t, 6> LayerWidth{};    // "Line thickness Layer 0..5"
-  std::string Row4Label;                       // fourth row of drawing info and title block
-  std::int32_t Decimals = 6;                   // "Decimals DXF,TXT", 1..32
+  std::uint8_t MonochromeLayers = 0;                                    // "Layer Monochrom"
+  std::array<std::int32_t, 6> LayerWidth{};  // "Line thickness Layer 0..5"
+  std::string Row4Label;                     // fourth row of drawing info and title block
+  std::int32_t Decimals = 6;                 // "Decimals DXF,TXT", 1..32
 };
 
 struct TViewSettings {
   std::array<long double, 3> DefaultViewAngles{};  // x, y, z in radians
-  std::uint8_t Edit3DAngles = 1;                    // "Edit 3D x,y,z ?"
+  std::uint8_t Edit3DAngles = 1;                   // "Edit 3D x,y,z ?"
 };
 
 struct TInsertTransform {
@@ -46,22 +46,22 @@ struct TCadOutputState {
   long double LastBulgeAngle = 0;        // radians
   ShortString<32> DxfLayerName = "0";
   std::uint8_t CurrentLayer = 0;
-  long double TextAngle = 0;             // degrees
+  long double TextAngle = 0;  // degrees
   long double TextHeight = 5.0L;
   long double TextWidthFactor = 1.0L;
-  long double TextObliqueAngle = 0;      // degrees
-  std::uint16_t CadCode = 3;             // 0 ask, 1 DXF, 2 IGES, 3 screen, 4 plotter, 5 text
+  long double TextObliqueAngle = 0;  // degrees
+  std::uint16_t CadCode = 3;         // 0 ask, 1 DXF, 2 IGES, 3 screen, 4 plotter, 5 text
   ShortString<80> FileName = std::string(59, ' ');
   std::uint8_t PolylineOption = 1;
   std::int32_t VertexCount = 1;
-  std::int32_t BlockLevel = 0;           // 0..4
+  std::int32_t BlockLevel = 0;  // 0..4
   std::uint8_t InBlockDefinition = 0;
   TInsertTransform InsertTransform;
   std::uint16_t HatchOutlineMode = 1;
   long double OriginX = 0, OriginY = 0;
   long double LineSpacing = 1.0L;
-  std::int32_t VertJustify = 0;          // 0 base line, 1 middle, 2 top
-  std::int32_t HorJustify = 0;           // 0 left, 1 centre, 2 right
+  std::int32_t VertJustify = 0;  // 0 base line, 1 middle, 2 top
+  std::int32_t HorJustify = 0;   // 0 left, 1 centre, 2 right
   long double DimScale = 1.0L;
 };
 

@@ -61,7 +61,9 @@ void SetExplanationHelpHandler(void (*handler)(std::uint16_t, int)) { help_handl
 
 void InstallExplanationForm() {
   SetExplanationForm([](std::string_view m, std::string_view c, std::string_view r) {
-    auto bytes = [](std::string_view s) { return QByteArray(s.data(), static_cast<int>(s.size())); };
+    auto bytes = [](std::string_view s) {
+      return QByteArray(s.data(), static_cast<int>(s.size()));
+    };
     Thelperr form(MainForm(), bytes(m), bytes(c), bytes(r));
     TExplanationEdit edit;
     edit.ok = form.exec() == QDialog::Accepted;

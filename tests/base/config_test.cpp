@@ -256,7 +256,9 @@ TEST_F(ConfigTest, RepairRules) {
        [] { return GraphicsDefaults.GraphicsTextWidthFactor == 0.8L; }},
       {"Text Height Factor", "0.05", [] { return GraphicsDefaults.TextHeightFactor == 1.0L; }},
       {"Windows Screendump Scale", "0",
-       [] { return PrintDefaults.ScreendumpScale == 1.0 && PrintDefaults.PrintScaleVertical == 1.0; }},
+       [] {
+         return PrintDefaults.ScreendumpScale == 1.0 && PrintDefaults.PrintScaleVertical == 1.0;
+       }},
       {"Print Scale Vertical", "0",
        [] { return PrintDefaults.PrintScaleVertical == PrintDefaults.ScreendumpScale; }},
       {"Text window left/top/width/height", "0|0|0|0|",

@@ -41,8 +41,8 @@ std::string LiteralAt(const std::string& text, std::size_t pos) {
 // Message texts written literally in the sources (UTF-8 literals converted to code page
 // 437); a literal may be the start of a message completed at run time.
 std::set<std::string> MessageLiterals() {
-  static const std::vector<std::string> kPrefixes = {"\"Fatal  : ", "\"Fatal: ", "\"Fehler : ",
-                                                     "\"Warnung: ", "\"Error: "};
+  static const std::vector<std::string> kPrefixes = {
+      "\"Fatal  : ", "\"Fatal: ", "\"Fehler : ", "\"Warnung: ", "\"Error: "};
   static const std::string kAdd = "AddCalcMessage(\"";
   std::set<std::string> found;
   const std::filesystem::path root = VYR1_SOURCE_DIR;

@@ -20,20 +20,26 @@ TEST(StrUtilTest, WidthsAndCuts) {
   struct Case {
     std::string got, want;
   } cases[] = {
-      {PadRight("abc", 5), "abc  "},   {PadRight("abcdef", 3), "abc"},
-      {PadRight("abc", -1), ""},       {PadLeft("abc", 5), "  abc"},
-      {PadLeft("abcdef", 3), "abc"},   {LeftChars("abc", 5), "abc"},
-      {LeftChars("abc", 2), "ab"},     {RightChars("abc", 5), "abc"},
-      {RightChars("abcd", 2), "cd"},   {RightChars("abc", 0), ""},
-      {TrimBlanks("   "), ""},         {TrimBlanks("  a b  "), "a b"},
+      {PadRight("abc", 5), "abc  "},    {PadRight("abcdef", 3), "abc"},
+      {PadRight("abc", -1), ""},        {PadLeft("abc", 5), "  abc"},
+      {PadLeft("abcdef", 3), "abc"},    {LeftChars("abc", 5), "abc"},
+      {LeftChars("abc", 2), "ab"},      {RightChars("abc", 5), "abc"},
+      {RightChars("abcd", 2), "cd"},    {RightChars("abc", 0), ""},
+      {TrimBlanks("   "), ""},          {TrimBlanks("  a b  "), "a b"},
       {RemoveBlanks(" a b c "), "abc"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
 TEST(StrUtilTest, CaseChangeTouchesAsciiLettersOnly) {
-  EXPECT_EQ(UpperStr("abz \x84\xE4" "1"), "ABZ \x84\xE4" "1");
-  EXPECT_EQ(LowerStr("ABZ \x8E\xC4" "1"), "abz \x8E\xC4" "1");
+  EXPECT_EQ(UpperStr("abz \x84\xE4"
+                     "1"),
+            "ABZ \x84\xE4"
+            "1");
+  EXPECT_EQ(LowerStr("ABZ \x8E\xC4"
+                     "1"),
+            "abz \x8E\xC4"
+            "1");
 }
 
 TEST(StrUtilTest, LastPosFindsOverlappingOccurrences) {
