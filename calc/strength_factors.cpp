@@ -11,6 +11,50 @@ namespace {
 
 long double Sq(long double x) { return x * x; }
 
+// The C library reduces extended-precision angles beyond pi/4 with a multi-precision
+// routine that costs about five plain evaluations. The angles of the rating stay within a
+// few turns, where one quadrant step in extended precision is exact enough.
+void SinCos(long double x, long double& s, long double& c) {
+  if (!(std::fabs(x) > kPi / 4) || std::fabs(x) > 1e4L) {
+    s = std::sin(x);
+    c = std::cos(x);
+    return;
+  }
+  const long double t = x / kPiHalf;
+  const long long k = static_cast<long long>(t + (t >= 0 ? 0.5L : -0.5L));  // |t| < 1e4
+  const long double r = x - static_cast<long double>(k) * kPiHalf;
+  const long double sr = std::sin(r);
+  const long double cr = std::cos(r);
+  switch (((k % 4) + 4) % 4) {
+    case 0:
+      s = sr, c = cr;
+      break;
+    case 1:
+      s = cr, c = -sr;
+      break;
+    case 2:
+      s = -sr, c = -cr;
+      break;
+    default:
+      s = -cr, c = sr;
+      break;
+  }
+}
+
+// Tangent with the reduction above; a zero cosine goes to the checked tangent for its
+// message and substitute.
+long double Tan(long double x) {
+  long double s, c;
+  SinCos(x, s, c);
+  return c == 0 ? TanChecked(x) : s / c;
+}
+
+long double Cos(long double x) {
+  long double s, c;
+  SinCos(x, s, c);
+  return c;
+}
+
 // Contact-stress limit clamped to the range the lubricant, speed and roughness factor
 // lines are drawn for.
 long double ClampedSigmaHlim(long double SigmaHlim) { return ClampExt(850, 1200, SigmaHlim); }
@@ -70,12 +114,15 @@ TKvCoefficients CalcKvCoefficients(long double epsGamma) {
     c.Cv4 = (0.57L - 0.05L * epsGamma) / (epsGamma - 1.44L);
     c.Cv6 = 0.12L / (epsGamma - 1.74L);
   }
-  if (epsGamma <= 1.5L)
+  if (epsGamma <= 1.5L) {
     c.Cv7 = 0.75L;
-  else if (epsGamma <= 2.5L)
-    c.Cv7 = 0.125L * std::sin(kPi * (epsGamma - 2)) + 0.875L;
-  else
+  } else if (epsGamma <= 2.5L) {
+    long double s, co;
+    SinCos(kPi * (epsGamma - 2), s, co);
+    c.Cv7 = 0.125L * s + 0.875L;
+  } else {
     c.Cv7 = 1.0L;
+  }
   return c;
 }
 
@@ -233,17 +280,20 @@ TYFYS CalcYFYS(const TYFYSInput& in) {
   const long double G = rho / m - ha / m + in.x;
   const long double H = 2 / zn * (kPiHalf - E / m) - kPi / 3;
   long double theta = kPi / 6;
-  for (int i = 0; i < 10; ++i) theta = 2 * G / zn * TanChecked(theta) - H;
+  for (int i = 0; i < 10; ++i) theta = 2 * G / zn * Tan(theta) - H;
+  const long double cosTheta = Cos(theta);
+  long double sin60Theta, cos60Theta;  // of pi/3 - theta
+  SinCos(kPi / 3 - theta, sin60Theta, cos60Theta);
+  static const long double kCos30 = std::cos(kPi / 6);
+  static const long double kSin30 = std::sin(kPi / 6);
 
   const bool external = in.z > 0;
   const long double hf = (in.d - in.df) / 2;
   long double sFn;
   if (external)
-    sFn = 1.732L * (m * G / std::cos(theta) - rho) + zn * m * std::sin(kPi / 3 - theta);
+    sFn = 1.732L * (m * G / cosTheta - rho) + zn * m * sin60Theta;
   else
-    sFn =
-        2 * m *
-        (kPi / 4 + (hf - rho) * tanAn / m + (rho - pr) / (m * cosAn) - rho / m * std::cos(kPi / 6));
+    sFn = 2 * m * (kPi / 4 + (hf - rho) * tanAn / m + (rho - pr) / (m * cosAn) - rho / m * kCos30);
 
   // Outer point of single tooth contact on the virtual spur gear.
   constexpr std::string_view kCtxHfe = "Fehler : YFS->hfe";
@@ -264,13 +314,13 @@ TYFYS CalcYFYS(const TYFYSInput& in) {
   long double rhoF;
   if (external) {
     hFe = m / 2 *
-          ((std::cos(gammaE) - std::sin(gammaE) * std::tan(alphaFen)) * den / m -
-           zn * std::cos(kPi / 3 - theta) - G / std::cos(theta) + rho / m);
-    rhoF = rho + 2 * m * G * G / (std::cos(theta) * (zn * Sq(std::cos(theta)) - 2 * G));
+          ((std::cos(gammaE) - std::sin(gammaE) * std::tan(alphaFen)) * den / m - zn * cos60Theta -
+           G / cosTheta + rho / m);
+    rhoF = rho + 2 * m * G * G / (cosTheta * (zn * Sq(cosTheta) - 2 * G));
   } else {
     const long double dfn = dn + in.df - in.d;
     const long double w = (den - dfn) / (2 * m);
-    hFe = m * (w - (kPi / 4 + (hf / m - w) * tanAn) * tanAn - rho / m * (1 - std::sin(kPi / 6)));
+    hFe = m * (w - (kPi / 4 + (hf / m - w) * tanAn) * tanAn - rho / m * (1 - kSin30));
     rhoF = rho / 2;
   }
 
