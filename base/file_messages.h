@@ -5,7 +5,8 @@
 
 #include <string>
 
-// Assigns name and opens it for writing. False (message shown, AbortFlag set) on failure.
+// Assigns name and opens it for writing through RewriteChecked (Retry/Cancel with a user).
+// False (message shown, AbortFlag set) on failure.
 bool RewriteSharedOrTell(const std::string& name);
 // Delivers the file written, or, when a line routine failed meanwhile (AbortFlag set),
 // drops it. False (message shown, AbortFlag set) when the old file was kept.

@@ -49,9 +49,12 @@ TEST_F(RecentFilesTest, FailedWriteKeepsTheOldFile) {
   ScriptedPromptUi ui;
   TempDir::Write(dir / "vyr1.cff", "old\n");
   Directories.ProgramPath = dir / "missing";
+  ui.Queue(Answer::Retry(false));  // the user gives up
   WriteSessionFile();
   EXPECT_EQ(RunFlags.AbortFlag, 1);
-  EXPECT_EQ(ui.Messages().size(), 1u);
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].kind, "retry");
+  EXPECT_EQ(ui.events[0].text, "I/O-Error 2");
   Directories.ProgramPath = dir.path();
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved, small;
@@ -64,7 +67,7 @@ TEST_F(RecentFilesTest, FailedWriteKeepsTheOldFile) {
   std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_EQ(TempDir::Read(dir / "vyr1.cff"), "old\n");
-  EXPECT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(ui.Messages().size(), 1u);
 }
 
 }  // namespace
