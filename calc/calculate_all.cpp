@@ -1,5 +1,8 @@
 #include "base/shared_state.h"
+#include "calc/drawing_values.h"
 #include "calc/geometry_chain.h"
+#include "calc/test_dimensions.h"
+#include "calc/tooth_geometry.h"
 
 void CalculateAll() {
   RunFlags.AbortFlag = 0;
@@ -16,5 +19,9 @@ void CalculateGeometry() {
   Unit1();
   if (RunFlags.AbortFlag) return;
   ApplyTipInputMode();
-  // Tooth geometry, test dimensions, pair checks and drawing values follow here.
+  Unit2();
+  CalcTestDimensions();
+  if (RunFlags.CalcErrorFlag) return;
+  CheckGearPair();
+  CalcCadMeanValues();
 }

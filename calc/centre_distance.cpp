@@ -36,8 +36,7 @@ void CalcWorkingPressureAngle() {
   }
   pr.alphaWt = ArcCosChecked(c);
   const int zSum = GearInput.z[1] + GearInput.z[2];
-  pr.xSum = zSum * (Involute(pr.alphaWt) - Involute(pr.alphaT)) /
-            (2 * TanChecked(pr.alphaRad));
+  pr.xSum = zSum * (Involute(pr.alphaWt) - Involute(pr.alphaT)) / (2 * TanChecked(pr.alphaRad));
 }
 
 void ApplyTipInputMode() {

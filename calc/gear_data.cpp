@@ -11,8 +11,8 @@ TStrengthSwitches StrengthSwitches;
 namespace {
 
 constexpr std::string_view kHeatTreatmentNames[] = {
-    "keine"_cp437,       "vergütet"_cp437,    "einsatzgeh."_cp437, "indukt.geh."_cp437,
-    "flammgeh."_cp437,   "gasnitriert"_cp437, "badnitriert"_cp437, "nitrokarb."_cp437,
+    "keine"_cp437,     "vergütet"_cp437,    "einsatzgeh."_cp437, "indukt.geh."_cp437,
+    "flammgeh."_cp437, "gasnitriert"_cp437, "badnitriert"_cp437, "nitrokarb."_cp437,
 };
 
 bool IsYes(char c) { return c == 'J' || c == 'Y'; }

@@ -42,11 +42,11 @@ struct PerGear {
 };
 
 struct TGearPairInput {
-  Real alpha_n = 0;  // normal pressure angle, degree; accepted 5..45
-  Real beta = 0;     // helix angle, degree; accepted abs(beta) <= 45
-  Real mn = 0;       // normal module
-  Real b = 0;        // common (load-carrying) face width
-  Real a = 0;        // centre distance, 0 = not given; replaced by the working one (Unit1)
+  Real alpha_n = 0;           // normal pressure angle, degree; accepted 5..45
+  Real beta = 0;              // helix angle, degree; accepted abs(beta) <= 45
+  Real mn = 0;                // normal module
+  Real b = 0;                 // common (load-carrying) face width
+  Real a = 0;                 // centre distance, 0 = not given; replaced by the working one (Unit1)
   std::uint16_t AaField = 0;  // 1..8 = js4..js11, 9 = allowances entered by hand
   Real Aae = 0, Aai = 0;      // upper / lower centre-distance allowance
   Real P = 0;                 // nominal power, kW
@@ -79,26 +79,26 @@ struct TGearInput {
   PerGear<Real> kmn;        // tip shortening; input or result
   PerGear<Real> c;          // tip clearance; input or result
   PerGear<std::uint16_t> ToolPreset;  // 1, 2 DIN 867, 3 protuberance, 4 entered
-  PerGear<Real> hfP0_mn;    // dedendum factor of the tool (= addendum factor of the gear)
-  PerGear<Real> haP0_mn;    // addendum factor of the tool
-  PerGear<Real> rhoaP0_mn;  // tip radius factor of the tool
-  PerGear<Real> rhofP0_mn;  // root fillet radius factor of the tool
-  PerGear<Real> prP0_mn;    // protuberance factor
-  PerGear<Real> alprP0;     // protuberance angle, degree
-  PerGear<Real> hFfP0_mn;   // height factor of the chamfer (tip-relief) flank of the tool
-  PerGear<Real> alkP0;      // profile angle of the chamfer flank, degree; 0 = alpha_n
-  PerGear<std::int32_t> Quality;         // 1..12
-  PerGear<std::uint16_t> AsneSeries;     // DIN 3967 upper deviation series 1..11 = a..h
-  PerGear<std::uint16_t> TsnSeries;      // DIN 3967 tolerance series 1..10 = 21..30; 11 entered
-  PerGear<Real> Asne, Asni;  // upper / lower tooth-thickness deviation
-  PerGear<Real> q;           // machining allowance per flank for pre-machining
-  PerGear<Real> Aq;          // tolerance of the machining allowance
-  PerGear<std::int32_t> k;   // number of teeth spanned; 0 = proposal
-  PerGear<Real> Dm;          // ball and pin diameter
-  PerGear<Real> di;          // inner diameter of the gear body; 0 = solid
-  PerGear<Real> RzZ, RzY;    // mean peak-to-valley roughness of flank and root, µm
-  PerGear<Real> e;           // tooth engagements per revolution
-  PerGear<Real> Np;          // load cycles per period
+  PerGear<Real> hfP0_mn;              // dedendum factor of the tool (= addendum factor of the gear)
+  PerGear<Real> haP0_mn;              // addendum factor of the tool
+  PerGear<Real> rhoaP0_mn;            // tip radius factor of the tool
+  PerGear<Real> rhofP0_mn;            // root fillet radius factor of the tool
+  PerGear<Real> prP0_mn;              // protuberance factor
+  PerGear<Real> alprP0;               // protuberance angle, degree
+  PerGear<Real> hFfP0_mn;             // height factor of the chamfer (tip-relief) flank of the tool
+  PerGear<Real> alkP0;                // profile angle of the chamfer flank, degree; 0 = alpha_n
+  PerGear<std::int32_t> Quality;      // 1..12
+  PerGear<std::uint16_t> AsneSeries;  // DIN 3967 upper deviation series 1..11 = a..h
+  PerGear<std::uint16_t> TsnSeries;   // DIN 3967 tolerance series 1..10 = 21..30; 11 entered
+  PerGear<Real> Asne, Asni;           // upper / lower tooth-thickness deviation
+  PerGear<Real> q;                    // machining allowance per flank for pre-machining
+  PerGear<Real> Aq;                   // tolerance of the machining allowance
+  PerGear<std::int32_t> k;            // number of teeth spanned; 0 = proposal
+  PerGear<Real> Dm;                   // ball and pin diameter
+  PerGear<Real> di;                   // inner diameter of the gear body; 0 = solid
+  PerGear<Real> RzZ, RzY;             // mean peak-to-valley roughness of flank and root, µm
+  PerGear<Real> e;                    // tooth engagements per revolution
+  PerGear<Real> Np;                   // load cycles per period
   PerGear<ShortString<60>> ToothCorrection;  // free text on tooth correction and tip relief
 
   bool operator==(const TGearInput&) const = default;
@@ -147,7 +147,7 @@ struct TLoadLevel {
 struct TLoadSpectrum {
   static constexpr int kMaxLevels = 128;
   std::int32_t SpectrumKind = 1;
-  std::int32_t SpectrumCount = 0;  // n, 0..128
+  std::int32_t SpectrumCount = 0;                   // n, 0..128
   std::array<TLoadLevel, kMaxLevels + 1> Levels{};  // 1..n used
 
   bool operator==(const TLoadSpectrum&) const = default;
@@ -163,27 +163,27 @@ struct TPlanetaryData {
 };
 
 struct TGearResults {
-  PerGear<Real> d;           // reference diameter mt·z
-  PerGear<Real> zn, dn;      // virtual number of teeth and virtual reference diameter
-  PerGear<Real> dw;          // working pitch diameter
-  PerGear<Real> db;          // base diameter
-  PerGear<Real> df;          // root diameter at the largest pre-machining profile shift
-  PerGear<Real> df_xeminq;   // root diameter at the smallest pre-machining profile shift
-  PerGear<Real> da0;         // tip diameter without tip shortening
-  PerGear<Real> daTheor;     // d + 2(x·mn + hfP0)
-  PerGear<Real> dm;          // (da0 + df)/2
-  PerGear<Real> h;           // tooth height
+  PerGear<Real> d;             // reference diameter mt·z
+  PerGear<Real> zn, dn;        // virtual number of teeth and virtual reference diameter
+  PerGear<Real> dw;            // working pitch diameter
+  PerGear<Real> db;            // base diameter
+  PerGear<Real> df;            // root diameter at the largest pre-machining profile shift
+  PerGear<Real> df_xeminq;     // root diameter at the smallest pre-machining profile shift
+  PerGear<Real> da0;           // tip diameter without tip shortening
+  PerGear<Real> daTheor;       // d + 2(x·mn + hfP0)
+  PerGear<Real> dm;            // (da0 + df)/2
+  PerGear<Real> h;             // tooth height
   PerGear<Real> xminUndercut;  // smallest profile shift free of practical undercut
   PerGear<Real> haP0, hfP0, rhoaP0, rhofP0, prP0, hFfP0;  // tool dimensions, factor × mn
-  PerGear<Real> xemax, xemin;    // generating profile shift, finished
-  PerGear<Real> xemaxq, xeminq;  // generating profile shift, pre-machined
-  PerGear<Real> Tsn;             // tooth-thickness tolerance
+  PerGear<Real> xemax, xemin;                             // generating profile shift, finished
+  PerGear<Real> xemaxq, xeminq;                           // generating profile shift, pre-machined
+  PerGear<Real> Tsn;                                      // tooth-thickness tolerance
   PerGear<Real> snTheor, snMax, snMin;  // normal tooth thickness at x, xemax, xemin
   PerGear<Real> st, stMax, stMin;       // transverse tooth thickness
   PerGear<Real> et, en;                 // transverse and normal space width
   PerGear<Real> dFa, dFaQ;              // tip form diameter (largest / smallest pre-machining)
-  PerGear<Real> satChamfer;  // transverse thickness where chamfer flank and involute meet
-  PerGear<Real> alphaA;      // transverse pressure angle at the tip, rad
+  PerGear<Real> satChamfer;           // transverse thickness where chamfer flank and involute meet
+  PerGear<Real> alphaA;               // transverse pressure angle at the tip, rad
   PerGear<Real> sat, satMax, satMin;  // transverse tip thickness
   PerGear<Real> san, sanMax, sanMin;  // normal tip thickness
   PerGear<Real> stw;                  // transverse tooth thickness on the working pitch circle
@@ -197,13 +197,13 @@ struct TGearResults {
   PerGear<Real> ff, fHalpha, Ff, fp, fu, Fp, Fpk, Fr, Rs, Fbeta, fHbeta, fbetaf;
   PerGear<Real> Fi2, fi2, Fi1, fi1;  // Fi'', fi'', Fi', fi'
   // Load capacity.
-  PerGear<Real> n;                  // speeds; n[1] = GearPairInput.n1
-  PerGear<Real> T;                  // nominal torques
-  PerGear<Real> nres;               // resonance speeds
-  PerGear<Real> SigmaHB, SigmaHG;   // contact stress at the single contact point, permissible
-  PerGear<Real> SigmaF, SigmaFG;    // root stress, permissible
-  PerGear<Real> SH, SF;             // safeties against pitting and tooth-root fatigue
-  PerGear<Real> tH1, tH2, tF;       // lives, h; 0 = endurance
+  PerGear<Real> n;                 // speeds; n[1] = GearPairInput.n1
+  PerGear<Real> T;                 // nominal torques
+  PerGear<Real> nres;              // resonance speeds
+  PerGear<Real> SigmaHB, SigmaHG;  // contact stress at the single contact point, permissible
+  PerGear<Real> SigmaF, SigmaFG;   // root stress, permissible
+  PerGear<Real> SH, SF;            // safeties against pitting and tooth-root fatigue
+  PerGear<Real> tH1, tH2, tF;      // lives, h; 0 = endurance
 
   bool operator==(const TGearResults&) const = default;
 };
@@ -222,29 +222,29 @@ struct TGearPairResults {
   Real Pn = 0;                     // normal diametral pitch 25.4/mn, 1/in
   Real alphaT = 0;                 // transverse pressure angle, rad
   Real zminTheor = 0, zminPract = 0;
-  Real xSum = 0;         // profile-shift sum that the entered centre distance needs
-  Real a0 = 0;           // reference centre distance
-  Real alphaWt = 0;      // working transverse pressure angle, rad
-  Real invAlphaWt = 0;   // involute of alphaWt from x1 + x2
-  Real betaB = 0;        // base helix angle, rad
+  Real xSum = 0;        // profile-shift sum that the entered centre distance needs
+  Real a0 = 0;          // reference centre distance
+  Real alphaWt = 0;     // working transverse pressure angle, rad
+  Real invAlphaWt = 0;  // involute of alphaWt from x1 + x2
+  Real betaB = 0;       // base helix angle, rad
   Real cos2BetaB = 0;
-  Real jtmin = 0, jtmax = 0;  // theoretical circumferential backlash
-  ShortString<4> AaText;      // "js 4" ... "js11", empty for hand entry
+  Real jtmin = 0, jtmax = 0;                       // theoretical circumferential backlash
+  ShortString<4> AaText;                           // "js 4" ... "js11", empty for hand entry
   Real pn = 0, pt = 0, pbt = 0, pet = 0, pen = 0;  // pitches
   Real epsAlpha = 0, epsBeta = 0, epsGamma = 0;    // contact ratios
   Real gAlpha = 0;                                 // length of path of contact
   Real u = 1;                                      // gear ratio z2/z1
-  Real InterferenceY = 0;  // tip interference measure of an internal pair
-  Real fHbeta5 = 0;        // quality-5 value of fHbeta of the last gear calculated, µm
+  Real InterferenceY = 0;                          // tip interference measure of an internal pair
+  Real fHbeta5 = 0;  // quality-5 value of fHbeta of the last gear calculated, µm
   // Load capacity.
   Real Ft = 0, Ftw = 0, Fxw = 0, Frw = 0, Fnw = 0;
-  Real v = 0;            // pitch line velocity, m/s
-  Real HBmin = 740;      // smaller Brinell hardness of the pair
+  Real v = 0;                   // pitch line velocity, m/s
+  Real HBmin = 740;             // smaller Brinell hardness of the pair
   Real cPrime = 0, cgamma = 0;  // single and mean mesh stiffness, N/(mm·µm)
-  Real mred = 0;         // reduced mass, kg/mm
-  Real nbez = 0;         // reference speed n1/nres1
-  Real SigmaHC = 0;      // contact stress at the pitch point
-  Real Yeps = 0;         // contact ratio factor of the root stress
+  Real mred = 0;                // reduced mass, kg/mm
+  Real nbez = 0;                // reference speed n1/nres1
+  Real SigmaHC = 0;             // contact stress at the pitch point
+  Real Yeps = 0;                // contact ratio factor of the root stress
 
   bool operator==(const TGearPairResults&) const = default;
 };
@@ -263,19 +263,19 @@ struct TCadDrawingData {
 struct TGearPairData {
   TGearPairInput GearPairInput;
   TGearInput GearInput;
-  PerGear<std::uint16_t> TipInputMode;     // 1 tip clearance c, 2 tip shortening kmn, 3 da
+  PerGear<std::uint16_t> TipInputMode;       // 1 tip clearance c, 2 tip shortening kmn, 3 da
   PerGear<ShortString<10>> ToolProfileName;  // "Normal", "Protub." or empty
-  PerGear<std::uint16_t> HelixDirection;   // 1 rechtssteigend, 2 linkssteigend, 3 frei;
-                                           // [1] input (the forms' flank direction), [2] derived
-  PerGear<std::uint8_t> ChamferFlank;      // the tool has a chamfer flank
-  std::uint16_t StrengthMethod = 2;        // 1 DIN 3990 T1-3, 2 DIN 3990 T41, 3 entered
+  PerGear<std::uint16_t> HelixDirection;     // 1 rechtssteigend, 2 linkssteigend, 3 frei;
+                                             // [1] input (the forms' flank direction), [2] derived
+  PerGear<std::uint8_t> ChamferFlank;        // the tool has a chamfer flank
+  std::uint16_t StrengthMethod = 2;          // 1 DIN 3990 T1-3, 2 DIN 3990 T41, 3 entered
   TMaterialData MaterialData;
-  PerGear<std::uint16_t> MaterialRecNo;    // record of the material database
+  PerGear<std::uint16_t> MaterialRecNo;  // record of the material database
   TStrengthFactors StrengthFactors;
   TLoadSpectrum LoadSpectrum;
   TPlanetaryData PlanetaryData;
   TGearResults GearResults;
-  PerGear<ShortString<8>> ToleranceText;   // quality and tolerance designation
+  PerGear<ShortString<8>> ToleranceText;  // quality and tolerance designation
   std::int32_t MaxQuality = 0;
   TTestDimensions TestDimensions;
   TGearPairResults GearPairResults;

@@ -27,15 +27,19 @@ constexpr std::int32_t kIsoTable[21][8] = {
 };
 
 // Upper bounds (exclusive) of the DIN 3967 diameter ranges 1..11.
-constexpr std::array<int, 11> kDinBounds = {10, 50, 125, 280, 560, 1000, 1600, 2500, 4000, 6300,
-                                            10001};
+constexpr std::array<int, 11> kDinBounds = {10,   50,   125,  280,  560,  1000,
+                                            1600, 2500, 4000, 6300, 10001};
 
 // DIN 3967 tooth-thickness tolerance, series 21..30, µm.
 constexpr std::int32_t kDinTsn[11][10] = {
-    {3, 5, 8, 12, 20, 30, 50, 80, 130, 200},         {5, 8, 12, 20, 30, 50, 80, 130, 200, 300},
-    {6, 10, 16, 25, 40, 60, 100, 160, 250, 400},     {8, 12, 20, 30, 50, 80, 130, 200, 300, 500},
-    {10, 16, 25, 40, 60, 100, 160, 250, 400, 600},   {12, 20, 30, 50, 80, 130, 200, 300, 500, 800},
-    {16, 25, 40, 60, 100, 160, 250, 400, 600, 1000}, {20, 30, 50, 80, 130, 200, 300, 500, 800, 1300},
+    {3, 5, 8, 12, 20, 30, 50, 80, 130, 200},
+    {5, 8, 12, 20, 30, 50, 80, 130, 200, 300},
+    {6, 10, 16, 25, 40, 60, 100, 160, 250, 400},
+    {8, 12, 20, 30, 50, 80, 130, 200, 300, 500},
+    {10, 16, 25, 40, 60, 100, 160, 250, 400, 600},
+    {12, 20, 30, 50, 80, 130, 200, 300, 500, 800},
+    {16, 25, 40, 60, 100, 160, 250, 400, 600, 1000},
+    {20, 30, 50, 80, 130, 200, 300, 500, 800, 1300},
     {25, 40, 60, 100, 160, 250, 400, 600, 1000, 1600},
     {30, 50, 80, 130, 200, 300, 500, 800, 1300, 2000},
     {40, 60, 100, 160, 250, 400, 600, 1000, 1600, 2400},
@@ -57,7 +61,7 @@ constexpr std::int32_t kDinAsne[11][11] = {
 };
 
 constexpr std::array<std::string_view, 11> kSeriesLetters = {"a", "ab", "b", "bc", "c", "cd",
-                                                              "d", "e",  "f", "g",  "h"};
+                                                             "d", "e",  "f", "g",  "h"};
 constexpr std::array<std::string_view, 8> kAaTexts = {"js 4", "js 5", "js 6", "js 7",
                                                       "js 8", "js 9", "js10", "js11"};
 
@@ -79,7 +83,9 @@ int RangeOf(Real n, const std::array<int, N>& bounds) {
 // The size is taken without its sign before the small shift that makes every upper bound
 // inclusive, so an internal pair (negative centre distance or diameter) falls into the
 // same range as the external one of equal size.
-int IsoSizeRange(Real a) { return RangeOf(std::fabs(std::trunc(std::fabs(a) - 0.01L)), kIsoBounds); }
+int IsoSizeRange(Real a) {
+  return RangeOf(std::fabs(std::trunc(std::fabs(a) - 0.01L)), kIsoBounds);
+}
 
 std::int32_t IsoTolerance(std::uint16_t grade, Real a) {
   if (grade < 1 || grade > 8) return 0;

@@ -87,8 +87,8 @@ void Unit0() {
   pr.alphaRad = DegreeToRad(in.alpha_n);
   pr.betaRad = DegreeToRad(in.beta);
   pr.Pn = 25.4L / in.mn;
-  HelixDirection[2] = MatingHelixDirection(HelixDirection[1], HelixDirection[2],
-                                           GearInput.z[2] < 0);
+  HelixDirection[2] =
+      MatingHelixDirection(HelixDirection[1], HelixDirection[2], GearInput.z[2] < 0);
   const Real cosBeta = std::cos(pr.betaRad);
   pr.mt = in.mn / cosBeta;
   for (int i = 1; i <= 2; ++i) GearResults.d[i] = pr.mt * GearInput.z[i];

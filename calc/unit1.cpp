@@ -15,8 +15,7 @@ std::string MakeToleranceText(std::int32_t quality, std::uint16_t asneSeries,
                               std::uint16_t tsnSeries) {
   std::string q = std::to_string(quality);
   if (q.size() < 2) q.insert(0, 2 - q.size(), ' ');
-  return q + " " + std::string(AsneSeriesLetter(asneSeries)) + " " +
-         std::to_string(tsnSeries + 20);
+  return q + " " + std::string(AsneSeriesLetter(asneSeries)) + " " + std::to_string(tsnSeries + 20);
 }
 
 }  // namespace
@@ -32,8 +31,8 @@ void Unit1() {
   const Real mn = in.mn;
   const int zSum = GearInput.z[1] + GearInput.z[2];
 
-  MaxQuality = GearInput.Quality[1] > GearInput.Quality[2] ? GearInput.Quality[1]
-                                                            : GearInput.Quality[2];
+  MaxQuality =
+      GearInput.Quality[1] > GearInput.Quality[2] ? GearInput.Quality[1] : GearInput.Quality[2];
 
   for (int i = 1; i <= 2; ++i) {
     if (GearInput.TsnSeries[i] <= 10) {
@@ -81,8 +80,8 @@ void Unit1() {
   pr.betaB = std::atan(TanChecked(pr.betaRad) * cosAlphaT);
 
   const Real invAlphaT = Involute(pr.alphaT);
-  pr.invAlphaWt = zSum == 0 ? invAlphaT
-                            : 2 * tanAlpha * (GearInput.x[1] + GearInput.x[2]) / zSum + invAlphaT;
+  pr.invAlphaWt =
+      zSum == 0 ? invAlphaT : 2 * tanAlpha * (GearInput.x[1] + GearInput.x[2]) / zSum + invAlphaT;
   pr.alphaWt = ArcInvolute(pr.invAlphaWt);
   if (pr.alphaWt == 0) {
     RunFlags.CalcErrorFlag = 1;

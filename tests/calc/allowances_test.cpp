@@ -30,8 +30,7 @@ TEST_F(CalcTest, ExamplePairThroughUnit1) {
 
   // Working pressure angle from x1 + x2 = 1.09; the program's inverse involute stops at an
   // involute error of 1e-7, a few millionths of the angle.
-  const long double awt =
-      ref::InvInverse(2 * std::tan(kAlpha) * 1.09L / 74 + ref::Inv(kAlphaT));
+  const long double awt = ref::InvInverse(2 * std::tan(kAlpha) * 1.09L / 74 + ref::Inv(kAlphaT));
   EXPECT_REL(pr.alphaWt, awt, 2e-6);
   EXPECT_NEAR(static_cast<double>(pr.alphaWt * 180 / ref::kPi), 23.946, 5e-4);
   const long double d1 = 16 * kMt, d2 = 58 * kMt;

@@ -41,6 +41,6 @@ inline long double InvInverse(long double y) {
 }  // namespace ref
 
 // Relative comparison for values of the calculation.
-#define EXPECT_REL(actual, expected, rel)                                              \
-  EXPECT_NEAR(static_cast<double>(actual), static_cast<double>(expected),              \
+#define EXPECT_REL(actual, expected, rel)                                 \
+  EXPECT_NEAR(static_cast<double>(actual), static_cast<double>(expected), \
               std::fabs(static_cast<double>(expected)) * (rel) + 1e-12)

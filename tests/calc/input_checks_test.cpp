@@ -23,8 +23,7 @@ TEST_F(CalcTest, InputCheckTable) {
       {"alpha 45", [] { GearPairInput.alpha_n = 45; }, nullptr},
       {"alpha 4.99", [] { GearPairInput.alpha_n = 4.99L; }, "Fatal  : alpha !"},
       {"alpha 45.01", [] { GearPairInput.alpha_n = 45.01L; }, "Fatal  : alpha !"},
-      {"alpha NaN",
-       [] { GearPairInput.alpha_n = std::numeric_limits<long double>::quiet_NaN(); },
+      {"alpha NaN", [] { GearPairInput.alpha_n = std::numeric_limits<long double>::quiet_NaN(); },
        "Fatal  : alpha !"},
       {"alpha before beta",
        [] {
@@ -69,16 +68,18 @@ TEST_F(CalcTest, StepsAfterAFatalInputAddOnlyTheirOwnLine) {
   const long double a = GearPairInput.a;
   CalculateAll();
   EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
-  ASSERT_GE(CalcMessageList.Count, 2);
+  ASSERT_GE(CalcMessageList.Count, 3);
   EXPECT_EQ(CalcMessageList.Entries[1], "Fatal  : mn <= 0!");
   EXPECT_EQ(CalcMessageList.Entries[2], "Fatal  : Unit1");
+  EXPECT_EQ(CalcMessageList.Entries[3], "Fatal  : Unit2");
+  EXPECT_EQ(CalcMessageList.Count, 3);
   EXPECT_EQ(GearPairInput.a, a);  // nothing adapted
 
   // A second run starts clean.
   GearPairInput.mn = 6.5L;
   CalculateAll();
   EXPECT_EQ(RunFlags.CalcErrorFlag, 0);
-  EXPECT_EQ(CalcMessageList.Count, 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"eps.beta < 1 !"});
 
   RunFlags.CalcErrorFlag = 1;
   ClearCalcMessages();

@@ -9,9 +9,9 @@ TEST(IsoToleranceTest, SizeRangeUpperBoundsAreInclusive) {
     long double a;
     int range;
   };
-  for (const Case& c : {Case{0, 1}, Case{3.0L, 1}, Case{3.02L, 2}, Case{80.0L, 7},
-                        Case{80.02L, 8}, Case{2500.0L, 20}, Case{2500.02L, 21},
-                        Case{1e9L, 21}, Case{-80.0L, 7}, Case{-80.02L, 8}}) {
+  for (const Case& c :
+       {Case{0, 1}, Case{3.0L, 1}, Case{3.02L, 2}, Case{80.0L, 7}, Case{80.02L, 8},
+        Case{2500.0L, 20}, Case{2500.02L, 21}, Case{1e9L, 21}, Case{-80.0L, 7}, Case{-80.02L, 8}}) {
     EXPECT_EQ(IsoSizeRange(c.a), c.range) << static_cast<double>(c.a);
   }
 }
@@ -38,16 +38,16 @@ TEST(Din3967Test, DiameterRangeBoundaries) {
 }
 
 TEST(Din3967Test, ToleranceAndUpperDeviationValues) {
-  EXPECT_EQ(Din3967Tolerance(5, 125.0L), 40);     // series 25, range 3
-  EXPECT_EQ(Din3967Tolerance(5, 125.001L), 50);   // range 4
+  EXPECT_EQ(Din3967Tolerance(5, 125.0L), 40);    // series 25, range 3
+  EXPECT_EQ(Din3967Tolerance(5, 125.001L), 50);  // range 4
   EXPECT_EQ(Din3967Tolerance(1, 5), 3);
   EXPECT_EQ(Din3967Tolerance(10, 9000), 2400);
   EXPECT_EQ(Din3967Tolerance(11, 100), 0);
   EXPECT_EQ(Din3967Tolerance(0, 100), 0);
-  EXPECT_EQ(Din3967UpperDeviation(8, 125.0L), 40);    // e
+  EXPECT_EQ(Din3967UpperDeviation(8, 125.0L), 40);  // e
   EXPECT_EQ(Din3967UpperDeviation(8, 125.001L), 56);
-  EXPECT_EQ(Din3967UpperDeviation(1, 9000), 2000);   // a, last range
-  EXPECT_EQ(Din3967UpperDeviation(11, 400), 0);      // h
+  EXPECT_EQ(Din3967UpperDeviation(1, 9000), 2000);  // a, last range
+  EXPECT_EQ(Din3967UpperDeviation(11, 400), 0);     // h
   EXPECT_EQ(Din3967UpperDeviation(12, 400), 0);
 }
 
@@ -67,10 +67,10 @@ TEST_F(CalcTest, NextStandardModule) {
     long double m;
     long double expected;
   };
-  for (const Case& c : {Case{+1, 2.5L, 3}, Case{-1, 2.5L, 2}, Case{0, 2.6L, 3},
-                        Case{-1, 2.6L, 2.5L}, Case{0, 2.5L, 2.5L}, Case{0, 0.01L, 0.05L},
-                        Case{-1, 0.05L, 0.05L}, Case{+1, 60, 60}, Case{0, 100, 60},
-                        Case{0, 6.5L, 8}}) {
+  for (const Case& c :
+       {Case{+1, 2.5L, 3}, Case{-1, 2.5L, 2}, Case{0, 2.6L, 3}, Case{-1, 2.6L, 2.5L},
+        Case{0, 2.5L, 2.5L}, Case{0, 0.01L, 0.05L}, Case{-1, 0.05L, 0.05L}, Case{+1, 60, 60},
+        Case{0, 100, 60}, Case{0, 6.5L, 8}}) {
     EXPECT_EQ(NextStandardModule(c.mode, c.m), c.expected)
         << c.mode << " " << static_cast<double>(c.m);
   }
