@@ -176,8 +176,9 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   // 0 stands for a material record whose class was no number.
   io.Enum(d.MaterialData.MaterialType[1], 0, 8);  // 98, 99
   io.Enum(d.MaterialData.MaterialType[2], 0, 8);
-  io.IntAsReal(g.k[1], 0, 10000);  // 100, 101
-  io.IntAsReal(g.k[2], 0, 10000);
+  // The teeth spanned of an internal gear carry its sign, as its diameters do.
+  io.IntAsReal(g.k[1], -10000, 10000);  // 100, 101
+  io.IntAsReal(g.k[2], -10000, 10000);
   io.Label("Rechenmethode  1=DIN3990T.1   2=DIN3990T.41   3=Faktoren manuell");  // 102
   io.Enum(d.StrengthMethod, 1, 3);                                               // 103
   for (Real* x :

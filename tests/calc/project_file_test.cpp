@@ -220,7 +220,7 @@ TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
       {"heat treatment 8", 90, "8", S::BadValue},
       {"strength method 4", 103, "4", S::BadValue},
       {"planets 0", 145, "0", S::BadValue},
-      {"teeth spanned negative", 100, "-2.0000000", S::BadValue},
+      {"teeth spanned far below", 100, "-20000.0000000", S::BadValue},
       {"teeth spanned huge", 101, "1e30", S::BadValue},
       {"helix direction 4", 172, "4", S::BadValue},
       {"tip input mode 0", static_cast<int>(good.size()) - 5, "0", S::BadValue},
