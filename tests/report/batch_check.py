@@ -59,7 +59,7 @@ def main(vyr1, project, unreportable=None):
                                  "Sicherh. Grübchenbildung\tSH\t", "BETRIEBSDATEN"):
                     check(expected in text, f"{label}: report lacks {expected!r}")
                 # The example pair's values against an evaluation of their own.
-                for f in pair_values.check_report(text):
+                for f in pair_values.check_report(text, "default"):
                     check(False, f"{label}: {f}")
 
             r = run(vyr1, ["fehlt.vyr", "/I"], work, env)

@@ -22,3 +22,10 @@ file(GLOB result_html ${CMAKE_CURRENT_SOURCE_DIR}/report/golden/filled_*.htm
 add_test(NAME result_reports_html_parse
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/report/result_html_check.py
                  ${result_html})
+
+# The key values of the pinned example reports against independent evaluations.
+foreach(pair default internal)
+  add_test(NAME example_report_values_${pair}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/report/pair_values.py ${pair}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/report/golden/example_${pair}.tab)
+endforeach()
