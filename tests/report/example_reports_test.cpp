@@ -6,6 +6,7 @@
 // On a mismatch the actual output is left beside the test binary as "actual-<name>".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,7 +14,9 @@
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
+#include "report/excerpt_report.h"
 #include "report/full_report.h"
+#include "report/workshop.h"
 #include "tests/report/report_fixture.h"
 
 namespace {
@@ -65,5 +68,56 @@ TEST_F(ExampleReportTest, InternalExampleGeometry) {
   LoadShippedProject("INNEN");
   ExpectGeometryGoldens("example_internal");
 }
+
+// The geometry page of the excerpt and the workshop printouts of both gears of the
+// calculated default pair, metric in the three forms and in inch as text.
+struct ShortCalculatedCase {
+  const char* name;
+  void (*set)();
+};
+
+class CalculatedShortReportTest : public ExampleReportTest,
+                                  public ::testing::WithParamInterface<ShortCalculatedCase> {
+ protected:
+  std::string Run(OutputDevice device) {
+    ConfigSettings.TextDevice = device;
+    ConfigSettings.HtmlBrowserProgram = "/usr/bin/browser";
+    std::string out;
+    for (const auto& report :
+         {+[] { return PrintExcerptReport(kReportGeometry); }, +[] { return WorkshopPrintout(1); },
+          +[] { return WorkshopPrintout(2); }}) {
+      delivery.calls.clear();
+      ReportCopyNumber = 0;
+      EXPECT_TRUE(report());
+      if (device == kDeviceScreen)
+        out += delivery.calls.empty() ? std::string() : delivery.calls[0].content;
+      else if (device == kDeviceTabFile)
+        out += ReadBytes("$$$1.txt");
+      else
+        out += ReadBytes("vyr1.htm");
+      std::filesystem::remove("vyr1.htm");
+    }
+    return out;
+  }
+};
+
+TEST_P(CalculatedShortReportTest, ExcerptGeometryAndWorkshop) {
+  GetParam().set();
+  CalculateAll();
+  ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+  const std::string base = std::string("calculated_") + GetParam().name;
+  ExpectGolden(Run(kDeviceScreen), base + ".txt");
+  if (NumberFormatSettings.UnitSystem == 1) return;
+  ExpectGolden(Run(kDeviceTabFile), base + ".tab");
+  ExpectGolden(Run(kDeviceHtmlFile), base + ".htm");
+}
+
+const ShortCalculatedCase kCalculatedCases[] = {
+    {"default", [] {}},
+    {"inch", [] { NumberFormatSettings.UnitSystem = 1; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CalculatedShortReportTest, ::testing::ValuesIn(kCalculatedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,7 +18,8 @@ set_tests_properties(vyr1_batch_run PROPERTIES FIXTURES_REQUIRED batch_projects)
 
 # The HTML forms of the result reports parse and keep their texts as text.
 file(GLOB result_html ${CMAKE_CURRENT_SOURCE_DIR}/report/golden/filled_*.htm
-     ${CMAKE_CURRENT_SOURCE_DIR}/report/golden/short_*.htm)
+     ${CMAKE_CURRENT_SOURCE_DIR}/report/golden/short_*.htm
+     ${CMAKE_CURRENT_SOURCE_DIR}/report/golden/calculated_*.htm)
 add_test(NAME result_reports_html_parse
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/report/result_html_check.py
                  ${result_html})
