@@ -1,6 +1,7 @@
 #include "base/shared_state.h"
 #include "calc/drawing_values.h"
 #include "calc/geometry_chain.h"
+#include "calc/strength.h"
 #include "calc/test_dimensions.h"
 #include "calc/tooth_geometry.h"
 
@@ -8,9 +9,7 @@ void CalculateAll() {
   RunFlags.AbortFlag = 0;
   ClearCalcMessages();
   CalculateGeometry();
-  // The load capacity (CalculateStrength) joins here, run only when the geometry found no
-  // fatal error:
-  //   if (!RunFlags.CalcErrorFlag) CalculateStrength();
+  if (!RunFlags.CalcErrorFlag) CalculateStrength();
 }
 
 void CalculateGeometry() {

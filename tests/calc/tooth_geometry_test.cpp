@@ -293,7 +293,8 @@ TEST_F(CalcTest, PairCheckMessages) {
          GearPairInput.a = 0;
          TipInputMode[1] = TipInputMode[2] = 2;
        },
-       {"eps.beta < 1 !"}},
+       // The load capacity then skips clutch toothing with its warning.
+       {"eps.beta < 1 !", "Warnung: z1+z2=0 !"}},
       {"integer ratio",
        [] {
          GearInput.z[2] = 32;
