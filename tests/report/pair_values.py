@@ -6,6 +6,9 @@ check of the rows of a tab-separated report (Latin-1, decimal comma) against the
   internal  the shipped internal example: mn 2.5, z 21/-63, alpha_n 20°, beta 0,
             x 0.25/0, tips without shortening (as the report prints them), balls 4.5
 
+and, when the report has its load-capacity part, the nominal torques from power and speed
+(500 kW and 15 kW at 1500 1/min) and the tangential force at the reference circle.
+
 The formulas are written here from the standard, not taken from the program. Internal gears
 carry the sign of z in their diameters and dimensions, as the report prints them.
 
@@ -26,8 +29,10 @@ def inverse_involute(v):
 
 
 PAIRS = {
-    "default": dict(mn=6.5, z=(16, 58), alpha=20, beta=9, x=(0.52, 0.57), b=88, dm=12),
-    "internal": dict(mn=2.5, z=(21, -63), alpha=20, beta=0, x=(0.25, 0.0), b=25, dm=4.5),
+    "default": dict(mn=6.5, z=(16, 58), alpha=20, beta=9, x=(0.52, 0.57), b=88, dm=12,
+                    power=500, n1=1500),
+    "internal": dict(mn=2.5, z=(21, -63), alpha=20, beta=0, x=(0.25, 0.0), b=25, dm=4.5,
+                     power=15, n1=1500),
 }
 
 
@@ -71,7 +76,13 @@ def evaluate(name, rows):
                     + 2 * x2 * mn * math.sin(an))
     balls = [ball_dimension(z, x, dbi, mn, an, at, p["dm"])
              for z, x, dbi in ((z1, x1, db[0]), (z2, x2, db[1]))]
-    return {
+    checks = {}
+    if ("Nenndrehmoment", "T") in rows:  # the load-capacity part is in the report
+        n = [p["n1"], p["n1"] * z1 / z2]
+        torque = [p["power"] * 30000 / (math.pi * v) for v in n]
+        checks[("Nenndrehmoment", "T")] = torque
+        checks[("Nenn-Umfangskraft am Teilzyl.", "Ft")] = [2000 * torque[0] / d[0]]
+    return checks | {
         ("Stirnmodul", "mt"): [mt],
         ("Teilkreisdurchmesser", "d"): d,
         ("Grundkreisdurchmesser", "db"): db,
