@@ -82,8 +82,9 @@ TEST_F(ExampleReportTest, InternalExample) {
   ExpectFullReportGoldens("example_internal", 5e-3, 5e-3);
 }
 
-// The geometry page of the excerpt and the workshop printouts of both gears of the
-// calculated default pair, metric in the three forms and in inch as text.
+// The excerpt (both pages) and the workshop printouts of both gears of the calculated
+// default pair, metric in the three forms and in inch as text, and of the same pair under
+// a load its gears do not endure (safeties below 1, with their service lives).
 struct ShortCalculatedCase {
   const char* name;
   void (*set)();
@@ -97,7 +98,7 @@ class CalculatedShortReportTest : public ExampleReportTest,
     ConfigSettings.HtmlBrowserProgram = "/usr/bin/browser";
     std::string out;
     for (const auto& report :
-         {+[] { return PrintExcerptReport(kReportGeometry); }, +[] { return WorkshopPrintout(1); },
+         {+[] { return PrintExcerptReport(kReportBoth); }, +[] { return WorkshopPrintout(1); },
           +[] { return WorkshopPrintout(2); }}) {
       delivery.calls.clear();
       ReportCopyNumber = 0;
@@ -114,10 +115,18 @@ class CalculatedShortReportTest : public ExampleReportTest,
   }
 };
 
-TEST_P(CalculatedShortReportTest, ExcerptGeometryAndWorkshop) {
+TEST_P(CalculatedShortReportTest, ExcerptAndWorkshop) {
   GetParam().set();
   CalculateAll();
   ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+  const strength_ref::Rating ref = strength_ref::RefRate();
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_REL(GearResults.SH[i], ref.SH[i], 1e-6);
+    EXPECT_REL(GearResults.SF[i], ref.SF[i], 1e-4);
+    EXPECT_REL(GearResults.tH1[i], ref.tH1[i], 1e-3);
+    EXPECT_REL(GearResults.tF[i], ref.tF[i], 1e-2);
+  }
   const std::string base = std::string("calculated_") + GetParam().name;
   ExpectGolden(Run(kDeviceScreen), base + ".txt");
   if (NumberFormatSettings.UnitSystem == 1) return;
@@ -128,6 +137,7 @@ TEST_P(CalculatedShortReportTest, ExcerptGeometryAndWorkshop) {
 const ShortCalculatedCase kCalculatedCases[] = {
     {"default", [] {}},
     {"inch", [] { NumberFormatSettings.UnitSystem = 1; }},
+    {"overload", [] { GearPairInput.P = 1400; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CalculatedShortReportTest, ::testing::ValuesIn(kCalculatedCases),
