@@ -22,12 +22,14 @@ bool Finite(long double x) { return std::isfinite(x); }
 }  // namespace
 
 long double TanChecked(long double x) {
-  const long double c = std::cos(x);
-  if (!Finite(x) || c == 0) {
+  // No finite extended value has a cosine of exactly 0, so only a non-finite argument
+  // fails; tanl costs half of the sine and cosine it replaces (the involute inverse
+  // calls it in a loop).
+  if (!Finite(x)) {
     AddCalcMessage("Error: function tan in Unit math");
     return kInfiniteSubstitute;
   }
-  return std::sin(x) / c;
+  return std::tan(x);
 }
 
 long double ArcSinChecked(long double x) {

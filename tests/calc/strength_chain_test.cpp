@@ -38,7 +38,9 @@ TEST_F(StrengthChainTest, ExamplePairIsRatedByEachMethod) {
       for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GT(GearResults.SH[i], 0);
-        if (P > 1000) EXPECT_GT(GearResults.tH1[i], 0);
+        if (P > 1000) {
+          EXPECT_GT(GearResults.tH1[i], 0);
+        }
         EXPECT_REL(GearResults.SH[i], ref.SH[i], 1e-9);
         EXPECT_REL(GearResults.SF[i], ref.SF[i], 1e-7);
         EXPECT_REL(GearResults.tH1[i], ref.tH1[i], 1e-7);
