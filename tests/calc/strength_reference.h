@@ -174,8 +174,13 @@ inline Rating RefRate() {
                  Cv3 = eG <= 2 ? 0.23 : 0.096 / (eG - 1.56);
     auto Ca = [](double s) { return std::pow(s / 97 - 18.45, 2) / 18 + 1.5; };
     const double Cay = (Ca(D(M.SigmaHlim[1])) + Ca(D(M.SigmaHlim[2]))) / 2;
-    const double BP = cp * (std::max(D(G.fp[1]), D(G.fp[2])) - 2.5) / w;
-    const double Bf = cp * (std::max(D(G.ff[1]), D(G.ff[2])) - 2.5) / w;
+    // Running-in allowance of the pitch and form deviations by the coarser quality grade.
+    static const double kAllowance[13] = {0,   0.05, 0.1,  0.2,  0.7,  1.5, 2.5,
+                                          4.0, 8.0,  15.0, 30.0, 45.0, 60.0};
+    const double yp =
+        kAllowance[std::clamp(std::max(GearInput.Quality[1], GearInput.Quality[2]), 1, 12)];
+    const double BP = cp * (std::max(D(G.fp[1]), D(G.fp[2])) - yp) / w;
+    const double Bf = cp * (std::max(D(G.ff[1]), D(G.ff[2])) - yp) / w;
     const double Bk = std::fabs(1 - cp * Cay / w);
     const double N = n[1] / nE1;
     EXPECT_LT(N, 0.85) << "the cases stay subcritical";

@@ -27,7 +27,7 @@ using strength_ref::RefRate;
 
 // Geometry of a generated pair from the inputs, as the geometry chain leaves it for the
 // rating: signed diameters of an internal gear, the working centre distance from the
-// profile shifts, the tip diameters from the addendum, and quality-6 deviations.
+// profile shifts, the tip diameters from the addendum, and fixed deviations.
 void SetGeometry() {
   TGearPairResults& R = GearPairResults;
   TGearResults& G = GearResults;
@@ -69,7 +69,7 @@ void SetGeometry() {
     G.fHbeta[i] = 10 + i;
   }
   GearPairResults.fHbeta5 = 7;
-  MaxQuality = 6;
+  MaxQuality = std::max(GearInput.Quality[1], GearInput.Quality[2]);
   GearPairInput.a = (G.dw[1] + G.dw[2]) / 2;
   const double pbt = kPi * mt * std::cos(at);
   auto path = [&](int i) {
@@ -145,6 +145,7 @@ void Internal() {
   GearInput.x[2] = 0.3L;
   GearPairInput.P = 200;
 }
+void CoarseWheel() { GearInput.Quality[2] = 8; }
 void LightLoad() { GearPairInput.P = 5; }
 void Overload() { GearPairInput.P = 1200; }
 
@@ -158,6 +159,7 @@ TEST_F(StrengthTest, RatingAgreesWithAnIndependentEvaluation) {
       {"large profile shift", 2, LargeShift},
       {"internal pair", 1, Internal},
       {"internal pair, Teil 41", 2, Internal},
+      {"coarser wheel grade, larger running-in allowance", 2, CoarseWheel},
       {"light load", 2, LightLoad},
       {"overload, finite lives", 2, Overload},
   };

@@ -74,12 +74,11 @@ class ExampleReportTest : public ReportTest {
 
 TEST_F(ExampleReportTest, DefaultPair) { ExpectFullReportGoldens("example_default", 1e-6, 1e-4); }
 
-// The reference rating and the program differ on this internal pair by about 0.15 % (SH of
-// the pinion 1.7583 against 1.7557, SF 3.6423 against 3.6300); the safeties are held to
-// half a percent here until the two agree.
+// Quality 7 (the default pair has 6): the running-in allowance of the dynamic factor
+// follows the grade.
 TEST_F(ExampleReportTest, InternalExample) {
   LoadShippedProject("INNEN");
-  ExpectFullReportGoldens("example_internal", 5e-3, 5e-3);
+  ExpectFullReportGoldens("example_internal", 1e-6, 1e-4);
 }
 
 // The excerpt (both pages) and the workshop printouts of both gears of the calculated
