@@ -85,19 +85,7 @@ bool OutExcerptPage(void (*rows)()) {
 
 bool PrintExcerptReport(std::uint16_t mode) {
   InitPartHeader(ReportTitleLine("  ", "Auszug Geometrie nach DIN 3960/61/67"), "Rad 2");
-  if (RunFlags.CalcErrorFlag) {
-    ShowMessageList();
-    return false;
-  }
-  if (GearInput.z[1] + GearInput.z[2] == 0 && mode != kReportGeometry) {
-    ShowError(kNoStrengthForClutchToothing);
-    return false;
-  }
-  TextLineBuffer.TextLineCount = 0;
-  OpenOutput(kDeviceConfigured, CurrentProject.ProjectName);
-  if (RunFlags.AbortFlag) return false;
-  OpenReportFile();
-  if (RunFlags.AbortFlag) return AbandonReport();
+  if (!OpenResultReport(mode)) return false;
   if ((mode == kReportGeometry || mode == kReportBoth) && !OutExcerptPage(OutGeometryExcerpt))
     return AbandonReport();
   if (mode == kReportStrength || mode == kReportBoth) {

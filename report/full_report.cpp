@@ -180,8 +180,7 @@ bool AbandonReport() {
   return false;
 }
 
-bool PrintFullReport(std::uint16_t mode) {
-  InitPartHeader(ReportTitleLine("   ", "Zahnradgeometrie nach DIN 3960/61/67"), "Rad2");
+bool OpenResultReport(std::uint16_t mode) {
   if (RunFlags.CalcErrorFlag) {
     ShowMessageList();
     return false;
@@ -195,6 +194,12 @@ bool PrintFullReport(std::uint16_t mode) {
   if (RunFlags.AbortFlag) return false;
   OpenReportFile();
   if (RunFlags.AbortFlag) return AbandonReport();
+  return true;
+}
+
+bool PrintFullReport(std::uint16_t mode) {
+  InitPartHeader(ReportTitleLine("   ", "Zahnradgeometrie nach DIN 3960/61/67"), "Rad2");
+  if (!OpenResultReport(mode)) return false;
 
   const bool geometry = mode == kReportGeometry || mode == kReportBoth;
   const bool strength = mode == kReportStrength || mode == kReportBoth;

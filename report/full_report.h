@@ -38,6 +38,10 @@ bool OutTolerancePages();  // allowance and backlash, test dimensions, DIN 3961 
 bool OutStrengthPart();    // its own header, four pages and the messages page
 // Closes a stopped report's output without delivering it; always false.
 bool AbandonReport();
+// Opens the configured output for a result report of the given mode. While CalcErrorFlag
+// is set it shows the message list instead, and it refuses the load capacity of clutch
+// toothing; false when no output is open.
+bool OpenResultReport(std::uint16_t mode);
 
 // Test-dimension block "PRÜFMASSE": the section and its rows, then OutPageEnd.
 void OutTestDimensions();
