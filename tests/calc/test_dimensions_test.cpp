@@ -87,3 +87,18 @@ TEST_F(CalcTest, InternalGearDeviationsUseSizes) {
   const long double d = std::fabs(GearResults.d[2]);
   EXPECT_REL(GearResults.Fp[2], 7.25L * std::cbrt(d) / std::pow(58.0L, 1.0L / 7) * 1.4L, 1e-12);
 }
+
+// The default pair with only z2 made -16 (clutch toothing) keeps x2 = 0.57 of its external
+// wheel: on 16 internal teeth the circle d + 2·x·mn then lies inside the base circle, where
+// the span width has no involute to measure, and the chain stops there. Made a hub with
+// x2 = -x1, the same pair calculates (PairCheckMessages).
+TEST_F(CalcTest, SpanWidthCircleInsideTheBaseCircleIsFatal) {
+  GearInput.z[2] = -16;
+  CalculateAll();
+  EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+  const auto m = Messages();
+  ASSERT_FALSE(m.empty());
+  EXPECT_EQ(m.back(), "Fatal  : Zahnweite ! (acos)");
+  const long double dx = GearResults.d[2] + 2 * GearPairInput.mn * GearInput.x[2];
+  EXPECT_LT(std::fabs(dx), std::fabs(GearResults.db[2]));
+}

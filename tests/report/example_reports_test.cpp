@@ -81,6 +81,28 @@ TEST_F(ExampleReportTest, InternalExample) {
   ExpectFullReportGoldens("example_internal", 1e-6, 1e-4);
 }
 
+// Clutch toothing (z1 + z2 = 0, centre distance 0) calculated from the default pair with the
+// wheel made the hub: the geometry runs through, the load capacity is skipped with its
+// warning, and the full report gives its geometry part.
+TEST_F(ExampleReportTest, ClutchToothingGeometryPart) {
+  GearInput.z[2] = -16;
+  GearInput.x[2] = -0.52L;
+  GearPairInput.a = 0;
+  TipInputMode[1] = TipInputMode[2] = 2;
+  CalculateAll();
+  ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+  EXPECT_EQ(GearPairInput.a, 0);
+  EXPECT_EQ(CalcMessageList.Entries[CalcMessageList.Count], "Warnung: z1+z2=0 !");
+  ConfigSettings.TextDevice = kDeviceScreen;
+  ASSERT_TRUE(PrintFullReport(kReportGeometry));
+  ASSERT_EQ(delivery.calls.size(), 1u);
+  ExpectGolden(delivery.calls[0].content, "example_clutch.txt");
+  ConfigSettings.TextDevice = kDeviceTabFile;
+  ReportCopyNumber = 0;
+  ASSERT_TRUE(PrintFullReport(kReportGeometry));
+  ExpectGolden(ReadBytes("$$$1.txt"), "example_clutch.tab");
+}
+
 // The excerpt (both pages) and the workshop printouts of both gears of the calculated
 // default pair, metric in the three forms and in inch as text, and of the same pair under
 // a load its gears do not endure (safeties below 1, with their service lives).
