@@ -26,6 +26,9 @@ namespace {
 constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 // Lines 1 to 5 (rules, title, version) must all be there for a file to count as ours.
 constexpr std::size_t kHeaderLines = 5;
+// Tooth counts beyond any real gear (racks included) are refused: the calculation adds and
+// multiplies them as integers, which must not overflow.
+constexpr int kMaxTeeth = 100000;
 
 // Where the table's values live: the program's data when writing, scratch copies of it
 // when reading.
@@ -87,7 +90,7 @@ void DocumentsSectionLines(Io& io, TDocumentList& docs) {
 template <class Io>
 void GearLines(Io& io, TGearInput& g, int i) {
   io.Ext(g.hfP0_mn[i]);
-  io.Int(g.z[i]);
+  io.BoundedInt(g.z[i], -kMaxTeeth, kMaxTeeth);
   io.Ext(g.x[i]);
   io.Enum(g.ToolPreset[i], 1, 4);
   io.Ext(g.haP0_mn[i]);
@@ -273,6 +276,7 @@ class LineWriter {
   void Description(std::string_view s) { WriteLine(OneLine(s, '|')); }
   void Ext(Real x) { WriteRealLine(x); }
   void Int(std::int32_t i) { WriteIntLine(i); }
+  void BoundedInt(std::int32_t i, int, int) { WriteIntLine(i); }
   void Enum(std::int32_t v, int, int) { WriteIntLine(v); }
   void Count(std::int32_t v, int, int) { WriteIntLine(v); }
   void IntAsReal(std::int32_t v, int, int) { WriteRealLine(v); }
@@ -354,6 +358,14 @@ class LineParser {
   }
   void Int(std::int32_t& i) {
     if (const std::string* l = Next()) i = StrToIntOrZero(*l);
+  }
+  // An integer that does not parse becomes 0, as with Int; one out of range is refused.
+  void BoundedInt(std::int32_t& v, int lo, int hi) {
+    const std::string* l = Next();
+    if (!l) return;
+    const std::int32_t x = StrToIntOrZero(*l);
+    if (x < lo || x > hi) return Fail(ProjectReadStatus::BadValue);
+    v = x;
   }
   template <class T>
   void Enum(T& v, int lo, int hi) {

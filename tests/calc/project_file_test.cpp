@@ -214,6 +214,8 @@ TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
       {"eleven changes", 176, "11", S::BadValue},
       {"four documents", 194, "4", S::BadValue},  // 3 levels, 2 changes: 16 lines on
       {"allowance field 10", 22, "10", S::BadValue},
+      {"teeth beyond any gear", 26, "2147483647", S::BadValue},
+      {"teeth far below", 43, "-100001", S::BadValue},
       {"tool preset 0", 28, "0", S::BadValue},
       {"quality 13", 52, "13", S::BadValue},
       {"flag X", 70, "X", S::BadValue},
