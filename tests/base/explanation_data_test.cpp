@@ -70,6 +70,69 @@ std::set<std::string> MessageLiterals() {
   return found;
 }
 
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::size_t SkipSpace(const std::string& text, std::size_t i) {
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t')) ++i;
+  return i;
+}
+
+// The text of the last definition `name = "..."` before pos; empty when there is none
+// (a parameter passed on).
+std::string DefinitionBefore(const std::string& text, const std::string& name, std::size_t pos) {
+  std::string value;
+  for (std::size_t at = text.find(name); at != std::string::npos && at < pos;
+       at = text.find(name, at + 1)) {
+    if (at > 0 && IsNameChar(text[at - 1])) continue;
+    std::size_t i = SkipSpace(text, at + name.size());
+    if (i >= text.size() || text[i] != '=') continue;
+    i = SkipSpace(text, i + 1);
+    if (i < text.size() && text[i] == '"') value = LiteralAt(text, i + 1);
+  }
+  return value;
+}
+
+// Messages built from a caller's context by the checked mathematics: the context (a
+// literal, or a named constant defined earlier in the same file) followed by the
+// function's suffix. A short context alone proves nothing: "Fehler : LtH (div)" is found
+// only by a key line that agrees with it in 14 characters, not by "Fehler : LtH".
+std::set<std::string> ContextMessages() {
+  static const std::vector<std::pair<std::string, std::string>> kSuffix = {
+      {"SqrtCtx", " (sqrt)"},
+      {"DivCtx", " (div)"},
+      {"PowerCtx", " (pow)"},
+      {"ArcCosCtx", " (acos)"}};
+  std::set<std::string> found;
+  const std::filesystem::path root = VYR1_SOURCE_DIR;
+  for (const char* dir : {"calc", "cad"}) {
+    if (!std::filesystem::exists(root / dir)) continue;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / dir)) {
+      if (e.path().extension() != ".cpp") continue;
+      const std::string text = ReadText(e.path());
+      for (const auto& [fn, suffix] : kSuffix) {
+        const std::string call = fn + "(";
+        for (std::size_t at = text.find(call); at != std::string::npos;
+             at = text.find(call, at + 1)) {
+          if (at > 0 && IsNameChar(text[at - 1])) continue;
+          std::size_t i = SkipSpace(text, at + call.size());
+          std::string ctx;
+          if (i < text.size() && text[i] == '"') {
+            ctx = LiteralAt(text, i + 1);
+          } else {
+            std::size_t j = i;
+            while (j < text.size() && IsNameChar(text[j])) ++j;
+            if (j > i) ctx = DefinitionBefore(text, text.substr(i, j - i), at);
+          }
+          if (!ctx.empty()) found.insert(Utf8ToBytes(ctx + suffix, CodePage::Cp437));
+        }
+      }
+    }
+  }
+  return found;
+}
+
 TEST(ExplanationDataTest, EntriesAreWholeAndFoundByTheirOwnKey) {
   const auto lines = ExplanationLines();
   ASSERT_FALSE(lines.empty());
@@ -101,6 +164,20 @@ TEST(ExplanationDataTest, EveryMessageOfTheSourcesHasAnEntry) {
       if (covered) break;
     }
     EXPECT_TRUE(covered) << "no explanation for \"" << BytesToUtf8(lit, CodePage::Cp437)
+                         << "\" (add it to data/vyr1_err.txt)";
+  }
+}
+
+TEST(ExplanationDataTest, EveryContextMessageOfTheCheckedMathematicsHasAnEntry) {
+  const auto lines = ExplanationLines();
+  const auto messages = ContextMessages();
+  EXPECT_FALSE(messages.empty());
+  for (const std::string& message : messages) {
+    bool covered = false;
+    // The lookup's own rule: the first 14 characters of both, or all of the shorter.
+    for (std::size_t i = 0; i < lines.size() && !covered; i += 3)
+      covered = lines[i].substr(0, kKey) == message.substr(0, kKey);
+    EXPECT_TRUE(covered) << "no explanation for \"" << BytesToUtf8(message, CodePage::Cp437)
                          << "\" (add it to data/vyr1_err.txt)";
   }
 }
