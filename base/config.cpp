@@ -1,6 +1,8 @@
 #include "base/config.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -68,6 +70,12 @@ std::uint16_t ToWord(const std::string& s) {
 long double ToReal(std::string s) {
   CommaToDot(s);
   return StrToRealOrZero(s);
+}
+
+// For the settings held as double: a value beyond its range reads as no number (0), so
+// the entry's repair rule applies instead of an infinite scale.
+long double InDoubleRange(long double v) {
+  return std::fabs(v) <= std::numeric_limits<double>::max() ? v : 0;
 }
 
 bool ToBool(const std::string& s) { return UpperStr(s) == "TRUE"; }
@@ -302,6 +310,7 @@ std::vector<Entry> BuildEntries() {
   e.push_back(Real(
       "Windows Screendump Scale",
       [&pd](long double v) {
+        v = InDoubleRange(v);
         pd.ScreendumpScale = static_cast<double>(v);
         if (v == 0) pd.ScreendumpScale = pd.PrintScaleVertical = 1.0;
       },
@@ -365,6 +374,7 @@ std::vector<Entry> BuildEntries() {
   e.push_back(Real(
       "Print Scale Vertical",
       [&pd](long double v) {
+        v = InDoubleRange(v);
         pd.PrintScaleVertical = v < 0.0001L ? pd.ScreendumpScale : static_cast<double>(v);
       },
       [&pd] { return pd.PrintScaleVertical; }));

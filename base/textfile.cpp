@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 
 #include "base/numfmt.h"
 #include "base/shared_state.h"
@@ -110,7 +111,8 @@ void ReadExtLine(long double& x) {
 void ReadDoubleLine(double& x) {
   long double v;
   ReadExtLine(v);
-  x = static_cast<double>(v);
+  // A value the double cannot hold is no number for it.
+  x = std::fabs(v) <= std::numeric_limits<double>::max() ? static_cast<double>(v) : 0;
 }
 
 namespace {

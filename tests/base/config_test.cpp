@@ -261,6 +261,11 @@ TEST_F(ConfigTest, RepairRules) {
        }},
       {"Print Scale Vertical", "0",
        [] { return PrintDefaults.PrintScaleVertical == PrintDefaults.ScreendumpScale; }},
+      // Beyond the range of the double setting: no number, not an infinite scale.
+      {"Windows Screendump Scale", "1e400",
+       [] {
+         return PrintDefaults.ScreendumpScale == 1.0 && PrintDefaults.PrintScaleVertical == 1.0;
+       }},
       {"Text window left/top/width/height", "0|0|0|0|",
        [] { return PrintDefaults.TextWindowLeft == 77 && PrintDefaults.TextWindowWidth == 777; }},
       {"Text window left/top/width/height", "1|2|300|200|",

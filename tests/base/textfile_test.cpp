@@ -112,7 +112,7 @@ TEST_F(TextFileTest, EveryKindOfValueWrittenReadsBack) {
 }
 
 TEST_F(TextFileTest, ReaderRules) {
-  OpenWith("1,5\n1.234,5\ntrue\nTRUE \n\nfalse\nJa\n 12\n-1\n70000\nabc\na|b|\nxyz\r\n");
+  OpenWith("1,5\n1.234,5\ntrue\nTRUE \n\nfalse\nJa\n 12\n-1\n70000\nabc\na|b|\nxyz\r\n1e400\n");
   long double x = 9;
   double dx = 9;
   bool b = false;
@@ -148,6 +148,9 @@ TEST_F(TextFileTest, ReaderRules) {
   EXPECT_EQ(a + bb + cc + d, "ABCD");
   ReadLine(s);
   EXPECT_EQ(s, "xyz");  // a CR before the LF is dropped
+  dx = 9;
+  ReadDoubleLine(dx);
+  EXPECT_EQ(dx, 0);  // beyond the range of a double: no number, never infinite
   EXPECT_EQ(RunFlags.AbortFlag, 0);
 }
 
