@@ -174,6 +174,9 @@ std::uint16_t ReopenDbf(bool exclusive) {
   std::uint16_t rc = LockShareByte(a->LockFile, exclusive);
   if (rc == 33) rc = 5;
   if (rc != 0) return rc;
+  // Exclusive areas trust their own count: take in what other programs appended while the
+  // table was shared, or a pack or an append would drop or overwrite their records.
+  if (exclusive) RefreshRecCount();
   DbfEngineState.ReopenedExclusive = exclusive ? 1 : 0;
   a->Exclusive = exclusive;
   const std::uint16_t rw = ModeIsReadOnly(a->FileMode) ? 0x00 : 0x02;

@@ -353,6 +353,49 @@ TEST_F(NavigationTest, PackRefusedWhileAnotherProgramHasTheTable) {
   EXPECT_EQ(tz::RecCount(), 5);
 }
 
+TEST_F(NavigationTest, PackAndExclusiveAppendKeepRecordsAnotherProgramAppended) {
+  // Area 1 does not look at the count again after the other program's appends: going
+  // exclusive must take them in, or the pack drops them and an append overwrites them.
+  for (const bool pack : {true, false}) {
+    SCOPED_TRACE(pack ? "Pack" : "Append");
+    tz::USE(MakeFive(" * * "), nullptr, 0);
+    {
+      Child writer([this] {
+        tz::USE(Path("n.dbf"), nullptr, 0);
+        if (!tz::ALock()) return 1;
+        std::uint8_t* slot = tz::FieldAddress(1);
+        slot[0] = 4;
+        std::memcpy(slot + 1, "sech", 4);
+        tz::Append();
+        tz::CloseArea();
+        return DbfEngineConfig.LastErrorCode == 0 ? 0 : 2;
+      });
+      ASSERT_EQ(writer.Result(), 0);
+    }
+    std::string expected;
+    if (pack) {
+      ASSERT_TRUE(tz::Pack());
+      expected = "einsdreifuensech";
+    } else {
+      ASSERT_EQ(tz::ReopenDbf(true), 0);
+      tz::ClearRecord();
+      SetName("sieb");
+      tz::Append();
+      ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0);
+      ASSERT_EQ(tz::ReopenDbf(false), 0);
+      expected = "einszweidreivierfuensechsieb";
+    }
+    tz::SetIgnoreDel(false);
+    std::string names;
+    for (tz::GoTop(); !tz::dEOF(); tz::SKIP(1)) names += tz::SField(1);
+    EXPECT_EQ(names, expected);
+    tz::CloseArea();
+    const Bytes b = ReadFileBytes(Path("n.dbf"));
+    EXPECT_EQ(b[4], expected.size() / 4);
+    EXPECT_EQ(b.size(), 65u + expected.size() / 4 * 5 + 1);
+  }
+}
+
 TEST_F(NavigationTest, OpenWaitingDuringPackLandsOnTheNewFile) {
   tz::USE(MakeFive(" * * ") + " EXCLUSIVE", nullptr, 0);
   // The other program starts to open while we hold the table exclusively, waiting as its
