@@ -305,14 +305,16 @@ void CopyToDelimited(std::string_view file_name) {
     }
     SKIP(1);
   }
+  // A record that could not be read (already reported) leaves the export incomplete: it
+  // must not replace the old file.
+  const std::uint16_t read_rc = DbfEngineConfig.LastErrorCode;
   out += static_cast<char>(dbf::kEndMark);
-  if (rc == 0) rc = WriteAll(fd, out.data(), out.size(), at);
+  if (rc == 0 && read_rc == 0) rc = WriteAll(fd, out.data(), out.size(), at);
   if (::close(fd) != 0 && rc == 0) rc = OsErrorCode(errno, true);
-  if (rc == 0 && ::rename(tmp.c_str(), name.c_str()) != 0) rc = OsErrorCode(errno, true);
-  if (rc != 0) {
-    ::unlink(tmp.c_str());
-    EngineError(rc, write_error);
-  }
+  if (rc == 0 && read_rc == 0 && ::rename(tmp.c_str(), name.c_str()) != 0)
+    rc = OsErrorCode(errno, true);
+  if (rc != 0 || read_rc != 0) ::unlink(tmp.c_str());
+  if (rc != 0) EngineError(rc, write_error);
 }
 
 namespace {

@@ -310,4 +310,30 @@ TEST_F(TransferTest, FailedExportKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
 }
 
+TEST_F(TransferTest, ExportStoppedByAnUnreadableRecordKeepsTheOldFile) {
+  // Reading the second record fails: the export is incomplete and must not replace the file.
+  struct FailingRead : tz::FileIo {
+    FailingRead() { tz::SetFileIo(this); }
+    ~FailingRead() override { tz::SetFileIo(nullptr); }
+    ssize_t PRead(int fd, void* buf, std::size_t n, off_t off) override {
+      if (off == 65 + 4) {
+        errno = EIO;
+        return -1;
+      }
+      return tz::FileIo::PRead(fd, buf, n, off);
+    }
+  };
+  WriteFileBytes(Path("x.dbf"), MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " ghi"}));
+  WriteFileBytes(Path("old.txt"), {'o', 'l', 'd'});
+  tz::USE(Path("x.dbf") + " EXCLUSIVE", nullptr, 0);
+  tz::SetErrorHandling(false);
+  {
+    FailingRead io;
+    tz::CopyToDelimited(Path("old.txt"));
+  }
+  EXPECT_NE(DbfEngineConfig.LastErrorCode, 0);
+  EXPECT_EQ(ReadFileBytes(Path("old.txt")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+}
+
 }  // namespace
