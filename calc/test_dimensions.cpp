@@ -1,6 +1,8 @@
 #include "calc/test_dimensions.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
@@ -66,27 +68,84 @@ void DeviationsOfGear(int i) {
   r.fi1[i] = 0.7L * (r.fp[i] + r.Ff[i]);
 }
 
+// What the span width of a gear takes from the gear alone, apart from the generating
+// profile shift; the measuring pressure angle is range-checked here.
+struct SpanWidthBasis {
+  Real mn, z, cosBeta, cosAlpha, cosAlphaT, sinAlpha, alphaNx;
+  Real invAlphaT = 0, zF = 0;
+  bool involutes = false;  // invAlphaT and zF taken (after the first shift's range test)
+};
+
+SpanWidthBasis SpanWidthBasisOf(int i) {
+  const TGearPairResults& pr = GearPairResults;
+  SpanWidthBasis b;
+  b.mn = GearPairInput.mn;
+  b.z = GearInput.z[i];
+  const Real d = GearResults.d[i];
+  b.cosBeta = std::cos(pr.betaRad);
+  b.cosAlpha = std::cos(pr.alphaRad);
+  const Real dx = d + 2 * b.mn * GearInput.x[i];
+  const Real betaX = std::atan(TanChecked(pr.betaRad) * dx / d);
+  b.alphaNx =
+      FatalArcCos("Fatal  : Zahnweite !", b.cosAlpha * (d / dx) * b.cosBeta / std::cos(betaX));
+  b.cosAlphaT = std::cos(pr.alphaT);
+  b.sinAlpha = std::sin(pr.alphaRad);
+  return b;
+}
+
+Real SpanWidthFor(int i, SpanWidthBasis& b, Real xe) {
+  const TGearPairResults& pr = GearPairResults;
+  FatalArcCos("Fatal  : Zahnweite !", b.cosAlphaT / (1 + 2 * xe * b.cosBeta / b.z));
+  if (!b.involutes) {
+    b.invAlphaT = Involute(pr.alphaT);
+    b.zF = b.z * b.invAlphaT / Involute(pr.alphaRad);
+    b.involutes = true;
+  }
+  const Real s = SignOfCount(b.z);
+  if (GearInput.k[i] == 0) GearInput.k[i] = TruncToInt32(b.zF * b.alphaNx / kPi + 1);
+  const Real k = GearInput.k[i];
+  return b.mn * b.cosAlpha * (kPi * (k - s / 2) + b.z * b.invAlphaT) + 2 * xe * b.mn * b.sinAlpha;
+}
+
+// What the dimension over balls of a gear takes from the gear alone.
+struct BallsBasis {
+  Real invSum;        // inv alphaT + Dm/(db·cos betaB)
+  Real tanAlpha;      // of alpha_n
+  Real cosHalfPitch;  // cos(pi/(2z)), used for odd z
+};
+
+BallsBasis BallsBasisOf(int i) {
+  const TGearResults& r = GearResults;
+  const TGearPairResults& pr = GearPairResults;
+  const Real z = GearInput.z[i];
+  BallsBasis b;
+  b.invSum = Involute(pr.alphaT) + GearInput.Dm[i] / (r.db[i] * std::cos(pr.betaB));
+  b.tanAlpha = TanChecked(pr.alphaRad);
+  b.cosHalfPitch = IsEven(GearInput.z[i]) ? 1 : std::cos(kPi / (2 * z));
+  return b;
+}
+
+Real BallsFor(int i, const BallsBasis& b, Real xe) {
+  const Real z = GearInput.z[i];
+  const Real dm = GearInput.Dm[i];
+  const Real alphaK = ArcInvolute(b.invSum - (kPi / 2 - 2 * xe * b.tanAlpha) / z);
+  const Real dK = GearResults.db[i] / std::cos(alphaK);
+  if (IsEven(GearInput.z[i])) return dK + dm;
+  return dK * b.cosHalfPitch + dm;
+}
+
+// Index of the first element equal to xe[n] (n itself when there is none before it).
+std::size_t FirstEqual(const std::array<Real, 5>& xe, std::size_t n) {
+  for (std::size_t m = 0; m < n; ++m)
+    if (xe[m] == xe[n]) return m;
+  return n;
+}
+
 }  // namespace
 
 Real CalcSpanWidth(int i, Real xe) {
-  const TGearPairResults& pr = GearPairResults;
-  const Real mn = GearPairInput.mn;
-  const Real z = GearInput.z[i];
-  const Real d = GearResults.d[i];
-  const Real cosBeta = std::cos(pr.betaRad);
-  const Real cosAlpha = std::cos(pr.alphaRad);
-
-  const Real dx = d + 2 * mn * GearInput.x[i];
-  const Real betaX = std::atan(TanChecked(pr.betaRad) * dx / d);
-  const Real alphaNx =
-      FatalArcCos("Fatal  : Zahnweite !", cosAlpha * (d / dx) * cosBeta / std::cos(betaX));
-  FatalArcCos("Fatal  : Zahnweite !", std::cos(pr.alphaT) / (1 + 2 * xe * cosBeta / z));
-  const Real invAlphaT = Involute(pr.alphaT);
-  const Real zF = z * invAlphaT / Involute(pr.alphaRad);
-  const Real s = SignOfCount(z);
-  if (GearInput.k[i] == 0) GearInput.k[i] = TruncToInt32(zF * alphaNx / kPi + 1);
-  const Real k = GearInput.k[i];
-  return mn * cosAlpha * (kPi * (k - s / 2) + z * invAlphaT) + 2 * xe * mn * std::sin(pr.alphaRad);
+  SpanWidthBasis b = SpanWidthBasisOf(i);
+  return SpanWidthFor(i, b, xe);
 }
 
 std::int32_t CalcTeethSpanned(Real z, Real beta, Real alpha, Real x, Real mn, Real d, Real x2,
@@ -118,18 +177,7 @@ Real DmMess(Real z, Real beta, Real alpha, Real xe, Real mn) {
   return RoundDecimals(mn * zv * cosAlpha * (TanChecked(theta) - tanAlphaD), 1);
 }
 
-Real DimensionOverBalls(int i, Real xe) {
-  const TGearResults& r = GearResults;
-  const TGearPairResults& pr = GearPairResults;
-  const Real z = GearInput.z[i];
-  const Real dm = GearInput.Dm[i];
-  const Real invK = Involute(pr.alphaT) + dm / (r.db[i] * std::cos(pr.betaB)) -
-                    (kPi / 2 - 2 * xe * TanChecked(pr.alphaRad)) / z;
-  const Real alphaK = ArcInvolute(invK);
-  const Real dK = r.db[i] / std::cos(alphaK);
-  if (IsEven(GearInput.z[i])) return dK + dm;
-  return dK * std::cos(kPi / (2 * z)) + dm;
-}
+Real DimensionOverBalls(int i, Real xe) { return BallsFor(i, BallsBasisOf(i), xe); }
 
 Real PinsFromBalls(int i, Real mdk) {
   const Real z = GearInput.z[i];
@@ -144,17 +192,31 @@ void CalcTestDimensions() {
   TTestDimensions& t = TestDimensions;
   const TGearResults& r = GearResults;
   for (int i = 1; i <= 2; ++i) {
-    t.W_xeminq[i] = CalcSpanWidth(i, r.xeminq[i]);
-    t.W_xemaxq[i] = CalcSpanWidth(i, r.xemaxq[i]);
-    t.W[i] = CalcSpanWidth(i, GearInput.x[i]);
-    t.W_xemin[i] = CalcSpanWidth(i, r.xemin[i]);
-    t.W_xemax[i] = CalcSpanWidth(i, r.xemax[i]);
-
-    t.MdK_xeminq[i] = DimensionOverBalls(i, r.xeminq[i]);
-    t.MdK_xemaxq[i] = DimensionOverBalls(i, r.xemaxq[i]);
-    t.MdK[i] = DimensionOverBalls(i, GearInput.x[i]);
-    t.MdK_xemin[i] = DimensionOverBalls(i, r.xemin[i]);
-    t.MdK_xemax[i] = DimensionOverBalls(i, r.xemax[i]);
+    // Without a pre-machining allowance the pre-machined shifts equal the finished ones;
+    // a shift met before takes its dimensions over (the same computation, the same value).
+    const std::array<Real, 5> xe = {r.xeminq[i], r.xemaxq[i], GearInput.x[i], r.xemin[i],
+                                    r.xemax[i]};
+    std::array<Real, 5> W{}, MdK{};
+    SpanWidthBasis span = SpanWidthBasisOf(i);
+    for (std::size_t n = 0; n < xe.size(); ++n) {
+      const std::size_t m = FirstEqual(xe, n);
+      W[n] = m < n ? W[m] : SpanWidthFor(i, span, xe[n]);
+    }
+    const BallsBasis balls = BallsBasisOf(i);
+    for (std::size_t n = 0; n < xe.size(); ++n) {
+      const std::size_t m = FirstEqual(xe, n);
+      MdK[n] = m < n ? MdK[m] : BallsFor(i, balls, xe[n]);
+    }
+    t.W_xeminq[i] = W[0];
+    t.W_xemaxq[i] = W[1];
+    t.W[i] = W[2];
+    t.W_xemin[i] = W[3];
+    t.W_xemax[i] = W[4];
+    t.MdK_xeminq[i] = MdK[0];
+    t.MdK_xemaxq[i] = MdK[1];
+    t.MdK[i] = MdK[2];
+    t.MdK_xemin[i] = MdK[3];
+    t.MdK_xemax[i] = MdK[4];
 
     t.MdR_xeminq[i] = PinsFromBalls(i, t.MdK_xeminq[i]);
     t.MdR_xemaxq[i] = PinsFromBalls(i, t.MdK_xemaxq[i]);

@@ -102,3 +102,33 @@ TEST_F(CalcTest, SpanWidthCircleInsideTheBaseCircleIsFatal) {
   const long double dx = GearResults.d[2] + 2 * GearPairInput.mn * GearInput.x[2];
   EXPECT_LT(std::fabs(dx), std::fabs(GearResults.db[2]));
 }
+
+// With a pre-machining allowance the five generating profile shifts all differ; each
+// dimension of the batch equals the single span width and ball dimension for its shift (the
+// measurement form computes them singly).
+TEST_F(CalcTest, TestDimensionsOfEachShiftEqualTheSingleComputation) {
+  GearInput.q.Fill(0.2L);
+  GearInput.Aq.Fill(0.05L);
+  GearInput.z[1] = 17;  // odd: balls across a tooth space
+  CalculateAll();
+  ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+  const TTestDimensions t = TestDimensions;
+  const TGearResults& r = GearResults;
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    const struct {
+      long double xe, W, MdK;
+    } rows[] = {{r.xeminq[i], t.W_xeminq[i], t.MdK_xeminq[i]},
+                {r.xemaxq[i], t.W_xemaxq[i], t.MdK_xemaxq[i]},
+                {GearInput.x[i], t.W[i], t.MdK[i]},
+                {r.xemin[i], t.W_xemin[i], t.MdK_xemin[i]},
+                {r.xemax[i], t.W_xemax[i], t.MdK_xemax[i]}};
+    for (const auto& row : rows) {
+      EXPECT_EQ(row.W, CalcSpanWidth(i, row.xe)) << static_cast<double>(row.xe);
+      EXPECT_EQ(row.MdK, DimensionOverBalls(i, row.xe)) << static_cast<double>(row.xe);
+    }
+    EXPECT_NE(r.xeminq[i], r.xemin[i]);
+    EXPECT_LT(t.W_xemin[i], t.W_xemax[i]);
+    EXPECT_LT(t.W_xemax[i], t.W_xeminq[i]);
+  }
+}
