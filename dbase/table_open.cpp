@@ -274,6 +274,7 @@ bool Pack() {
   DbfEngineConfig.LastErrorCode = 0;
   if (AreaNotOpen("Pack")) return false;
   WorkArea& a = *Current();
+  RefreshRecCount();  // a shared table may have grown since we last looked
   if (a.RecordCount == 0) return true;
   const bool was_shared = !a.Exclusive;
   bool result = false;

@@ -396,6 +396,27 @@ TEST_F(NavigationTest, PackAndExclusiveAppendKeepRecordsAnotherProgramAppended) 
   }
 }
 
+TEST_F(NavigationTest, PackOfATableThatLookedEmptyRemovesWhatOthersDeleted) {
+  WriteFileBytes(Path("n.dbf"), MakeTable(0x03, {{"NAME", 'C', 4, 0}}, {}));
+  tz::USE(Path("n.dbf"), nullptr, 0);
+  {
+    Child writer([this] {
+      tz::USE(Path("n.dbf"), nullptr, 0);
+      if (!tz::ALock()) return 1;
+      tz::FieldAddress(0)[0] = 1;  // appended as deleted
+      tz::Append();
+      tz::CloseArea();
+      return DbfEngineConfig.LastErrorCode == 0 ? 0 : 2;
+    });
+    ASSERT_EQ(writer.Result(), 0);
+  }
+  ASSERT_TRUE(tz::Pack());
+  tz::CloseArea();
+  const Bytes b = ReadFileBytes(Path("n.dbf"));
+  EXPECT_EQ(b[4], 0);
+  EXPECT_EQ(b.size(), 65u + 1);
+}
+
 TEST_F(NavigationTest, OpenWaitingDuringPackLandsOnTheNewFile) {
   tz::USE(MakeFive(" * * ") + " EXCLUSIVE", nullptr, 0);
   // The other program starts to open while we hold the table exclusively, waiting as its
