@@ -120,23 +120,35 @@ consteval EncodedLiteral<N> EncodeLiteral(const Utf8Literal<N>& lit) {
   return out;
 }
 
-template <CodePage CP, Utf8Literal S>
-inline constexpr auto kEncoded = EncodeLiteral<CP>(S);
+// The bytes of a literal, kept in static storage. The literal arrives as a character pack
+// (the GNU string-literal operator template): clang 14 crashes on class-type template
+// arguments in some initialisers, and the fuzzing build uses clang.
+template <CodePage CP, char... Cs>
+struct Encoded {
+  static constexpr char kText[sizeof...(Cs) + 1] = {Cs..., '\0'};
+  static constexpr auto value = EncodeLiteral<CP>(Utf8Literal<sizeof...(Cs) + 1>(kText));
+};
 
 }  // namespace codepage_detail
 
-template <codepage_detail::Utf8Literal S>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+#endif
+template <typename T, T... Cs>
 constexpr std::string_view operator""_cp437() {
-  return codepage_detail::kEncoded<CodePage::Cp437, S>.view();
+  return codepage_detail::Encoded<CodePage::Cp437, Cs...>::value.view();
 }
-template <codepage_detail::Utf8Literal S>
+template <typename T, T... Cs>
 constexpr std::string_view operator""_l1() {
-  return codepage_detail::kEncoded<CodePage::Latin1, S>.view();
+  return codepage_detail::Encoded<CodePage::Latin1, Cs...>::value.view();
 }
-template <codepage_detail::Utf8Literal S>
+template <typename T, T... Cs>
 constexpr std::string_view operator""_cp866() {
-  return codepage_detail::kEncoded<CodePage::Cp866, S>.view();
+  return codepage_detail::Encoded<CodePage::Cp866, Cs...>::value.view();
 }
+#pragma GCC diagnostic pop
 
 // Runtime conversions, for the widget boundary, standard error and tests.
 std::string BytesToUtf8(std::string_view bytes, CodePage cp);

@@ -10,3 +10,10 @@ add_test(NAME dbase_peer_locks
 add_test(NAME dbase_peer_appends
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/peer_appends.py
                  $<TARGET_FILE:dbase_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/dbase_peer_appends 3 5000)
+
+# libFuzzer over opening and reading a table: a clang build of its own, run for a bounded
+# time on a seed corpus under the sanitizers.
+add_test(NAME dbf_open_fuzz
+         COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/fuzz-work 20)
+set_tests_properties(dbf_open_fuzz PROPERTIES TIMEOUT 900)
