@@ -1,6 +1,7 @@
 #include "base/mathx.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 
@@ -110,18 +111,45 @@ long double Log10Checked(long double x) {
 
 long double Involute(long double a) { return TanChecked(a) - a; }
 
+namespace {
+
+// The bisection always starts on the same interval, so the midpoints of its first halvings
+// are the same for every argument. Their involute values are computed once, heap-indexed
+// (node 1 is the first midpoint; 2n and 2n+1 the midpoints below and above node n), with
+// the very same midpoint arithmetic: the search gives bit-identical results, faster.
+constexpr long double kArcInvLo = -1.57L;
+constexpr long double kArcInvHi = 1.57L;
+constexpr std::size_t kArcInvNodes = 1024;
+
+struct ArcInvTable {
+  long double inv[kArcInvNodes];
+  ArcInvTable() { Fill(kArcInvLo, kArcInvHi, 1); }
+  void Fill(long double lo, long double hi, std::size_t node) {
+    if (node >= kArcInvNodes) return;
+    const long double mid = (lo + hi) / 2;
+    inv[node] = Involute(mid);
+    Fill(lo, mid, 2 * node);
+    Fill(mid, hi, 2 * node + 1);
+  }
+};
+
+}  // namespace
+
 long double ArcInvolute(long double y) {
   if (Finite(y)) {
-    long double lo = -1.57L;
-    long double hi = 1.57L;
+    static const ArcInvTable table;
+    long double lo = kArcInvLo;
+    long double hi = kArcInvHi;
+    std::size_t node = 1;  // kArcInvNodes once the search has left the table
     // The tolerance is on the involute value; the involute rises on the interval.
     for (int i = 1; i <= 800; ++i) {
       const long double mid = (lo + hi) / 2;
-      const long double d = Involute(mid) - y;
+      const long double d = (node < kArcInvNodes ? table.inv[node] : Involute(mid)) - y;
       if (d < 0)
         lo = mid;
       else
         hi = mid;
+      if (node < kArcInvNodes) node = 2 * node + (d < 0 ? 1 : 0);
       if (std::fabs(d) < 1e-7L) return mid;
     }
   }

@@ -111,6 +111,29 @@ TEST_F(MathTest, ArcInvoluteInvertsInvolute) {
   EXPECT_EQ(CalcMessageList.Count, 0);
 }
 
+// The plain bisection: the search must end on exactly the angle this gives, whatever it
+// precomputes.
+long double PlainArcInvolute(long double y) {
+  long double lo = -1.57L, hi = 1.57L;
+  for (int i = 1; i <= 800; ++i) {
+    const long double mid = (lo + hi) / 2;
+    const long double d = Involute(mid) - y;
+    if (d < 0)
+      lo = mid;
+    else
+      hi = mid;
+    if (std::fabs(d) < 1e-7L) return mid;
+  }
+  return 0;
+}
+
+TEST_F(MathTest, ArcInvoluteEndsOnThePlainBisectionsAngle) {
+  for (long double y = -2.0L; y <= 2.0L; y += 0.000731L)
+    ASSERT_EQ(ArcInvolute(y), PlainArcInvolute(y)) << static_cast<double>(y);
+  for (long double y : {0.0L, 1e-9L, -1e-9L, 0.0149044L, 5.0L, 1e3L, -1e3L})
+    EXPECT_EQ(ArcInvolute(y), PlainArcInvolute(y)) << static_cast<double>(y);
+}
+
 TEST_F(MathTest, FloorExtAndExponent10) {
   EXPECT_EQ(FloorExt(-2.0L), -3);
   EXPECT_EQ(FloorExt(-2.5L), -3);
