@@ -9,6 +9,7 @@
 #include "base/codepage.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_str.h"
+#include "dbase/tzdate.h"
 
 namespace tz {
 
@@ -84,23 +85,8 @@ std::string StoredDateToTyped(std::string_view stored, int date_format) {
   const int y = DigitsValue(stored.substr(0, 4)), m = DigitsValue(stored.substr(4, 2)),
             d = DigitsValue(stored.substr(6, 2));
   if (!ValidDate(y, m, d)) return {};
-  const std::string yy = FourDigits(y), mm = TwoDigits(m), dd = TwoDigits(d);
-  switch (date_format < 0 ? DbfEngineConfig.DateFormat : date_format) {
-    case 1:
-      return yy + "." + mm + "." + dd;
-    case 2:
-      return dd + "/" + mm + "/" + yy;
-    case 3:
-      return dd + "-" + mm + "-" + yy;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-      return dd + "." + mm + "." + yy;
-    default:
-      return mm + "/" + dd + "/" + yy;
-  }
+  return AssembleDisplay(TwoDigits(m), TwoDigits(d), FourDigits(y),
+                         date_format < 0 ? DbfEngineConfig.DateFormat : date_format);
 }
 
 bool TypedDateToStored(std::string_view text, std::string& stored) {

@@ -49,27 +49,6 @@ Parts SplitDate(std::string_view s, char sep) {
 
 bool IsEmptyInternal(std::string_view internal) { return RTrim(internal) == "  /  /"; }
 
-// Display form of month, day and year texts in a DateFormat.
-std::string AssembleDisplay(const std::string& m, const std::string& d, const std::string& y,
-                            int format) {
-  switch (format) {
-    case 1:
-      return y + "." + m + "." + d;
-    case 2:
-      return d + "/" + m + "/" + y;
-    case 3:
-      return d + "-" + m + "-" + y;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-      return d + "." + m + "." + y;
-    default:
-      return m + "/" + d + "/" + y;
-  }
-}
-
 struct NameTable {
   int dayWidth;
   std::array<std::string_view, 7> days;
@@ -140,6 +119,26 @@ std::string PadRight(std::string_view s, int width) {
 }
 
 }  // namespace
+
+std::string AssembleDisplay(const std::string& m, const std::string& d, const std::string& y,
+                            int format) {
+  switch (format) {
+    case 1:
+      return y + "." + m + "." + d;
+    case 2:
+      return d + "/" + m + "/" + y;
+    case 3:
+      return d + "-" + m + "-" + y;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      return d + "." + m + "." + y;
+    default:
+      return m + "/" + d + "/" + y;
+  }
+}
 
 std::string EmptyDateMask(int format) {
   const std::string year(CenturyOn() ? 4 : 2, ' ');

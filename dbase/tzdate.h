@@ -28,6 +28,9 @@ void NormalizeDateText(std::string& date);
 void ToDisplayDate(std::string& date);
 // The empty-date mask of a DateFormat value (outside 1-8: that of 0).
 std::string EmptyDateMask(int format);
+// Display form of month, day and year texts in a DateFormat.
+std::string AssembleDisplay(const std::string& m, const std::string& d, const std::string& y,
+                            int format);
 // With CenturyOn a two-digit year gets its century digits, and any year is then padded
 // with '0' to four digits; without CenturyOn the text is unchanged.
 std::string WidenYear(std::string_view year);
