@@ -7,13 +7,21 @@
 
 #include "app/startup.h"
 #include "base/shared_state.h"
+#include "dbase/engine_base.h"
+#include "dbase/engine_error.h"
 
 int main(int argc, char** argv) {
   InitAllModules();
   ReadStartFiles();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (const auto exit_code = RunWindowlessCommandLine(args)) return *exit_code;
-  // The main window is not part of this build yet.
-  std::printf("%s\n", ProgramIdentity.ProgramTitle.c_str());
-  return 0;
+  int exit_code = 0;
+  if (const auto batch_code = RunWindowlessCommandLine(args)) {
+    exit_code = *batch_code;
+  } else {
+    // The main window is not part of this build yet.
+    std::printf("%s\n", ProgramIdentity.ProgramTitle.c_str());
+  }
+  // The engine closes every open work area; a halt of the engine ends the program with 1.
+  tz::EngineDone();
+  return tz::HaltRequested() ? 1 : exit_code;
 }

@@ -22,6 +22,9 @@
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
+#include "dbase/engine_base.h"
+#include "dbase/engine_error.h"
+#include "dbase/work_area.h"
 #include "report/full_report.h"
 #include "report/report_state.h"
 
@@ -105,6 +108,9 @@ void InitAllModules() {
   InitReportOutput();
   InitCadSettings();
   InitDrawingState();
+  tz::InitEngineErrors();
+  tz::EngineInit();
+  tz::InitWorkAreas();
 }
 
 void ReadStartFiles() {
