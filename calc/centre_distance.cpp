@@ -27,7 +27,7 @@ void CalcWorkingPressureAngle() {
   Real c = (d1 + d2) * cosAlphaT / 2 / in.a;
   if (c > 1 || c < 0) {
     AddCalcMessage("Achsabstand angepaßt !"_cp437);
-    const int zSum = GearInput.z[1] + GearInput.z[2];
+    const std::int64_t zSum = ToothSum();
     pr.a0 = zSum * in.mn / (2 * std::cos(pr.betaRad));
     // The deviation is taken relative to the size of a0, so an internal pair (negative a0)
     // entered with a positive centre distance is adapted like an external one.
@@ -35,7 +35,7 @@ void CalcWorkingPressureAngle() {
     c = (d1 + d2) * cosAlphaT / 2 / in.a;
   }
   pr.alphaWt = ArcCosChecked(c);
-  const int zSum = GearInput.z[1] + GearInput.z[2];
+  const std::int64_t zSum = ToothSum();
   pr.xSum = zSum * (Involute(pr.alphaWt) - Involute(pr.alphaT)) / (2 * TanChecked(pr.alphaRad));
 }
 
@@ -67,7 +67,7 @@ void ApplyTipInputMode() {
 
 void ProposeTipValues() {
   TGearPairInput& in = GearPairInput;
-  const int zSum = GearInput.z[1] + GearInput.z[2];
+  const std::int64_t zSum = ToothSum();
   if (in.a == 0) in.a = zSum * in.mn / 2;
   const Real a = in.a;
   const Real mn = in.mn;

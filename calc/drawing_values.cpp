@@ -43,7 +43,7 @@ void RestoreWithClearances(const KeptInputs& k) {
 void TrialTipValues() {
   const Real mn = GearPairInput.mn;
   const Real a = GearPairInput.a;
-  const int zSum = GearInput.z[1] + GearInput.z[2];
+  const std::int64_t zSum = ToothSum();
   for (int i = 1; i <= 2; ++i) {
     const int j = 3 - i;
     Real kmn = GearPairResults.mt * zSum / 2 + (GearInput.x[1] + GearInput.x[2]) * mn - a;

@@ -324,6 +324,11 @@ inline std::uint8_t& DoubleHelicalOn = StrengthSwitches.DoubleHelicalOn;
 inline std::uint8_t& SupportEffectOn = StrengthSwitches.SupportEffectOn;
 inline std::uint8_t& HelixCorrectionOn = StrengthSwitches.HelixCorrectionOn;
 
+// z1 + z2, taken in 64 bits: no pair of typed tooth counts overflows it.
+inline std::int64_t ToothSum() {
+  return static_cast<std::int64_t>(GearInput.z[1]) + GearInput.z[2];
+}
+
 // Names of the heat treatments 0..7 as the reports print them (code page 437); "" outside.
 std::string_view HeatTreatmentName(int index);
 

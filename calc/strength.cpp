@@ -228,7 +228,7 @@ void CalculateStrength() {
   TStrengthFactors& F = StrengthFactors;
   const std::int32_t z1 = GearInput.z[1];
   const std::int32_t z2 = GearInput.z[2];
-  if (z1 + z2 == 0) {  // clutch toothing carries no rolling load
+  if (ToothSum() == 0) {  // clutch toothing carries no rolling load
     AddCalcMessage("Warnung: z1+z2=0 !");
     return;
   }
@@ -309,7 +309,7 @@ void CalculateStrength() {
   if (RunFlags.CalcErrorFlag) return Fatal("Fatal: Sigma HC !");
 
   G.SigmaHB[1] = F.ZB * R.SigmaHC;
-  G.SigmaHB[2] = std::abs(z2) < 20 ? F.ZB * R.SigmaHC : R.SigmaHC;
+  G.SigmaHB[2] = std::llabs(z2) < 20 ? F.ZB * R.SigmaHC : R.SigmaHC;
   for (int i = 1; i <= 2; ++i)
     G.SigmaHG[i] = MaterialData.SigmaHlim[i] * F.ZL[i] * F.Zv[i] * F.ZR[i] * F.ZW[i] * F.ZX[i];
   if (G.SigmaHB[1] == 0) {

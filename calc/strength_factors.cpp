@@ -237,7 +237,9 @@ long double CalcZL(long double SigmaHlim, long double nu50) {
 
 long double CalcZv(long double SigmaHlim, long double v) {
   const long double CZv = 0.85L + 0.08L * (ClampedSigmaHlim(SigmaHlim) - 850) / 350;
-  return CZv + 2 * (1 - CZv) / std::sqrt(0.8L + 32 / v);
+  // The factor depends on the speed, not on the direction of rotation: a negative speed
+  // would take the root of a negative number below 40 m/s.
+  return CZv + 2 * (1 - CZv) / std::sqrt(0.8L + 32 / std::fabs(v));
 }
 
 long double CalcZRMethod1(long double SigmaHlim, long double RzZ1, long double RzZ2,
@@ -300,7 +302,8 @@ TYFYS CalcYFYS(const TYFYSInput& in) {
   const long double dn = zn * m;
   const long double dbn = dn * cosAn;
   const long double ran = (in.dFa + dn - in.d) / 2;
-  const long double pbn = kPi * in.d * std::cos(in.betaRad) * cosAn / std::abs(in.z);
+  const long double pbn =
+      kPi * in.d * std::cos(in.betaRad) * cosAn / std::fabs(static_cast<long double>(in.z));
   const long double cos2BetaB = Sq(std::cos(in.betaB));
   const long double rbn = dbn / 2;
   const long double inner =

@@ -174,10 +174,10 @@ void CalcSpecificSliding() {
   GearPairResults.u = u;
   const Real cosBeta = std::cos(GearPairResults.betaRad);
   const Real alphaT = std::atan(TanChecked(GearPairResults.alphaRad) / cosBeta);
-  const Real alphaWt = in.a == 0
-                           ? alphaT
-                           : ArcCosCtx("Fehler : spez.Gleiten",
-                                       (z1 + z2) * in.mn * std::cos(alphaT) / (2 * in.a * cosBeta));
+  const Real alphaWt =
+      in.a == 0 ? alphaT
+                : ArcCosCtx("Fehler : spez.Gleiten",
+                            ToothSum() * in.mn * std::cos(alphaT) / (2 * in.a * cosBeta));
   if (std::cos(alphaWt) == 0) {
     AddCalcMessage("Fehler : spez.Gleiten !");
     return;
@@ -193,7 +193,7 @@ void CalcSpecificSliding() {
     FatalMessage("Fatal  : spez.Gleiten !");
     return;
   }
-  if (z1 + z2 == 0) {
+  if (ToothSum() == 0) {
     r.zetaF[1] = r.zetaA[1] = r.zetaF[2] = r.zetaA[2] = 0;
     return;
   }
@@ -280,10 +280,10 @@ void CheckGearPair() {
   }
   if (std::llabs(z2) < std::llabs(z1)) AddCalcMessage("Warnung: z2<z1 !");
   if (z2 < 0 && pr.InterferenceY < 0) AddCalcMessage("Eingriffstörungen !"_cp437);
-  if (z1 != 0 && z2 % z1 == 0 && z1 + z2 != 0) AddCalcMessage("Übersetzungsverhältnis !"_cp437);
-  if (pr.epsAlpha < 1 && z1 + z2 != 0) AddCalcMessage("eps.alpha < 1 !");
+  if (z1 != 0 && z2 % z1 == 0 && ToothSum() != 0) AddCalcMessage("Übersetzungsverhältnis !"_cp437);
+  if (pr.epsAlpha < 1 && ToothSum() != 0) AddCalcMessage("eps.alpha < 1 !");
   if (pr.epsBeta < 1 && helical) AddCalcMessage("eps.beta < 1 !");
-  if (pr.epsGamma < 1 && z1 + z2 != 0) AddCalcMessage("eps.gamma < 1 !");
+  if (pr.epsGamma < 1 && ToothSum() != 0) AddCalcMessage("eps.gamma < 1 !");
 
   const Real alpha = pr.alphaRad, beta = pr.betaRad;
   for (int i = 1; i <= 2; ++i) {

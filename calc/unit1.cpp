@@ -29,7 +29,7 @@ void Unit1() {
   TGearPairResults& pr = GearPairResults;
   TGearResults& r = GearResults;
   const Real mn = in.mn;
-  const int zSum = GearInput.z[1] + GearInput.z[2];
+  const std::int64_t zSum = ToothSum();
 
   MaxQuality =
       GearInput.Quality[1] > GearInput.Quality[2] ? GearInput.Quality[1] : GearInput.Quality[2];

@@ -1,0 +1,99 @@
+// Inputs at the edge of what a number field accepts: the calculation either rates the pair
+// with finite values or stops with a fatal message and CalcErrorFlag; never a crash, an
+// overflow of its integer sums or a NaN in the results without a flag.
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "calc/gear_data.h"
+#include "calc/geometry_chain.h"
+#include "tests/calc/calc_fixture.h"
+
+namespace {
+
+// Names of the result fields that are not finite.
+std::vector<std::string> NonFiniteResults() {
+  std::vector<std::string> bad;
+  auto check = [&](const std::string& name, Real v) {
+    if (!std::isfinite(v)) bad.push_back(name);
+  };
+  const TGearResults& r = GearResults;
+  const TTestDimensions& t = TestDimensions;
+  const TStrengthFactors& f = StrengthFactors;
+  const TGearPairResults& p = GearPairResults;
+#define PER_GEAR(x) \
+  for (int i = 1; i <= 2; ++i) check(#x + std::to_string(i), x[i]);
+  PER_GEAR(r.d)
+  PER_GEAR(r.db) PER_GEAR(r.df) PER_GEAR(r.da0) PER_GEAR(r.dFa) PER_GEAR(r.sat) PER_GEAR(r.dNa)
+      PER_GEAR(r.dNf) PER_GEAR(r.zetaA) PER_GEAR(r.zetaF) PER_GEAR(r.fp) PER_GEAR(r.fHbeta)
+          PER_GEAR(r.n) PER_GEAR(r.T) PER_GEAR(r.nres) PER_GEAR(r.SigmaHB) PER_GEAR(r.SigmaHG)
+              PER_GEAR(r.SigmaF) PER_GEAR(r.SigmaFG) PER_GEAR(r.SH) PER_GEAR(r.SF) PER_GEAR(r.tH1)
+                  PER_GEAR(r.tH2) PER_GEAR(r.tF) PER_GEAR(t.W) PER_GEAR(t.MdK) PER_GEAR(t.MdR)
+                      PER_GEAR(f.ZL) PER_GEAR(f.Zv) PER_GEAR(f.ZR) PER_GEAR(f.YF) PER_GEAR(f.YS)
+                          PER_GEAR(CadDrawingData.CadDw)
+#undef PER_GEAR
+                              for (Real v : {p.alphaWt, p.epsAlpha, p.epsGamma, p.Ft, p.v, p.cgamma,
+                                             p.mred, p.SigmaHC, f.Kv, f.KHbeta, f.KHalpha, f.ZH,
+                                             f.ZE, f.Zeps, GearPairInput.a}) check("pair value", v);
+  return bad;
+}
+
+struct ExtremeCase {
+  const char* name;
+  std::function<void()> set;
+};
+
+}  // namespace
+
+TEST_F(CalcTest, ExtremeInputsGiveFiniteResultsOrAFatalStop) {
+  const std::vector<ExtremeCase> cases = {
+      {"module 1e-9", [] { GearPairInput.mn = 1e-9L; }},
+      {"module 1e30", [] { GearPairInput.mn = 1e30L; }},
+      {"face width 1e30", [] { GearPairInput.b = 1e30L; }},
+      {"face width -5", [] { GearPairInput.b = -5; }},
+      {"z 100000 / -100000", [] { GearInput.z[1] = 100000, GearInput.z[2] = -100000; }},
+      {"z 16 / 100000", [] { GearInput.z[2] = 100000; }},
+      // Sums of counts near the 32-bit limit must not overflow.
+      {"z 2e9 / 2e9", [] { GearInput.z[1] = 2000000000, GearInput.z[2] = 2000000000; }},
+      {"z -2^31 / -2^31",
+       [] { GearInput.z[1] = GearInput.z[2] = std::numeric_limits<std::int32_t>::min(); }},
+      {"x 1e30", [] { GearInput.x[1] = 1e30L; }},
+      {"centre distance -1e30", [] { GearPairInput.a = -1e30L; }},
+      {"tip diameter 0", [] { GearInput.da[1] = 0; }},
+      {"power 1e30", [] { GearPairInput.P = 1e30L; }},
+      // A negative speed (other direction of rotation) with a negative power.
+      {"speed and power negative", [] { GearPairInput.n1 = -1500, GearPairInput.P = -500; }},
+      {"speed -1500, method 1",
+       [] { GearPairInput.n1 = -1500, GearPairInput.P = -500, StrengthMethod = 1; }},
+      {"speed 1e-30", [] { GearPairInput.n1 = 1e-30L; }},
+      {"viscosity -10", [] { GearPairInput.nu50 = -10; }},
+      {"ball diameter 1e30", [] { GearInput.Dm[1] = 1e30L; }},
+      {"teeth spanned 2e9", [] { GearInput.k[1] = 2000000000; }},
+      {"chamfer angle 90", [] { GearInput.ToolPreset[1] = 4, GearInput.alkP0[1] = 90; }},
+      {"density negative", [] { MaterialData.rho[1] = -7.8L; }},
+      {"bearing arrangement 0, method 1",
+       [] { GearPairInput.BearingArrangement = 0, StrengthMethod = 1; }},
+  };
+  for (const ExtremeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    InitSharedState();
+    InitGearPairModule();
+    c.set();
+    CalculateAll();
+    bool fatal = false;
+    for (const std::string& m : Messages())
+      if (m.rfind("Fatal", 0) == 0 && m != "Fatal  : l1 angepasst") fatal = true;
+    EXPECT_EQ(fatal, RunFlags.CalcErrorFlag != 0);
+    if (!RunFlags.CalcErrorFlag) {
+      const std::vector<std::string> bad = NonFiniteResults();
+      EXPECT_TRUE(bad.empty()) << bad.front();
+      // From the second calculation on, every run gives the same data.
+      CalculateAll();
+      const TGearPairData second = GearPairData;
+      CalculateAll();
+      EXPECT_TRUE(second == GearPairData);
+    }
+  }
+}
