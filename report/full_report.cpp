@@ -185,7 +185,7 @@ bool OpenResultReport(std::uint16_t mode) {
     ShowMessageList();
     return false;
   }
-  if (GearInput.z[1] + GearInput.z[2] == 0 && mode != kReportGeometry) {
+  if (ToothSum() == 0 && mode != kReportGeometry) {
     ShowError(kNoStrengthForClutchToothing);
     return false;
   }
