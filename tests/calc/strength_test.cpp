@@ -13,6 +13,7 @@
 #include "base/codepage.h"
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
+#include "tests/calc/calc_fixture.h"
 #include "tests/calc/strength_reference.h"
 
 namespace {
@@ -81,17 +82,8 @@ void SetGeometry() {
   R.epsGamma = R.epsAlpha + R.epsBeta;
 }
 
-class StrengthTest : public ::testing::Test {
+class StrengthTest : public CalcTest {
  protected:
-  void SetUp() override {
-    InitSharedState();
-    InitGearPairModule();
-  }
-  static std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    for (int i = 1; i <= CalcMessageList.Count; ++i) out.push_back(CalcMessageList.Entries[i]);
-    return out;
-  }
   static bool HasMessage(std::string_view text) {
     const auto m = Messages();
     return std::find(m.begin(), m.end(), std::string(text)) != m.end();
