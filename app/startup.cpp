@@ -22,6 +22,7 @@
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
+#include "dbase-index/expr_module.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
 #include "dbase/work_area.h"
@@ -111,6 +112,7 @@ void InitAllModules() {
   tz::InitEngineErrors();
   tz::EngineInit();
   tz::InitWorkAreas();
+  tz::InitExprModule();
 }
 
 void ReadStartFiles() {

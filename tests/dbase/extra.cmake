@@ -16,4 +16,4 @@ add_test(NAME dbase_peer_appends
 add_test(NAME dbf_open_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20)
-set_tests_properties(dbf_open_fuzz PROPERTIES TIMEOUT 900)
+set_tests_properties(dbf_open_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)

@@ -1,0 +1,15 @@
+#include "dbase-index/expr_module.h"
+
+#include "dbase-index/expr_compiler.h"
+#include "dbase/engine_hooks.h"
+
+namespace tz {
+
+void InitExprModule() {
+  FreeAllExpressions();
+  ExprHooks.ExprCompileHook = [](const std::string& text) { return AssignExpr(text); };
+  ExprHooks.ExprFreeHook = [](ExprHandle& handle) { FreeExpr(handle); };
+  ExprHooks.ExprTextHook = [](ExprHandle handle) { return ExprText(handle); };
+}
+
+}  // namespace tz

@@ -1,0 +1,114 @@
+// libFuzzer target: compiling an arbitrary text of up to 300 bytes against a fixed set of
+// tables gives a compiled expression or error 351, never a crash, leak or hang.
+#include <unistd.h>
+
+#include <cstdint>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dbase-index/expr_compiler.h"
+#include "dbase-index/expr_module.h"
+#include "dbase/engine_base.h"
+#include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
+#include "dbase/table_open.h"
+#include "dbase/work_area.h"
+
+namespace {
+
+std::string Dir() { return "/tmp/vyr1_exprfuzz_" + std::to_string(::getpid()); }
+
+void Put(std::vector<std::uint8_t>& b, std::size_t at, const std::string& s) {
+  for (std::size_t i = 0; i < s.size(); ++i) b[at + i] = static_cast<std::uint8_t>(s[i]);
+}
+
+// A dBASE III table with the given fields and records.
+void WriteTable(const std::string& path, const std::vector<std::pair<std::string, std::string>>& f,
+                const std::vector<std::string>& records, std::uint8_t version) {
+  const std::size_t hl = 32 + 32 * f.size() + 1;
+  std::size_t rl = 1;
+  for (const auto& x : f) rl += static_cast<std::size_t>(std::stoi(x.second.substr(1)));
+  std::vector<std::uint8_t> b(hl, 0);
+  b[0] = version;
+  b[1] = 126;
+  b[2] = 3;
+  b[3] = 15;
+  b[4] = static_cast<std::uint8_t>(records.size());
+  b[8] = hl & 0xFF;
+  b[9] = hl >> 8;
+  b[10] = rl & 0xFF;
+  b[11] = rl >> 8;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    Put(b, 32 + 32 * i, f[i].first);
+    b[32 + 32 * i + 11] = f[i].second[0];
+    const std::string spec = f[i].second.substr(1);
+    const std::size_t comma = spec.find(',');
+    b[32 + 32 * i + 16] = static_cast<std::uint8_t>(std::stoi(spec.substr(0, comma)));
+    if (comma != std::string::npos)
+      b[32 + 32 * i + 17] = static_cast<std::uint8_t>(std::stoi(spec.substr(comma + 1)));
+  }
+  b[hl - 1] = 0x0D;
+  for (const auto& r : records) b.insert(b.end(), r.begin(), r.end());
+  b.push_back(0x1A);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return;
+  std::fwrite(b.data(), 1, b.size(), out);
+  std::fclose(out);
+}
+
+std::string Padded(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+void Cleanup() {
+  tz::CloseAllAreas();
+  std::remove((Dir() + "/art.dbf").c_str());
+  std::remove((Dir() + "/adr.dbf").c_str());
+  ::rmdir(Dir().c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tz::InitEngineErrors();
+  tz::SetHaltHandler([](const std::string&) {});
+  tz::EngineInit();
+  tz::InitWorkAreas();
+  tz::InitExprModule();
+  tz::SetErrorHandling(false);
+  const std::string dir = Dir();
+  std::remove((dir + "/art.dbf").c_str());
+  ::mkdir(dir.c_str(), 0700);
+  WriteTable(dir + "/art.dbf",
+             {{"NR", "N5"}, {"NAME", "C20"}, {"PRICE", "N10,2"}, {"QTY", "N5"}, {"D", "D8"},
+              {"OK", "L1"}, {"MEMO", "M10"}},
+             {" " + std::string("   12") + Padded("Meier", 20) + "     19.95" + "    3" + "20240229" +
+                  "T" + "         5",
+              " " + std::string("    7") + Padded("schmidt", 20) + "      2.50" + "   10" +
+                  std::string(8, ' ') + "F" + std::string(10, ' ')},
+             0x83);
+  WriteTable(dir + "/adr.dbf", {{"NAME", "C30"}, {"CITY", "C15"}, {"DATE", "C6"}},
+             {" " + Padded("Adresse Eins", 30) + Padded("Berlin", 15) + "ABCDEF"}, 0x03);
+  tz::Select(2);
+  tz::USE(dir + "/adr.dbf ALIAS ADR EXCLUSIVE", nullptr, 0);
+  tz::Select(1);
+  tz::USE(dir + "/art.dbf EXCLUSIVE", nullptr, 0);
+  std::atexit(Cleanup);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 300) return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  tz::DbfEngineConfig.LastErrorCode = 0;
+  tz::ExprHandle h = tz::AssignExpr(text);
+  if (h == nullptr && tz::DbfEngineConfig.LastErrorCode != 351) __builtin_trap();
+  tz::FreeExpr(h);
+  if (h != nullptr) __builtin_trap();
+  return 0;
+}
