@@ -1,4 +1,4 @@
-#include "calc/forms/viskot.h"
+#include "calc/forms/viscosity_form.h"
 
 #include <gtest/gtest.h>
 
