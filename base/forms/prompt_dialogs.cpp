@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
@@ -21,10 +22,6 @@
 namespace {
 
 DialogHelpHandler g_help_handler = nullptr;
-
-QString L1(std::string_view s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QPushButton* Button(QWidget* parent, const char* caption, int x, int y, int w, int h) {
   auto* b = new QPushButton(QString::fromLatin1(caption), parent);

@@ -6,14 +6,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
 
 namespace {
-
-QString L1(std::string_view s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QString FsName(std::string_view s) { return QFile::decodeName(QByteArray(s.data(), s.size())); }
 std::string FsBytes(const QString& s) { return QFile::encodeName(s).toStdString(); }

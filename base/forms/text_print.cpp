@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 #include "base/fileops.h"
+#include "base/forms/latin1.h"
 #include "base/line_reader.h"
 #include "base/prompt_ui.h"
 #include "base/settings.h"
@@ -14,10 +15,6 @@
 #include "base/textprint.h"
 
 namespace {
-
-QString L1(const std::string& s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 void Tell(const std::string& text) {
   Ui().Message(DosToAnsi(ProgramIdentity.ProgramTitle.str()), text);

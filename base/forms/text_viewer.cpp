@@ -9,20 +9,13 @@
 #include <QVBoxLayout>
 
 #include "base/fileops.h"
+#include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/text_print.h"
 #include "base/prompt_ui.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
-
-namespace {
-
-QString L1(const std::string& s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-}  // namespace
 
 TForm_showtextfile::TForm_showtextfile(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
   resize(630, 460);

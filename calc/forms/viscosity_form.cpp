@@ -8,18 +8,10 @@
 #include <QRadioButton>
 
 #include "base/codepage.h"
+#include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
 #include "base/shared_state.h"
-
-namespace {
-
-QString L1(std::string_view latin1) {
-  return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
-}
-std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
-
-}  // namespace
 
 TForm_viskot::TForm_viskot(QWidget* parent) : QDialog(parent) {
   const QString title = L1("Schmierstoffviskosität"_l1);
@@ -105,10 +97,10 @@ QLineEdit* TForm_viskot::EditOf(int item) const {
 }
 
 void TForm_viskot::Recalculate() {
-  state_.Visko50 = Bytes(Edit_visko50->text());
-  state_.Visko40 = Bytes(Edit_visko40->text());
-  state_.ViskoX = Bytes(Edit_viskox->text());
-  state_.Temp = Bytes(Edit_temp->text());
+  state_.Visko50 = L1Bytes(Edit_visko50->text());
+  state_.Visko40 = L1Bytes(Edit_visko40->text());
+  state_.ViskoX = L1Bytes(Edit_viskox->text());
+  state_.Temp = L1Bytes(Edit_temp->text());
   state_.Recalculate();
   // The results go into the other two edits; their change signals see that they do not
   // belong to the given item and start no further recalculation.
@@ -132,7 +124,7 @@ void TForm_viskot::EditChanged(int item) {
 }
 
 void TForm_viskot::TempChanged() {
-  state_.Temp = Bytes(Edit_temp->text());
+  state_.Temp = L1Bytes(Edit_temp->text());
   Label_viskox->setText(L1(state_.ViskoXCaption()));
   Recalculate();
 }

@@ -5,12 +5,9 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "base/forms/latin1.h"
+
 namespace tz {
-namespace {
-QString FromLatin1(std::string_view s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
 
 TTzMsg::TTzMsg(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint),
@@ -32,7 +29,7 @@ TTzMsg::~TTzMsg() {
 
 void TTzMsg::ShowText(std::optional<std::string_view> text) {
   if (text) MessageText = std::string(*text);
-  const QString shown = FromLatin1(MessageText);
+  const QString shown = L1(MessageText);
   const QFontMetrics fm(font());
   int w = fm.horizontalAdvance(shown) + MsgMargin;
   const int h = fm.height() + MsgMargin;
@@ -74,7 +71,7 @@ void TTzMsg::ShowText(std::optional<std::string_view> text) {
 
 TTzProgress100::TTzProgress100(QWidget* owner, std::string_view caption)
     : TTzMsg(owner), Bar(BarLength, '|') {
-  setWindowTitle(FromLatin1(caption));
+  setWindowTitle(L1(caption));
   ShowText(Bar);
 }
 

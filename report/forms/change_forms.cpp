@@ -9,6 +9,7 @@
 
 #include "base/codepage.h"
 #include "base/datetime.h"
+#include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
 #include "base/shared_state.h"
@@ -16,12 +17,6 @@
 #include "report/changelog.h"
 
 namespace {
-
-QString L1(std::string_view s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
 
 QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
   auto* l = new QLabel(L1(caption), parent);
@@ -84,8 +79,8 @@ TForm_EinAend::TForm_EinAend(int change_number, QWidget* parent)
 void TForm_EinAend::Button_okClick() {
   // The memo holds at most 255 characters, like the stored description.
   StoreChangeForm(change_number_,
-                  {Bytes(Edit_aenderung->text()), Bytes(Edit_datum->text()),
-                   Bytes(Edit_bearbeiter->text()), Bytes(Memo_beschreibung->toPlainText())});
+                  {L1Bytes(Edit_aenderung->text()), L1Bytes(Edit_datum->text()),
+                   L1Bytes(Edit_bearbeiter->text()), L1Bytes(Memo_beschreibung->toPlainText())});
   accept();
 }
 
@@ -136,12 +131,12 @@ TForm_zeichInfo::TForm_zeichInfo(QWidget* parent) : QDialog(parent ? parent : Ma
 
 void TForm_zeichInfo::Button_okClick() {
   TDrawingInfoFields f;
-  f.ReplacesText = Bytes(Edit_ersatzfuer->text());
-  f.ReplacedByText = Bytes(Edit_ersetztdurch->text());
+  f.ReplacesText = L1Bytes(Edit_ersatzfuer->text());
+  f.ReplacedByText = L1Bytes(Edit_ersetztdurch->text());
   for (int row = 1; row <= 4; ++row)
     for (int col = 0; col < 2; ++col) {
       const QTableWidgetItem* item = StringGrid1->item(row - 1, col);
-      f.Cells[row][col] = item ? Bytes(item->text()) : std::string();
+      f.Cells[row][col] = item ? L1Bytes(item->text()) : std::string();
     }
   StoreDrawingInfo(f);
   accept();

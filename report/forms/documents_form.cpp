@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
 #include "base/prompts.h"
@@ -14,12 +15,6 @@
 #include "report/forms/form_help.h"
 
 namespace {
-
-QString L1(std::string_view s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
 
 QPushButton* Button(QWidget* parent, const QString& caption, int x, int y, int w) {
   auto* b = new QPushButton(caption, parent);
@@ -86,15 +81,15 @@ void TForm_confDoku::showEvent(QShowEvent* event) {
 void TForm_confDoku::ChooseInto(QLineEdit* edit, const char* mask) {
   // A cancelled dialog gives the old text back (and sets AbortFlag).
   std::string result;
-  ChooseFileDialog(Bytes(edit->text()), mask, result);
+  ChooseFileDialog(L1Bytes(edit->text()), mask, result);
   edit->setText(L1(result));
 }
 
 void TForm_confDoku::Button_okClick() {
   TDocumentSetupFields f;
   for (int n = 1; n <= TDocumentList::kDocuments; ++n) {
-    f.Program[n] = Bytes(Edit_prog[n]->text());
-    f.File[n] = Bytes(Edit_file[n]->text());
+    f.Program[n] = L1Bytes(Edit_prog[n]->text());
+    f.File[n] = L1Bytes(Edit_file[n]->text());
   }
   StoreDocumentSetup(f);
   accept();

@@ -1,0 +1,13 @@
+// Texts cross the widget boundary here: the program keeps Latin-1 byte strings, Qt keeps
+// QString. Characters outside Latin-1 typed into a widget come back as '?'.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+inline QString L1(std::string_view s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+inline std::string L1Bytes(const QString& s) { return s.toLatin1().toStdString(); }
