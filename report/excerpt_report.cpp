@@ -6,16 +6,9 @@
 #include "report/full_report.h"
 #include "report/full_report_rows.h"
 #include "report/report_output.h"
+#include "report/result_report.h"
 
 namespace {
-
-void ExtremeRow(std::string_view text, std::string_view symbol, const PerGear<Real>& max_field,
-                const PerGear<Real>& min_field, bool largest) {
-  const Real gear1 = largest ? max_field[1] : min_field[1];
-  const Real gear2 =
-      largest ? AbsMaxOfTwo(min_field[2], max_field[2]) : AbsMinOfTwo(min_field[2], max_field[2]);
-  OutLengthPair(text, symbol, Num(5, 3, gear1), Num(5, 3, gear2));
-}
 
 void OutGeometryExcerpt() {
   RowValue("Eingriffswinkel", "alpha", "Grad", GearPairInput.alpha_n, 2, 5);

@@ -11,11 +11,7 @@
 #include <string_view>
 
 #include "calc/gear_data.h"
-
-// Parts of the report.
-inline constexpr std::uint16_t kReportGeometry = 1;
-inline constexpr std::uint16_t kReportStrength = 2;
-inline constexpr std::uint16_t kReportBoth = 3;
+#include "report/result_report.h"
 
 // Flank directions 1..3 as the report names them.
 inline constexpr std::array<std::string_view, 3> FlankDirectionNames = {"rechtssteigend",
@@ -27,37 +23,26 @@ inline constexpr std::array<std::string_view, 3> FlankDirectionNames = {"rechtss
 // delivered (no check refused it, nothing was cancelled, no write failed).
 bool PrintFullReport(std::uint16_t mode);
 
-// The text shown for the report's refusal of clutch toothing.
-inline constexpr std::string_view kNoStrengthForClutchToothing =
-    "Keine Festigkeitsberechnung bei Mitnehmeverzahnung !";
-
 // Pieces of the report, each writing whole pages into the open output; false when
 // AbortFlag stopped it (the report then writes nothing more).
 bool OutGeometryPages();   // four geometry pages, then OutTolerancePages
 bool OutTolerancePages();  // allowance and backlash, test dimensions, DIN 3961 deviations
 bool OutStrengthPart();    // its own header, four pages and the messages page
-// Closes a stopped report's output without delivering it; always false.
-bool AbandonReport();
-// Opens the configured output for a result report of the given mode. While CalcErrorFlag
-// is set it shows the message list instead, and it refuses the load capacity of clutch
-// toothing; false when no output is open.
-bool OpenResultReport(std::uint16_t mode);
 
 // Test-dimension block "PRÜFMASSE": the section and its rows, then OutPageEnd.
 void OutTestDimensions();
 // The larger / smaller of abs a and abs b.
 Real AbsMaxOfTwo(Real a, Real b);
 Real AbsMinOfTwo(Real a, Real b);
+// A row of finished or pre-machined extremes: gear 1 as stored, gear 2 (internal gears
+// store negative dimensions) by magnitude.
+void ExtremeRow(std::string_view text, std::string_view symbol, const PerGear<Real>& max_field,
+                const PerGear<Real>& min_field, bool largest);
 
 // Service-life rows below a safety: nothing while both safeties are 1 or more.
 void OutRootLife(PerGear<Real> safety, PerGear<Real> life);
 void OutPittingLife(PerGear<Real> safety, PerGear<Real> life_slight,
                     PerGear<Real> life_considerable);
 
-// Header line 1 of a part: name, version, the given blanks and the title.
-std::string ReportTitleLine(std::string_view blanks, std::string_view title);
-// InitReport with that line, the drawing names and numbers of both gears and the project
-// text lines, then the column headings (heading 4 as given).
-void InitPartHeader(std::string_view line1, std::string_view heading4);
 // "Werkstoff" line with both material names (12 characters each) and a rule.
 void OutMaterialLine();

@@ -8,6 +8,7 @@
 #include "report/full_report.h"
 #include "report/full_report_rows.h"
 #include "report/report_messages.h"
+#include "report/result_report.h"
 
 namespace {
 

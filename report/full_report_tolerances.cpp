@@ -11,16 +11,6 @@ namespace {
 
 bool PreMachined() { return GearInput.q[1] != 0 || GearInput.q[2] != 0; }
 
-// A row of finished or pre-machined extremes: gear 1 as stored, gear 2 (internal gears
-// store negative dimensions) by magnitude.
-void ExtremeRow(std::string_view text, std::string_view symbol, const PerGear<Real>& max_field,
-                const PerGear<Real>& min_field, bool largest) {
-  const Real gear1 = largest ? max_field[1] : min_field[1];
-  const Real gear2 =
-      largest ? AbsMaxOfTwo(min_field[2], max_field[2]) : AbsMinOfTwo(min_field[2], max_field[2]);
-  OutLengthPair(text, symbol, Num(5, 3, gear1), Num(5, 3, gear2));
-}
-
 void ToleranceRow(std::string_view text, std::string_view symbol, const PerGear<Real>& max_field,
                   const PerGear<Real>& min_field) {
   PerGear<Real> tolerance;
@@ -81,6 +71,14 @@ void OutDeviationRows() {
 
 Real AbsMaxOfTwo(Real a, Real b) { return std::fmax(std::fabs(a), std::fabs(b)); }
 Real AbsMinOfTwo(Real a, Real b) { return std::fmin(std::fabs(a), std::fabs(b)); }
+
+void ExtremeRow(std::string_view text, std::string_view symbol, const PerGear<Real>& max_field,
+                const PerGear<Real>& min_field, bool largest) {
+  const Real gear1 = largest ? max_field[1] : min_field[1];
+  const Real gear2 =
+      largest ? AbsMaxOfTwo(min_field[2], max_field[2]) : AbsMinOfTwo(min_field[2], max_field[2]);
+  OutLengthPair(text, symbol, Num(5, 3, gear1), Num(5, 3, gear2));
+}
 
 void OutTestDimensions() {
   const auto& t = TestDimensions;

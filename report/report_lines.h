@@ -8,14 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "report/report_state.h"
+
 // Raw writers: the line as it is (HTML: converted to Latin-1), with and without line end.
 void OutRawLine(std::string_view line);
 void OutRawText(std::string_view text);
-
-void InitReport(std::string_view line1, std::string_view line2, std::string_view line3,
-                std::string_view line4, std::string_view line5, std::int32_t total_pages);
-void SetColumnHeadings(std::string_view h0, std::string_view h1, std::string_view h2,
-                       std::string_view h3, std::string_view h4);
 
 // kind 1: the header ends with the column-heading row; any other kind with the frame bottom.
 void OutPageHeader(std::int32_t kind);

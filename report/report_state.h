@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/short_string.h"
 
@@ -42,6 +43,17 @@ struct TReportOutputState {
 };
 
 extern TReportOutputState ReportOutputState;
+
+// Program title and version text joined by the separator.
+std::string ProgramVersion(std::string_view separator);
+
+// Header lines 1..5 of the next report (an empty first line: the program and version) and
+// its page count; the page and line counters start again.
+void InitReport(std::string_view line1, std::string_view line2, std::string_view line3,
+                std::string_view line4, std::string_view line5, std::int32_t total_pages);
+// Column headings of the next report at the standard column positions.
+void SetColumnHeadings(std::string_view h0, std::string_view h1, std::string_view h2,
+                       std::string_view h3, std::string_view h4);
 
 // Module start: the start values, InitReport with empty lines, the default headings.
 void InitReportOutput();

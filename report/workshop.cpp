@@ -7,6 +7,7 @@
 #include "report/full_report.h"
 #include "report/full_report_rows.h"
 #include "report/report_output.h"
+#include "report/result_report.h"
 
 namespace {
 
