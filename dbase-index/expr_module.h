@@ -4,7 +4,8 @@
 
 namespace tz {
 
-// Frees every compiled expression and installs the hooks; may be called again.
+// Frees every compiled expression, installs the hooks and marks the module linked; may
+// be called again.
 void InitExprModule();
 
 }  // namespace tz

@@ -1,5 +1,6 @@
 // libFuzzer target: compiling an arbitrary text of up to 300 bytes against a fixed set of
-// tables gives a compiled expression or error 351, never a crash, leak or hang.
+// tables gives a compiled expression or error 351, never a crash, leak or hang; what
+// compiles is evaluated on a record and on a table without records.
 #include <unistd.h>
 
 #include <cstdint>
@@ -7,10 +8,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dbase-index/expr_compiler.h"
+#include "dbase-index/expr_eval.h"
 #include "dbase-index/expr_module.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
@@ -69,6 +72,7 @@ void Cleanup() {
   tz::CloseAllAreas();
   std::remove((Dir() + "/art.dbf").c_str());
   std::remove((Dir() + "/adr.dbf").c_str());
+  std::remove((Dir() + "/empty.dbf").c_str());
   ::rmdir(Dir().c_str());
 }
 
@@ -84,9 +88,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string dir = Dir();
   std::remove((dir + "/art.dbf").c_str());
   ::mkdir(dir.c_str(), 0700);
-  WriteTable(dir + "/art.dbf",
-             {{"NR", "N5"}, {"NAME", "C20"}, {"PRICE", "N10,2"}, {"QTY", "N5"}, {"D", "D8"},
-              {"OK", "L1"}, {"MEMO", "M10"}},
+  const std::vector<std::pair<std::string, std::string>> article = {
+      {"NR", "N5"}, {"NAME", "C20"}, {"PRICE", "N10,2"}, {"QTY", "N5"},
+      {"D", "D8"},  {"OK", "L1"},    {"MEMO", "M10"}};
+  WriteTable(dir + "/empty.dbf", article, {}, 0x83);
+  WriteTable(dir + "/art.dbf", article,
              {" " + std::string("   12") + Padded("Meier", 20) + "     19.95" + "    3" + "20240229" +
                   "T" + "         5",
               " " + std::string("    7") + Padded("schmidt", 20) + "      2.50" + "   10" +
@@ -94,8 +100,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
              0x83);
   WriteTable(dir + "/adr.dbf", {{"NAME", "C30"}, {"CITY", "C15"}, {"DATE", "C6"}},
              {" " + Padded("Adresse Eins", 30) + Padded("Berlin", 15) + "ABCDEF"}, 0x03);
+  tz::Select(3);
+  tz::USE(dir + "/empty.dbf EXCLUSIVE", nullptr, 0);
   tz::Select(2);
   tz::USE(dir + "/adr.dbf ALIAS ADR EXCLUSIVE", nullptr, 0);
+  tz::MemoHooks.AssignMemo = [](std::int32_t block, tz::MemoTextReader& reader) {
+    auto left = std::make_shared<int>(block % 4);
+    reader.ReadLine = [left](std::string& line) {
+      if (*left <= 0) return false;
+      line.assign(100, static_cast<char>('a' + --*left));
+      return true;
+    };
+    return true;
+  };
   tz::Select(1);
   tz::USE(dir + "/art.dbf EXCLUSIVE", nullptr, 0);
   std::atexit(Cleanup);
@@ -108,6 +125,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tz::DbfEngineConfig.LastErrorCode = 0;
   tz::ExprHandle h = tz::AssignExpr(text);
   if (h == nullptr && tz::DbfEngineConfig.LastErrorCode != 351) __builtin_trap();
+  if (h != nullptr) {
+    // The table with records in area 1 and its empty twin in area 3.
+    for (int area : {1, 3}) {
+      tz::Select(area);
+      const void* r = tz::Evaluate(h);
+      if (r == nullptr) __builtin_trap();
+      const auto* e = static_cast<const tz::CompiledExpression*>(h);
+      if (e->ResultType == 'N' || e->ResultType == 'D') {
+        if (*static_cast<const double*>(r) != *static_cast<const double*>(r)) __builtin_trap();
+      } else if (e->ResultType == 'C' || e->ResultType == 'M') {
+        std::size_t n = 0;
+        while (static_cast<const char*>(r)[n] != '\0') ++n;
+        if (n > 255) __builtin_trap();
+      }
+    }
+    tz::Select(1);
+  }
   tz::FreeExpr(h);
   if (h != nullptr) __builtin_trap();
   return 0;
