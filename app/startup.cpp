@@ -19,6 +19,7 @@
 #include "base/strutil.h"
 #include "cad/cad_settings.h"
 #include "cad/drawing_state.h"
+#include "cad/talvgraf.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
@@ -109,6 +110,7 @@ void InitAllModules() {
   InitReportOutput();
   InitCadSettings();
   InitDrawingState();
+  InitGraphicsWindow();
   tz::InitEngineErrors();
   tz::EngineInit();
   tz::InitWorkAreas();

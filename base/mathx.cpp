@@ -334,3 +334,13 @@ std::int32_t RoundToInt32(long double x) {
   if (std::isnan(x)) return 0;
   return TruncToInt32(std::round(x));
 }
+
+std::int32_t RoundHalfEvenToInt32(long double x) {
+  if (std::isnan(x)) return 0;
+  if (std::fabs(x) >= 4294967296.0L) return TruncToInt32(x);
+  const long double f = std::floor(x);
+  const long double d = x - f;
+  long double r = f;
+  if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0)) r = f + 1;
+  return TruncToInt32(r);
+}

@@ -86,3 +86,5 @@ void NiceAxis(long double& loOut, long double& hiOut, long double& step, long do
 // nearest bound. Every real that becomes a count or an index passes one of them.
 std::int32_t TruncToInt32(long double x);
 std::int32_t RoundToInt32(long double x);  // halves away from zero
+// Halves to the even neighbour (banker's rounding), guarded like the others.
+std::int32_t RoundHalfEvenToInt32(long double x);

@@ -233,4 +233,15 @@ TEST_F(MathTest, GuardedIntegerConversions) {
   EXPECT_EQ(RoundToInt32(3e9L), 2147483647);
 }
 
+TEST_F(MathTest, HalfEvenRounding) {
+  const struct {
+    long double x;
+    std::int32_t r;
+  } cases[] = {{0.5L, 0},   {1.5L, 2},          {2.5L, 2},          {-0.5L, 0},
+               {-1.5L, -2}, {-2.5L, -2},        {2.4999L, 2},       {2.5001L, 3},
+               {-2.6L, -3}, {kNaN, 0},          {kInf, 2147483647}, {-1e30L, -2147483647 - 1},
+               {3e9L, 2147483647}, {2147483646.5L, 2147483646}};
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfEvenToInt32(c.x), c.r) << static_cast<double>(c.x);
+}
+
 }  // namespace

@@ -1,0 +1,34 @@
+#include "cad/forms/anistep.h"
+
+#include <QFont>
+#include <QPushButton>
+
+TForm_anistep::TForm_anistep(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setWindowTitle("Animation");
+  setGeometry(127, 99, 104, 48);
+  QFont f("MS Sans Serif");
+  f.setPixelSize(11);
+  setFont(f);
+  Button_nextstep = new QPushButton("+", this);
+  Button_nextstep->setGeometry(0, 0, 105, 25);
+  Button_nextstep->setDefault(true);
+  Button_nextstep->setAutoDefault(true);
+  Button_endstep = new QPushButton("++", this);
+  Button_endstep->setGeometry(0, 24, 105, 25);
+  Button_endstep->setAutoDefault(false);
+  setTabOrder(Button_nextstep, Button_endstep);
+  connect(Button_nextstep, &QPushButton::clicked, this, &TForm_anistep::Button_nextstepClick);
+  connect(Button_endstep, &QPushButton::clicked, this, &TForm_anistep::Button_endstepClick);
+  Button_nextstep->setFocus();
+  FormCreate();
+}
+
+void TForm_anistep::Button_nextstepClick() { accept(); }
+
+void TForm_anistep::Button_endstepClick() {
+  EndFlag = 1;
+  QDialog::reject();
+}
+
+void TForm_anistep::reject() { Button_endstepClick(); }

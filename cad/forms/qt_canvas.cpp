@@ -1,0 +1,146 @@
+#include "cad/forms/qt_canvas.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygon>
+#include <QRect>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+QColor ToQ(GraphRgb c) { return QColor(c.r, c.g, c.b); }
+QPoint ToQ(GraphPoint p) { return QPoint(p.x, p.y); }
+
+// Pen widths and font sizes beyond any drawing's need only cost time.
+constexpr std::int32_t kMaxPenWidth = 1000;
+constexpr std::int32_t kMaxPointSize = 2000;
+
+// Qt angles: degrees counter-clockwise from 3 o'clock, with y downward on the device.
+double AngleOf(QPointF centre, QPoint p) {
+  return std::atan2(-(p.y() - centre.y()), p.x() - centre.x()) * 180.0 / M_PI;
+}
+
+}  // namespace
+
+QtGraphCanvas::QtGraphCanvas(QPaintDevice* device) : device_(device) {
+  pen_ = QPen(Qt::black, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  brush_colour_ = Qt::white;
+  font_colour_ = Qt::black;
+  Begin();
+}
+
+QtGraphCanvas::~QtGraphCanvas() { End(); }
+
+void QtGraphCanvas::End() {
+  if (painter_) painter_->end();
+  painter_.reset();
+}
+
+void QtGraphCanvas::Begin() {
+  if (painter_) return;
+  painter_ = std::make_unique<QPainter>(device_);
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  painter_->setPen(pen_);
+  painter_->setBrush(Qt::NoBrush);
+}
+
+std::int32_t QtGraphCanvas::Width() const { return device_->width(); }
+std::int32_t QtGraphCanvas::Height() const { return device_->height(); }
+
+void QtGraphCanvas::SetPenColour(GraphRgb c) {
+  pen_.setColor(ToQ(c));
+  painter_->setPen(pen_);
+}
+
+void QtGraphCanvas::SetBrushColour(GraphRgb c) { brush_colour_ = ToQ(c); }
+void QtGraphCanvas::SetFontColour(GraphRgb c) { font_colour_ = ToQ(c); }
+
+void QtGraphCanvas::SetPenWidth(std::int32_t w) {
+  // Widths 0 and 1 are the one-pixel pen.
+  pen_.setWidth(std::clamp(w, 0, kMaxPenWidth) <= 1 ? 0 : std::min(w, kMaxPenWidth));
+  painter_->setPen(pen_);
+}
+
+void QtGraphCanvas::SetPenStyle(GraphPenStyle s) {
+  switch (s) {
+    case GraphPenStyle::Dotted:
+      pen_.setStyle(Qt::DotLine);
+      break;
+    case GraphPenStyle::DashDot:
+      pen_.setStyle(Qt::DashDotLine);
+      break;
+    case GraphPenStyle::Dashed:
+      pen_.setStyle(Qt::DashLine);
+      break;
+    case GraphPenStyle::Solid:
+      pen_.setStyle(Qt::SolidLine);
+      break;
+  }
+  painter_->setPen(pen_);
+}
+
+void QtGraphCanvas::MoveTo(GraphPoint p) { pos_ = ToQ(p); }
+
+void QtGraphCanvas::LineTo(GraphPoint p) {
+  const QPoint to = ToQ(p);
+  painter_->drawLine(pos_, to);
+  pos_ = to;
+}
+
+void QtGraphCanvas::Ellipse(GraphPoint a, GraphPoint b) {
+  painter_->setBrush(Qt::NoBrush);
+  painter_->drawEllipse(QRect(ToQ(a), ToQ(b)).normalized());
+}
+
+void QtGraphCanvas::Arc(GraphPoint a, GraphPoint b, GraphPoint start, GraphPoint end) {
+  const QRectF box = QRectF(QPointF(ToQ(a)), QPointF(ToQ(b))).normalized();
+  const QPointF c = box.center();
+  const double from = AngleOf(c, ToQ(start));
+  double span = AngleOf(c, ToQ(end)) - from;
+  while (span <= 0) span += 360;  // equal rays: the whole ellipse
+  while (span > 360) span -= 360;
+  painter_->setBrush(Qt::NoBrush);
+  painter_->drawArc(box, static_cast<int>(std::lround(from * 16)),
+                    static_cast<int>(std::lround(span * 16)));
+}
+
+void QtGraphCanvas::Polygon(const std::array<GraphPoint, 4>& corners) {
+  QPolygon poly;
+  for (const auto& p : corners) poly << ToQ(p);
+  painter_->setBrush(brush_colour_);
+  painter_->drawPolygon(poly);
+  painter_->setBrush(Qt::NoBrush);
+}
+
+void QtGraphCanvas::SetFont(std::string_view name, std::int32_t point_size) {
+  if (name != font_name_) {
+    font_name_ = std::string(name);
+    fonts_.clear();
+  }
+  const std::int32_t size = std::clamp(point_size, 1, kMaxPointSize);
+  auto it = fonts_.find(size);
+  if (it == fonts_.end()) {
+    QFont f(QString::fromLatin1(font_name_.data(), static_cast<int>(font_name_.size())));
+    f.setPointSize(size);
+    it = fonts_.emplace(size, f).first;
+  }
+  font_ = it->second;
+}
+
+std::int32_t QtGraphCanvas::TextHeight(std::string_view) {
+  return QFontMetrics(font_, device_).height();
+}
+
+void QtGraphCanvas::TextOut(GraphPoint p, std::string_view text) {
+  painter_->setFont(font_);
+  painter_->setPen(QPen(font_colour_));
+  const QFontMetrics fm(font_, device_);
+  const auto base = std::clamp<std::int64_t>(std::int64_t{p.y} + fm.ascent(), INT32_MIN, INT32_MAX);
+  painter_->drawText(QPoint(p.x, static_cast<int>(base)),
+                     QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+  painter_->setPen(pen_);
+}

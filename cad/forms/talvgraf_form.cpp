@@ -1,0 +1,225 @@
+#include "cad/forms/talvgraf_form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QThread>
+#include <QTimer>
+#include <optional>
+
+#include "base/settings.h"
+#include "cad/forms/anistep.h"
+#include "cad/forms/qt_canvas.h"
+
+namespace {
+
+GraphKey KeyOf(const QKeyEvent* e) {
+  const bool keypad = e->modifiers() & Qt::KeypadModifier;
+  switch (e->key()) {
+    case Qt::Key_Escape:
+      return GraphKey::Esc;
+    case Qt::Key_F5:
+      return GraphKey::F5;
+    case Qt::Key_Up:
+      return GraphKey::Up;
+    case Qt::Key_Down:
+      return GraphKey::Down;
+    case Qt::Key_Left:
+      return GraphKey::Left;
+    case Qt::Key_Right:
+      return GraphKey::Right;
+    case Qt::Key_PageUp:
+      return GraphKey::PageUp;
+    case Qt::Key_PageDown:
+      return GraphKey::PageDown;
+    case Qt::Key_Plus:
+      return keypad ? GraphKey::KeypadPlus : GraphKey::Other;
+    case Qt::Key_Minus:
+      return keypad ? GraphKey::KeypadMinus : GraphKey::Other;
+    default:
+      return GraphKey::Other;
+  }
+}
+
+std::optional<GraphMouseButton> ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton:
+      return GraphMouseButton::Left;
+    case Qt::RightButton:
+      return GraphMouseButton::Right;
+    case Qt::MiddleButton:
+      return GraphMouseButton::Middle;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+TFtalvgra::TFtalvgra(QWidget* parent) : QWidget(parent) {
+  setObjectName("FTalvgra");
+  setWindowTitle("TalvGraf");
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  band_ = new QRubberBand(QRubberBand::Rectangle, this);
+  if (!FormVariables.MainForm) FormVariables.MainForm = this;
+}
+
+TFtalvgra::~TFtalvgra() {
+  if (FormVariables.MainForm == this) FormVariables.MainForm = nullptr;
+}
+
+QColor TFtalvgra::WindowBackground() const { return palette().color(backgroundRole()); }
+
+GraphRgb TFtalvgra::BackgroundRgb() const {
+  // Negative colour values name system colours: the window's own background.
+  if (GraphicsDefaults.BackgroundColour >= 0) return TGraphWindow::BackgroundRgb();
+  const QColor c = WindowBackground();
+  return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+          static_cast<std::uint8_t>(c.blue())};
+}
+
+void TFtalvgra::FormPaint(QPaintDevice* printer) {
+  if (replaying_) {
+    // A replay asked for while one runs (from its event pass) follows it.
+    RequestRepaint();
+    return;
+  }
+  replaying_ = true;
+  QImage picture(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+  picture.fill(WindowBackground());
+  {
+    QtGraphCanvas screen(&picture);
+    std::optional<QtGraphCanvas> page;
+    if (printer && PrintToPrinter == 1) page.emplace(printer);
+    building_ = &picture;
+    building_canvas_ = &screen;
+    Replay(screen, page ? &*page : nullptr);
+    building_ = nullptr;
+    building_canvas_ = nullptr;
+  }
+  image_ = picture;
+  overlay_.clear();
+  dirty_ = false;
+  replaying_ = false;
+  update();
+}
+
+void TFtalvgra::RebuildNow() {
+  rebuild_queued_ = false;
+  if (replaying_) {
+    RequestRepaint();
+    return;
+  }
+  FormPaint(nullptr);
+}
+
+void TFtalvgra::RequestRepaint() {
+  dirty_ = true;
+  if (rebuild_queued_) return;
+  rebuild_queued_ = true;
+  QTimer::singleShot(0, this, &TFtalvgra::RebuildNow);
+}
+
+void TFtalvgra::paintEvent(QPaintEvent*) {
+  // Only shows the cached picture; a stale one is rebuilt from the event loop.
+  if (!replaying_ && (dirty_ || image_.size() != size())) RequestRepaint();
+  QPainter p(this);
+  p.fillRect(rect(), WindowBackground());
+  p.drawImage(0, 0, image_);
+  if (!overlay_.empty()) {
+    const std::int32_t c = CurrentColour;
+    p.setPen(c >= 0 && c <= 15
+                 ? QColor(GraphicsPalette[c].r, GraphicsPalette[c].g, GraphicsPalette[c].b)
+                 : QColor(Qt::black));
+    for (const auto& o : overlay_) {
+      if (o.rectangle) {
+        p.drawRect(QRect(QPoint(o.a.x, o.a.y), QPoint(o.b.x, o.b.y)).normalized());
+      } else {
+        p.drawLine(o.a.x, o.a.y, o.b.x, o.b.y);
+      }
+    }
+  }
+}
+
+void TFtalvgra::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  RequestRepaint();
+}
+
+void TFtalvgra::keyPressEvent(QKeyEvent* e) { FormKeyDown(KeyOf(e)); }
+
+void TFtalvgra::mousePressEvent(QMouseEvent* e) {
+  if (const auto b = ButtonOf(e->button())) {
+    const QPoint p = e->position().toPoint();
+    FormMouseDown(*b, p.x(), p.y());
+  }
+}
+
+void TFtalvgra::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  FormMouseMove(p.x(), p.y());
+}
+
+void TFtalvgra::mouseReleaseEvent(QMouseEvent* e) {
+  if (const auto b = ButtonOf(e->button())) {
+    const QPoint p = e->position().toPoint();
+    FormMouseUp(*b, p.x(), p.y());
+  }
+}
+
+void TFtalvgra::mouseDoubleClickEvent(QMouseEvent* e) {
+  // The second click is a press too; the double click marks the next press.
+  mousePressEvent(e);
+  FormDblClick();
+}
+
+void TFtalvgra::SetBusyCursorShape(bool busy) {
+  if (busy) {
+    setCursor(Qt::WaitCursor);
+  } else {
+    unsetCursor();
+  }
+}
+
+void TFtalvgra::ProcessPendingEvents() { QApplication::processEvents(); }
+
+void TFtalvgra::PauseMs(std::int32_t ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+bool TFtalvgra::ShowStepForm() {
+  // Show the picture so far, then wait for the user; painting itself never waits.
+  if (building_canvas_) building_canvas_->End();
+  if (building_) image_ = *building_;
+  overlay_.clear();
+  repaint();
+  bool end = false;
+  {
+    TForm_anistep form(this);
+    form.exec();
+    end = form.EndFlag == 1;
+  }
+  if (building_canvas_) building_canvas_->Begin();
+  return end;
+}
+
+void TFtalvgra::OverlayLine(GraphPoint a, GraphPoint b) {
+  overlay_.push_back({a, b, false});
+  update();
+}
+
+void TFtalvgra::OverlayRectangle(GraphPoint a, GraphPoint b) {
+  overlay_.push_back({a, b, true});
+  update();
+}
+
+void TFtalvgra::DragChanged() {
+  if (!Dragging) {
+    band_->hide();
+    return;
+  }
+  band_->setGeometry(
+      QRect(QPoint(DragStart.x, DragStart.y), QPoint(DragEnd.x, DragEnd.y)).normalized());
+  band_->show();
+}

@@ -1,0 +1,67 @@
+// The graphics base window on the screen. The picture is replayed into a cached image
+// outside the paint event (when the list or the view changed), and paint only shows
+// that image; the rubber band and the immediate lines lie over it. The main window
+// derives from this class and sets FormVariables.MainForm to itself (the first window
+// created does so too).
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <vector>
+
+#include "cad/talvgraf.h"
+
+class QPaintDevice;
+class QRubberBand;
+class QtGraphCanvas;
+
+class TFtalvgra : public QWidget, public TGraphWindow {
+  Q_OBJECT
+
+ public:
+  explicit TFtalvgra(QWidget* parent = nullptr);
+  ~TFtalvgra() override;
+
+  // The replay, now: into the cached image and, while PrintToPrinter is 1, onto printer.
+  void FormPaint(QPaintDevice* printer = nullptr);
+  // The picture as it was last replayed.
+  const QImage& Picture() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  void RequestRepaint() override;
+  void SetBusyCursorShape(bool busy) override;
+  void ProcessPendingEvents() override;
+  void PauseMs(std::int32_t ms) override;
+  bool ShowStepForm() override;
+  void OverlayLine(GraphPoint a, GraphPoint b) override;
+  void OverlayRectangle(GraphPoint a, GraphPoint b) override;
+  void DragChanged() override;
+  std::int32_t ClientWidth() const override { return width(); }
+  std::int32_t ClientHeight() const override { return height(); }
+  GraphRgb BackgroundRgb() const override;
+
+ private:
+  void RebuildNow();
+  QColor WindowBackground() const;
+
+  QImage image_;
+  QImage* building_ = nullptr;  // the image being replayed into
+  QtGraphCanvas* building_canvas_ = nullptr;
+  bool dirty_ = true;
+  bool rebuild_queued_ = false;
+  bool replaying_ = false;
+  QRubberBand* band_ = nullptr;
+  struct Overlay {
+    GraphPoint a, b;
+    bool rectangle;
+  };
+  std::vector<Overlay> overlay_;
+};

@@ -1,0 +1,79 @@
+// What the replay of the display list draws on: the window's picture, a printer page, a
+// PNG file, or a recorder in tests. Coordinates are device pixels, y downward; the canvas
+// keeps its own pen position, pen, brush and font like a toolkit canvas.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+struct GraphRgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const GraphRgb&) const = default;
+};
+
+inline constexpr GraphRgb kBlack{0, 0, 0};
+
+// Colours of the colour numbers 0..15.
+inline constexpr std::array<GraphRgb, 16> GraphicsPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0x80},
+    {0x00, 0xFF, 0x00},
+    {0x00, 0xFF, 0xFF},
+    {0xFF, 0x00, 0x00},
+    {0x80, 0x00, 0x80},
+    {0x80, 0x00, 0x00},
+    {0xC0, 0xC0, 0xC0},
+    {0xB0, 0xB0, 0xB0},
+    {0x00, 0x00, 0xFF},
+    {0x00, 0xFF, 0x00},
+    {0x00, 0xFF, 0xFF},
+    {0xFF, 0x00, 0x00},
+    {0xFF, 0x00, 0xFF},
+    {0xFF, 0xFF, 0x00},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+// A colour value as the configuration stores it, 0x00BBGGRR.
+inline GraphRgb RgbOfColourValue(std::int32_t value) {
+  return {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
+          static_cast<std::uint8_t>((value >> 16) & 0xFF)};
+}
+
+struct GraphPoint {
+  std::int32_t x = 0, y = 0;
+  bool operator==(const GraphPoint&) const = default;
+};
+
+enum class GraphPenStyle { Solid, Dotted, DashDot, Dashed };
+
+class GraphCanvas {
+ public:
+  virtual ~GraphCanvas() = default;
+
+  // Size of the drawing surface (page size of a printer) in device pixels.
+  virtual std::int32_t Width() const = 0;
+  virtual std::int32_t Height() const = 0;
+
+  virtual void SetPenColour(GraphRgb c) = 0;
+  virtual void SetBrushColour(GraphRgb c) = 0;
+  virtual void SetFontColour(GraphRgb c) = 0;
+  virtual void SetPenWidth(std::int32_t w) = 0;
+  virtual void SetPenStyle(GraphPenStyle s) = 0;
+
+  virtual void MoveTo(GraphPoint p) = 0;
+  virtual void LineTo(GraphPoint p) = 0;
+  // Outline of the ellipse in the box with corners a and b (any order), not filled.
+  virtual void Ellipse(GraphPoint a, GraphPoint b) = 0;
+  // Counter-clockwise arc of the ellipse in the box a-b, from the ray towards start to
+  // the ray towards end.
+  virtual void Arc(GraphPoint a, GraphPoint b, GraphPoint start, GraphPoint end) = 0;
+  // Filled with the brush colour, outlined with the pen.
+  virtual void Polygon(const std::array<GraphPoint, 4>& corners) = 0;
+
+  virtual void SetFont(std::string_view name, std::int32_t point_size) = 0;
+  // Cell height of text in the current font.
+  virtual std::int32_t TextHeight(std::string_view text) = 0;
+  // Latin-1 text with its top-left corner at p, on a clear background.
+  virtual void TextOut(GraphPoint p, std::string_view text) = 0;
+};

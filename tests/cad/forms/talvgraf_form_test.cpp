@@ -1,0 +1,217 @@
+#include "cad/forms/talvgraf_form.h"
+
+#include <QPrinter>
+#include <QPushButton>
+#include <QRubberBand>
+#include <QTest>
+
+#include "base/config.h"
+#include "base/numfmt.h"
+#include "base/settings.h"
+#include "base/shared_state.h"
+#include "cad/cad_settings.h"
+#include "cad/forms/anistep.h"
+#include "cad/graph_device.h"
+#include "tests/base/forms/forms_test_support.h"
+#include "tests/base/temp_dir.h"
+
+namespace {
+
+// Notes whether a step stop or an event pass ever happens inside painting.
+class ProbeWindow : public TFtalvgra {
+ public:
+  bool in_paint = false;
+  int stops = 0;
+  int passes = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    in_paint = true;
+    TFtalvgra::paintEvent(e);
+    in_paint = false;
+  }
+  bool ShowStepForm() override {
+    EXPECT_FALSE(in_paint);
+    ++stops;
+    return TFtalvgra::ShowStepForm();
+  }
+  void ProcessPendingEvents() override {
+    EXPECT_FALSE(in_paint);
+    ++passes;
+    TFtalvgra::ProcessPendingEvents();
+  }
+};
+
+class GraphFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    InitSharedState();
+    InitNumberFormatSettings();
+    InitGraphicsDefaults();
+    InitPrintDefaults();
+    InitConfigSettings();
+    InitCadSettings();
+    InitGraphicsWindow();
+    BlockConfig.ResolutionHorizontal = 640;
+    BlockConfig.ResolutionVertical = 480;
+    GraphicsDefaults.BackgroundColour = 0xFFFFFF;
+    device.Init();
+    GraphDevice = &device;
+  }
+  void TearDown() override {
+    GraphDevice = nullptr;
+    device.Done();
+  }
+  static QRgb At(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+  TGraphDevice device;
+};
+
+TEST_F(GraphFormTest, ConfiguredZoomAndPanSurviveTheWindow) {
+  TempDir dir;
+  ProgramIdentity.FileStem = "vyr1";
+  Directories.ProgramPath = dir.path();
+  ConfigFallbackDir = dir.path() + "/none/";
+  GraphicsDefaults.ZoomFactor = 1.5L;
+  GraphicsDefaults.PanFactor = 0.25L;
+  WriteConfig();
+  // Program start: module start values, then the configuration, then the window.
+  InitGraphicsDefaults();
+  InitGraphicsWindow();
+  EXPECT_EQ(GraphicsDefaults.ZoomFactor, 1.2L);
+  EXPECT_EQ(GraphicsDefaults.PanFactor, 0.1L);
+  RunFlags.AbortFlag = 0;
+  ReadConfig();
+  ConfigFallbackDir = "/home/talvorn/";
+  TFtalvgra win;
+  win.resize(641, 481);
+  win.show();
+  QApplication::processEvents();
+  EXPECT_EQ(GraphicsDefaults.ZoomFactor, 1.5L);
+  EXPECT_EQ(GraphicsDefaults.PanFactor, 0.25L);
+  EXPECT_EQ(FormVariables.MainForm, &win);
+}
+
+TEST_F(GraphFormTest, PictureIsReplayedOutsidePainting) {
+  ProbeWindow win;
+  win.resize(641, 481);
+  win.show();
+  GraphDevice->SetViewPort(0, 0, 0, 0, 1, 1, 0, 0, 640, 480);
+  GraphDevice->SetColor(9);
+  GraphDevice->Solid(100, 100, 200, 100, 200, 200, 100, 200);
+  GraphDevice->SetColor(12);
+  GraphDevice->Line(0, 400, 640, 400);
+  GraphDevice->ClearViewPort();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return win.passes > 0 && !win.Picture().isNull(); }));
+  QApplication::processEvents();
+  const QImage& img = win.Picture();
+  EXPECT_EQ(At(img, 150, 330), 0x0000FFu);  // world y 150 is row 480 - 150
+  EXPECT_EQ(At(img, 320, 80), 0xFF0000u);
+  EXPECT_EQ(At(img, 20, 20), win.palette().color(QPalette::Window).rgb() & 0xFFFFFFu);
+  EXPECT_EQ(win.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(GraphFormTest, KeysAndRubberBand) {
+  TFtalvgra win;
+  win.resize(640, 480);
+  win.show();
+  win.SetWindow(0, 0, 0, 0, 1, 1, 0, 0, 640, 480);
+  QTest::keyClick(&win, Qt::Key_Plus, Qt::KeypadModifier);
+  const auto& g = GraphicsDefaults;
+  EXPECT_EQ((std::array<int, 4>{g.ZoomX1, g.ZoomY1, g.ZoomX2, g.ZoomY2}),
+            (std::array<int, 4>{54, 40, 586, 440}));
+  QTest::keyClick(&win, Qt::Key_Escape);
+  QTest::keyClick(&win, Qt::Key_Down);
+  EXPECT_EQ(g.ZoomY1, 48);
+  QTest::keyClick(&win, Qt::Key_A);  // repeats the pan
+  EXPECT_EQ(g.ZoomY1, 96);
+  QTest::keyClick(&win, Qt::Key_F5);
+  // Dragged right to left and bottom to top.
+  QTest::mousePress(&win, Qt::LeftButton, {}, QPoint(300, 200));
+  QMouseEvent move(QEvent::MouseMove, QPointF(200, 150), win.mapToGlobal(QPointF(200, 150)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&win, &move);
+  const auto bands = win.findChildren<QRubberBand*>();
+  ASSERT_EQ(bands.size(), 1);
+  EXPECT_TRUE(bands[0]->isVisible());
+  EXPECT_EQ(DragEnd, (GraphPoint{200, 150}));
+  EXPECT_TRUE(bands[0]->geometry().adjusted(-1, -1, 1, 1).contains(QRect(201, 151, 99, 49)));
+  QTest::mouseRelease(&win, Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_FALSE(bands[0]->isVisible());
+  EXPECT_EQ((std::array<int, 4>{g.ZoomX1, g.ZoomY1, g.ZoomX2, g.ZoomY2}),
+            (std::array<int, 4>{100, 280, 300, 380}));
+  QTest::mouseClick(&win, Qt::RightButton, {}, QPoint(10, 10));
+  EXPECT_EQ(g.ZoomX2, 640);
+}
+
+TEST_F(GraphFormTest, SteppedReplayWithTheStepForm) {
+  ProbeWindow win;
+  win.resize(641, 481);
+  win.show();
+  QApplication::processEvents();
+  win.FormCreate();
+  GraphDevice->SetViewPort(0, 0, 0, 0, 1, 1, 0, 0, 640, 480);
+  for (int i = 0; i < 3; ++i) {
+    GraphDevice->SetColor(0);
+    GraphDevice->SetColor(9);
+    GraphDevice->Line(0, i, 640, i);
+  }
+  win.StepMode = 1;
+  // Enter at the first stop, Esc at the second: no third stop, stepping off for good.
+  WhenModal([](QWidget* w) {
+    auto* form = qobject_cast<TForm_anistep*>(w);
+    ASSERT_NE(form, nullptr);
+    QTest::keyClick(w, Qt::Key_Return);
+    WhenModal([](QWidget* w2) { QTest::keyClick(w2, Qt::Key_Escape); });
+  });
+  win.FormPaint();
+  EXPECT_EQ(win.stops, 2);
+  EXPECT_EQ(win.StepMode, 0);
+  win.FormPaint();
+  EXPECT_EQ(win.stops, 2);
+}
+
+TEST_F(GraphFormTest, StepFormButtons) {
+  TForm_anistep form;
+  EXPECT_EQ(form.windowTitle(), "Animation");
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(form.Button_nextstep->text(), "+");
+  EXPECT_TRUE(form.Button_nextstep->isDefault());
+  EXPECT_EQ(form.Button_endstep->text(), "++");
+  const struct {
+    Qt::Key key;
+    int result;
+    std::uint8_t end;
+  } cases[] = {{Qt::Key_Return, QDialog::Accepted, 0}, {Qt::Key_Escape, QDialog::Rejected, 1}};
+  for (const auto& c : cases) {
+    TForm_anistep f;
+    WhenModal([&](QWidget* w) { QTest::keyClick(w, c.key); });
+    EXPECT_EQ(f.exec(), c.result);
+    EXPECT_EQ(f.EndFlag, c.end);
+  }
+  TForm_anistep clicked;
+  WhenModal([&](QWidget*) { clicked.Button_endstep->click(); });
+  clicked.exec();
+  EXPECT_EQ(clicked.EndFlag, 1);
+}
+
+TEST_F(GraphFormTest, PrintedPageCarriesTexts) {
+  TFtalvgra win;
+  win.resize(641, 481);
+  GraphDevice->SetViewPort(0, 0, 0, 0, 1, 1, 0, 0, 640, 480);
+  GraphDevice->SetColor(9);
+  GraphDevice->Line(0, 0, 640, 480);
+  GraphDevice->OutTextXY("Seite", 100, 100);
+  TempDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(dir / "page.pdf"));
+  PrintToPrinter = 1;
+  win.FormPaint(&printer);
+  PrintToPrinter = 0;
+  const std::string pdf = TempDir::Read(dir / "page.pdf");
+  EXPECT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
+  EXPECT_GT(pdf.size(), 500u);
+}
+
+}  // namespace

@@ -1,0 +1,451 @@
+#include "cad/talvgraf.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/cad/graph_window_fixture.h"
+#include "tests/cad/recording_canvas.h"
+
+namespace {
+
+using Records = std::vector<std::string>;
+
+TEST_F(GraphWindowTest, RecordTexts) {
+  win.line(0, 0, 36.9L, 32);
+  win.SetColor(9);
+  win.circle(1, 2, 0.5L);
+  win.Solid(0, 0, 1, 0, 1, 1, 0, 1);
+  win.SetTextStyle(3, 90, 2.5L, 1.25L);
+  win.OutTextXY("a;b", 1, 2);
+  win.SleepMs(250);
+  win.SetLineWidth(3);
+  win.Rectangle(0, 0, 2, 1);
+  EXPECT_EQ(List(), (Records{"4;0;0;36.9;32", "8;9", "3;1;2;0.5", "7;0;0;1;0;1;1;0;1",
+                             "9;2.5;1.25;3;90", "6;1;2;a;b", "13;250", "12;3", "4;0;0;2;0",
+                             "4;2;0;2;1", "4;2;1;0;1", "4;0;1;0;0"}));
+}
+
+TEST_F(GraphWindowTest, HeaderOnTheVirtualScreen) {
+  win.Header(-1, -1, 19, 16.5L);
+  EXPECT_EQ(List(), (Records{"10;1;1;639;479;-1;-1;19;16.5", "11;0"}));
+  EXPECT_EQ(SavedLimits, (TWorldWindow{-1, -1, 19, 16.5L}));
+  EXPECT_EQ(GraphicsDefaults.KeepAspect, 1);
+  // Screen aspect 640 x 480 over the world aspect of the unit window before.
+  EXPECT_NEAR(static_cast<double>(GraphicsDefaults.AspectFactor), 640.0 / 480, 1e-15);
+  win.Header(0, 0, 1, 1);
+  EXPECT_NEAR(static_cast<double>(GraphicsDefaults.AspectFactor), (640.0 / 20) / (480 / 17.5),
+              1e-12);
+}
+
+TEST_F(GraphWindowTest, RepeatedAndOutOfRangeRequestsRecordNothing) {
+  win.SetColor(17);
+  win.SetColor(9);
+  win.SetColor(9);
+  win.SetColor(16);  // a text colour only, but recorded
+  win.SetColorAcad(31);
+  win.SetLineStyle(2);
+  win.SetLineStyle(2);
+  win.SetLineStyleName("dotted");
+  win.SetLineStyleName("DOTTED");
+  win.SetLineWidth(1);  // 1 after creation
+  EXPECT_EQ(List(), (Records{"8;9", "8;16", "8;9", "11;2", "11;0", "11;1"}));
+  EXPECT_EQ(win.GetColor(), 9);
+}
+
+TEST_F(GraphWindowTest, LineStyleNames) {
+  const struct {
+    const char* name;
+    int style;
+  } cases[] = {{"PUNKT", 1},  {"CENTER", 2},   {"DASHDOT", 2}, {"STRICHPUNKT", 2}, {"DASHED", 3},
+               {"HIDDEN", 3}, {"VERDECKT", 3}, {"Dashed", 0},  {"CONTINUOUS", 0}};
+  for (const auto& c : cases) {
+    win.SetLineStyle(7);
+    win.SetLineStyleName(c.name);
+    EXPECT_EQ(win.CurrentLineStyle, c.style) << c.name;
+  }
+}
+
+TEST_F(GraphWindowTest, AcadColours) {
+  const int expected[] = {0, 12, 14, 10, 11, 9, 13, 15, 1, 2, 3, 4, 5, 6, 7, 8};
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(TGraphWindow::GetColorTurbo(n), expected[n]) << n;
+  EXPECT_EQ(TGraphWindow::GetColorTurbo(16), 12);  // (16 and 15) + 1 = 1
+  EXPECT_EQ(TGraphWindow::GetColorTurbo(31), 9);   // 16
+  EXPECT_EQ(TGraphWindow::GetColorTurbo(255), 9);
+  EXPECT_EQ(TGraphWindow::GetColorTurbo(7), 15);
+}
+
+TEST_F(GraphWindowTest, ShortArcsBecomeLines) {
+  win.Arc(0, 0, 0, 3.9L, 10);
+  win.Arc(0, 0, 0, 360, 10);
+  win.Arc(0, 0, 358, 3, 10);  // 5 degrees across zero
+  win.Arc(0, 0, 0, 90, 10);
+  ASSERT_EQ(List().size(), 4u);
+  EXPECT_EQ(List()[0].substr(0, 2), "4;");
+  EXPECT_EQ(List()[1].substr(0, 10), "4;10;0;10;");  // zero length up to sin(2 pi)
+  EXPECT_EQ(List()[2].substr(0, 2), "5;");
+  EXPECT_EQ(List()[3].substr(0, 2), "5;");
+  const auto r = ParseDisplayRecord(List()[3]);
+  const long double want[8] = {-10, -10, 10, 10, 10, 0, 0, 10};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_NEAR(static_cast<double>(r.v[i]), static_cast<double>(want[i]), 1e-6);
+}
+
+TEST_F(GraphWindowTest, DirectionAndExtents) {
+  const struct {
+    long double a;
+    int d;
+  } cases[] = {{45, 0}, {46, 1}, {135, 0}, {200, 0}, {226, 1}, {315, 0}, {-90, 1}, {-45, 0}};
+  for (const auto& c : cases) EXPECT_EQ(TGraphWindow::GetDirection(c.a), c.d);
+  win.SetWindow(0, 0, 0, 0, 1, 1, 10, 20, 30, 60);
+  EXPECT_EQ(win.EinX(0.5L), 10);
+  EXPECT_EQ(win.EinY(0.25L), 10);
+}
+
+TEST_F(GraphWindowTest, ScreenMappingRoundsHalvesToEven) {
+  PixelWindow();
+  EXPECT_EQ(Viewport, (TViewport{0, 0, 640, 480}));
+  EXPECT_EQ(TGraphWindow::ScreenPoint(10.5L, 20), (GraphPoint{10, 460}));
+  EXPECT_EQ(TGraphWindow::ScreenPoint(11.5L, 0.5L), (GraphPoint{12, 480}));
+  EXPECT_EQ(TGraphWindow::ScreenLength(2.5L), 2);
+}
+
+TEST_F(GraphWindowTest, KeepAspectAnchorsLowerLeft) {
+  // World 2:1 on a 4:3 screen: x sets the scale, the picture sits at the bottom.
+  win.SetWindow(1, 0, 0, 0, 1, 1, 0, 0, 100, 50);
+  EXPECT_EQ(TGraphWindow::ScreenPoint(0, 0), (GraphPoint{0, 480}));
+  EXPECT_EQ(TGraphWindow::ScreenPoint(100, 50), (GraphPoint{640, 160}));
+  // A wider virtual screen: k = 0.75 * 800 / 480 = 1.25, ScaleX = 4.8 * 1.25.
+  BlockConfig.ResolutionHorizontal = 800;
+  win.SetWindow(1, 0, 0, 0, 1, 1, 0, 0, 100, 100);
+  EXPECT_EQ(TGraphWindow::ScreenPoint(100, 100), (GraphPoint{600, 0}));
+  // Without keep-aspect each axis fills the viewport.
+  win.SetWindow(0, 0, 0, 0, 1, 1, 0, 0, 100, 100);
+  EXPECT_EQ(TGraphWindow::ScreenPoint(100, 100), (GraphPoint{800, 0}));
+}
+
+TEST_F(GraphWindowTest, PrinterMapping) {
+  PixelWindow();
+  PrintDefaults.PrintOriginX = 10;
+  PrintDefaults.PrintOriginY = 20;  // also in 1/210 of the page width
+  PrintDefaults.PrintScaleX = 0.5;
+  PrintDefaults.PrintScaleY = 0.5;
+  // 2100*10/210 + 2100*64*0.5/640; 2100*20/210 + Round(2970*432*0.5/480 = 1336.5).
+  EXPECT_EQ(TGraphWindow::PrinterPoint(64, 48, 2100, 2970), (GraphPoint{205, 1536}));
+  EXPECT_EQ(TGraphWindow::PrinterLength(10, 2100), 16);
+}
+
+TEST_F(GraphWindowTest, ReplayDrawsEachKindInDevicePixels) {
+  PixelWindow();
+  win.SetColor(9);
+  win.line(10, 20, 30, 40);
+  win.circle(100, 100, 10);
+  win.Arc(200, 200, 0, 90, 50);
+  win.Solid(0, 0, 10, 0, 10, 10, 0, 10);
+  win.SetLineStyle(3);
+  win.SetLineWidth(2);
+  win.OutTextXY("Rad", 100, 100);
+  RecordingCanvas c;
+  win.Replay(c, nullptr);
+  EXPECT_EQ(c.Of("line"), (Records{"line 10,460-30,440"}));
+  EXPECT_EQ(c.Of("ellipse"), (Records{"ellipse 90,390 110,370"}));
+  EXPECT_EQ(c.Of("arc"), (Records{"arc 150,330 250,230 250,280 200,230"}));
+  EXPECT_EQ(c.Of("polygon"), (Records{"polygon 0,480 10,480 10,470 0,470"}));
+  EXPECT_EQ(c.Of("style"), (Records{"style 3"}));
+  EXPECT_EQ(c.Of("width"), (Records{"width 1", "width 2"}));
+  EXPECT_EQ(c.Of("pen"), (Records{"pen 0 0 255"}));
+  // Default height 3.5: size max(8, 2); top-left 0.8 x 20 above the base line.
+  EXPECT_EQ(c.Of("setfont"), (Records{"setfont gothic l 8"}));
+  EXPECT_EQ(c.Of("text"), (Records{"text 100,364 Rad"}));
+  EXPECT_EQ(win.CurrentLineStyle, 99);
+  EXPECT_EQ(win.CurrentLineWidth, 1);
+  EXPECT_EQ(win.busy, 0);
+}
+
+TEST_F(GraphWindowTest, TextSizeFollowsTheTextStyle) {
+  PixelWindow();
+  GraphicsDefaults.TextHeightFactor = 1.25L;
+  win.SetTextStyle(0, 0, 10, 1);  // 10 x 1.6 x 1.25 = 20; 0.68 x 20 = 13.6
+  win.OutTextXY("x", 0, 0);
+  RecordingCanvas c;
+  c.text_height = 15;  // Round(12) above
+  win.Replay(c, nullptr);
+  EXPECT_EQ(c.Of("setfont"), (Records{"setfont gothic l 14"}));
+  EXPECT_EQ(c.Of("text"), (Records{"text 0,468 x"}));
+}
+
+TEST_F(GraphWindowTest, ColoursOnScreenAndPrinter) {
+  PixelWindow();
+  win.SetColor(9);
+  win.OutTextXY("T", 0, 0);
+  win.SetColor(0);
+  win.SetColor(16);
+  win.Solid(0, 0, 1, 0, 1, 1, 0, 1);
+  GraphicsDefaults.BackgroundColour = 0x00302010;  // 0x00BBGGRR
+  PrintToPrinter = 1;
+  const Records screen_colour = {"pen 0 0 255",
+                                 "brush 0 0 255",
+                                 "font 0 0 255",
+                                 "pen 16 32 48",
+                                 "brush 16 32 48",
+                                 "font 16 32 48",
+                                 "polygon 0,480 1,480 1,479 0,479"};
+  const Records background = {"pen 16 32 48", "brush 16 32 48", "font 16 32 48"};
+  auto page = [&](Records colour9, const char* text_font, bool black_solid) {
+    Records r = {"width 1"};
+    r.insert(r.end(), colour9.begin(), colour9.end());
+    r.insert(r.end(), {"setfont gothic l 8", text_font, "text 0,1484 T"});
+    r.insert(r.end(), background.begin(), background.end());
+    if (black_solid) r.push_back("brush 0 0 0");
+    r.push_back("polygon 0,1500 2,1500 2,1497 0,1497");
+    return r;
+  };
+  const Records blue = {"pen 0 0 255", "brush 0 0 255", "font 0 0 255"};
+  const Records mono = {"pen 0 0 0", "font 0 0 0", "brush 16 32 48"};
+  Records mono_screen = mono;
+  mono_screen.insert(mono_screen.end(), background.begin(), background.end());
+  mono_screen.insert(mono_screen.end(), {"brush 0 0 0", "polygon 0,480 1,480 1,479 0,479"});
+  const struct {
+    int colour_graphics, print_mode;
+    Records window, printer;
+  } cases[] = {
+      // Colour screen, mono printer: the text on the page only, in black.
+      {1, 1, screen_colour, page(mono, "font 0 0 0", false)},
+      // Colour printer.
+      {1, 2, screen_colour, page(blue, "font 0 0 255", false)},
+      // Mono screen: black pen and font, background brush, black solids and texts.
+      {0, 2, mono_screen, page(blue, "font 0 0 0", true)},
+  };
+  for (const auto& k : cases) {
+    BlockConfig.ColourGraphics = k.colour_graphics;
+    BlockConfig.WindowsPrintMode = k.print_mode;
+    RecordingCanvas screen, page(1500, 1500);
+    win.Replay(screen, &page);
+    EXPECT_EQ(screen.calls, k.window) << k.colour_graphics << k.print_mode;
+    EXPECT_EQ(page.calls, k.printer) << k.colour_graphics << k.print_mode;
+  }
+  PrintToPrinter = 0;
+}
+
+TEST_F(GraphWindowTest, PrintBorderAndPrinterPenWidth) {
+  PixelWindow();
+  win.SetLineWidth(3);
+  win.SleepMs(5000);
+  PrintDefaults.PrintBorder = 1;
+  PrintToPrinter = 1;
+  RecordingCanvas screen, page(640, 480);
+  win.Replay(screen, &page);
+  PrintToPrinter = 0;
+  EXPECT_EQ(page.calls, (Records{"width 1", "pen 0 255 255", "line 0,480-0,0", "line 0,0-640,0",
+                                 "line 640,0-640,480", "line 640,480-0,480", "width 2"}));
+  EXPECT_EQ(screen.calls, (Records{"width 3"}));
+}
+
+TEST_F(GraphWindowTest, DegenerateWindowEndsTheReplay) {
+  PixelWindow();
+  win.line(0, 0, 10, 10);
+  win.SetWindow(0, 0, 0, 0, 1, 1, 5, 0, 5, 10);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  // The zoom and scales stay those of the window before.
+  EXPECT_EQ(TGraphWindow::ScreenPoint(10, 10), (GraphPoint{10, 470}));
+  win.line(1, 1, 2, 2);
+  RunFlags.AbortFlag = 0;
+  RecordingCanvas c;
+  win.Replay(c, nullptr);
+  EXPECT_EQ(c.Of("line"), (Records{"line 0,480-10,470"}));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(win.busy, 0);
+  EXPECT_EQ(WorldWindow, (TWorldWindow{5, 0, 5, 10}));
+}
+
+TEST_F(GraphWindowTest, DegenerateCurrentWindowKeepsTheAspectFactor) {
+  GraphicsDefaults.AspectFactor = 1.7L;
+  win.SetWindow(0, 0, 0, 0, 1, 1, 3, 3, 3, 4);
+  win.Header(0, 0, 10, 10);
+  EXPECT_EQ(GraphicsDefaults.AspectFactor, 1.7L);
+  EXPECT_EQ(WorldWindow, (TWorldWindow{0, 0, 10, 10}));
+}
+
+TEST_F(GraphWindowTest, WindowRecordsKeepTheZoom) {
+  PixelWindow();
+  win.SetScale(0, 0, 320, 240);  // the lower-left quarter, doubled
+  win.line(10, 10, 20, 10);
+  win.SetWindow(0, 0, 0, 0, 1, 1, 0, 0, 64, 48);
+  win.line(1, 1, 2, 1);
+  win.SetScale(0, 0, 320, 240);
+  RecordingCanvas c;
+  win.Replay(c, nullptr);
+  EXPECT_EQ(c.Of("line"), (Records{"line 20,460-40,460", "line 20,460-40,460"}));
+}
+
+TEST_F(GraphWindowTest, EmptyListOnlyTurnsTheCursor) {
+  RecordingCanvas c;
+  win.Replay(c, nullptr);
+  EXPECT_EQ(c.calls, (Records{"width 1"}));
+  EXPECT_EQ(win.busy, 0);
+}
+
+TEST_F(GraphWindowTest, SteppedReplayStopsAtColourZero) {
+  PixelWindow();
+  for (int i = 0; i < 3; ++i) {
+    win.SetColor(0);
+    win.line(0, 0, 1, 1);
+    win.SetColor(1);
+  }
+  RecordingCanvas c;
+  win.Replay(c, nullptr);
+  EXPECT_EQ(win.step_stops, 0);  // stepping off: no stop at all
+  win.StepMode = 1;
+  win.Replay(c, nullptr);
+  EXPECT_EQ(win.step_stops, 3);  // "+" at every stop
+  EXPECT_EQ(win.StepMode, 1);
+  win.step_stops = 0;
+  win.end_at_stop = 2;  // "++" at the second stop runs through, also later replays
+  win.Replay(c, nullptr);
+  EXPECT_EQ(win.step_stops, 2);
+  EXPECT_EQ(win.StepMode, 0);
+  win.Replay(c, nullptr);
+  EXPECT_EQ(win.step_stops, 2);
+}
+
+TEST_F(GraphWindowTest, KeysPanAndZoom) {
+  PixelWindow();
+  struct Rect {
+    int x1, y1, x2, y2;
+    bool operator==(const Rect&) const = default;
+  };
+  auto zoom = [] {
+    const auto& g = GraphicsDefaults;
+    return Rect{g.ZoomX1, g.ZoomY1, g.ZoomX2, g.ZoomY2};
+  };
+  const struct {
+    GraphKey key;
+    Rect after;
+  } steps[] = {
+      {GraphKey::Other, {0, 0, 640, 480}},  // nothing kept yet
+      {GraphKey::KeypadPlus, {54, 40, 586, 440}},
+      {GraphKey::Esc, {0, 0, 640, 480}},
+      {GraphKey::Up, {0, -48, 640, 432}},
+      {GraphKey::Other, {0, -96, 640, 384}},  // repeats the pan
+      {GraphKey::F5, {0, 0, 640, 480}},
+      {GraphKey::Down, {0, 48, 640, 528}},
+      {GraphKey::Esc, {0, 0, 640, 480}},
+      {GraphKey::Left, {64, 0, 704, 480}},
+      {GraphKey::Right, {0, 0, 640, 480}},
+      {GraphKey::PageUp, {0, -240, 640, 240}},
+      {GraphKey::PageDown, {0, 0, 640, 480}},
+      {GraphKey::KeypadMinus, {-64, -48, 704, 528}},
+  };
+  for (const auto& s : steps) {
+    win.processKey(s.key);
+    EXPECT_EQ(zoom(), s.after) << static_cast<int>(s.key);
+  }
+  EXPECT_EQ(BlockConfig.GraphKeyCode1, '-');
+  EXPECT_GT(win.repaints, 0);
+}
+
+TEST_F(GraphWindowTest, ZoomOutStopsAtTheIntegerRange) {
+  PixelWindow();
+  GraphicsDefaults.ZoomFactor = 10;
+  for (int i = 0; i < 20; ++i) win.processKey(GraphKey::KeypadMinus);
+  const auto& g = GraphicsDefaults;
+  const std::int32_t x1 = g.ZoomX1, x2 = g.ZoomX2;
+  EXPECT_LT(x1, -100000000);
+  win.processKey(GraphKey::KeypadMinus);
+  EXPECT_EQ(g.ZoomX1, x1);
+  EXPECT_EQ(g.ZoomX2, x2);
+  // Panning at the edge does nothing either, and mapping stays defined.
+  for (int i = 0; i < 40; ++i) win.processKey(GraphKey::PageDown);
+  RecordingCanvas c;
+  win.line(0, 0, 640, 480);
+  win.Replay(c, nullptr);
+  EXPECT_EQ(c.Of("line").size(), 1u);
+}
+
+TEST_F(GraphWindowTest, RubberBandZoomsEitherWay) {
+  PixelWindow();
+  const struct {
+    GraphPoint from, to;
+  } drags[] = {{{100, 100}, {300, 200}}, {{300, 200}, {100, 100}}, {{100, 200}, {300, 100}}};
+  for (const auto& d : drags) {
+    win.ReSetWindow();
+    PixelWindow();
+    win.FormMouseDown(GraphMouseButton::Left, d.from.x, d.from.y);
+    win.FormMouseMove(150, 150);
+    win.FormMouseUp(GraphMouseButton::Left, d.to.x, d.to.y);
+    const auto& g = GraphicsDefaults;
+    EXPECT_EQ(g.ZoomX1, 100);
+    EXPECT_EQ(g.ZoomX2, 300);
+    EXPECT_EQ(g.ZoomY1, 280);
+    EXPECT_EQ(g.ZoomY2, 380);
+    EXPECT_EQ(win.Dragging, 0);
+  }
+  // Keep-aspect multiplies the x values by the aspect factor.
+  win.SetWindow(1, 0, 0, 0, 1, 1, 0, 0, 640, 480);
+  GraphicsDefaults.AspectFactor = 1.5L;
+  win.FormMouseDown(GraphMouseButton::Left, 100, 100);
+  win.FormMouseUp(GraphMouseButton::Left, 300, 200);
+  EXPECT_EQ(GraphicsDefaults.ZoomX1, 150);
+  EXPECT_EQ(GraphicsDefaults.ZoomX2, 450);
+  // A click without dragging never zooms; the right button resets.
+  win.FormMouseDown(GraphMouseButton::Left, 10, 10);
+  win.FormMouseUp(GraphMouseButton::Left, 10, 10);
+  EXPECT_EQ(GraphicsDefaults.ZoomX1, 150);
+  win.FormMouseDown(GraphMouseButton::Right, 10, 10);
+  EXPECT_EQ(GraphicsDefaults.ZoomX1, 0);
+  EXPECT_EQ(GraphicsDefaults.ZoomX2, 640);
+}
+
+TEST_F(GraphWindowTest, DoubleClickRestoresTheLimits) {
+  win.Header(0, 0, 100, 75);
+  win.SetWindow(0, 0, 0, 0, 1, 1, 0, 0, 10, 10);
+  const std::size_t before = List().size();
+  win.FormDblClick();
+  win.FormMouseDown(GraphMouseButton::Left, 5, 5);
+  EXPECT_EQ(win.DoubleClicked, 0);
+  EXPECT_EQ(win.Dragging, 0);
+  // RestoreLimit's and ReSetWindow's window records.
+  ASSERT_EQ(List().size(), before + 2);
+  EXPECT_EQ(List()[before], "10;1;1;639;479;0;0;100;75");
+  EXPECT_EQ(List()[before + 1], "10;0;0;640;480;0;0;1;1");
+}
+
+TEST_F(GraphWindowTest, OverlayLinesAreNotRecorded) {
+  PixelWindow();
+  const std::size_t before = List().size();
+  win.MoveTo(0, 0);
+  win.LineTo(10, 10);
+  EXPECT_EQ(List().size(), before);
+  ASSERT_EQ(win.overlay.size(), 1u);
+  EXPECT_EQ(win.overlay[0].second, (GraphPoint{10, 470}));
+}
+
+TEST_F(GraphWindowTest, LogoFigure) {
+  win.DrawTalvornLogo();
+  int colour = -1;
+  std::vector<std::pair<int, int>> runs;  // colour, quadrilaterals
+  for (const auto& r : List()) {
+    const auto p = ParseDisplayRecord(r);
+    if (p.code == dlColor) colour = p.n;
+    if (p.code == dlSolid) {
+      if (runs.empty() || runs.back().first != colour) runs.push_back({colour, 0});
+      ++runs.back().second;
+      for (int i = 0; i < 8; i += 2) {
+        EXPECT_GE(p.v[i], -1);
+        EXPECT_LE(p.v[i], 19);
+        EXPECT_GE(p.v[i + 1], -1);
+        EXPECT_LE(p.v[i + 1], 16.5L);
+      }
+    }
+  }
+  EXPECT_EQ(List().front(), "10;1;1;639;479;-1;-1;19;16.5");
+  EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{9, 13}, {13, 41}, {9, 3}}));
+}
+
+TEST_F(GraphWindowTest, ClearEmptiesAndRepaints) {
+  win.line(0, 0, 1, 1);
+  const int before = win.repaints;
+  win.Clear();
+  EXPECT_TRUE(List().empty());
+  EXPECT_EQ(win.repaints, before + 1);
+}
+
+}  // namespace
