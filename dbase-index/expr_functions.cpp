@@ -537,12 +537,10 @@ void RunOperation(ExprMachine& m, const CodeInstruction& c) {
         m.PushText(s.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(k)));
       break;
     }
-    case kFnVal: {
-      const std::string_view s = m.PopText();
-      const std::size_t end = s.find_last_not_of(std::string_view("\0\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f ", 33));
-      m.PushNumber(end == std::string_view::npos ? 0 : ReadDecimal(s.substr(0, end + 1)));
+    case kFnVal:
+      // Trailing blanks and control characters go first; leading blanks are skipped.
+      m.PushNumber(ReadDecimal(RTrim(m.PopText())));
       break;
-    }
     default:
       break;
   }
