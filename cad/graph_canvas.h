@@ -71,6 +71,7 @@ class GraphCanvas {
   // Filled with the brush colour, outlined with the pen.
   virtual void Polygon(const std::array<GraphPoint, 4>& corners) = 0;
 
+  // Size in points of a 96-dpi screen, whatever the device (texts scale with the picture).
   virtual void SetFont(std::string_view name, std::int32_t point_size) = 0;
   // Cell height of text in the current font.
   virtual std::int32_t TextHeight(std::string_view text) = 0;

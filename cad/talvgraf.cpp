@@ -287,10 +287,11 @@ void TGraphWindow::SetScale(std::int32_t x1, std::int32_t y1, std::int32_t x2, s
   GraphicsDefaults.ZoomY2 = y2;
   const TWorldWindow& w = WorldWindow;
   TZoomWindow& z = GraphicsDefaults.ZoomWindow;
-  z.XMin = (x1 - v.left) / vw * (w.XMax - w.XMin) + w.XMin;
-  z.XMax = (x2 - v.left) / vw * (w.XMax - w.XMin) + w.XMin;
-  z.YMin = (y1 - v.top) / vh * (w.YMax - w.YMin) + w.YMin;
-  z.YMax = (y2 - v.top) / vh * (w.YMax - w.YMin) + w.YMin;
+  const long double left = v.left, top = v.top;
+  z.XMin = (x1 - left) / vw * (w.XMax - w.XMin) + w.XMin;
+  z.XMax = (x2 - left) / vw * (w.XMax - w.XMin) + w.XMin;
+  z.YMin = (y1 - top) / vh * (w.YMax - w.YMin) + w.YMin;
+  z.YMax = (y2 - top) / vh * (w.YMax - w.YMin) + w.YMin;
   ScaleX = vw / (z.XMax - z.XMin);
   ScaleY = vh / (z.YMax - z.YMin);
   if (GraphicsDefaults.KeepAspect == 1 && ResY() != 0) {

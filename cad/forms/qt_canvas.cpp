@@ -125,7 +125,10 @@ void QtGraphCanvas::SetFont(std::string_view name, std::int32_t point_size) {
   auto it = fonts_.find(size);
   if (it == fonts_.end()) {
     QFont f(QString::fromLatin1(font_name_.data(), static_cast<int>(font_name_.size())));
-    f.setPointSize(size);
+    // Sizes count points of a 96-dpi screen on every device, so that a printed text keeps
+    // its size relative to the picture (points of the printer's resolution would blow it up
+    // by the printer's dots per inch over 96).
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(size * 96.0 / 72.0))));
     it = fonts_.emplace(size, f).first;
   }
   font_ = it->second;

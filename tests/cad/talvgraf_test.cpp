@@ -256,6 +256,17 @@ TEST_F(GraphWindowTest, DegenerateWindowEndsTheReplay) {
   EXPECT_EQ(WorldWindow, (TWorldWindow{5, 0, 5, 10}));
 }
 
+TEST_F(GraphWindowTest, ExtremeWindowRecordsStayDefined) {
+  DisplayList->assign({"10;-2147483648;0;2147483647;480;-1E30;0;1E30;1", "4;0;0;1;1",
+                       "10;0;0;640;480;0;0;1E-30;1E-30", "3;0;0;1E30", "9;1E30;1;0;0", "6;1;1;T",
+                       "12;-2147483648"});
+  RecordingCanvas c;
+  win.Replay(c, nullptr);
+  EXPECT_EQ(c.Of("line").size(), 1u);
+  EXPECT_EQ(c.Of("text").size(), 1u);
+  EXPECT_EQ(win.busy, 0);
+}
+
 TEST_F(GraphWindowTest, DegenerateCurrentWindowKeepsTheAspectFactor) {
   GraphicsDefaults.AspectFactor = 1.7L;
   win.SetWindow(0, 0, 0, 0, 1, 1, 3, 3, 3, 4);

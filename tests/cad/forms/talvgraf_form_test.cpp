@@ -1,6 +1,7 @@
 #include "cad/forms/talvgraf_form.h"
 
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QTest>
@@ -195,23 +196,43 @@ TEST_F(GraphFormTest, StepFormButtons) {
   EXPECT_EQ(clicked.EndFlag, 1);
 }
 
-TEST_F(GraphFormTest, PrintedPageCarriesTexts) {
+TEST_F(GraphFormTest, TextsGoOnThePageOnlyWhilePrinting) {
   TFtalvgra win;
   win.resize(641, 481);
   GraphDevice->SetViewPort(0, 0, 0, 0, 1, 1, 0, 0, 640, 480);
   GraphDevice->SetColor(9);
   GraphDevice->Line(0, 0, 640, 480);
-  GraphDevice->OutTextXY("Seite", 100, 100);
+  GraphDevice->SetColor(12);
+  GraphDevice->SetTextStyle(0, 0, 10, 1);
+  GraphDevice->OutTextXY("Seitentext", 100, 100);
+  BlockConfig.WindowsPrintMode = 2;
+  auto red_pixels = [&] {
+    int n = 0;
+    const QImage& img = win.Picture();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += At(img, x, y) == 0xFF0000u;
+    return n;
+  };
+  win.FormPaint();
+  EXPECT_GT(red_pixels(), 20);
+
   TempDir dir;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(dir / "page.pdf"));
-  PrintToPrinter = 1;
-  win.FormPaint(&printer);
-  PrintToPrinter = 0;
-  const std::string pdf = TempDir::Read(dir / "page.pdf");
-  EXPECT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
-  EXPECT_GT(pdf.size(), 500u);
+  const QString pdf = QString::fromStdString(dir / "page.pdf");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    PrintToPrinter = 1;
+    win.FormPaint(&printer);
+    PrintToPrinter = 0;
+  }
+  EXPECT_EQ(red_pixels(), 0);
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  EXPECT_EQ(text.exitCode(), 0);
+  const QByteArray got = text.readAllStandardOutput();
+  EXPECT_TRUE(got.contains("Seitentext")) << got.toStdString();
 }
 
 }  // namespace
