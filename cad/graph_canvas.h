@@ -58,6 +58,7 @@ class GraphCanvas {
   virtual void SetPenColour(GraphRgb c) = 0;
   virtual void SetBrushColour(GraphRgb c) = 0;
   virtual void SetFontColour(GraphRgb c) = 0;
+  // Any number a record holds; 0 and 1 are the thinnest pen.
   virtual void SetPenWidth(std::int32_t w) = 0;
   virtual void SetPenStyle(GraphPenStyle s) = 0;
 

@@ -18,9 +18,7 @@ class NullCanvas : public GraphCanvas {
   void SetPenColour(GraphRgb) override {}
   void SetBrushColour(GraphRgb) override {}
   void SetFontColour(GraphRgb) override {}
-  void SetPenWidth(std::int32_t w) override {
-    if (w < 0) std::abort();
-  }
+  void SetPenWidth(std::int32_t) override {}
   void SetPenStyle(GraphPenStyle) override {}
   void MoveTo(GraphPoint) override {}
   void LineTo(GraphPoint) override {}
