@@ -51,6 +51,25 @@ TEST_F(GraphWindowTest, RepeatedAndOutOfRangeRequestsRecordNothing) {
   EXPECT_EQ(win.GetColor(), 9);
 }
 
+TEST_F(GraphWindowTest, WindowWithoutItsCreationHandlerStartsAtZero) {
+  // The main window replaces the start values: colour, style and width 0, so first
+  // requests for them record nothing until a replay sets style 99 and width 1.
+  TestGraphWindow main_window;
+  FormVariables.MainForm = &main_window;
+  GraphDevice->SetColor(0);
+  GraphDevice->SetLineStyle(0);
+  main_window.SetLineWidth(0);
+  EXPECT_TRUE(List().empty());
+  GraphDevice->SetColor(9);
+  EXPECT_EQ(List(), (Records{"8;9"}));
+  RecordingCanvas c;
+  main_window.Replay(c, nullptr);
+  GraphDevice->SetLineStyle(0);
+  main_window.SetLineWidth(1);
+  main_window.SetLineWidth(0);
+  EXPECT_EQ(List(), (Records{"8;9", "11;0", "12;0"}));
+}
+
 TEST_F(GraphWindowTest, LineStyleNames) {
   const struct {
     const char* name;

@@ -91,6 +91,9 @@ TEST_F(GraphFormTest, ConfiguredZoomAndPanSurviveTheWindow) {
   EXPECT_EQ(GraphicsDefaults.ZoomFactor, 1.5L);
   EXPECT_EQ(GraphicsDefaults.PanFactor, 0.25L);
   EXPECT_EQ(FormVariables.MainForm, &win);
+  // A replay has run: the remembered style is reset, the colour is not.
+  EXPECT_EQ(win.CurrentColour, 0);
+  EXPECT_EQ(win.CurrentLineStyle, 99);
 }
 
 TEST_F(GraphFormTest, PictureIsReplayedOutsidePainting) {
