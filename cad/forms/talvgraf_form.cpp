@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QRubberBand>
 #include <QThread>
 #include <QTimer>
@@ -222,4 +223,15 @@ void TFtalvgra::DragChanged() {
   band_->setGeometry(
       QRect(QPoint(DragStart.x, DragStart.y), QPoint(DragEnd.x, DragEnd.y)).normalized());
   band_->show();
+}
+
+TFtalvgra* MainGraphicsWindow() { return dynamic_cast<TFtalvgra*>(FormVariables.MainForm); }
+
+bool PrintGraphicsPage(QPrinter& printer) {
+  TFtalvgra* win = MainGraphicsWindow();
+  if (!win) return false;
+  PrintToPrinter = 1;
+  win->FormPaint(&printer);
+  PrintToPrinter = 0;
+  return true;
 }

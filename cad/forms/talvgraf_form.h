@@ -12,6 +12,7 @@
 #include "cad/talvgraf.h"
 
 class QPaintDevice;
+class QPrinter;
 class QRubberBand;
 class QtGraphCanvas;
 
@@ -65,3 +66,11 @@ class TFtalvgra : public QWidget, public TGraphWindow {
   };
   std::vector<Overlay> overlay_;
 };
+
+// The main window's graphics window (FormVariables.MainForm), nullptr without one.
+TFtalvgra* MainGraphicsWindow();
+
+// A graphics printout: with PrintToPrinter set, the list is replayed onto the window and
+// onto one page of printer (the printer's document begins and ends here). False, with
+// nothing printed, when there is no graphics window.
+bool PrintGraphicsPage(QPrinter& printer);

@@ -225,9 +225,9 @@ TEST_F(GraphFormTest, TextsGoOnThePageOnlyWhilePrinting) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    PrintToPrinter = 1;
-    win.FormPaint(&printer);
-    PrintToPrinter = 0;
+    ASSERT_EQ(MainGraphicsWindow(), &win);
+    EXPECT_TRUE(PrintGraphicsPage(printer));
+    EXPECT_EQ(PrintToPrinter, 0);
   }
   EXPECT_EQ(red_pixels(), 0);
   QProcess text;
