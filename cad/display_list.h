@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-using TDisplayList = std::vector<std::string>;
+// One record: the code, then each field preceded by ';'.
+using DisplayListRecord = std::string;
+using TDisplayList = std::vector<DisplayListRecord>;
 
 enum DisplayListCode : std::int32_t {
   dlMoveTo = 1,

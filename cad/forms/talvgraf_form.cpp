@@ -150,6 +150,12 @@ void TFtalvgra::resizeEvent(QResizeEvent* e) {
   RequestRepaint();
 }
 
+void TFtalvgra::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  // Activation replays the picture, as a paint does.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) RequestRepaint();
+}
+
 void TFtalvgra::keyPressEvent(QKeyEvent* e) { FormKeyDown(KeyOf(e)); }
 
 void TFtalvgra::mousePressEvent(QMouseEvent* e) {

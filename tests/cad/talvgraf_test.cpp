@@ -470,6 +470,25 @@ TEST_F(GraphWindowTest, LogoFigure) {
   EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{9, 13}, {13, 41}, {9, 3}}));
 }
 
+TEST_F(GraphWindowTest, RegenGoesBackToTheSavedLimits) {
+  win.Header(0, 0, 100, 75);
+  win.SetWindow(0, 0, 0, 0, 1, 1, 0, 0, 10, 10);
+  win.SetScale(0, 0, 320, 240);
+  const std::size_t before = List().size();
+  const int repaints = win.repaints;
+  win.Regen();
+  EXPECT_EQ(Records(List().begin() + before, List().end()),
+            (Records{"10;1;1;639;479;0;0;100;75", "10;1;1;639;479;0;0;1;1"}));
+  EXPECT_EQ(GraphicsDefaults.ZoomX1, 1);
+  EXPECT_EQ(GraphicsDefaults.ZoomX2, 639);
+  EXPECT_EQ(win.repaints, repaints + 1);
+  win.SaveViewPort();
+  win.SetWindow(0, 0, 0.5L, 0.5L, 1, 1, 0, 0, 1, 1);
+  EXPECT_EQ(Viewport, (TViewport{320, 0, 640, 240}));
+  win.RetrieveViewPort();
+  EXPECT_EQ(Viewport, (TViewport{1, 1, 639, 479}));
+}
+
 TEST_F(GraphWindowTest, ClearEmptiesAndRepaints) {
   win.line(0, 0, 1, 1);
   const int before = win.repaints;
