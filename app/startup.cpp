@@ -26,6 +26,7 @@
 #include "dbase-index/expr_module.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
+#include "dbase/table_open.h"
 #include "dbase/work_area.h"
 #include "report/full_report.h"
 #include "report/report_state.h"

@@ -20,6 +20,7 @@
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/engine_str.h"
+#include "dbase/le_bytes.h"
 #include "dbase/typed_record.h"
 
 namespace tz {
@@ -29,19 +30,6 @@ namespace {
 using namespace dbf;
 
 constexpr int kReopenAttempts = 50;
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-void PutLe16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = v & 0xFF;
-  p[1] = v >> 8;
-}
-void PutLe32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
-}
 
 bool IsDbase2(const WorkArea& a) { return a.Header[0] == kDbase2; }
 
@@ -615,10 +603,8 @@ std::vector<std::uint8_t> MemoHeaderBytes(std::string_view table_name, std::uint
     h[512] = kEndMark;
   } else if (kind == kFoxPro) {
     h.assign(512, 0);
-    const std::uint32_t next = 511u / block_size + 1;
-    for (int i = 0; i < 4; ++i) h[i] = (next >> (24 - 8 * i)) & 0xFF;
-    h[6] = block_size >> 8;
-    h[7] = block_size & 0xFF;
+    PutBe32(h.data(), 511u / block_size + 1);
+    PutBe16(h.data() + 6, block_size);
   } else {
     h.assign(kMemo4HeaderSize, 0);
     PutLe32(h.data(), 1);

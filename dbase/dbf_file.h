@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "dbase/work_area.h"
+#include "dbase/table_state.h"
 
 namespace tz {
 

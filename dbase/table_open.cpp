@@ -20,7 +20,9 @@
 #include "dbase/engine_str.h"
 #include "dbase/navigation.h"
 #include "dbase/record_lock.h"
+#include "dbase/search.h"
 #include "dbase/typed_record.h"
+#include "dbase/work_area.h"
 
 namespace tz {
 
@@ -162,6 +164,41 @@ void CloseArea() {
   }
   CloseDbf(*a);
   WorkAreas[CurrentArea].reset();
+}
+
+void CloseAllAreas() {
+  DbfEngineConfig.LastErrorCode = 0;
+  for (int i = 1; i <= kSelectableAreas; ++i) {
+    CurrentArea = static_cast<std::uint8_t>(i);
+    CloseArea();
+  }
+  CurrentArea = 1;
+}
+
+void InitWorkAreas() {
+  for (auto& slot : WorkAreas) slot.reset();
+  CurrentArea = 1;
+  ClearMemoHooks();
+  DbfEngineState.DbfOpenMode = kModeReadWriteShared;
+  DbfEngineConfig.CloseAreasAtExit = 1;
+  SetHaltCloser([] { DoneWorkAreas(); });
+}
+
+void DoneWorkAreas() {
+  if (DbfEngineConfig.CloseAreasAtExit) {
+    try {
+      for (int n : {34, 35}) {
+        CurrentArea = static_cast<std::uint8_t>(n);
+        CloseArea();
+      }
+      CurrentArea = 1;
+      CloseAllAreas();
+    } catch (...) {
+      DbfEngineConfig.CloseAreasAtExit = 0;
+    }
+  }
+  CurrentArea = 1;
+  ClearLocateState();
 }
 
 std::uint16_t ReopenDbf(bool exclusive) {

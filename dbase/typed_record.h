@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "dbase/work_area.h"
+#include "dbase/table_state.h"
 
 namespace tz {
 

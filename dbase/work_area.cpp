@@ -8,40 +8,11 @@
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/engine_str.h"
-#include "dbase/table_open.h"
 #include "dbase/typed_record.h"
 
 namespace tz {
 
-void ClearLocateState();  // search module
-
 void SelectFirstArea() { CurrentArea = 1; }
-
-void InitWorkAreas() {
-  for (auto& slot : WorkAreas) slot.reset();
-  CurrentArea = 1;
-  ClearMemoHooks();
-  DbfEngineState.DbfOpenMode = kModeReadWriteShared;
-  DbfEngineConfig.CloseAreasAtExit = 1;
-  SetHaltCloser([] { DoneWorkAreas(); });
-}
-
-void DoneWorkAreas() {
-  if (DbfEngineConfig.CloseAreasAtExit) {
-    try {
-      for (int n : {34, 35}) {
-        CurrentArea = static_cast<std::uint8_t>(n);
-        CloseArea();
-      }
-      CurrentArea = 1;
-      CloseAllAreas();
-    } catch (...) {
-      DbfEngineConfig.CloseAreasAtExit = 0;
-    }
-  }
-  CurrentArea = 1;
-  ClearLocateState();
-}
 
 bool AreaNotOpen(std::string_view routine) {
   if (Current() != nullptr) return false;
@@ -185,15 +156,6 @@ void ClearRecord() {
   WorkArea& a = *Current();
   std::fill(a.RecordBuffer.begin(), a.RecordBuffer.end(), ' ');
   RecordToBuffer();
-}
-
-void CloseAllAreas() {
-  DbfEngineConfig.LastErrorCode = 0;
-  for (int i = 1; i <= kSelectableAreas; ++i) {
-    CurrentArea = static_cast<std::uint8_t>(i);
-    CloseArea();
-  }
-  CurrentArea = 1;
 }
 
 }  // namespace tz

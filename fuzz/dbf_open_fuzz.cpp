@@ -13,6 +13,7 @@
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/typed_record.h"
+#include "dbase/table_open.h"
 #include "dbase/work_area.h"
 
 namespace {

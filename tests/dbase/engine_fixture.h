@@ -11,6 +11,7 @@
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
+#include "dbase/table_open.h"
 #include "dbase/work_area.h"
 
 namespace tz_test {

@@ -12,6 +12,7 @@
 #include "dbase/dbf_file.h"
 #include "dbase/dbf_io.h"
 #include "dbase/engine_config.h"
+#include "dbase/le_bytes.h"
 #include "dbase/typed_record.h"
 #include "engine_fixture.h"
 
@@ -28,13 +29,8 @@ inline void WriteFileBytes(const std::string& path, const Bytes& b) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
-inline void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
-  b[at] = v & 0xFF;
-  b[at + 1] = v >> 8;
-}
-inline void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
-}
+inline void Put16(Bytes& b, std::size_t at, std::uint16_t v) { tz::PutLe16(b.data() + at, v); }
+inline void Put32(Bytes& b, std::size_t at, std::uint32_t v) { tz::PutLe32(b.data() + at, v); }
 inline void PutText(Bytes& b, std::size_t at, const std::string& s) {
   std::memcpy(b.data() + at, s.data(), s.size());
 }

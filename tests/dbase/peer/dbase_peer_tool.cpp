@@ -17,6 +17,7 @@
 #include "dbase/record_lock.h"
 #include "dbase/table_open.h"
 #include "dbase/typed_record.h"
+#include "dbase/work_area.h"
 
 namespace {
 
