@@ -1,5 +1,6 @@
 #include "base/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 #include <vector>
+
+#include "base/file_io.h"
 
 namespace {
 
@@ -35,7 +38,67 @@ mode_t CurrentUmask() {
   return m;
 }
 
+constexpr char kNewFileMark[] = ".new~";
+constexpr std::size_t kUniqueChars = 6;  // the "XXXXXX" of the template
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool SetWriterLock(int fd, short type, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kWriterLockOffset;
+  fl.l_len = 1;
+  for (;;) {
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Flushes the directory entry of a rename to disk. A file system that cannot flush a
+// directory still has the file itself on disk, so this is done where it can be.
+void SyncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  Io().FSync(fd);
+  ::close(fd);
+}
+
 }  // namespace
+
+std::string NewFilePrefix(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  return DirectoryOf(target) + "." + base + kNewFileMark;
+}
+
+void RemoveLeftoverFiles(const std::string& target) {
+  const std::string resolved = ResolveTarget(target);
+  const std::string dir = DirectoryOf(resolved);
+  const std::string prefix = NewFilePrefix(resolved).substr(dir.size());
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> candidates;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() == prefix.size() + kUniqueChars && name.substr(0, prefix.size()) == prefix)
+      candidates.emplace_back(name);
+  }
+  ::closedir(d);
+  for (const std::string& name : candidates) {
+    const std::string path = dir + name;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // Holding the writer's lock proves that no live writer holds it: the file is a leftover.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SetWriterLock(fd, F_WRLCK, false))
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+}
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
@@ -43,10 +106,11 @@ void AtomicFileWriter::Fail(int err) {
   if (error_ == 0) error_ = err != 0 ? err : EIO;
 }
 
-bool AtomicFileWriter::Open(const std::string& target) {
+bool AtomicFileWriter::Open(const std::string& target, bool writer_lock) {
   Discard();
   error_ = 0;
   in_place_ = false;
+  offset_ = 0;
   buffer_.clear();
   target_ = ResolveTarget(target);
   if (target_.empty()) {
@@ -67,16 +131,25 @@ bool AtomicFileWriter::Open(const std::string& target) {
     return fd_ >= 0;
   }
 
-  const std::size_t slash = target_.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  std::string templ = dir + "." + base + ".tmpXXXXXX";
-  fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    Fail(errno);
-    return false;
+  if (writer_lock) RemoveLeftoverFiles(target_);
+  const std::string prefix = NewFilePrefix(target_);
+  for (int attempt = 0;; ++attempt) {
+    std::string templ = prefix + std::string(kUniqueChars, 'X');
+    fd_ = Io().CreateUnique(templ);
+    if (fd_ < 0) {
+      Fail(errno);
+      return false;
+    }
+    temp_path_ = templ;
+    if (!writer_lock || !SetWriterLock(fd_, F_WRLCK, true)) break;  // no locks here: go on
+    // Another program's clean-up may have taken the file for a leftover before we held
+    // the lock; then it is gone and a new one is made.
+    struct stat own {};
+    if (::fstat(fd_, &own) != 0 || own.st_nlink > 0 || attempt == 10) break;
+    ::close(fd_);
+    fd_ = -1;
+    temp_path_.clear();
   }
-  temp_path_ = templ;
   const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
   ::fchmod(fd_, mode);
   return true;
@@ -95,14 +168,20 @@ bool AtomicFileWriter::OpenAppend(const std::string& target) {
 
 bool AtomicFileWriter::WriteOut(const char* p, std::size_t n) {
   while (n > 0) {
-    const ssize_t k = ::write(fd_, p, n);
+    // A device or a pipe has no offsets; the temporary file is written through Io().
+    const ssize_t k = in_place_ ? ::write(fd_, p, n) : Io().PWrite(fd_, p, n, offset_);
     if (k < 0) {
       if (errno == EINTR) continue;
       Fail(errno);
       return false;
     }
+    if (k == 0) {
+      Fail(ENOSPC);
+      return false;
+    }
     p += k;
     n -= static_cast<std::size_t>(k);
+    offset_ += k;
   }
   return true;
 }
@@ -129,28 +208,56 @@ bool AtomicFileWriter::Flush() {
   return true;
 }
 
-bool AtomicFileWriter::Commit() {
+bool AtomicFileWriter::Commit() { return Deliver(false); }
+
+bool AtomicFileWriter::CommitKeepingOpen(int& fd) {
+  fd = -1;
+  if (in_place_) {
+    Fail(EINVAL);
+    Discard();
+    return false;
+  }
+  const int kept = fd_;
+  if (!Deliver(true)) return false;
+  fd = kept;
+  return true;
+}
+
+bool AtomicFileWriter::Deliver(bool keep_open) {
   if (fd_ < 0) {
     Fail(EBADF);
     return false;
   }
   bool ok = Flush();
-  if (ok && !in_place_ && ::fsync(fd_) != 0) {
+  if (ok && !in_place_ && Io().FSync(fd_) != 0) {
     Fail(errno);
     ok = false;
   }
-  if (::close(fd_) != 0 && ok) {
-    Fail(errno);
-    ok = false;
+  if (!keep_open || !ok) {
+    if (::close(fd_) != 0 && ok) {
+      Fail(errno);
+      ok = false;
+    }
+    fd_ = -1;
   }
-  fd_ = -1;
   if (in_place_) return ok;
-  if (ok && ::rename(temp_path_.c_str(), target_.c_str()) != 0) {
+  if (ok && Io().Rename(temp_path_, target_) != 0) {
     Fail(errno);
     ok = false;
+    if (keep_open) ::close(fd_);
+    fd_ = -1;
   }
-  if (!ok) ::unlink(temp_path_.c_str());
+  if (!ok) {
+    ::unlink(temp_path_.c_str());
+  } else {
+    SyncDirectory(DirectoryOf(target_));
+    if (keep_open) {
+      SetWriterLock(fd_, F_UNLCK, false);  // the file is no longer a temporary one
+      fd_ = -1;
+    }
+  }
   temp_path_.clear();
+  buffer_.clear();
   return ok;
 }
 

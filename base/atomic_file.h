@@ -1,19 +1,28 @@
 // Whole-file writes that never leave a half-written file behind.
 //
 // The new content goes to a temporary file in the target's own directory (so the rename
-// stays on one file system); Commit() flushes it to disk and renames it over the target.
-// Until then the old file is untouched; on any failure, or when the writer is discarded
-// or destroyed uncommitted, the temporary file is removed and the old file stays intact.
-// A replaced file keeps its permission bits; a symbolic link keeps pointing to the file it
-// named, which is the one replaced.
+// stays on one file system), created exclusively under a name that starts with
+// NewFilePrefix(target). Commit() flushes it to disk, renames it over the target and
+// flushes the directory, so that after a power cut the target is either the old file or
+// the complete new one. Until then the old file is untouched; on any failure, or when the
+// writer is discarded or destroyed uncommitted, the temporary file is removed and the old
+// file stays intact. A replaced file keeps its permission bits; a symbolic link keeps
+// pointing to the file it named, which is the one replaced.
+//
+// While its writer lives, a temporary file holds a lock (see kWriterLockOffset); a
+// temporary file of the target without that lock was left by a killed program, and the
+// next Open() of the same target removes it (RemoveLeftoverFiles).
 //
 // A target that exists and is not a regular file (a printer device, a pipe) cannot be
 // replaced: it is opened and written in place.
+//
+// Every write, flush, creation and rename goes through Io() (base/file_io.h).
 //
 //   AtomicFileWriter w;
 //   if (!w.Open(path) || !w.Write(text) || !w.Commit()) ... w.Error() ...
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,37 +34,57 @@ class AtomicFileWriter {
   ~AtomicFileWriter();
 
   // Creates the temporary file for target. False: nothing was created (Error() tells why).
-  bool Open(const std::string& target);
+  // writer_lock false: the temporary file is created without the writer's lock (for
+  // callers that must make no lock call); a leftover can then not be told from a live file.
+  bool Open(const std::string& target, bool writer_lock = true);
   // Not atomic, for the few files that grow in place: opens target (created when missing)
   // for appending; Commit() then only writes out and closes.
   bool OpenAppend(const std::string& target);
   // Appends bytes (buffered). False once any write failed; later writes do nothing.
   bool Write(std::string_view bytes);
-  // Writes out the buffer and flushes it to disk, without delivering the file.
+  // Writes out the buffer, without delivering the file.
   bool Flush();
   // Delivers the file. False: the target is unchanged (or, for a device, partly written).
   bool Commit();
+  // Delivers the file like Commit() but keeps its descriptor open (its other locks
+  // included) and hands it to the caller in fd, who then closes it.
+  bool CommitKeepingOpen(int& fd);
   // Abandons the new content; the target stays as it was.
   void Discard();
 
   bool IsOpen() const { return fd_ >= 0; }
+  // The descriptor of the new file, for callers that write at offsets through Io().
+  int Fd() const { return fd_; }
   bool Failed() const { return error_ != 0; }
   // errno of the first failure, 0 when none.
   int Error() const { return error_; }
   const std::string& Target() const { return target_; }
+  const std::string& TempPath() const { return temp_path_; }
 
  private:
   bool WriteOut(const char* p, std::size_t n);
+  bool Deliver(bool keep_open);
   void Fail(int err);
 
   int fd_ = -1;
   int error_ = 0;
   bool in_place_ = false;
-  std::string target_;     // the file replaced (a symbolic link resolved)
-  std::string temp_path_;  // empty when writing in place
+  std::int64_t offset_ = 0;  // where the next write-out goes in the temporary file
+  std::string target_;       // the file replaced (a symbolic link resolved)
+  std::string temp_path_;    // empty when writing in place
   std::string buffer_;
 };
 
 // The whole content in one call. 0 on success, else an errno value; the target is then
 // unchanged.
 int WriteFileAtomically(const std::string& target, std::string_view content);
+
+// The writer's lock: one byte far beyond any data or lock region of the program's files.
+inline constexpr std::int64_t kWriterLockOffset = std::int64_t{1} << 32;
+
+// The start of every temporary file name for target: "." + its file name + ".new~", in its
+// directory.
+std::string NewFilePrefix(const std::string& target);
+// Removes the temporary files of target that no live writer holds. Never fails; a file
+// that cannot be checked stays.
+void RemoveLeftoverFiles(const std::string& target);

@@ -21,6 +21,7 @@
 #include "dbase/engine_error.h"
 #include "dbase/engine_str.h"
 #include "dbase/le_bytes.h"
+#include "dbase/new_file.h"
 #include "dbase/typed_record.h"
 
 namespace tz {
@@ -335,6 +336,8 @@ bool OpenDbf(WorkArea& a) {
       return false;
     }
   }
+  // A pack or create killed half-way left its new file beside the table.
+  RemoveLeftoverNewFiles(a.FileName);
   a.ShortName = ShortFileName(a.FileName);
   a.ReadOnly = false;
   a.Fields.clear();
@@ -552,48 +555,6 @@ bool MarkRecord(WorkArea& a, std::int32_t n) {
 
 namespace {
 
-// A new file beside `target`, written whole; renamed over the target by the caller.
-class NewFile {
- public:
-  explicit NewFile(const std::string& target) {
-    path_ = target + ".XXXXXX";
-    fd_ = ::mkstemp(path_.data());
-    if (fd_ < 0) {
-      err_ = errno;
-      return;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
-  }
-  ~NewFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && fd_ != -2) ::unlink(path_.c_str());
-  }
-  bool ok() const { return fd_ >= 0; }
-  int error() const { return err_; }
-  std::uint16_t Write(const std::vector<std::uint8_t>& bytes) {
-    return WriteAll(fd_, bytes.data(), bytes.size(), 0);
-  }
-  std::uint16_t Close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc == 0 ? 0 : OsErrorCode(errno, true);
-  }
-  std::uint16_t RenameTo(const std::string& target) {
-    if (::rename(path_.c_str(), target.c_str()) != 0) return OsErrorCode(errno, true);
-    committed_ = true;
-    return 0;
-  }
-  void Forget() { committed_ = true; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  int err_ = 0;
-  bool committed_ = false;
-};
-
 std::vector<std::uint8_t> MemoHeaderBytes(std::string_view table_name, std::uint8_t kind,
                                           std::uint16_t block_size) {
   std::vector<std::uint8_t> h;
@@ -629,14 +590,14 @@ bool NewMemoFile(std::string_view name, std::uint8_t kind, std::uint16_t block_s
   if (block_size == 0) block_size = 512;
   const std::string file = MemoNameFor(name, kind);
   const std::string t = " [" + std::string(tag) + "]";
-  NewFile out(file);
-  if (!out.ok()) {
-    EngineError(OsErrorCode(out.error(), true), "Cannot create memo file " + file + t);
+  NewFile out;
+  if (std::uint16_t rc = out.Create(file); rc != 0) {
+    EngineError(rc, "Cannot create memo file " + file + t);
     return false;
   }
-  std::uint16_t rc = out.Write(MemoHeaderBytes(file, kind, block_size));
-  if (rc == 0) rc = out.Close();
-  if (rc == 0) rc = out.RenameTo(file);
+  const std::vector<std::uint8_t> header = MemoHeaderBytes(file, kind, block_size);
+  std::uint16_t rc = out.WriteAt(header.data(), header.size(), 0);
+  if (rc == 0) rc = out.Commit();
   if (rc != 0) {
     EngineError(rc, file + t);
     return false;
@@ -719,13 +680,9 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
   a.LastUpdate = DateText(t.year, t.month, t.day);
 
   const std::string write_error = "Fehler beim Schreiben von " + a.FileName + ". [CreateDbf]";
-  NewFile table(a.FileName);
-  if (!table.ok()) {
-    EngineError(OsErrorCode(table.error(), true), write_error);
-    return false;
-  }
-  std::uint16_t rc = table.Write(file);
-  if (rc == 0) rc = table.Close();
+  NewFile table;
+  std::uint16_t rc = table.Create(a.FileName);
+  if (rc == 0) rc = table.WriteAt(file.data(), file.size(), 0);
   if (rc != 0) {
     EngineError(rc, write_error);
     return false;
@@ -733,21 +690,21 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
   std::string memo_name;
   if (memo_like) {
     memo_name = ForceExt(a.FileName, "dbt");
-    NewFile memo(memo_name);
-    if (!memo.ok()) {
-      EngineError(OsErrorCode(memo.error(), true),
-                  "Cannot create memo file " + memo_name + " [CreateDbf()]");
+    NewFile memo;
+    if (rc = memo.Create(memo_name); rc != 0) {
+      EngineError(rc, "Cannot create memo file " + memo_name + " [CreateDbf()]");
       return false;
     }
-    rc = memo.Write(MemoHeaderBytes(a.FileName, kDbase4Memo, DbfEngineConfig.MemoBlockSize));
-    if (rc == 0) rc = memo.Close();
-    if (rc == 0) rc = memo.RenameTo(memo_name);
+    const std::vector<std::uint8_t> memo_header =
+        MemoHeaderBytes(a.FileName, kDbase4Memo, DbfEngineConfig.MemoBlockSize);
+    rc = memo.WriteAt(memo_header.data(), memo_header.size(), 0);
+    if (rc == 0) rc = memo.Commit();
     if (rc != 0) {
       EngineError(rc, memo_name + " [CreateDbf()]");
       return false;
     }
   }
-  rc = table.RenameTo(a.FileName);
+  rc = table.Commit();
   if (rc != 0) {
     if (memo_like) ::unlink(memo_name.c_str());
     EngineError(rc, write_error);

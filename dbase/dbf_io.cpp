@@ -9,22 +9,6 @@
 
 namespace tz {
 
-namespace {
-FileIo g_system_io;
-FileIo* g_io = &g_system_io;
-}  // namespace
-
-ssize_t FileIo::PRead(int fd, void* buf, std::size_t n, off_t offset) {
-  return ::pread(fd, buf, n, offset);
-}
-ssize_t FileIo::PWrite(int fd, const void* buf, std::size_t n, off_t offset) {
-  return ::pwrite(fd, buf, n, offset);
-}
-int FileIo::FTruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
-
-FileIo& Io() { return *g_io; }
-void SetFileIo(FileIo* io) { g_io = io ? io : &g_system_io; }
-
 std::uint16_t ReadAll(int fd, void* buf, std::size_t n, std::int64_t offset, std::size_t* got) {
   auto* p = static_cast<char*>(buf);
   std::size_t done = 0;

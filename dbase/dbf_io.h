@@ -1,25 +1,18 @@
-// Every read and write of the file layer goes through this interface, so that tests can
-// inject short writes, a full disk or an I/O error at any write.
+// Whole reads and writes of the file layer. They go through the program's file-I/O
+// interface, so that tests can inject short writes, a full disk or an I/O error at any
+// write.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 
+#include "base/file_io.h"
+
 namespace tz {
 
-class FileIo {
- public:
-  virtual ~FileIo() = default;
-  virtual ssize_t PRead(int fd, void* buf, std::size_t n, off_t offset);
-  virtual ssize_t PWrite(int fd, const void* buf, std::size_t n, off_t offset);
-  virtual int FTruncate(int fd, off_t length);
-};
-
-FileIo& Io();
-// Installs io (not owned); nullptr goes back to the system calls.
-void SetFileIo(FileIo* io);
+using ::FileIo;
+using ::Io;
+using ::SetFileIo;
 
 // Whole transfers; 0 or the engine's I/O code (a short read is 100, a write that makes no
 // progress counts as a full disk, 101).

@@ -19,6 +19,7 @@
 #include "dbase/engine_hooks.h"
 #include "dbase/engine_str.h"
 #include "dbase/navigation.h"
+#include "dbase/new_file.h"
 #include "dbase/record_lock.h"
 #include "dbase/search.h"
 #include "dbase/typed_record.h"
@@ -227,19 +228,14 @@ namespace {
 // Writes the kept records of `a` into a new file beside it and renames it over the
 // table. The area then works on the new file. Returns 0 or the I/O code; k = kept records.
 std::uint16_t CompactIntoNewFile(WorkArea& a, std::int32_t& kept) {
-  struct stat st {};
-  if (::fstat(a.TableFile, &st) != 0) return OsErrorCode(errno);
-  std::string tmp = a.FileName + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return OsErrorCode(errno, true);
-  ::fchmod(fd, st.st_mode & 07777);
+  // The new file is exclusively ours before anybody can find it under the table's name.
+  NewFile packed;
+  if (std::uint16_t rc = packed.Create(a.FileName, true); rc != 0) return rc;
+  const int fd = packed.fd();
   auto fail = [&](std::uint16_t rc) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
+    packed.Discard();
     return rc;
   };
-  // The new file is exclusively ours before anybody can find it under the table's name.
-  if (std::uint16_t rc = LockShareByte(fd, true); rc != 0) return fail(rc);
   std::vector<std::uint8_t> header(a.HeaderLength);
   if (std::uint16_t rc = ReadAll(a.TableFile, header.data(), header.size(), 0); rc != 0)
     return fail(rc);
@@ -264,12 +260,12 @@ std::uint16_t CompactIntoNewFile(WorkArea& a, std::int32_t& kept) {
       ++kept;
     }
     IdleHook();
-    if (std::uint16_t rc = WriteAll(fd, out.data(), out.size(), write_at); rc != 0) return fail(rc);
+    if (std::uint16_t rc = packed.WriteAt(out.data(), out.size(), write_at); rc != 0) return rc;
     write_at += static_cast<std::int64_t>(out.size());
     r += n;
   }
   const std::uint8_t mark = dbf::kEndMark;
-  if (std::uint16_t rc = WriteAll(fd, &mark, 1, write_at); rc != 0) return fail(rc);
+  if (std::uint16_t rc = packed.WriteAt(&mark, 1, write_at); rc != 0) return rc;
   // The header with the new count and today's date.
   WorkArea probe = a;
   probe.RecordBuffer.clear();
@@ -280,18 +276,18 @@ std::uint16_t CompactIntoNewFile(WorkArea& a, std::int32_t& kept) {
   probe.ReadOnly = false;
   const bool saved = DbfEngineConfig.ErrorHandlingOn;
   DbfEngineConfig.ErrorHandlingOn = 0;
-  std::uint16_t rc = WriteAll(fd, header.data(), header.size(), 0);
+  std::uint16_t rc = packed.WriteAt(header.data(), header.size(), 0);
   if (rc == 0) rc = WriteDbfHeader(probe);
   DbfEngineConfig.ErrorHandlingOn = saved;
   if (rc != 0) return fail(rc);
-  if (::fsync(fd) != 0) return fail(OsErrorCode(errno, true));
-  if (::rename(tmp.c_str(), a.FileName.c_str()) != 0) return fail(OsErrorCode(errno, true));
+  int table = -1;
+  if (rc = packed.CommitKeepingOpen(table); rc != 0) return rc;
   // From here the area works on the new file; the old one goes with its descriptors.
   if (a.LockFile >= 0 && a.LockFile != a.TableFile) ::close(a.LockFile);
   ::close(a.TableFile);
-  a.TableFile = a.LockFile = fd;
+  a.TableFile = a.LockFile = table;
   struct stat nst {};
-  ::fstat(fd, &nst);
+  ::fstat(table, &nst);
   a.Device = nst.st_dev;
   a.Inode = nst.st_ino;
   a.Header = probe.Header;

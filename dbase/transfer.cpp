@@ -23,6 +23,7 @@
 #include "dbase/engine_hooks.h"
 #include "dbase/engine_str.h"
 #include "dbase/navigation.h"
+#include "dbase/new_file.h"
 #include "dbase/progress.h"
 #include "dbase/table_open.h"
 #include "dbase/typed_record.h"
@@ -283,15 +284,11 @@ void CopyToDelimited(std::string_view file_name) {
   if (AreaNotOpen("CopyToDelimited")) return;
   const std::string name = DelimitedName(file_name);
   const std::string write_error = "Fehler beim Schreiben von " + name + " [CopyToDelimited]";
-  std::string tmp = name + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    EngineError(OsErrorCode(errno, true), write_error);
+  NewFile file;
+  if (std::uint16_t rc = file.Create(name); rc != 0) {
+    EngineError(rc, write_error);
     return;
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
   std::string out;
   std::int64_t at = 0;
   std::uint16_t rc = 0;
@@ -299,7 +296,7 @@ void CopyToDelimited(std::string_view file_name) {
   while (rc == 0 && !dEOF() && DbfEngineConfig.LastErrorCode == 0) {
     AppendLine(*Current(), out);
     if (out.size() >= 65536) {
-      rc = WriteAll(fd, out.data(), out.size(), at);
+      rc = file.WriteAt(out.data(), out.size(), at);
       at += static_cast<std::int64_t>(out.size());
       out.clear();
     }
@@ -309,11 +306,8 @@ void CopyToDelimited(std::string_view file_name) {
   // must not replace the old file.
   const std::uint16_t read_rc = DbfEngineConfig.LastErrorCode;
   out += static_cast<char>(dbf::kEndMark);
-  if (rc == 0 && read_rc == 0) rc = WriteAll(fd, out.data(), out.size(), at);
-  if (::close(fd) != 0 && rc == 0) rc = OsErrorCode(errno, true);
-  if (rc == 0 && read_rc == 0 && ::rename(tmp.c_str(), name.c_str()) != 0)
-    rc = OsErrorCode(errno, true);
-  if (rc != 0 || read_rc != 0) ::unlink(tmp.c_str());
+  if (rc == 0 && read_rc == 0) rc = file.WriteAt(out.data(), out.size(), at);
+  if (rc == 0 && read_rc == 0) rc = file.Commit();
   if (rc != 0) EngineError(rc, write_error);
 }
 

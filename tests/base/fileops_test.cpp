@@ -204,6 +204,24 @@ TEST_F(FileOpsTest, WriteFailureLeavesTheOldFile) {
   EXPECT_EQ(dir.EntryCount(), 1);
 }
 
+// A killed writer leaves its temporary file; the next write of the same target removes it,
+// but never the file of a writer that is still at work.
+TEST_F(FileOpsTest, NextWriteRemovesWhatAKilledWriterLeft) {
+  const std::string f = dir / "report.txt";
+  const std::string dead = NewFilePrefix(f) + "Qx81zz";
+  TempDir::Write(dead, "half a report");
+  AtomicFileWriter live;
+  ASSERT_TRUE(live.Open(f));
+  ASSERT_NE(live.TempPath(), dead);
+
+  EXPECT_EQ(WriteFileAtomically(f, "whole"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(live.TempPath()));
+  EXPECT_EQ(TempDir::Read(f), "whole");
+  live.Discard();
+  EXPECT_EQ(dir.EntryCount(), 1);
+}
+
 TEST_F(FileOpsTest, DeviceIsWrittenInPlace) {
   EXPECT_EQ(WriteFileAtomically("/dev/null", "x"), 0);
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));

@@ -2,7 +2,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "dbase/navigation.h"
@@ -112,36 +114,75 @@ TEST_F(ReliabilityTest, KilledDuringAppends) {
   }
 }
 
-// A pack killed at a random moment leaves either the old or the packed table, whole.
+// A pack killed at a random moment leaves either the old or the packed table, whole, and
+// its temporary file goes away when the table is opened again.
 TEST_F(ReliabilityTest, KilledDuringPack) {
+  constexpr int kRecords = 20000;
   std::vector<std::string> recs;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < kRecords; ++i) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%c%10d", i % 2 ? '*' : ' ', i);
     recs.push_back(buf);
   }
+  const Bytes table = MakeTable(0x03, {{"NR", 'N', 10, 0}}, recs);
+  // How long a whole pack takes here, so that the kills fall inside one.
+  WriteFileBytes(Path("p.dbf"), table);
+  tz::USE(Path("p.dbf"), nullptr, 0);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(tz::Pack());
+  const auto pack_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+  tz::CloseArea();
+
   std::mt19937 rng(11);
-  for (int round = 0; round < 3; ++round) {
-    WriteFileBytes(Path("p.dbf"), MakeTable(0x03, {{"NR", 'N', 10, 0}}, recs));
+  int leftovers = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    WriteFileBytes(Path("p.dbf"), table);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
       ForgetInheritedAreas();
+      ::close(ready[0]);
       tz::SetErrorHandling(false);
       tz::USE(Path("p.dbf"), nullptr, 0);
+      (void)!::write(ready[1], "r", 1);
       tz::Pack();
       ::_exit(0);
     }
-    ::usleep(rng() % 3000);
+    ::close(ready[1]);
+    char c;
+    (void)!::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    ::usleep(static_cast<useconds_t>(rng() % (pack_us + 1)));
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
+    const auto files = [&] {
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+      return names;
+    };
+    if (files().size() > 1) ++leftovers;
+
     tz::USE(Path("p.dbf"), nullptr, 0);
     ASSERT_NE(tz::Current(), nullptr);
+    EXPECT_EQ(files(), std::vector<std::string>{"p.dbf"});
     const std::int32_t n = tz::RecCount();
-    ASSERT_TRUE(n == 20000 || n == 10000) << n;
-    tz::GO(n);
-    EXPECT_EQ(Nr(), n == 20000 ? 19999 : 19998);
+    ASSERT_TRUE(n == kRecords || n == kRecords / 2) << n;
+    const bool packed = n == kRecords / 2;
+    for (std::int32_t r = 1; r <= n; ++r) {
+      tz::GO(r);
+      const std::int64_t want = packed ? 2 * (r - 1) : r - 1;
+      ASSERT_EQ(Nr(), want) << "record " << r;
+      ASSERT_EQ(tz::Current()->RecordBuffer[0] == '*', !packed && (r - 1) % 2 == 1) << "record " << r;
+    }
     tz::CloseArea();
   }
+  // The kills must have caught packs in the middle, or this proves nothing.
+  EXPECT_GT(leftovers, 0);
 }
 
 }  // namespace

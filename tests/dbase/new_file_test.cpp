@@ -1,0 +1,251 @@
+// Files written whole: a pack, a create and a delimited export either replace their target
+// completely or leave everything as it was, whichever step fails; a temporary file left by
+// a killed writer goes away when the table is opened again.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/atomic_file.h"
+#include "dbase/navigation.h"
+#include "dbase/new_file.h"
+#include "dbase/table_open.h"
+#include "dbase/transfer.h"
+#include "table_fixture.h"
+
+namespace {
+
+using namespace tz_test;
+using tz::DbfEngineConfig;
+
+enum class Step { None, Create, Write, ShortWrite, Sync, Rename };
+
+// Fails the first call of one step and records what was called, in order.
+class StepIo : public tz::FileIo {
+ public:
+  explicit StepIo(Step fail) : fail_(fail) { tz::SetFileIo(this); }
+  ~StepIo() override { tz::SetFileIo(nullptr); }
+
+  int CreateUnique(std::string& templ) override {
+    calls.push_back("create");
+    if (Hit(Step::Create)) return Refuse(EACCES);
+    return tz::FileIo::CreateUnique(templ);
+  }
+  ssize_t PWrite(int fd, const void* buf, std::size_t n, off_t off) override {
+    calls.push_back("write");
+    if (Hit(Step::ShortWrite) && n > 1) {
+      short_pending_ = true;
+      return tz::FileIo::PWrite(fd, buf, n / 2, off);
+    }
+    if (short_pending_ || Hit(Step::Write)) {
+      short_pending_ = false;
+      return Refuse(ENOSPC);
+    }
+    return tz::FileIo::PWrite(fd, buf, n, off);
+  }
+  int FSync(int fd) override {
+    struct stat st {};
+    ::fstat(fd, &st);
+    calls.push_back(S_ISDIR(st.st_mode) ? "sync directory" : "sync file");
+    if (!S_ISDIR(st.st_mode) && Hit(Step::Sync)) return Refuse(EIO);
+    return tz::FileIo::FSync(fd);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    calls.push_back("rename");
+    if (Hit(Step::Rename)) return Refuse(EXDEV);
+    return tz::FileIo::Rename(from, to);
+  }
+
+  bool hit() const { return hit_; }
+  std::vector<std::string> calls;
+
+ private:
+  bool Hit(Step s) {
+    if (s != fail_ || hit_) return false;
+    hit_ = true;
+    return true;
+  }
+  static int Refuse(int err) {
+    errno = err;
+    return -1;
+  }
+  Step fail_;
+  bool hit_ = false;
+  bool short_pending_ = false;
+};
+
+using Snapshot = std::map<std::string, Bytes>;
+
+Snapshot TakeSnapshot(const std::filesystem::path& dir) {
+  Snapshot s;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    s[e.path().filename().string()] = ReadFileBytes(e.path().string());
+  return s;
+}
+
+class NewFileTest : public EngineTest {
+ protected:
+  // Half the records deleted, so that a pack changes the file.
+  void MakeData() {
+    std::vector<std::string> recs;
+    for (int i = 0; i < 300; ++i) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%c%5d", i % 2 ? '*' : ' ', i);
+      recs.push_back(buf);
+    }
+    WriteFileBytes(Path("t.dbf"), MakeTable(0x03, {{"NR", 'N', 5, 0}}, recs));
+    WriteFileBytes(Path("new.dbf"), {'o', 'l', 'd', ' ', 't'});
+    WriteFileBytes(Path("new.dbt"), {'o', 'l', 'd', ' ', 'm'});
+    WriteFileBytes(Path("out.txt"), {'o', 'l', 'd'});
+    ::chmod(Path("t.dbf").c_str(), 0640);
+  }
+};
+
+struct Operation {
+  const char* name;
+  std::function<bool(const std::string& dir)> run;  // true: reported success
+};
+
+const Operation kOperations[] = {
+    {"pack",
+     [](const std::string& d) {
+       tz::USE(d + "/t.dbf" + " EXCLUSIVE", nullptr, 0);
+       return tz::Pack();
+     }},
+    {"create with memo",
+     [](const std::string& d) {
+       const tz::FieldDef defs[] = {{"NAME", 'C', 8, 0}, {"NOTE", 'M', 0, 0}};
+       tz::WorkArea a;
+       return tz::CreateDBF(a, d + "/new.dbf", defs);
+     }},
+    {"delimited export",
+     [](const std::string& d) {
+       tz::USE(d + "/t.dbf" + " EXCLUSIVE", nullptr, 0);
+       tz::CopyToDelimited(d + "/out.txt");
+       return DbfEngineConfig.LastErrorCode == 0;
+     }},
+};
+
+TEST_F(NewFileTest, AFailingStepLeavesEveryFileAsItWas) {
+  tz::SetErrorHandling(false);
+  const std::pair<Step, const char*> steps[] = {{Step::Create, "create"},
+                                                {Step::Write, "write"},
+                                                {Step::ShortWrite, "short write"},
+                                                {Step::Sync, "sync"},
+                                                {Step::Rename, "rename"}};
+  for (const Operation& op : kOperations) {
+    for (const auto& [step, step_name] : steps) {
+      SCOPED_TRACE(std::string(op.name) + ", failing " + step_name);
+      MakeData();
+      const Snapshot before = TakeSnapshot(dir);
+      DbfEngineConfig.LastErrorCode = 0;
+      bool ok;
+      {
+        StepIo io(step);
+        ok = op.run(dir.string());
+        EXPECT_TRUE(io.hit());
+      }
+      EXPECT_FALSE(ok);
+      EXPECT_NE(DbfEngineConfig.LastErrorCode, 0);
+      // Byte for byte as before, and no temporary file beside them.
+      EXPECT_EQ(TakeSnapshot(dir), before);
+      if (tz::Current() != nullptr) {
+        EXPECT_EQ(tz::RecCount(), 300);  // the area still works on the old table
+        tz::CloseArea();
+      }
+      EXPECT_EQ(TakeSnapshot(dir), before);
+    }
+  }
+}
+
+// The content reaches the disk before the rename, and the rename before success.
+TEST_F(NewFileTest, FileFlushedBeforeItsRenameAndTheDirectoryAfter) {
+  tz::SetErrorHandling(false);
+  for (const Operation& op : kOperations) {
+    SCOPED_TRACE(op.name);
+    MakeData();
+    StepIo io(Step::None);
+    ASSERT_TRUE(op.run(dir.string()));
+    std::vector<std::string> tail;
+    for (const std::string& c : io.calls)
+      if (c != "write") tail.push_back(c);
+    // A create with memo delivers two files: the memo file first, then the table.
+    const std::vector<std::string> one = {"create", "sync file", "rename", "sync directory"};
+    std::vector<std::string> expected = one;
+    if (std::string(op.name) == "create with memo") {
+      expected = {"create", "create", "sync file", "rename", "sync directory",
+                  "sync file", "rename", "sync directory"};
+    }
+    EXPECT_EQ(tail, expected);
+    tz::CloseArea();
+  }
+  // The packed table kept its permission bits.
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("t.dbf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Temporary files left beside a table by a killed program are removed when the table is
+// opened; one whose writer is alive (it holds its lock) stays.
+TEST_F(NewFileTest, OpeningRemovesLeftoversOfDeadWritersOnly) {
+  MakeData();
+  const std::string prefix = NewFilePrefix(Path("t.dbf"));
+  const std::string dead = prefix + "a1b2c3";
+  WriteFileBytes(dead, {1, 2, 3});
+  AtomicFileWriter live;
+  ASSERT_TRUE(live.Open(Path("t.dbf")));
+  // Not ours: another table's leftover, and a name that only begins like one.
+  const std::string other = NewFilePrefix(Path("u.dbf")) + "zzzzzz";
+  const std::string longer = prefix + "a1b2c3d";
+  WriteFileBytes(other, {1});
+  WriteFileBytes(longer, {1});
+
+  tz::USE(Path("t.dbf"), nullptr, 0);
+  ASSERT_NE(tz::Current(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(live.TempPath()));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_TRUE(std::filesystem::exists(longer));
+  tz::CloseArea();
+
+  // The live writer still delivers.
+  ASSERT_TRUE(live.Write("x"));
+  ASSERT_TRUE(live.Commit());
+  EXPECT_EQ(ReadFileBytes(Path("t.dbf")), (Bytes{'x'}));
+}
+
+// Without the lock convention a live writer cannot be told from a dead one: nothing is
+// removed, and no lock is taken on the new file.
+TEST_F(NewFileTest, WithoutLockingNoLeftoverIsTouched) {
+  MakeData();
+  DbfEngineConfig.LockingEnabled = 0;
+  const std::string dead = NewFilePrefix(Path("t.dbf")) + "a1b2c3";
+  WriteFileBytes(dead, {1, 2, 3});
+  tz::USE(Path("t.dbf"), nullptr, 0);
+  ASSERT_NE(tz::Current(), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(dead));
+
+  tz::NewFile f;
+  ASSERT_EQ(f.Create(Path("x.dbf")), 0);
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kWriterLockOffset;
+  fl.l_len = 1;
+  // The temporary file carries no lock.
+  std::string temp;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind(".x.dbf.new~", 0) == 0) temp = e.path().string();
+  ASSERT_FALSE(temp.empty());
+  const int tfd = ::open(temp.c_str(), O_RDWR);
+  EXPECT_EQ(::fcntl(tfd, F_OFD_GETLK, &fl), 0);
+  EXPECT_EQ(fl.l_type, F_UNLCK);
+  ::close(tfd);
+  f.Discard();
+}
+
+}  // namespace
