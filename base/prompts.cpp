@@ -16,6 +16,7 @@
 
 #include "base/codepage.h"
 #include "base/fileops.h"
+#include "base/io_error.h"
 #include "base/numfmt.h"
 #include "base/prompt_ui.h"
 #include "base/shared_state.h"
@@ -433,35 +434,6 @@ void ArchiveModeRefusal() {
 
 namespace {
 
-// The program's I/O error numbers for what the system reports.
-int IoErrorCode(int err) {
-  switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 101;
-    case EROFS:
-      return 150;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-      return 152;
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return 5;
-    default:
-      return err;
-  }
-}
-
 std::string RewriteMessage(int code) {
   if (code == 150) return "Schreibschutz entfernen !";
   if (code == 152) return "Programmdiskette einlegen !";
@@ -495,7 +467,7 @@ void WriteChecked(TSharedTextFile& file, std::string_view text) {
   file.Put(text);
   file.Flush();
   if (!RunFlags.AbortFlag) return;
-  switch (IoErrorCode(file.WriteError())) {
+  switch (IoErrorCode(file.WriteError(), true)) {
     case 100:
       ShowError("Lesefehler");
       break;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "dbase/dbf_file.h"
-#include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/navigation.h"

@@ -17,6 +17,7 @@
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_lock.h"
 #include "dbase/engine_base.h"
+#include "dbase/engine_paths.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/engine_str.h"

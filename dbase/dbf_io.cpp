@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "dbase/engine_base.h"
+#include "dbase/engine_error.h"
 
 namespace tz {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "dbase/engine_base.h"
+#include "dbase/engine_error.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_str.h"
 

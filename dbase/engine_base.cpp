@@ -1,17 +1,7 @@
 #include "dbase/engine_base.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
+#include "base/datetime.h"
 #include "dbase/engine_config.h"
-#include "dbase/engine_error.h"
 
 namespace tz {
 
@@ -19,20 +9,6 @@ namespace tz {
 // above it directly.
 void ClearEngineHooks();
 void SelectFirstArea();
-
-namespace {
-
-std::function<std::time_t()> g_clock;
-
-std::size_t ExtensionPos(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos) return std::string_view::npos;
-  if (slash != std::string_view::npos && dot < slash) return std::string_view::npos;
-  return dot;
-}
-
-}  // namespace
 
 void EngineInit() {
   ClearEngineHooks();
@@ -56,204 +32,9 @@ void EngineInit() {
 
 void EngineDone() { DbfEngineConfig.LastErrorMessage.clear(); }
 
-void GetMem(void*& p, std::uint16_t size) {
-  p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-}
-
-void FreeMem(void*& p, std::uint16_t) {
-  if (p == nullptr) {
-    EngineError(9, "Versuch Null-Zeiger freizugeben [FreeMem()]");
-    return;
-  }
-  std::free(p);
-  p = nullptr;
-}
-
-std::int32_t MemAvail() { return 2147483647; }
-std::int32_t DiskFreeKB(std::string_view) { return 16777215; }
-std::int32_t DriveFreeKB(int) { return 16777215; }
-
-std::string TempFileName() {
-  std::error_code ec;
-  std::string dir = std::filesystem::temp_directory_path(ec).string();
-  if (ec || dir.empty()) dir = "/tmp";
-  std::string templ = dir + "/tz" + std::to_string(::getpid()) + "_XXXXXX";
-  const int fd = ::mkstemp(templ.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  return templ;
-}
-
-void SetEngineClock(std::function<std::time_t()> clock) { g_clock = std::move(clock); }
-
-std::time_t EngineNow() { return g_clock ? g_clock() : std::time(nullptr); }
-
 EngineDate EngineToday() {
-  const std::time_t t = EngineNow();
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
-}
-
-void SplitPath(std::string_view path, std::string& directory, std::string& name,
-               std::string& extension) {
-  const std::size_t slash = path.find_last_of('/');
-  std::string_view file = path;
-  directory.clear();
-  if (slash != std::string_view::npos) {
-    directory = std::string(path.substr(0, slash + 1));
-    file = path.substr(slash + 1);
-  }
-  const std::size_t dot = file.find_last_of('.');
-  if (dot == std::string_view::npos) {
-    name = std::string(file.substr(0, 64));
-    extension.clear();
-  } else {
-    name = std::string(file.substr(0, std::min<std::size_t>(dot, 64)));
-    extension = std::string(file.substr(dot, 64));
-  }
-}
-
-std::string AddDefaultExt(std::string_view name, std::string_view default_ext) {
-  if (ExtensionPos(name) != std::string_view::npos) return std::string(name);
-  std::string s(name);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  s += '.';
-  s += default_ext.substr(0, 64);
-  return s.substr(0, 255);
-}
-
-std::string ForceExt(std::string_view name, std::string_view ext) {
-  return StripExt(name) + "." + std::string(ext);
-}
-
-std::string StripExt(std::string_view name) {
-  const std::size_t dot = ExtensionPos(name);
-  return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
-}
-
-std::string FullPath(std::string_view name) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(name), ec);
-  if (ec) return std::string(name);
-  return p.lexically_normal().string();
-}
-
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  // Iterative glob with one backtrack point: linear in practice, never recursive.
-  std::size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-namespace {
-
-int NextMatch(TSearchRec& rec) {
-  while (!rec.Pending.empty()) {
-    std::string name = std::move(rec.Pending.back());
-    rec.Pending.pop_back();
-    struct stat st {};
-    const std::string full = rec.Directory + name;
-    if (::stat(full.c_str(), &st) != 0) continue;
-    const bool dir = S_ISDIR(st.st_mode);
-    if (dir && !(rec.WantedAttr & 0x10)) continue;
-    if (!dir && !S_ISREG(st.st_mode)) continue;
-    rec.Name = name;
-    rec.Size = st.st_size;
-    rec.Attr = dir ? 0x10 : 0x20;
-    rec.Time = st.st_mtime;
-    return 0;
-  }
-  return 18;  // no more files
-}
-
-}  // namespace
-
-int FindFirstFile(std::string_view pattern, std::uint8_t attributes, TSearchRec& rec) {
-  rec = TSearchRec{};
-  std::string dir, name, ext;
-  SplitPath(pattern, dir, name, ext);
-  rec.Directory = dir;
-  rec.WantedAttr = attributes;
-  const std::string file_pattern = name + ext;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec);
-  if (ec) {
-    DbfEngineConfig.LastOsError = 3;
-    return 3;
-  }
-  for (const auto& entry : it) {
-    std::string n = entry.path().filename().string();
-    if (MatchesPattern(n, file_pattern)) rec.Pending.push_back(std::move(n));
-  }
-  std::sort(rec.Pending.rbegin(), rec.Pending.rend());
-  const int r = rec.Pending.empty() ? 2 : NextMatch(rec);
-  DbfEngineConfig.LastOsError = r;
-  return r;
-}
-
-int FindNextFile(TSearchRec& rec) {
-  const int r = NextMatch(rec);
-  DbfEngineConfig.LastOsError = r;
-  return r;
-}
-
-void FindCloseFile(TSearchRec& rec) { rec.Pending.clear(); }
-
-}  // namespace tz
-
-namespace tz {
-
-std::uint16_t OsErrorCode(int err, bool writing) {
-  switch (err) {
-    case 0:
-      return 0;
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-    case EISDIR:
-      return 5;
-    case EBADF:
-      return 6;
-    case ENOMEM:
-      return 8;
-    case EAGAIN:
-    case EDEADLK:
-      return 33;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 101;
-    case EIO:
-      return writing ? 101 : 100;
-    default:
-      return writing ? 101 : 31;
-  }
+  const TLocalClockReading r = ReadLocalClock();
+  return {r.Year, r.Month, r.Day};
 }
 
 }  // namespace tz

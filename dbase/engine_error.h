@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/io_error.h"
+
 namespace tz {
 
 class ETzError : public std::runtime_error {
@@ -47,5 +49,10 @@ void SetHaltCloser(std::function<void()> closer);
 
 // Resets the error state to its start values (module start and tests).
 void InitEngineErrors();
+
+// The engine's input/output code (the numbers of the error table) for a system errno.
+inline std::uint16_t OsErrorCode(int err, bool writing = false) {
+  return static_cast<std::uint16_t>(IoErrorCode(err, writing));
+}
 
 }  // namespace tz

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "dbase/engine_base.h"
+#include "dbase/engine_paths.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 

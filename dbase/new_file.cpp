@@ -2,7 +2,7 @@
 
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_lock.h"
-#include "dbase/engine_base.h"
+#include "dbase/engine_error.h"
 #include "dbase/engine_config.h"
 
 namespace tz {

@@ -17,7 +17,7 @@
 #include "dbase/dbf_file.h"
 #include "dbase/dbf_format.h"
 #include "dbase/dbf_io.h"
-#include "dbase/engine_base.h"
+#include "dbase/engine_paths.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/engine_hooks.h"

@@ -1,9 +1,11 @@
 #include "dbase/tzdate.h"
 
 #include <array>
+#include <chrono>
+#include <ctime>
 
 #include "base/codepage.h"
-#include "dbase/engine_base.h"
+#include "base/datetime.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_str.h"
 #include "dbase/tzutil.h"
@@ -351,10 +353,12 @@ void SetDateFormat(int value) {
 }
 
 TodayDate GetDate() {
-  const std::time_t now = EngineNow();
-  std::tm tm{};
-  ::localtime_r(&now, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday + 1};
+  const TLocalClockReading r = ReadLocalClock();
+  const std::chrono::year_month_day ymd{std::chrono::year{r.Year},
+                                        std::chrono::month{static_cast<unsigned>(r.Month)},
+                                        std::chrono::day{static_cast<unsigned>(r.Day)}};
+  const unsigned weekday = std::chrono::weekday{std::chrono::sys_days{ymd}}.c_encoding();
+  return {r.Year, r.Month, r.Day, static_cast<int>(weekday) + 1};
 }
 
 FileTimeParts UnpackFileTime(std::time_t stamp) {
@@ -363,6 +367,17 @@ FileTimeParts UnpackFileTime(std::time_t stamp) {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::int64_t TimeSeconds() { return static_cast<std::int64_t>(EngineNow()); }
+std::int64_t TimeSeconds() {
+  const TLocalClockReading r = ReadLocalClock();
+  std::tm tm{};
+  tm.tm_year = r.Year - 1900;
+  tm.tm_mon = r.Month - 1;
+  tm.tm_mday = r.Day;
+  tm.tm_hour = r.Hour;
+  tm.tm_min = r.Minute;
+  tm.tm_sec = r.Second;
+  tm.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&tm));
+}
 
 }  // namespace tz

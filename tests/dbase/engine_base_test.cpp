@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "dbase/engine_base.h"
+#include <fstream>
+
+#include "dbase/engine_memory.h"
+#include "dbase/engine_paths.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -45,10 +48,18 @@ TEST_F(EngineBaseTest, FreeMemTwiceReportsNine) {
   ASSERT_EQ(halts.size(), 1u);
 }
 
-TEST_F(EngineBaseTest, PatternsAndTempNames) {
-  EXPECT_TRUE(tz::MatchesPattern("abc.dbf", "*.dbf"));
-  EXPECT_TRUE(tz::MatchesPattern("abc.dbf", "a?c.*"));
-  EXPECT_FALSE(tz::MatchesPattern("abc.dbt", "*.dbf"));
+TEST_F(EngineBaseTest, DirectorySearchByPattern) {
+  for (const char* n : {"a1.dbf", "a2.dbf", "a12.dbf", "a1.dbt"}) std::ofstream(Path(n)) << "x";
+  tz::TSearchRec rec;
+  std::vector<std::string> found;
+  for (int r = tz::FindFirstFile(Path("a?.dbf"), 0, rec); r == 0; r = tz::FindNextFile(rec))
+    found.push_back(rec.Name);
+  tz::FindCloseFile(rec);
+  EXPECT_EQ(found, (std::vector<std::string>{"a1.dbf", "a2.dbf"}));
+  EXPECT_EQ(tz::FindFirstFile(Path("z*"), 0, rec), 2);
+}
+
+TEST_F(EngineBaseTest, TempNames) {
   const std::string a = tz::TempFileName(), b = tz::TempFileName();
   EXPECT_NE(a, b);
   EXPECT_FALSE(a.empty());

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/datetime.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
@@ -24,7 +26,13 @@ class EngineTest : public ::testing::Test {
     tz::DbfEngineConfig = tz::TDbfEngineConfig{};
     tz::DbfEngineState = tz::TDbfEngineState{};
     tz::InitEngineErrors();
-    tz::SetEngineClock([] { return kFixedNow; });
+    SetLocalClock([] {
+      std::tm tm{};
+      const std::time_t now = kFixedNow;
+      ::localtime_r(&now, &tm);
+      return TLocalClockReading{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                                tm.tm_min,         tm.tm_sec,     0};
+    });
     tz::SetHaltHandler([this](const std::string& report) { halts.push_back(report); });
     tz::EngineInit();
     tz::InitWorkAreas();
@@ -39,7 +47,7 @@ class EngineTest : public ::testing::Test {
     tz::SetErrorHandling(false);
     tz::DoneWorkAreas();
     tz::SetHaltHandler(nullptr);
-    tz::SetEngineClock(nullptr);
+    SetLocalClock(nullptr);
     std::filesystem::remove_all(dir);
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
