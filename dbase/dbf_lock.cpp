@@ -35,6 +35,26 @@ std::uint16_t LockRegion(bool release, int fd, std::int64_t offset, std::int64_t
   return OfdLock(fd, release ? F_UNLCK : F_WRLCK, offset, length);
 }
 
+std::uint16_t ReadLockRegion(int fd, std::int64_t offset, std::int64_t length) {
+  if (!DbfEngineConfig.LockingEnabled) return 0;
+  if (offset < 0 || length <= 0 || offset + length > kLockRegionEnd) return 220;
+  return OfdLock(fd, F_RDLCK, offset, length);
+}
+
+bool RegionLockedByOthers(int fd, std::int64_t offset, std::int64_t length) {
+  if (!DbfEngineConfig.LockingEnabled) return false;
+  // Asking for a write lock finds read and write locks alike; the own open file
+  // description never conflicts with itself.
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  fl.l_pid = 0;
+  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;
+  return fl.l_type != F_UNLCK;
+}
+
 std::uint16_t LockShareByte(int fd, bool exclusive) {
   if (!DbfEngineConfig.LockingEnabled) return 0;
   return OfdLock(fd, exclusive ? F_WRLCK : F_RDLCK, kShareLockOffset, 1);

@@ -12,6 +12,15 @@ namespace tz {
 // 0x7FFFFFFF (the end of the dBASE lock region) is refused with 220.
 std::uint16_t LockRegion(bool release, int fd, std::int64_t offset, std::int64_t length);
 
+// One non-waiting read-lock request: many holders may share it; it keeps out write locks.
+// Released with LockRegion(true, ...). Same results and range rule as LockRegion.
+std::uint16_t ReadLockRegion(int fd, std::int64_t offset, std::int64_t length);
+
+// Whether any lock of another open file (of this process or another program) covers part
+// of the range; locks held through fd itself do not count. False with LockingEnabled off;
+// true when the system cannot tell (a holder is never declared gone on a guess).
+bool RegionLockedByOthers(int fd, std::int64_t offset, std::int64_t length);
+
 // The share byte above the lock region: a write lock for exclusive opens, a read lock for
 // shared ones. 0 or the engine's I/O code (33 when another open conflicts).
 std::uint16_t LockShareByte(int fd, bool exclusive);

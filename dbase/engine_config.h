@@ -44,6 +44,9 @@ struct TDbfEngineConfig {
   std::uint8_t LockRetryCount = 0;
   std::uint8_t LockRetryDelay = 0;  // milliseconds
   std::function<bool()> LockRetryCallback;
+  // Longest wait of an index writer for the readers of a shared table, in seconds
+  // (0 = no limit).
+  std::uint16_t SemaphoreTimeout = 100;
 
   // Work areas, updates and transfers.
   std::uint8_t CloseAreasAtExit = 0;

@@ -27,8 +27,18 @@ inline void ForgetInheritedAreas() {
   tz::CurrentArea = 1;
 }
 
+// The child's end of its result pipe (inside a child only).
+inline int g_child_result_fd = -1;
+
 class Child {
  public:
+  // Inside a child: reports r to the parent at once, so that the parent goes on while the
+  // body keeps running; the body's own result then follows and is read by Finish().
+  static void Report(int r) {
+    const unsigned char b = static_cast<unsigned char>(r);
+    (void)!::write(g_child_result_fd, &b, 1);
+  }
+
   // Runs body in a child; its result (0..255) is available through Result().
   explicit Child(std::function<int()> body) {
     if (::pipe(to_parent_) != 0 || ::pipe(to_child_) != 0) return;
@@ -36,6 +46,7 @@ class Child {
     if (pid_ == 0) {
       ::close(to_parent_[0]);
       ::close(to_child_[1]);
+      g_child_result_fd = to_parent_[1];
       ForgetInheritedAreas();
       tz::SetErrorHandling(false);
       const unsigned char r = static_cast<unsigned char>(body());
@@ -51,6 +62,12 @@ class Child {
   }
   ~Child() { Release(); }
   int Result() const { return result_; }
+  // After an early Report: waits for the body to end and gives its result (-1 when it
+  // died).
+  int Finish() {
+    unsigned char r = 0;
+    return pid_ > 0 && ::read(to_parent_[0], &r, 1) == 1 ? r : -1;
+  }
   void Release() {
     if (pid_ <= 0) return;
     const char c = 'x';
