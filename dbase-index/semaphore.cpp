@@ -10,8 +10,10 @@
 #include "dbase-index/index_error.h"
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_lock.h"
-#include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
+#include "dbase/engine_paths.h"
+#include "dbase/le_bytes.h"
 #include "dbase/navigation.h"
 #include "dbase/work_area.h"
 
@@ -109,14 +111,13 @@ std::uint16_t ReadRecord0(SemaphoreBlock& b) {
   if (rc != 0) return rc;
   b.Record.Logins = r[0];
   b.Record.Readers = r[1];
-  b.Record.ChangeCounter = static_cast<std::uint16_t>(r[2] | (r[3] << 8));
+  b.Record.ChangeCounter = Le16(r + 2);
   return 0;
 }
 
 std::uint16_t WriteRecord0(const SemaphoreBlock& b) {
-  const std::uint8_t r[4] = {b.Record.Logins, b.Record.Readers,
-                             static_cast<std::uint8_t>(b.Record.ChangeCounter & 0xFF),
-                             static_cast<std::uint8_t>(b.Record.ChangeCounter >> 8)};
+  std::uint8_t r[4] = {b.Record.Logins, b.Record.Readers};
+  PutLe16(r + 2, b.Record.ChangeCounter);
   return WriteAll(b.File, r, 4, 0);
 }
 
