@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -17,9 +18,9 @@
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_lock.h"
 #include "dbase/engine_base.h"
-#include "dbase/engine_paths.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
+#include "dbase/engine_paths.h"
 #include "dbase/engine_str.h"
 #include "dbase/le_bytes.h"
 #include "dbase/new_file.h"
@@ -578,6 +579,22 @@ std::vector<std::uint8_t> MemoHeaderBytes(std::string_view table_name, std::uint
   return h;
 }
 
+// A second name for an existing file, in the form of a new file's temporary name (so that
+// a killed program's leftover is cleaned up like one); empty when path does not exist or
+// no link can be made.
+std::string KeepOldFile(const std::string& path) {
+  if (::access(path.c_str(), F_OK) != 0) return {};
+  static std::mt19937 rng{std::random_device{}()};
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = NewFilePrefix(path);
+    for (int i = 0; i < 6; ++i) name += kChars[rng() % (sizeof kChars - 1)];
+    if (::link(path.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
 std::string MemoNameFor(std::string_view name, std::uint8_t kind) {
   std::string d, n, e;
   SplitPath(name, d, n, e);
@@ -688,7 +705,7 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
     EngineError(rc, write_error);
     return false;
   }
-  std::string memo_name;
+  std::string memo_name, old_memo;
   if (memo_like) {
     memo_name = ForceExt(a.FileName, "dbt");
     NewFile memo;
@@ -699,15 +716,22 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
     const std::vector<std::uint8_t> memo_header =
         MemoHeaderBytes(a.FileName, kDbase4Memo, DbfEngineConfig.MemoBlockSize);
     rc = memo.WriteAt(memo_header.data(), memo_header.size(), 0);
+    if (rc == 0) old_memo = KeepOldFile(memo_name);
     if (rc == 0) rc = memo.Commit();
     if (rc != 0) {
+      if (!old_memo.empty()) ::unlink(old_memo.c_str());
       EngineError(rc, memo_name + " [CreateDbf()]");
       return false;
     }
   }
   rc = table.Commit();
+  if (rc != 0 && memo_like) {
+    // Neither: the old memo file goes back beside the old table.
+    if (old_memo.empty() || Io().Rename(old_memo, memo_name) != 0) ::unlink(memo_name.c_str());
+    old_memo.clear();
+  }
+  if (!old_memo.empty()) ::unlink(old_memo.c_str());
   if (rc != 0) {
-    if (memo_like) ::unlink(memo_name.c_str());
     EngineError(rc, write_error);
     return false;
   }

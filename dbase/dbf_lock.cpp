@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "dbase/engine_error.h"
 #include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
 #include "dbase/engine_str.h"
 
 namespace tz {

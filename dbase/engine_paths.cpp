@@ -138,4 +138,3 @@ int FindNextFile(TSearchRec& rec) {
 void FindCloseFile(TSearchRec& rec) { rec.Pending.clear(); }
 
 }  // namespace tz
-

@@ -10,9 +10,9 @@
 #include <limits>
 
 #include "dbase/engine_base.h"
-#include "dbase/engine_paths.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
+#include "dbase/engine_paths.h"
 
 namespace tz {
 

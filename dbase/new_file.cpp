@@ -2,8 +2,8 @@
 
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_lock.h"
-#include "dbase/engine_error.h"
 #include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
 
 namespace tz {
 

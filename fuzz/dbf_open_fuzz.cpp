@@ -12,8 +12,8 @@
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
-#include "dbase/typed_record.h"
 #include "dbase/table_open.h"
+#include "dbase/typed_record.h"
 #include "dbase/work_area.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Files written whole: a pack, a create and a delimited export either replace their target
 // completely or leave everything as it was, whichever step fails; a temporary file left by
 // a killed writer goes away when the table is opened again.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -27,7 +27,7 @@ enum class Step { None, Create, Write, ShortWrite, Sync, Rename };
 // Fails the first call of one step and records what was called, in order.
 class StepIo : public tz::FileIo {
  public:
-  explicit StepIo(Step fail) : fail_(fail) { tz::SetFileIo(this); }
+  explicit StepIo(Step fail, int nth = 1) : fail_(fail), nth_(nth) { tz::SetFileIo(this); }
   ~StepIo() override { tz::SetFileIo(nullptr); }
 
   int CreateUnique(std::string& templ) override {
@@ -65,7 +65,7 @@ class StepIo : public tz::FileIo {
 
  private:
   bool Hit(Step s) {
-    if (s != fail_ || hit_) return false;
+    if (s != fail_ || hit_ || ++seen_ < nth_) return false;
     hit_ = true;
     return true;
   }
@@ -74,6 +74,7 @@ class StepIo : public tz::FileIo {
     return -1;
   }
   Step fail_;
+  int nth_, seen_ = 0;
   bool hit_ = false;
   bool short_pending_ = false;
 };
@@ -162,6 +163,21 @@ TEST_F(NewFileTest, AFailingStepLeavesEveryFileAsItWas) {
   }
 }
 
+// The memo file is in place before the table: when the table's rename then fails, the old
+// memo file must come back beside the old table.
+TEST_F(NewFileTest, CreateWhoseTableFailsLastPutsTheOldMemoFileBack) {
+  tz::SetErrorHandling(false);
+  MakeData();
+  const Snapshot before = TakeSnapshot(dir);
+  {
+    StepIo io(Step::Rename, 2);
+    EXPECT_FALSE(kOperations[1].run(dir.string()));
+    EXPECT_TRUE(io.hit());
+  }
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 101);
+  EXPECT_EQ(TakeSnapshot(dir), before);
+}
+
 // The content reaches the disk before the rename, and the rename before success.
 TEST_F(NewFileTest, FileFlushedBeforeItsRenameAndTheDirectoryAfter) {
   tz::SetErrorHandling(false);
@@ -177,8 +193,8 @@ TEST_F(NewFileTest, FileFlushedBeforeItsRenameAndTheDirectoryAfter) {
     const std::vector<std::string> one = {"create", "sync file", "rename", "sync directory"};
     std::vector<std::string> expected = one;
     if (std::string(op.name) == "create with memo") {
-      expected = {"create", "create", "sync file", "rename", "sync directory",
-                  "sync file", "rename", "sync directory"};
+      expected = {"create",         "create",    "sync file", "rename",
+                  "sync directory", "sync file", "rename",    "sync directory"};
     }
     EXPECT_EQ(tail, expected);
     tz::CloseArea();

@@ -177,7 +177,8 @@ TEST_F(ReliabilityTest, KilledDuringPack) {
       tz::GO(r);
       const std::int64_t want = packed ? 2 * (r - 1) : r - 1;
       ASSERT_EQ(Nr(), want) << "record " << r;
-      ASSERT_EQ(tz::Current()->RecordBuffer[0] == '*', !packed && (r - 1) % 2 == 1) << "record " << r;
+      ASSERT_EQ(tz::Current()->RecordBuffer[0] == '*', !packed && (r - 1) % 2 == 1)
+          << "record " << r;
     }
     tz::CloseArea();
   }
