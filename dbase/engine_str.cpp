@@ -288,21 +288,38 @@ bool FileDatedToday(std::string_view name) {
          file_tm.tm_mday == today.day;
 }
 
+namespace {
+
+// Takes the share byte's write lock through fd (held until fd is closed); false when
+// another open holds the byte.
+bool TakeExclusiveUse(int fd) {
+  if (!DbfEngineConfig.LockingEnabled) return true;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kShareLockOffset;
+  fl.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+}  // namespace
+
+std::uint16_t ProbeExclusiveUse(std::string_view name) {
+  const std::string path(name);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return OsErrorCode(errno);
+  const bool free = TakeExclusiveUse(fd);
+  ::close(fd);
+  return free ? 0 : 5;
+}
+
 std::uint16_t DeleteOneFile(std::string_view name) {
   const std::string path(name);
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return OsErrorCode(errno);
-  if (DbfEngineConfig.LockingEnabled) {
-    // Exclusive use: nobody may hold the share byte (shared or exclusive open).
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kShareLockOffset;
-    fl.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-      ::close(fd);
-      return 5;
-    }
+  if (!TakeExclusiveUse(fd)) {
+    ::close(fd);
+    return 5;
   }
   const int rc = ::unlink(path.c_str());
   const int err = errno;

@@ -48,6 +48,9 @@ bool FileDatedToday(std::string_view name);
 // 0 or the engine's I/O code; a file another program holds open through this engine's
 // share lock is not deleted (5).
 std::uint16_t DeleteOneFile(std::string_view name);
+// DeleteOneFile's test without the deletion: 0 when no other open (of this engine's lock
+// convention) holds the file, 5 when one does, else the I/O code of opening it.
+std::uint16_t ProbeExclusiveUse(std::string_view name);
 void EraseFiles(std::string_view mask);
 void IdleHook();
 

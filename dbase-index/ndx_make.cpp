@@ -1,0 +1,318 @@
+#include "dbase-index/ndx_make.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "dbase-index/expr_compiler.h"
+#include "dbase-index/expr_eval.h"
+#include "dbase-index/ndx_build.h"
+#include "dbase-index/ndx_format.h"
+#include "dbase-index/tzkeyutil.h"
+#include "dbase/dbf_io.h"
+#include "dbase/dbf_lock.h"
+#include "dbase/engine_base.h"
+#include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
+#include "dbase/engine_hooks.h"
+#include "dbase/engine_str.h"
+#include "dbase/table_open.h"
+#include "dbase/work_area.h"
+
+namespace tz {
+
+namespace {
+
+// The index file under construction: a temporary file beside the target, renamed over it
+// by Commit and removed on every other path.
+class IndexNewFile {
+ public:
+  ~IndexNewFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+  }
+  std::uint16_t Create(const std::string& target) {
+    target_ = target;
+    temp_ = target + ".XXXXXX";
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0) {
+      const int err = errno;
+      temp_.clear();
+      return OsErrorCode(err, true);
+    }
+    // The new file is in nobody's use until it replaces the old one.
+    if (DbfEngineConfig.LockingEnabled) LockShareByte(fd_, true);
+    struct stat st {};
+    ::fchmod(fd_, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    return 0;
+  }
+  int fd() const { return fd_; }
+  std::uint16_t Commit() {
+    if (::fsync(fd_) != 0) return OsErrorCode(errno, true);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return OsErrorCode(errno, true);
+    temp_.clear();
+    ::close(fd_);
+    fd_ = -1;
+    return 0;
+  }
+
+ private:
+  std::string target_, temp_;
+  int fd_ = -1;
+};
+
+std::string TrimmedLower(std::string_view file) { return LowerCaseStr(file); }
+
+// Evaluates `build` on the area's blank record (record count + 1) and puts the record back.
+template <typename F>
+auto OnBlankRecord(WorkArea& a, F build) {
+  const std::vector<std::uint8_t> buffer = a.RecordBuffer;
+  const std::int32_t record = a.CurrentRecord;
+  struct Restore {
+    WorkArea& a;
+    const std::vector<std::uint8_t>& buffer;
+    std::int32_t record;
+    ~Restore() {
+      a.RecordBuffer = buffer;
+      a.CurrentRecord = record;
+    }
+  } restore{a, buffer, record};
+  std::fill(a.RecordBuffer.begin(), a.RecordBuffer.end(), ' ');
+  a.CurrentRecord = a.RecordCount + 1;
+  return build();
+}
+
+struct PendingError {
+  std::uint16_t code = 0;
+  std::string text;
+  void Set(std::uint16_t c, std::string t) {
+    if (code != 0) return;
+    code = c;
+    text = std::move(t);
+  }
+};
+
+}  // namespace
+
+std::string IndexPath(std::string_view name) {
+  std::string path = AddDefaultExt(AllTrim(name), "ndx");
+  if (path.find('/') == std::string::npos) {
+    if (const WorkArea* a = Current(); a != nullptr) {
+      const std::size_t slash = a->FileName.find_last_of('/');
+      if (slash != std::string::npos) path = a->FileName.substr(0, slash + 1) + path;
+    }
+  }
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, start) + TrimmedLower(std::string_view(path).substr(start));
+}
+
+void MakeIndex(std::string_view name_in, std::string_view expression, bool soundex,
+               const KeyMaker& key_maker, bool descending, bool unique, std::uint8_t order) {
+  DbfEngineConfig.LastErrorCode = 0;
+  CurrentKeyExpr = nullptr;
+  const std::string name = AllTrim(name_in);
+  if (name.empty()) {
+    EngineError(220, "Index-Dateiname nicht angegeben [MakeIndex()]");
+    return;
+  }
+  PendingError err;
+  std::string path = name;
+  ExprHandle compiled = nullptr;
+  bool reopened = false;
+  WorkArea* area = Current();
+  const std::uint8_t area_no = CurrentArea;
+
+  // Clean-up of every path, exceptions of the key builders included.
+  struct Cleanup {
+    ExprHandle& compiled;
+    bool& reopened;
+    std::uint8_t area_no;
+    PendingError* err = nullptr;  // set on the normal path: failures are reported
+    void Run() {
+      if (compiled != nullptr && ExprHooks.ExprFreeHook) ExprHooks.ExprFreeHook(compiled);
+      compiled = nullptr;
+      CurrentKeyExpr = nullptr;
+      if (reopened) {
+        reopened = false;
+        const std::uint8_t was = CurrentArea;
+        CurrentArea = area_no;
+        const std::uint16_t rc = ReopenDbf(false);
+        CurrentArea = was;
+        if (rc != 0 && err != nullptr && Current() != nullptr) err->Set(rc, Current()->FileName);
+      }
+    }
+    ~Cleanup() { Run(); }
+  } cleanup{compiled, reopened, area_no};
+
+  if (area == nullptr) {
+    err.Set(215, "Datenbank nicht ge\xF6" "ffnet beim Indizieren von" + name + ".");
+  } else {
+    path = IndexPath(name);
+  }
+
+  char key_type = 'C';
+  if (err.code == 0 && !key_maker) {
+    const std::string expr = AllTrim(expression);
+    if (expr.empty()) {
+      err.Set(254, "Weder Ausdruck noch KeyMaker sind definiert");
+    } else if (!DbfEngineConfig.ParserLinked || !ExprHooks.ExprCompileHook) {
+      EngineError(221, "TZParser-Unit nicht eingebunden. [MakeIndex]");
+      return;
+    } else if (expr.size() > kNdxMaxExprLength) {
+      err.Set(300, "Index-Ausdruck l\xE4nger als 100 Bytes");
+    } else {
+      compiled = ExprHooks.ExprCompileHook(expr);
+      if (compiled == nullptr) return;  // the compiler has reported
+      CurrentKeyExpr = compiled;
+      const CompiledExpression* ce = FindExpr(compiled);
+      key_type = ce != nullptr ? ce->ResultType : '?';
+      if (key_type != 'C' && key_type != 'D' && key_type != 'F' && key_type != 'N')
+        err.Set(254, "Ung\xFCltiger Parser-Return-Typ");
+    }
+  }
+
+  // An existing index in use by another program: the table goes exclusive for the build,
+  // so nobody updates the old index while it is replaced.
+  if (err.code == 0 && !area->Exclusive && FileExistsStr(path) &&
+      ProbeExclusiveUse(path) == 5) {
+    if (ReopenDbf(true) != 0)
+      err.Set(225, area->FileName);
+    else
+      reopened = true;
+  }
+
+  NdxKeySpec spec;
+  spec.KeyType = key_type;
+  spec.UsesKeyMaker = static_cast<bool>(key_maker);
+  spec.Soundex = spec.UsesKeyMaker && soundex;
+  spec.Descending = spec.UsesKeyMaker && descending;
+
+  // Key length: from the blank record, the key every opener checks.
+  int key_length = kNdxNumKeyLength;
+  if (err.code == 0 && key_type == 'C') {
+    if (spec.Soundex) {
+      key_length = SoundexKeyLength;
+    } else if (spec.UsesKeyMaker) {
+      key_length = static_cast<int>(OnBlankRecord(*area, [&] { return key_maker(order); }).size());
+    } else {
+      key_length = OnBlankRecord(*area, [&]() -> int {
+        const void* v = ExprHooks.KeyEvalHook ? ExprHooks.KeyEvalHook() : nullptr;
+        return v == nullptr ? 0 : static_cast<int>(std::strlen(static_cast<const char*>(v)));
+      });
+    }
+    if (key_length < 1 || key_length > kNdxMaxKeyLength)
+      err.Set(266, "Ung\xFCltige Schl\xFCssell\xE4nge von anwender-definiertem KeyMaker geliefert.");
+  }
+  spec.KeyLength = key_length;
+
+  IndexNewFile file;
+  if (err.code == 0) {
+    if (const std::uint16_t rc = file.Create(path); rc != 0) err.Set(rc, "Datei nicht ge\xF6" "ffnet" + path);
+  }
+
+  if (err.code == 0) {
+    const NdxHeader base = MakeNdxHeader(key_type, key_length, unique);
+    std::function<std::string()> key_of_record;
+    if (spec.UsesKeyMaker) {
+      key_of_record = [&] {
+        RecordToBuffer();
+        return KeyMakerKey(key_maker(order), spec);
+      };
+    } else if (key_type == 'C') {
+      key_of_record = [&] {
+        const void* v = ExprHooks.KeyEvalHook();
+        return CharExprKey(v == nullptr ? "" : static_cast<const char*>(v), key_length);
+      };
+    } else {
+      key_of_record = [&] {
+        const void* v = ExprHooks.KeyEvalHook();
+        double d = 0;
+        if (v != nullptr) std::memcpy(&d, v, sizeof d);
+        return NumKey(d);
+      };
+    }
+    const std::int32_t count = area->RecordCount;
+    const NdxBuildResult built = BuildIndex(*area, file.fd(), base, count, key_of_record);
+    if (built.Root < 1) {
+      err.Set(built.Code != 0 ? built.Code : 101, built.Text.empty() ? path : built.Text);
+    } else {
+      NdxHeader h = base;
+      h.Root = built.Root;
+      h.NextFree = built.Root + 1;
+      NdxPage page{};
+      EncodeNdxHeader(h, page.data());
+      const std::string text =
+          spec.UsesKeyMaker ? KeyMakerMarker() : NormalizeExprText(AllTrim(expression));
+      std::memcpy(page.data() + kNdxExprOffset, text.data(),
+                  std::min<std::size_t>(text.size(), kNdxMaxExprLength));
+      WriteIndexStamp(page.data(), count, area->FileName);
+      std::uint16_t rc = WriteAll(file.fd(), page.data(), page.size(), 0);
+      if (rc == 0) rc = file.Commit();
+      if (rc != 0) err.Set(rc, path);
+    }
+  }
+
+  cleanup.err = &err;
+  cleanup.Run();
+  if (err.code != 0)
+    EngineError(err.code, err.text + " [MakeIndex(<...>," + path + ")]");
+}
+
+void MakeIndexWithOptions(std::string_view expression, std::string_view name_with_options) {
+  std::string name(name_with_options);
+  const bool unique = StripOption(" UNIQUE", name) || UniqueByDefault;
+  StripOption(" SOUNDEX", name);
+  StripOption(" DESCENDING", name);
+  StripOption(" NOCACHE", name);
+  MakeIndex(name, expression, false, nullptr, false, unique, 0);
+}
+
+void MakeIndexWithOptionsCB(std::string_view name_with_options, const KeyMaker& key_maker) {
+  std::string name(name_with_options);
+  const bool unique = StripOption(" UNIQUE", name) || UniqueByDefault;
+  const bool soundex = StripOption(" SOUNDEX", name);
+  const bool descending = StripOption(" DESCENDING", name);
+  StripOption(" NOCACHE", name);
+  MakeIndex(name, "", soundex, key_maker, descending, unique, 0);
+}
+
+IndexInfoRecord IndexInfo(std::string_view name_in) {
+  IndexInfoRecord info;
+  const std::string name = AllTrim(name_in);
+  if (name.empty()) {
+    EngineError(220, "Index-Dateiname nicht angegeben [IndexInfo()]");
+    return info;
+  }
+  const std::string path = IndexPath(name);
+  NdxPage page{};
+  std::uint16_t rc = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    rc = OsErrorCode(errno);
+  } else {
+    rc = ReadAll(fd, page.data(), page.size(), 0);
+    ::close(fd);
+  }
+  if (rc != 0) {
+    EngineError(rc, "Fehler beim Lesen der Index-Datei: \n\r[IndexInfo(<>," + path + ")]");
+    return info;
+  }
+  const NdxHeader h = DecodeNdxHeader(page.data());
+  info.Expression = NdxHeaderExpression(page.data());
+  info.KeyLength = static_cast<std::uint8_t>(h.KeyLength & 0xFF);
+  info.KeyType = h.KeyType;
+  info.Unique = page[kNdxUniqueOffset] != 0;
+  const NdxStamp stamp = ReadIndexStamp(page.data());
+  info.RecordCount = stamp.RecordCount;
+  info.TableName = stamp.TableName;
+  return info;
+}
+
+std::int32_t IndexHeaderRecCount(std::string_view name) { return IndexInfo(name).RecordCount; }
+
+}  // namespace tz

@@ -1,0 +1,111 @@
+// Folding of character keys and the search keys of Find.
+#include "dbase/engine_str.h"
+#include "dbase/tzcalendar.h"
+#include "ndx_fixture.h"
+
+namespace tz_test {
+namespace {
+
+TEST(NdxKeyTest, NormalizeKeyKeepsTheLength) {
+  struct Case {
+    std::string text;
+    int limit;
+    std::string key;
+  };
+  const std::vector<Case> cases = {
+      {"Gr\x81\xE1" "e", 0, "grues"},     // Grüße
+      {"\x8ERGER", 0, "aerge"},           // ÄRGER
+      {"Ma\xE1", 0, "mas"},               // Maß: no room for the second s
+      {"M\x81l", 6, "muel"},              // a short search text grows up to the limit
+      {"M\x81ller", 6, "muelle"},
+      {"Mueller", 6, "mueller"},          // the limit only bounds expansions
+      {"\x99\x9A\x8E", 0, "oeu"},         // capitals fold before they expand
+      {"\x99\x9A\x8E", 6, "oeueae"},
+      {"x\xC4y", 0, "x\xC4y"},            // Latin-1 Ä is no code page 437 letter
+      {"\x82t\xE9", 0, "\x82t\xE9"},      // other high bytes stay
+      {std::string(120, 'A'), 0, std::string(100, 'a')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tz::NormalizeKey(c.text, c.limit), c.key) << c.text;
+}
+
+TEST(NdxKeyTest, CharacterKeysCompareUnsigned) {
+  const std::uint8_t a[] = {'a', 0xE9}, b[] = {'a', 'z'};
+  EXPECT_GT(tz::CompareCharKeys(a, b, 2), 0);
+  EXPECT_EQ(tz::CompareCharKeys(a, b, 1), 0);
+}
+
+TEST(NdxKeyTest, StoredKeysArePaddedOrCut) {
+  EXPECT_EQ(tz::CharExprKey("Ab", 5), "ab   ");
+  EXPECT_EQ(tz::CharExprKey("M\x81ller", 4), "muel");
+  tz::NdxKeySpec km{'C', 6, true, false, false};
+  EXPECT_EQ(tz::KeyMakerKey("Ab", km), "Ab    ");  // no folding
+  EXPECT_EQ(tz::KeyMakerKey("Abcdefgh", km), "Abcdef");
+  km.Descending = true;
+  EXPECT_EQ(tz::KeyMakerKey("A", km), tz::ComplementKey("A     "));
+  tz::NdxKeySpec sx{'C', 4, true, true, false};
+  EXPECT_EQ(tz::KeyMakerKey("Schmidt", sx), "S530");  // of the whole text
+}
+
+class NdxSearchTest : public NdxTest {};
+
+TEST_F(NdxSearchTest, SearchKeys) {
+  struct Case {
+    tz::NdxKeySpec spec;
+    std::string text;
+    bool exact;
+    std::optional<std::string> key;
+  };
+  const tz::NdxKeySpec c6{'C', 6, false, false, false};
+  const tz::NdxKeySpec num{'N', 8, false, false, false};
+  const tz::NdxKeySpec date{'D', 8, false, false, false};
+  const tz::NdxKeySpec desc{'C', 5, true, false, true};
+  const tz::NdxKeySpec sx{'C', 4, true, true, false};
+  const std::vector<Case> cases = {
+      {c6, "M\x81l", false, "muel"},
+      {c6, "M\x81l", true, "muel  "},
+      {c6, "M\x81llerin", false, "muelle"},
+      {num, " 12.5 ", false, Dbl(12.5)},
+      {num, "-3", false, Dbl(-3)},
+      {num, "abc", false, std::nullopt},
+      {num, "12abc", false, std::nullopt},
+      {num, "", false, std::nullopt},
+      {date, " 03/15/26 ", false, Dbl(tz::DateTextToDayNumber("03/15/26"))},
+      {date, "", false, Dbl(0)},
+      {date, "Montag", false, std::nullopt},
+      {desc, "Ab", false, tz::ComplementKey("Ab")},
+      {desc, "Ab", true, tz::ComplementKey("Ab   ")},
+      {sx, "Schmidt", false, "S530"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(tz::PrepareSearchKey(c.text, c.spec, c.exact), c.key);
+  }
+  EXPECT_EQ(tz::DateTextToDayNumber("03/15/26"), tz::DateToDayNumber(2026, 3, 15));
+}
+
+TEST_F(NdxSearchTest, DescendingKeyMakerIndexFoundWithExactFind) {
+  OpenTable("adr.dbf", {{"NAME", 'C', 8, 0}}, {" Berta   ", " Anton   ", " Carl    "});
+  const tz::KeyMaker name = [](std::uint8_t) {
+    return tz::RTrim(std::string_view(
+        reinterpret_cast<const char*>(tz::Current()->RecordBuffer.data() + 1), 8));
+  };
+  // The blank record gives an empty text: its length is not a usable key length.
+  tz::MakeIndexWithOptionsCB(Path("d DESCENDING"), name);
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 266);
+  TakeError();
+  const tz::KeyMaker padded = [&](std::uint8_t o) { return name(o) + std::string(8 - name(o).size(), ' '); };
+  tz::MakeIndexWithOptionsCB(Path("d DESCENDING"), padded);
+  ASSERT_EQ(TakeError(), "");
+  const tz::NdxCheck c = tz::VerifyNdxFile(Path("d.ndx"), {true, true});
+  ASSERT_TRUE(c.Ok) << c.Problem;
+  ASSERT_EQ(c.Entries.size(), 3u);
+  // Descending: Carl, Berta, Anton.
+  EXPECT_EQ(c.Entries[0].second, 3);
+  EXPECT_EQ(c.Entries[2].second, 2);
+  const tz::NdxKeySpec spec{'C', 8, true, false, true};
+  EXPECT_EQ(tz::PrepareSearchKey("Berta", spec, true), c.Entries[1].first);
+  EXPECT_NE(tz::PrepareSearchKey("Berta", spec, false), c.Entries[1].first);
+}
+
+}  // namespace
+}  // namespace tz_test

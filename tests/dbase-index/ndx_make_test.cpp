@@ -1,0 +1,193 @@
+// Creating index files: the errors, the names, the header readers, and what survives a
+// failed build.
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "dbase/dbf_lock.h"
+#include "ndx_fixture.h"
+
+namespace tz_test {
+namespace {
+
+class NdxMakeTest : public NdxTest {
+ protected:
+  void OpenPeople() {
+    OpenTable("adr.dbf", {{"NAME", 'C', 10, 0}, {"OK", 'L', 1, 0}}, {" Meier     T", " Anton     F"});
+  }
+  std::vector<std::string> DirFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(NdxMakeTest, Errors) {
+  struct Case {
+    std::string name, expression;
+    bool key_maker, table;
+    std::uint16_t code;
+    std::string message;
+  };
+  const std::string n = "x";
+  const std::vector<Case> cases = {
+      {"  ", "NAME", false, true, 220, "Index-Dateiname nicht angegeben [MakeIndex()]"},
+      {n, "NAME", false, false, 215,
+       "Datenbank nicht ge\xF6" "ffnet beim Indizieren vonx. [MakeIndex(<...>,x)]"},
+      {n, "  ", false, true, 254, "Weder Ausdruck noch KeyMaker sind definiert [MakeIndex(<...>,"},
+      {n, "NAME" + std::string(93, ' ') + "+\"y\"", false, true, 300,
+       "Index-Ausdruck l\xE4nger als 100 Bytes [MakeIndex(<...>,"},
+      {n, "OK", false, true, 254, "Ung\xFCltiger Parser-Return-Typ [MakeIndex(<...>,"},
+      {n, "TRIM(NAME)", false, true, 266,
+       "Ung\xFCltige Schl\xFCssell\xE4nge von anwender-definiertem KeyMaker geliefert. [MakeIndex"},
+      {n, "", true, true, 266, "Ung\xFCltige Schl\xFCssell\xE4nge"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    if (c.table) OpenPeople(); else tz::CloseAllAreas();
+    tz::KeyMaker km;
+    if (c.key_maker) km = [](std::uint8_t) { return std::string(); };
+    tz::MakeIndex(c.name, c.expression, false, km, false, false, 0);
+    EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, c.code);
+    EXPECT_EQ(TakeError().substr(0, c.message.size()), c.message);
+    EXPECT_FALSE(std::filesystem::exists(Path("x.ndx")));
+  }
+  // 100 characters are accepted.
+  OpenPeople();
+  tz::MakeIndex("x", " NAME" + std::string(92, ' ') + "+\"y\" ", false, nullptr, false, false, 0);
+  EXPECT_EQ(TakeError(), "");
+  EXPECT_EQ(tz::IndexInfo("x").Expression, "NAME+\"y\"");
+  // Without the expression module.
+  tz::DbfEngineConfig.ParserLinked = 0;
+  tz::MakeIndex("x", "NAME", false, nullptr, false, false, 0);
+  EXPECT_EQ(TakeError(), "TZParser-Unit nicht eingebunden. [MakeIndex]");
+}
+
+TEST_F(NdxMakeTest, IndexPathLowerCasesOnlyTheFileName) {
+  OpenTable("adr.dbf", {{"NAME", 'C', 10, 0}}, {});
+  const std::string d = dir.string() + "/";
+  struct Case {
+    std::string name, path;
+  };
+  const std::vector<Case> cases = {
+      {"Kunden", d + "kunden.ndx"},
+      {"  Kunden.IDX ", d + "kunden.idx"},
+      {"/Daten/X.NDX", "/Daten/x.ndx"},
+      {"/Daten/Sub.Dir/Name", "/Daten/Sub.Dir/name.ndx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tz::IndexPath(c.name), c.path);
+}
+
+TEST_F(NdxMakeTest, IndexInfoReadsHeaderAndStamp) {
+  OpenPeople();
+  tz::MakeIndexWithOptions("upper(name)", Path("info UNIQUE NOCACHE"));
+  ASSERT_EQ(TakeError(), "");
+  tz::IndexInfoRecord info = tz::IndexInfo(Path("info"));
+  EXPECT_EQ(info.Expression, "UPPER(NAME)");
+  EXPECT_EQ(info.KeyLength, 10);
+  EXPECT_EQ(info.KeyType, 'C');
+  EXPECT_TRUE(info.Unique);
+  EXPECT_EQ(info.TableName, "adr.dbf");
+  EXPECT_EQ(info.RecordCount, 2);
+
+  // A file of a program that does not stamp and leaves the type letter out.
+  Bytes b = ReadFileBytes(Path("info.ndx"));
+  std::fill(b.begin() + 488, b.begin() + 512, 0);
+  b[9] = 0;
+  Put16(b, 16, 1);
+  WriteFileBytes(Path("info.ndx"), b);
+  info = tz::IndexInfo(Path("info.ndx"));
+  EXPECT_EQ(info.RecordCount, -1);
+  EXPECT_EQ(info.TableName, "");
+  EXPECT_EQ(info.KeyType, 'N');
+  EXPECT_EQ(tz::IndexHeaderRecCount(Path("info.ndx")), -1);
+
+  tz::IndexInfo(Path("missing"));
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 2);
+  EXPECT_NE(TakeError().find("Fehler beim Lesen der Index-Datei: \n\r[IndexInfo(<>," + Path("missing.ndx") + ")]"),
+            std::string::npos);
+  WriteFileBytes(Path("short.ndx"), Bytes(300, 0));
+  tz::IndexInfo(Path("short.ndx"));
+  EXPECT_NE(tz::DbfEngineConfig.LastErrorCode, 0);
+}
+
+TEST_F(NdxMakeTest, FailedBuildLeavesTheOldIndexWhole) {
+  OpenPeople();
+  tz::MakeIndex(Path("keep"), "NAME", false, nullptr, false, false, 0);
+  ASSERT_EQ(TakeError(), "");
+  const Bytes old = ReadFileBytes(Path("keep.ndx"));
+  const auto files = DirFiles();
+  for (int fail_at : {1, 2}) {
+    SCOPED_TRACE(fail_at);
+    {
+      FailingIo io(fail_at, ENOSPC);
+      tz::MakeIndex(Path("keep"), "OK", false, nullptr, false, false, 0);  // refused before writing
+      TakeError();
+      tz::MakeIndex(Path("keep"), "upper(NAME)", false, nullptr, false, false, 0);
+    }
+    EXPECT_NE(tz::DbfEngineConfig.LastErrorCode, 0);
+    EXPECT_NE(TakeError().find("[MakeIndex(<...>," + Path("keep.ndx") + ")]"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Path("keep.ndx")), old);
+    EXPECT_EQ(DirFiles(), files);
+  }
+}
+
+TEST_F(NdxMakeTest, ReplacedIndexKeepsItsMode) {
+  OpenPeople();
+  tz::MakeIndex(Path("m"), "NAME", false, nullptr, false, false, 0);
+  ASSERT_EQ(::chmod(Path("m.ndx").c_str(), 0640), 0);
+  tz::MakeIndex(Path("m"), "NAME", false, nullptr, false, false, 0);
+  ASSERT_EQ(TakeError(), "");
+  EXPECT_EQ(std::filesystem::status(Path("m.ndx")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+}
+
+TEST_F(NdxMakeTest, IndexInUseMakesTheSharedTableExclusiveForTheBuild) {
+  OpenTable("adr.dbf", {{"NAME", 'C', 10, 0}}, {" Meier     "}, "");
+  ASSERT_FALSE(tz::Current()->Exclusive);
+  tz::MakeIndex(Path("s"), "NAME", false, nullptr, false, false, 0);
+  ASSERT_EQ(TakeError(), "");
+  // Another program holds the index open (shared).
+  int other = ::open(Path("s.ndx").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(tz::LockShareByte(other, false), 0);
+  bool exclusive_during_build = false;
+  tz::MakeIndexWithOptionsCB(Path("s"), [&](std::uint8_t) {
+    exclusive_during_build = tz::Current()->Exclusive;
+    return std::string("k");
+  });
+  EXPECT_EQ(TakeError(), "");
+  EXPECT_TRUE(exclusive_during_build);
+  EXPECT_FALSE(tz::Current()->Exclusive);
+  // The build replaced the file: the other program now holds the new one.
+  ::close(other);
+  other = ::open(Path("s.ndx").c_str(), O_RDWR);
+  ASSERT_EQ(tz::LockShareByte(other, false), 0);
+  // A second program also holds the table: it cannot go exclusive.
+  const int table = ::open(Path("adr.dbf").c_str(), O_RDWR);
+  ASSERT_GE(table, 0);
+  ASSERT_EQ(tz::LockShareByte(table, false), 0);
+  const Bytes before = ReadFileBytes(Path("s.ndx"));
+  tz::MakeIndex(Path("s"), "NAME", false, nullptr, false, false, 0);
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 225);
+  EXPECT_EQ(TakeError(), Path("adr.dbf") + " [MakeIndex(<...>," + Path("s.ndx") + ")]");
+  EXPECT_EQ(ReadFileBytes(Path("s.ndx")), before);
+  ::close(table);
+  ::close(other);
+}
+
+TEST_F(NdxMakeTest, ErrorHandlingOnReportsOnce) {
+  OpenPeople();
+  tz::SetErrorHandling(true);
+  tz::MakeIndex(Path("h"), "OK", false, nullptr, false, false, 0);
+  tz::SetErrorHandling(false);
+  ASSERT_EQ(halts.size(), 1u);
+  EXPECT_NE(halts[0].find("Ung\xFCltiger Parser-Return-Typ"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tz_test
