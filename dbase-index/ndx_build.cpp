@@ -74,6 +74,8 @@ NdxItemSorter::NdxItemSorter(int key_length, NdxKeyCompare compare, std::size_t 
     : key_length_(key_length),
       item_size_(key_length + 4),
       compare_(compare),
+      numeric_(compare == &CompareNdxNumKeys && key_length == 8),
+      char_keys_(compare == &CompareNdxCharKeys),
       run_length_(std::max<std::size_t>(run_length, 1)) {}
 
 NdxItemSorter::~NdxItemSorter() {
@@ -82,7 +84,18 @@ NdxItemSorter::~NdxItemSorter() {
 }
 
 bool NdxItemSorter::Less(const std::uint8_t* a, const std::uint8_t* b) const {
-  const int c = compare_(a, b, key_length_);
+  // Inline comparisons: the sort and the merge spend most of a build here.
+  int c;
+  if (numeric_) {
+    double x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    c = x == y ? 0 : (x > y ? 1 : -1);
+  } else if (char_keys_) {
+    c = std::memcmp(a, b, static_cast<std::size_t>(key_length_));
+  } else {
+    c = compare_(a, b, key_length_);
+  }
   if (c != 0) return c < 0;
   std::int32_t ra, rb;
   std::memcpy(&ra, a + key_length_, 4);
@@ -106,9 +119,28 @@ std::uint16_t NdxItemSorter::Add(const std::uint8_t* key, std::int32_t record) {
 
 void NdxItemSorter::SortRun() {
   order_.resize(count_);
-  for (std::size_t i = 0; i < count_; ++i) order_[i] = static_cast<std::uint32_t>(i);
   const std::uint8_t* base = items_.data();
   const std::size_t size = static_cast<std::size_t>(item_size_);
+  if (numeric_) {
+    // Numbers sort as plain values beside their item, without touching the items.
+    struct NumItem {
+      double key;
+      std::int32_t record;
+      std::uint32_t index;
+    };
+    std::vector<NumItem> v(count_);
+    for (std::size_t i = 0; i < count_; ++i) {
+      std::memcpy(&v[i].key, base + i * size, 8);
+      std::memcpy(&v[i].record, base + i * size + 8, 4);
+      v[i].index = static_cast<std::uint32_t>(i);
+    }
+    std::sort(v.begin(), v.end(), [](const NumItem& x, const NumItem& y) {
+      return x.key < y.key || (x.key == y.key && x.record < y.record);
+    });
+    for (std::size_t i = 0; i < count_; ++i) order_[i] = v[i].index;
+    return;
+  }
+  for (std::size_t i = 0; i < count_; ++i) order_[i] = static_cast<std::uint32_t>(i);
   std::sort(order_.begin(), order_.end(), [&](std::uint32_t x, std::uint32_t y) {
     return Less(base + x * size, base + y * size);
   });
@@ -191,24 +223,40 @@ std::uint16_t NdxItemSorter::Merge(
     r.end = std::min(r.next + run_bytes, file_size_);
     if (const std::uint16_t rc = refill(r); rc != 0) return rc;
   }
-  auto current = [&](int k) { return runs[k].buf.data() + runs[k].at; };
-  auto later = [&](int x, int y) { return Less(current(y), current(x)); };
-  std::priority_queue<int, std::vector<int>, decltype(later)> heap(later);
-  for (int k = 0; k < runs_; ++k)
-    if (runs[k].have > 0) heap.push(k);
-  while (!heap.empty()) {
-    const int k = heap.top();
-    heap.pop();
-    Run& r = runs[k];
-    const std::uint8_t* item = current(k);
+  // A tree of losers over the runs' current items: one comparison per level and item.
+  const int k = runs_;
+  std::vector<const std::uint8_t*> head(static_cast<std::size_t>(k) + 1, nullptr);
+  for (int i = 0; i < k; ++i)
+    if (runs[i].have > 0) head[i] = runs[i].buf.data();
+  // Run k stands for a key below every key while the tree fills; an exhausted run
+  // (no head) for one above every key.
+  auto beats = [&](int a, int b) {
+    if (a == k) return true;
+    if (b == k || head[a] == nullptr) return false;
+    if (head[b] == nullptr) return true;
+    return Less(head[a], head[b]);
+  };
+  std::vector<int> tree(static_cast<std::size_t>(k), k);
+  auto adjust = [&](int s) {
+    for (int t = (s + k) >> 1; t > 0; t >>= 1)
+      if (beats(tree[t], s)) std::swap(s, tree[t]);
+    tree[0] = s;
+  };
+  for (int i = k - 1; i >= 0; --i) adjust(i);
+  while (k > 0) {
+    const int w = tree[0];
+    const std::uint8_t* item = head[w];
+    if (item == nullptr) break;
     std::int32_t rec;
     std::memcpy(&rec, item + key_length_, 4);
     if (!sink(item, rec)) return 0;
+    Run& r = runs[w];
     r.at += static_cast<std::size_t>(size);
     if (r.at >= r.have) {
       if (const std::uint16_t rc = refill(r); rc != 0) return rc;
     }
-    if (r.at < r.have) heap.push(k);
+    head[w] = r.at < r.have ? r.buf.data() + r.at : nullptr;
+    adjust(w);
   }
   return 0;
 }

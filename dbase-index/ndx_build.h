@@ -56,6 +56,7 @@ class NdxItemSorter {
   int key_length_;
   int item_size_;
   NdxKeyCompare compare_;
+  bool numeric_, char_keys_;
   std::size_t run_length_;
   std::vector<std::uint8_t> items_;
   std::vector<std::uint32_t> order_;

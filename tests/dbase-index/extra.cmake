@@ -4,3 +4,17 @@ add_test(NAME expr_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_expr ${PROJECT_SOURCE_DIR}/fuzz/expr_seeds.txt)
 set_tests_properties(expr_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+
+# Index files read back by an independent walker of the NDX layout (Python, with the table
+# read by python3-dbfread).
+add_executable(ndx_peer_tool ${CMAKE_CURRENT_LIST_DIR}/peer/ndx_peer_tool.cpp)
+target_link_libraries(ndx_peer_tool PRIVATE dbase_index)
+add_test(NAME ndx_format_check
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/ndx_check.py
+                 $<TARGET_FILE:ndx_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/ndx_format_check)
+
+# libFuzzer over checking index files of arbitrary bytes, in the shared clang build.
+add_test(NAME ndx_verify_fuzz
+         COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_ndx_verify ${PROJECT_SOURCE_DIR}/fuzz/make_ndx_seeds.py)
+set_tests_properties(ndx_verify_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)

@@ -1,0 +1,135 @@
+// Bulk index build of 1,000,000 numeric keys (table read, keys evaluated, sorted in runs,
+// merged, pages written), beside a baseline that only sorts the same (key, record) pairs
+// in memory and writes the same pages with plain system calls. Goal: within 2x.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dbase-index/expr_module.h"
+#include "dbase-index/ndx_make.h"
+#include "dbase/engine_base.h"
+#include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
+#include "dbase/table_open.h"
+#include "dbase/work_area.h"
+
+namespace {
+
+constexpr long kRecords = 1000000;
+
+std::string Dir() {
+  return (std::filesystem::temp_directory_path() / ("tzndxbench_" + std::to_string(::getpid())))
+      .string();
+}
+
+long Value(long i) { return (i * 7919L) % 600011; }
+
+// The table N(10) with kRecords values, written once and opened in area 1.
+void OpenTable() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  std::filesystem::create_directories(Dir());
+  std::string b(65, '\0');
+  b[0] = 0x03;
+  const std::uint32_t n = kRecords;
+  std::memcpy(&b[4], &n, 4);
+  b[8] = 65;
+  b[10] = 11;
+  b[32] = 'N';
+  b[43] = 'N';
+  b[48] = 10;
+  b[64] = 0x0D;
+  b.reserve(65 + 11 * kRecords + 1);
+  char rec[12];
+  for (long i = 1; i <= kRecords; ++i) {
+    std::snprintf(rec, sizeof rec, " %10ld", Value(i));
+    b.append(rec, 11);
+  }
+  b += '\x1A';
+  std::ofstream(Dir() + "/t.dbf", std::ios::binary).write(b.data(), static_cast<long>(b.size()));
+  tz::EngineInit();
+  tz::InitWorkAreas();
+  tz::InitExprModule();
+  tz::SetErrorHandling(false);
+  tz::USE(Dir() + "/t.dbf EXCLUSIVE", nullptr, 0);
+}
+
+void BM_MakeIndex(benchmark::State& state) {
+  OpenTable();
+  for (auto _ : state) {
+    tz::MakeIndex(Dir() + "/t", "N", false, nullptr, false, false, 0);
+    if (tz::DbfEngineConfig.LastErrorCode != 0) state.SkipWithError("build failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_MakeIndex)->Unit(benchmark::kMillisecond);
+
+// The same pairs sorted in memory and the same leaf and branch pages written.
+void BM_SortAndWriteBaseline(benchmark::State& state) {
+  OpenTable();
+  for (auto _ : state) {
+    std::vector<std::pair<double, std::int32_t>> items(kRecords);
+    for (long i = 1; i <= kRecords; ++i) items[i - 1] = {static_cast<double>(Value(i)), static_cast<std::int32_t>(i)};
+    std::sort(items.begin(), items.end());
+    const int fd = ::open((Dir() + "/base.ndx").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> out;
+    std::vector<std::pair<std::int32_t, double>> level;  // (page, greatest key)
+    std::int32_t page = 1;
+    auto emit = [&](const char* p) {
+      out.insert(out.end(), p, p + 512);
+      if (out.size() >= 65536) {
+        ::pwrite(fd, out.data(), out.size(), (page - static_cast<long>(out.size() / 512)) * 512L);
+        out.clear();
+      }
+    };
+    char node[512];
+    for (std::size_t at = 0; at < items.size(); at += 31) {
+      std::memset(node, 0, 512);
+      const std::size_t n = std::min<std::size_t>(31, items.size() - at);
+      node[0] = static_cast<char>(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        std::memcpy(node + 4 + 16 * k + 4, &items[at + k].second, 4);
+        std::memcpy(node + 4 + 16 * k + 8, &items[at + k].first, 8);
+      }
+      ++page;
+      emit(node);
+      level.emplace_back(page - 1, items[at + n - 1].first);
+    }
+    while (level.size() > 1) {
+      std::vector<std::pair<std::int32_t, double>> up;
+      for (std::size_t at = 0; at < level.size(); at += 32) {
+        std::memset(node, 0, 512);
+        const std::size_t n = std::min<std::size_t>(32, level.size() - at);
+        node[0] = static_cast<char>(n - 1);
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+          std::memcpy(node + 4 + 16 * k, &level[at + k].first, 4);
+          std::memcpy(node + 4 + 16 * k + 8, &level[at + k].second, 8);
+        }
+        std::memcpy(node + 4 + 16 * (n - 1), &level[at + n - 1].first, 4);
+        ++page;
+        emit(node);
+        up.emplace_back(page - 1, level[at + n - 1].second);
+      }
+      level = std::move(up);
+    }
+    ::pwrite(fd, out.data(), out.size(), (page - static_cast<long>(out.size() / 512)) * 512L);
+    ::fsync(fd);
+    ::close(fd);
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_SortAndWriteBaseline)->Unit(benchmark::kMillisecond);
+
+struct Cleanup {
+  ~Cleanup() { std::filesystem::remove_all(Dir()); }
+} cleanup;
+
+}  // namespace

@@ -1,0 +1,77 @@
+// libFuzzer target: checking an index file of arbitrary bytes, alone and against a table
+// of 40 records, must end in a verdict, never a crash, an endless walk or undefined
+// behaviour. Inputs are capped at 64 pages so that every run stays short.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "dbase-index/ndx_format.h"
+#include "dbase-index/ndx_key.h"
+#include "dbase-index/ndx_verify.h"
+#include "dbase/engine_base.h"
+#include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
+#include "dbase/table_open.h"
+#include "dbase/work_area.h"
+
+namespace {
+
+std::string Stem() { return "/tmp/vyr1_fuzz_ndx_" + std::to_string(::getpid()); }
+
+void WriteFile(const std::string& path, const void* data, std::size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tz::InitEngineErrors();
+  tz::SetHaltHandler([](const std::string&) {});
+  tz::EngineInit();
+  tz::InitWorkAreas();
+  tz::SetErrorHandling(false);
+  // A table of one N(8) field holding 1..40.
+  std::string t(65, '\0');
+  t[0] = 0x03;
+  t[4] = 40;
+  t[8] = 65;
+  t[10] = 9;
+  t[32] = 'N';
+  t[43] = 'N';
+  t[48] = 8;
+  t[64] = 0x0D;
+  for (int i = 1; i <= 40; ++i) {
+    std::string v = std::to_string(i);
+    t += " " + std::string(8 - v.size(), ' ') + v;
+  }
+  t += '\x1A';
+  WriteFile(Stem() + ".dbf", t.data(), t.size());
+  tz::USE(Stem() + ".dbf EXCLUSIVE", nullptr, 0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 64 * 512) return 0;
+  const std::string path = Stem() + ".ndx";
+  WriteFile(path, data, size);
+  if (size >= 512) {
+    (void)tz::DecodeNdxHeader(data);
+    (void)tz::ReadIndexStamp(data);
+    (void)tz::NdxHeaderExpression(data);
+  }
+  (void)tz::VerifyNdxFile(path, {true, false});
+  (void)tz::VerifyNdxTable(path, [] {
+    const tz::WorkArea* a = tz::Current();
+    double v = 0;
+    for (int i = 1; i <= 8; ++i)
+      if (a->RecordBuffer[i] >= '0' && a->RecordBuffer[i] <= '9') v = v * 10 + (a->RecordBuffer[i] - '0');
+    return tz::NumKey(v);
+  }, true);
+  tz::DbfEngineConfig.LastErrorCode = 0;
+  return 0;
+}

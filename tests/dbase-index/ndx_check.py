@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""Independent check of the engine's NDX files, read from the published layout of the
+format (not from the engine's code): for tables of numbers, dates and ASCII texts of
+several sizes, the table is read with the peer python3-dbfread, the index file is walked
+from its root, and the (key, record) sequence of the leaves must be the table's keys in
+order (equal keys by record).
+Usage: ndx_check.py <ndx_peer_tool> <work dir>"""
+import os
+import struct
+import subprocess
+import sys
+
+import dbfread
+
+tool, work = sys.argv[1], sys.argv[2]
+os.makedirs(work, exist_ok=True)
+failures = []
+PAGE = 512
+
+
+def le16(b, o):
+    return struct.unpack_from("<h", b, o)[0]
+
+
+def le32(b, o):
+    return struct.unpack_from("<i", b, o)[0]
+
+
+def walk(data):
+    """The leaf entries (key bytes, record) in tree order; raises on a fault."""
+    root, next_free = le32(data, 0), le32(data, 4)
+    kl, kpp, kind, es = le16(data, 12), le16(data, 14), le16(data, 16), le16(data, 18)
+    assert 1 <= kl <= 100, "key length %d" % kl
+    assert es == (kl + 8 + 3) // 4 * 4, "entry size %d" % es
+    assert kpp == 504 // es, "keys per page %d" % kpp
+    assert 0 < root < next_free <= len(data) // PAGE, "root %d next %d" % (root, next_free)
+    assert len(data) == next_free * PAGE, "file of %d bytes" % len(data)
+    numeric = kind == 1
+
+    def value(key):
+        return struct.unpack("<d", key)[0] if numeric else key
+
+    out, seen, leaf_depths = [], set(), set()
+    stack = [(root, 1, None)]  # page, depth, upper bound
+    order = []
+    while stack:
+        page, depth, upper = stack.pop()
+        assert 0 < page < next_free and page not in seen, "page %d" % page
+        seen.add(page)
+        node = data[page * PAGE:(page + 1) * PAGE]
+        n = le16(node, 0)
+        assert 0 <= n <= kpp, "page %d holds %d keys" % (page, n)
+        entries = [(le32(node, 4 + i * es), le32(node, 8 + i * es), node[12 + i * es:12 + i * es + kl])
+                   for i in range(n)]
+        for _, _, key in entries:
+            assert upper is None or value(key) <= value(upper), "key above separator on page %d" % page
+        leaf = n == 0 or entries[0][0] == 0
+        if leaf:
+            assert n > 0 or page == root, "empty leaf %d" % page
+            leaf_depths.add(depth)
+            order.append([(key, rec) for _, rec, key in entries])
+            continue
+        assert n > 0, "branch %d without a key" % page
+        children = [(child, key) for child, _, key in entries] + [(le32(node, 4 + n * es), upper)]
+        for child, bound in reversed(children):
+            stack.append((child, depth + 1, bound))
+    assert len(leaf_depths) <= 1, "leaves at depths %s" % sorted(leaf_depths)
+    for leaf_entries in order:
+        out.extend(leaf_entries)
+    assert len(seen) == next_free - 1, "%d pages unused" % (next_free - 1 - len(seen))
+    return out, numeric, kl
+
+
+def expected_keys(kind, table):
+    rows = list(dbfread.DBF(table, encoding="cp437", ignore_missing_memofile=True))
+    keys = []
+    for rec, row in enumerate(rows, 1):
+        v = row["K"]
+        if kind == "N":
+            keys.append((float(v), rec))
+        elif kind == "D":
+            keys.append((0.0 if v is None else float(v.toordinal() + 1721425), rec))
+        else:
+            keys.append((v.lower().ljust(12).encode("ascii"), rec))
+    keys.sort()
+    return keys
+
+
+checked = 0
+for kind in ("N", "D", "C"):
+    for count in (0, 1, 31, 32, 993, 31745, 100000):
+        what = "%s %d" % (kind, count)
+        d = os.path.join(work, "%s%d" % (kind, count))
+        os.makedirs(d, exist_ok=True)
+        r = subprocess.run([tool, d, kind, str(count)], capture_output=True)
+        if r.returncode != 0:
+            failures.append(what + ": build failed " + r.stderr.decode("latin-1"))
+            continue
+        with open(os.path.join(d, "t.ndx"), "rb") as f:
+            data = f.read()
+        try:
+            entries, numeric, kl = walk(data)
+        except AssertionError as e:
+            failures.append("%s: %s" % (what, e))
+            continue
+        got = [(struct.unpack("<d", k)[0] if numeric else bytes(k), rec) for k, rec in entries]
+        want = expected_keys(kind, os.path.join(d, "t.dbf"))
+        if got != want:
+            first = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
+            failures.append("%s: %d entries, %d records; first difference at %d: %s / %s" % (
+                what, len(got), len(want), first, got[first:first + 1], want[first:first + 1]))
+            continue
+        expr = data[24:data.index(b"\0", 24)]
+        if expr != (b"UPPER(K)" if kind == "C" else b"K"):
+            failures.append("%s: expression %r" % (what, expr))
+        check, stamped = struct.unpack_from("<iI", data, 488)
+        if stamped != count or check != ~count or data[496:502] != b"t.dbf\0":
+            failures.append("%s: stamp %d %d %r" % (what, check, stamped, data[496:508]))
+        checked += 1
+
+for f in failures:
+    print("FAIL:", f)
+print("%d index files agree with the table" % checked)
+sys.exit(1 if failures else 0)
