@@ -11,7 +11,8 @@
 #include "dbase-index/ndx_key.h"
 #include "dbase-index/tzkeyutil.h"
 #include "dbase/dbf_io.h"
-#include "dbase/engine_base.h"
+#include "dbase/engine_error.h"
+#include "dbase/engine_paths.h"
 #include "dbase/engine_config.h"
 
 namespace tz {

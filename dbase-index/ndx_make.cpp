@@ -1,7 +1,6 @@
 #include "dbase-index/ndx_make.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +14,8 @@
 #include "dbase-index/tzkeyutil.h"
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_lock.h"
-#include "dbase/engine_base.h"
+#include "dbase/engine_paths.h"
+#include "dbase/new_file.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/engine_hooks.h"
@@ -26,44 +26,6 @@
 namespace tz {
 
 namespace {
-
-// The index file under construction: a temporary file beside the target, renamed over it
-// by Commit and removed on every other path.
-class IndexNewFile {
- public:
-  ~IndexNewFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-  }
-  std::uint16_t Create(const std::string& target) {
-    target_ = target;
-    temp_ = target + ".XXXXXX";
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0) {
-      const int err = errno;
-      temp_.clear();
-      return OsErrorCode(err, true);
-    }
-    // The new file is in nobody's use until it replaces the old one.
-    if (DbfEngineConfig.LockingEnabled) LockShareByte(fd_, true);
-    struct stat st {};
-    ::fchmod(fd_, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    return 0;
-  }
-  int fd() const { return fd_; }
-  std::uint16_t Commit() {
-    if (::fsync(fd_) != 0) return OsErrorCode(errno, true);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) return OsErrorCode(errno, true);
-    temp_.clear();
-    ::close(fd_);
-    fd_ = -1;
-    return 0;
-  }
-
- private:
-  std::string target_, temp_;
-  int fd_ = -1;
-};
 
 std::string TrimmedLower(std::string_view file) { return LowerCaseStr(file); }
 
@@ -210,9 +172,10 @@ void MakeIndex(std::string_view name_in, std::string_view expression, bool sound
   }
   spec.KeyLength = key_length;
 
-  IndexNewFile file;
+  // Holds the exclusive share lock until it replaces the old file.
+  NewFile file;
   if (err.code == 0) {
-    if (const std::uint16_t rc = file.Create(path); rc != 0) err.Set(rc, "Datei nicht ge\xF6" "ffnet" + path);
+    if (const std::uint16_t rc = file.Create(path, true); rc != 0) err.Set(rc, "Datei nicht ge\xF6" "ffnet" + path);
   }
 
   if (err.code == 0) {
@@ -251,7 +214,7 @@ void MakeIndex(std::string_view name_in, std::string_view expression, bool sound
       std::memcpy(page.data() + kNdxExprOffset, text.data(),
                   std::min<std::size_t>(text.size(), kNdxMaxExprLength));
       WriteIndexStamp(page.data(), count, area->FileName);
-      std::uint16_t rc = WriteAll(file.fd(), page.data(), page.size(), 0);
+      std::uint16_t rc = file.WriteAt(page.data(), page.size(), 0);
       if (rc == 0) rc = file.Commit();
       if (rc != 0) err.Set(rc, path);
     }
