@@ -344,6 +344,7 @@ bool OpenDbf(WorkArea& a) {
   a.ReadOnly = false;
   a.Fields.clear();
   if (!ReadDbfHeader(a, FileSizeOf(a.TableFile))) return false;
+  if (a.HasMemo) RemoveLeftoverNewFiles(ForceExt(a.FileName, MemoFileExt(a.Header[0])));
   const std::int64_t size = FileSizeOf(a.TableFile);
   if (DbfEngineConfig.FixRecCountOnOpen) a.RecordCount = RecordsPresent(a, size);
   a.KnownFileSize = exclusive ? size : -1;

@@ -232,6 +232,17 @@ TEST_F(NewFileTest, OpeningRemovesLeftoversOfDeadWritersOnly) {
   ASSERT_TRUE(live.Write("x"));
   ASSERT_TRUE(live.Commit());
   EXPECT_EQ(ReadFileBytes(Path("t.dbf")), (Bytes{'x'}));
+
+  // A create of a table with memo file killed half-way leaves the memo file's new file.
+  const tz::FieldDef defs[] = {{"NAME", 'C', 8, 0}, {"NOTE", 'M', 0, 0}};
+  tz::WorkArea created;
+  ASSERT_TRUE(tz::CreateDBF(created, Path("m.dbf"), defs));
+  const std::string dead_memo = NewFilePrefix(Path("m.dbt")) + "Zz09aa";
+  WriteFileBytes(dead_memo, {1});
+  tz::USE(Path("m.dbf"), nullptr, 0);
+  ASSERT_NE(tz::Current(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dead_memo));
+  tz::CloseArea();
 }
 
 // Without the lock convention a live writer cannot be told from a dead one: nothing is
