@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dbase-index/tzkeyutil.h"
+#include "dbase/engine_hooks.h"
 #include "dbase/engine_str.h"
 #include "dbase/tzcalendar.h"
 
@@ -76,6 +77,14 @@ std::string ComplementKey(std::string_view text) {
   std::string s(text.substr(0, kMaxKeyText));
   for (char& c : s) c = static_cast<char>(255 - static_cast<unsigned char>(c));
   return s;
+}
+
+const std::string& CharKeyBuilder() {
+  static std::string key;
+  const void* v = ExprHooks.KeyEvalHook ? ExprHooks.KeyEvalHook() : nullptr;
+  const char* text = v == nullptr ? "" : static_cast<const char*>(v);
+  key = NormalizeKey(std::string_view(text, ::strnlen(text, kMaxExprResult)), 0);
+  return key;
 }
 
 std::string CharExprKey(std::string_view result, int key_length) {

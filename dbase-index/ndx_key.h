@@ -40,6 +40,11 @@ struct NdxKeySpec {
   bool Descending = false;
 };
 
+// The folded key text of CurrentKeyExpr for the current record (KeyEvalHook's result, at
+// most 255 characters, through NormalizeKey). The buffer is reused: valid until the next
+// call, and no allocation once it has grown.
+const std::string& CharKeyBuilder();
+
 // The stored key of a character expression result: at most 255 characters folded, then
 // padded with blanks or cut to the key length.
 std::string CharExprKey(std::string_view result, int key_length);

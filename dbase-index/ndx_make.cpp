@@ -188,8 +188,9 @@ void MakeIndex(std::string_view name_in, std::string_view expression, bool sound
       };
     } else if (key_type == 'C') {
       key_of_record = [&] {
-        const void* v = ExprHooks.KeyEvalHook();
-        return CharExprKey(v == nullptr ? "" : static_cast<const char*>(v), key_length);
+        std::string key = CharKeyBuilder();
+        key.resize(static_cast<std::size_t>(key_length), ' ');
+        return key;
       };
     } else {
       key_of_record = [&] {

@@ -180,6 +180,31 @@ TEST_F(NdxMakeTest, IndexInUseMakesTheSharedTableExclusiveForTheBuild) {
   ::close(other);
 }
 
+TEST_F(NdxMakeTest, KeyMakerThrowingMidBuildLeavesEverythingAsItWas) {
+  OpenTable("adr.dbf", {{"NAME", 'C', 10, 0}}, {" Meier     ", " Anton     ", " Berta     "}, "");
+  tz::MakeIndex(Path("t"), "NAME", false, nullptr, false, false, 0);
+  ASSERT_EQ(TakeError(), "");
+  const Bytes old = ReadFileBytes(Path("t.ndx"));
+  const auto files = DirFiles();
+  const int other = ::open(Path("t.ndx").c_str(), O_RDWR);  // in use: the build goes exclusive
+  ASSERT_EQ(tz::LockShareByte(other, false), 0);
+  tz::WorkArea& a = *tz::Current();
+  ASSERT_TRUE(tz::GetDbfRecord(a, 1));
+  const auto buffer = a.RecordBuffer;
+  int calls = 0;
+  EXPECT_THROW(tz::MakeIndexWithOptionsCB(Path("t"), [&](std::uint8_t) -> std::string {
+                 if (++calls == 3) throw tz::ETzError("abgebrochen");
+                 return "k";
+               }),
+               tz::ETzError);
+  EXPECT_EQ(ReadFileBytes(Path("t.ndx")), old);
+  EXPECT_EQ(DirFiles(), files);
+  EXPECT_EQ(a.CurrentRecord, 1);
+  EXPECT_EQ(a.RecordBuffer, buffer);
+  EXPECT_FALSE(a.Exclusive);
+  ::close(other);
+}
+
 TEST_F(NdxMakeTest, ErrorHandlingOnReportsOnce) {
   OpenPeople();
   tz::SetErrorHandling(true);
