@@ -17,6 +17,7 @@
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
+#include "cad/cad_output.h"
 #include "cad/cad_settings.h"
 #include "cad/drawing_state.h"
 #include "cad/talvgraf.h"
@@ -110,6 +111,7 @@ void InitAllModules() {
   InitGearPairModule();
   InitReportOutput();
   InitCadSettings();
+  InitCadOutput();
   InitDrawingState();
   InitGraphicsWindow();
   tz::InitEngineErrors();

@@ -196,6 +196,13 @@ std::string FmtRealD(std::int32_t d, long double x) {
   return RealToStr(w, d, x);
 }
 
+std::string FmtFixedDot(std::int32_t d, long double x) {
+  d = std::clamp(d, 0, kMaxDecimals);
+  // A reader of the file could not take "***" or "nan": a missing value reads as 0.
+  if (!Showable(x)) x = 0;
+  return FixedText(x, d);
+}
+
 std::string FmtRealW(std::int32_t totalWidth, long double x) {
   std::int32_t w0, d0;
   SigDigits(3, x, w0, d0);

@@ -43,6 +43,9 @@ std::string FmtReal(long double x);                     // 3 significant digits
 std::string FmtRealSig(std::int32_t k, long double x);  // 3 - k significant digits
 std::string FmtReal6(long double x);                    // 6 significant digits
 std::string FmtRealD(std::int32_t d, long double x);    // given decimals
+// Exactly d decimals (0..40) with '.', no shift and no mark: for files whose number format
+// the format itself fixes (CAD files). A value that cannot be shown gives the text of 0.
+std::string FmtFixedDot(std::int32_t d, long double x);
 std::string FmtRealW(std::int32_t totalWidth, long double x);
 std::string FmtRealAuto(long double x);
 std::string FmtEng(long double x);  // 12346 gives 12.35E3

@@ -51,7 +51,7 @@ struct TCadOutputState {
   long double TextWidthFactor = 1.0L;
   long double TextObliqueAngle = 0;  // degrees
   std::uint16_t CadCode = 3;         // 0 ask, 1 DXF, 2 IGES, 3 screen, 4 plotter, 5 text
-  ShortString<80> FileName = std::string(59, ' ');
+  std::string FileName = std::string(59, ' ');  // never cut
   std::uint8_t PolylineOption = 1;
   std::int32_t VertexCount = 1;
   std::int32_t BlockLevel = 0;  // 0..4

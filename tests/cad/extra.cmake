@@ -22,3 +22,40 @@ set_tests_properties(display_list_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1
 # Screenshot program of scripts/graphics-screenshots (needs an X server; not a test).
 add_executable(graph_shots EXCLUDE_FROM_ALL ${here}/tools/graph_shots.cpp)
 target_link_libraries(graph_shots PRIVATE cad_forms)
+
+# The sample drawing through the CAD output library, read by real peers: ezdxf for the DXF
+# files (strict read, audit without findings, entities, layers, texts, decimals), our own
+# checker for the tab-separated text (compared with a DXF of the same drawing).
+add_executable(cad_sample ${here}/tools/cad_sample.cpp)
+target_link_libraries(cad_sample PRIVATE cad)
+# name | layer-table kind | monochrome | decimal mark | "Dezimalstellen" | decimals | text mode
+set(dxf_cases
+    "k0_comma_dez5_d3|0|0|2|5|3|1"
+    "k2_mono_comma_dez5_d3|2|1|2|5|3|2"
+    "k0_mono|0|1|1|3|6|2"
+    "k2_colour|2|0|1|3|6|1")
+foreach(case ${dxf_cases})
+  string(REPLACE "|" ";" f ${case})
+  list(GET f 0 name)
+  list(GET f 1 kind)
+  list(GET f 2 mono)
+  list(GET f 3 mark)
+  list(GET f 4 dez)
+  list(GET f 5 dec)
+  list(GET f 6 mode)
+  add_test(NAME cad_dxf_ezdxf_${name}
+           COMMAND sh -c "$<TARGET_FILE:cad_sample> dxf sample_${name} kind=${kind} mono=${mono} mark=${mark} dez=${dez} decimals=${dec} textmode=${mode} && /usr/bin/python3 ${here}/dxf_check.py sample_${name}.dxf ${kind} ${mono} ${dec} ${mode} && /usr/bin/python3 -m ezdxf audit sample_${name}.dxf | tee audit_${name}.log && grep -q '^No errors found' audit_${name}.log"
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endforeach()
+# name | decimal mark (1 '.', 2 ',') | the mark | decimals
+set(txt_cases "dot|1|.|6" "comma|2|,|3" "comma_d0|2|,|0")
+foreach(case ${txt_cases})
+  string(REPLACE "|" ";" f ${case})
+  list(GET f 0 name)
+  list(GET f 1 mark)
+  list(GET f 2 sign)
+  list(GET f 3 dec)
+  add_test(NAME cad_txt_check_${name}
+           COMMAND sh -c "$<TARGET_FILE:cad_sample> txt sample_t_${name} mark=${mark} decimals=${dec} && $<TARGET_FILE:cad_sample> dxf sample_t_${name} polylines=0 decimals=${dec} && /usr/bin/python3 ${here}/txt_check.py sample_t_${name}.txt '${sign}' ${dec} sample_t_${name}.dxf"
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endforeach()

@@ -1,0 +1,77 @@
+// Constants of the CAD files: targets, file names and extensions, the fixed texts of the
+// DXF sections and tables and the record keywords of the tab-separated text. Everything a
+// reader of our files depends on lives here, once.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// --- Targets (CadOutputState.CadCode) ---------------------------------------------------
+
+inline constexpr std::uint16_t kCadAsk = 0;
+inline constexpr std::uint16_t kCadDxf = 1;
+inline constexpr std::uint16_t kCadIges = 2;
+inline constexpr std::uint16_t kCadScreen = 3;
+inline constexpr std::uint16_t kCadPlotter = 4;  // DXF form, handed to the plotting program
+inline constexpr std::uint16_t kCadText = 5;
+
+inline constexpr std::string_view kCadExtDxf = "dxf";
+inline constexpr std::string_view kCadExtIges = "igs";
+inline constexpr std::string_view kCadExtText = "txt";
+// The plotting program's hand-over file, in the temporary directory.
+inline constexpr std::string_view kPlotterFileName = "KARVENO.DXF";
+
+// Texts of the target choice, in the order of the codes 1..5.
+inline constexpr std::string_view kCadCodeOptions[5] = {
+    "DXF", "IGES", "Kontrollausgabe auf Bildschirm",
+    "Ausgabe auf Laserprinter/Plotter mit KARVENO", "TXT"};
+inline constexpr std::uint16_t kHelpCadCode = 2050;
+
+// --- DXF ------------------------------------------------------------------------------
+
+// Group codes stand right-aligned in three places.
+inline constexpr int kDxfGroupCodeWidth = 3;
+// Layer-table kinds: 0 layers 0..5, 2 also layers 16..31.
+inline constexpr std::uint16_t kDxfLayerTableSmall = 0;
+inline constexpr std::uint16_t kDxfLayerTableFull = 2;
+
+inline constexpr std::string_view kDxfLtScale = "15";
+// The line-type table's count as the readers of our files know it (not the entry count).
+inline constexpr std::string_view kDxfLtypeCountSmall = "6";
+inline constexpr std::string_view kDxfLtypeCountFull = "23";
+inline constexpr std::int32_t kDxfLayerCount = 24;
+inline constexpr std::string_view kDxfStyleName = "STANDARD";
+
+struct DxfLineType {
+  std::string_view name;
+  std::string_view description;
+  std::string_view elements;  // 73 count
+  std::string_view length;    // 40 total pattern length
+  std::string_view dashes[4];
+};
+inline constexpr DxfLineType kDxfLineTypes[3] = {
+    {"CONTINUOUS", "Ausgezogene Linie", "0", "0.0", {}},
+    {"DASHDOT", "--. --. --.-", "4", "1.0", {"0.5", "-0.25", "0.0", "-0.25"}},
+    {"DASHED", "- - - - - - ", "2", "0.375", {"0.25", "-0.125"}},
+};
+// Line types of layers 0..5.
+inline constexpr std::string_view kDxfLayerLineType[6] = {"CONTINUOUS", "DASHDOT", "DASHED",
+                                                          "CONTINUOUS", "CONTINUOUS",
+                                                          "CONTINUOUS"};
+// Characters a DXF layer name must not hold (besides control characters).
+inline constexpr std::string_view kDxfBadLayerChars = "<>/\\\":;?*=`";
+
+// --- Tab-separated text -----------------------------------------------------------------
+
+inline constexpr std::string_view kTxtMinMax = "MINMAX";
+inline constexpr std::string_view kTxtSectionBlocks = "SECTION BLOCKS";
+inline constexpr std::string_view kTxtBlock = "BLOCK";
+inline constexpr std::string_view kTxtEndBlock = "END OF BLOCK";
+inline constexpr std::string_view kTxtSectionEntities = "SECTION ENTITIES";
+inline constexpr std::string_view kTxtLine = "LINE";
+inline constexpr std::string_view kTxtCircle = "CIRCLE";
+inline constexpr std::string_view kTxtArc = "ARC";
+inline constexpr std::string_view kTxtText = "TEXT";
+inline constexpr std::string_view kTxtSolid = "SOLID";
+inline constexpr std::string_view kTxtInsert = "INSERT";
+inline constexpr std::string_view kTxtEof = "EOF";

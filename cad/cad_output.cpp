@@ -1,0 +1,471 @@
+#include "cad/cad_output.h"
+
+#include <cerrno>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <string>
+
+#include "base/codepage.h"
+#include "base/datetime.h"
+#include "base/fileops.h"
+#include "base/geometry2d.h"
+#include "base/prompt_ui.h"
+#include "base/prompts.h"
+#include "base/settings.h"
+#include "base/shared_state.h"
+#include "base/textfile.h"
+#include "cad/cad_format.h"
+#include "cad/cad_settings.h"
+#include "cad/cad_text.h"
+#include "cad/dxf_writer.h"
+#include "cad/screen_target.h"
+#include "cad/txt_writer.h"
+
+TCadOutputHooks CadOutputHooks;
+
+namespace {
+
+// More vertices than any drawing needs; a tiny step cannot make an endless polyline.
+constexpr long double kMaxArcPolylineSteps = 100000;
+
+DxfWriter dxf_writer;
+TxtWriter txt_writer;
+ScreenTarget screen_target;
+CadTarget no_target;  // codes without a writer do nothing
+
+CadTarget* target_override = nullptr;
+
+enum class Section { None, Blocks, Entities };
+
+struct OutputRun {
+  bool open = false;
+  bool has_file = false;
+  bool border_pending = false;  // plotter: the print border waits for the entity section
+  Section section = Section::None;
+  std::set<std::string> blocks;  // defined in this output
+};
+OutputRun run;
+
+CadTarget& CodeTarget(std::uint16_t code) {
+  switch (code) {
+    case kCadDxf:
+    case kCadPlotter:
+      return dxf_writer;
+    case kCadIges:
+      return CadOutputHooks.IgesWriter ? *CadOutputHooks.IgesWriter : no_target;
+    case kCadScreen:
+      return screen_target;
+    case kCadText:
+      return txt_writer;
+    default:
+      return no_target;
+  }
+}
+
+// Where the next call goes.
+CadTarget& Target() {
+  if (target_override) return *target_override;
+  const std::uint16_t code = CadOutputState.CadCode;
+  if (code == kCadScreen && CadOutputState.InBlockDefinition)
+    return CadOutputHooks.ScreenBlockRecorder ? *CadOutputHooks.ScreenBlockRecorder : no_target;
+  return CodeTarget(code);
+}
+
+long double Deg(long double rad) { return rad * 180 / std::numbers::pi_v<long double>; }
+
+bool NameHasDot(const std::string& path) {
+  const std::size_t sep = path.find_last_of("/\\:");
+  const std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+  return path.find('.', start) != std::string::npos;
+}
+
+// The user's file for codes 1, 2 and 5; false when cancelled.
+bool ChooseCadFile(std::string_view ext) {
+  std::string& file = CadOutputState.FileName;
+  if (BatchCadExport) {
+    file = CurrentProject.ProjectName + "." + std::string(ext);
+    return true;
+  }
+  const std::string mask = "*." + std::string(ext);
+  const auto chosen =
+      Ui().SaveFileName(AddSlash(Directories.CadDir.str()), mask + "|" + mask + "|*.*|*.*");
+  if (!chosen || chosen->empty()) {
+    RunFlags.AbortFlag = 1;
+    file.clear();
+    SetNormalCursor();
+    return false;
+  }
+  file = *chosen;
+  if (!NameHasDot(file)) file += "." + std::string(ext);
+  SetNormalCursor();
+  return true;
+}
+
+bool CreateCadFile() {
+  SharedTextFile.Assign(CadOutputState.FileName);
+  RewriteChecked(SharedTextFile);
+  return !RunFlags.AbortFlag;
+}
+
+// The shared file still carries this output (nobody assigned it meanwhile).
+bool FileStillOurs() {
+  return SharedTextFile.OpenMode() == TSharedTextFile::Mode::Write &&
+         SharedTextFile.Name() == CadOutputState.FileName;
+}
+
+CadOutcome DeliverCadFile() {
+  if (!FileStillOurs()) {
+    ShowError("Datei " + CadOutputState.FileName + ": Ausgabe unterbrochen");
+    RunFlags.AbortFlag = 1;
+    return CadOutcome::Failed;
+  }
+  if (const int err = SharedTextFile.WriteError(); err != 0) {
+    SharedTextFile.Discard();
+    ShowError(err == ENOSPC ? "Diskette/Platte voll" : "Fehler bei Zugriff auf Diskette/Platte");
+    RunFlags.AbortFlag = 1;
+    return CadOutcome::Failed;
+  }
+  if (RunFlags.AbortFlag) {
+    // The drawing stopped on the way: a partial drawing must not replace the old file.
+    SharedTextFile.Discard();
+    return CadOutcome::Cancelled;
+  }
+  CloseChecked(SharedTextFile);
+  return RunFlags.AbortFlag ? CadOutcome::Failed : CadOutcome::Done;
+}
+
+void StampLine(long double xmin, long double ymin, long double w, long double h) {
+  SetCadTextStyle(2, 0, static_cast<double>(0.006L * h), static_cast<double>(0.0045L * w));
+  SetCadLayer(30);
+  std::string data_file;
+  if (!CurrentProject.ProjectName.empty())
+    data_file = AddSlash(CurrentProject.ProjectDir) + CurrentProject.ProjectName + "." +
+                ProgramIdentity.DataFileExt.str();
+  DrawCadText(TodayStr() + " " + TimeStr() + " - " + ProgramIdentity.ProgramName.str() + " V" +
+                  ProgramIdentity.VersionText.str() + " - " + data_file,
+              xmin + 0.005L * w, ymin + 0.002L * h);
+}
+
+void PrintBorder() {
+  const TDrawingExtents& e = DrawingExtents;
+  DrawCadRectangle(static_cast<double>(e.XMin), static_cast<double>(e.YMin),
+                   static_cast<double>(e.XMax), static_cast<double>(e.YMax));
+}
+
+}  // namespace
+
+void InitCadOutput() {
+  CadOutputHooks = TCadOutputHooks{};
+  target_override = nullptr;
+  run = OutputRun{};
+}
+
+void SetCadTargetOverride(CadTarget* target) { target_override = target; }
+
+bool IsCadOutputOpen() { return run.open; }
+
+void ChooseCadCode() {
+  for (int i = 0; i < 5; ++i) TextLineBuffer.TextLines[i + 1] = std::string(kCadCodeOptions[i]);
+  SetHelpContext(kHelpCadCode);
+  ChooseOption("CAD-Code", 5, CadOutputState.CadCode);
+  if (!RunFlags.AbortFlag && CadOutputState.CadCode == kCadPlotter &&
+      CadOutputHooks.ChoosePlotCommand)
+    CadOutputHooks.ChoosePlotCommand();
+}
+
+void SetCadCode(std::uint16_t code) { CadOutputState.CadCode = code; }
+
+CadOutcome OpenCadOutput(std::uint16_t code, std::string_view /*name*/) {
+  // An output left open by a drawing never becomes a file.
+  if (run.open && run.has_file && FileStillOurs()) SharedTextFile.Discard();
+  run = OutputRun{};
+  CadOutputState.InBlockDefinition = 0;
+
+  CadOutputState.OriginX = 0;
+  CadOutputState.OriginY = 0;
+  PrintDefaults.SheetFrameKind = 0;
+  if (code == kCadAsk)
+    ChooseCadCode();
+  else
+    SetCadCode(code);
+  if (RunFlags.AbortFlag) return CadOutcome::Cancelled;
+
+  code = CadOutputState.CadCode;
+  switch (code) {
+    case kCadDxf:
+    case kCadIges:
+    case kCadText: {
+      if (code == kCadIges && !CadOutputHooks.IgesWriter) {
+        ShowError(std::string("IGES-Ausgabe nicht verfügbar"_cp437));
+        RunFlags.AbortFlag = 1;
+        return CadOutcome::Failed;
+      }
+      const std::string_view ext =
+          code == kCadDxf ? kCadExtDxf : code == kCadIges ? kCadExtIges : kCadExtText;
+      if (!ChooseCadFile(ext)) return CadOutcome::Cancelled;
+      if (!CreateCadFile()) return CadOutcome::Failed;
+      run.has_file = true;
+      break;
+    }
+    case kCadPlotter:
+      CadOutputState.FileName = AddSlash(Directories.TempDir.str()) + std::string(kPlotterFileName);
+      if (!CreateCadFile()) return CadOutcome::Failed;
+      run.has_file = true;
+      break;
+    default:
+      break;
+  }
+  run.open = true;
+  Target().Begin();
+  CadOutputState.HorJustify = 0;
+  CadOutputState.VertJustify = 0;
+  CadOutputState.LineSpacing = 1.0L;
+  SetCadLineStyle(0);
+  SetDimScale(1.0L);
+  return CadOutcome::Done;
+}
+
+void BeginCadDrawing(long double xmin, long double ymin, long double xmax, long double ymax) {
+  TDrawingExtents& e = DrawingExtents;
+  e.XMin = xmin;
+  e.XMax = xmax;
+  e.YMin = ymin;
+  e.YMax = ymax;
+  e.Width = xmax - xmin;
+  e.Height = ymax - ymin;
+  Target().Header(xmin, ymin, xmax, ymax);
+  const std::uint16_t code = CadOutputState.CadCode;
+  if ((code == kCadScreen || code == kCadPlotter) && PrintDefaults.PrintBorder) {
+    SetCadLayer(19);
+    // A file may hold entities only in its entity section.
+    if (code == kCadPlotter)
+      run.border_pending = true;
+    else
+      PrintBorder();
+  }
+  if (code == kCadScreen) StampLine(xmin, ymin, e.Width, e.Height);
+}
+
+void WriteCadTables(std::uint16_t kind) { Target().Tables(kind); }
+
+void BeginCadEntities() {
+  Target().BeginEntities();
+  run.section = Section::Entities;
+  if (run.border_pending) {
+    run.border_pending = false;
+    const std::int32_t layer = CadOutputState.CurrentLayer;
+    SetCadLayer(19);
+    PrintBorder();
+    SetCadLayer(layer);
+  }
+  const std::uint16_t code = CadOutputState.CadCode;
+  if ((code == kCadScreen || code == kCadPlotter) && PrintDefaults.SheetFrameKind != 2 &&
+      CadOutputHooks.PlaceLogoBlocks)
+    CadOutputHooks.PlaceLogoBlocks();
+}
+
+CadOutcome CloseCadOutput() {
+  if (!run.open) return CadOutcome::Cancelled;
+  // A drawing that did not end its entity section still gets a readable file.
+  if (run.section != Section::None) EndCadBlocks();
+  Target().End();
+  run.open = false;
+  const std::uint16_t code = CadOutputState.CadCode;
+  if (!run.has_file) return RunFlags.AbortFlag ? CadOutcome::Cancelled : CadOutcome::Done;
+  const CadOutcome outcome = DeliverCadFile();
+  if (code == kCadPlotter) {
+    if (outcome == CadOutcome::Done && CadOutputHooks.StartPlotter) CadOutputHooks.StartPlotter();
+    SetNormalCursor();
+  }
+  return outcome;
+}
+
+void SetCadOrigin(long double x, long double y) {
+  CadOutputState.OriginX = x;
+  CadOutputState.OriginY = y;
+}
+
+void DrawCadLine(long double x1, long double y1, long double x2, long double y2) {
+  const long double ox = CadOutputState.OriginX, oy = CadOutputState.OriginY;
+  Target().Line(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
+}
+
+void DrawCadHorLine(long double x, long double y, long double length) {
+  DrawCadLine(x, y, x + length, y);
+}
+
+void DrawCadVertLine(long double x, long double y, long double length) {
+  DrawCadLine(x, y, x, y + length);
+}
+
+void DrawCadCircle(long double x, long double y, long double r) {
+  Target().Circle(x + CadOutputState.OriginX, y + CadOutputState.OriginY, r);
+}
+
+void DrawCadArc(long double x, long double y, long double start, long double end, long double r) {
+  if (r == 0) return;
+  Target().Arc(x + CadOutputState.OriginX, y + CadOutputState.OriginY, start, end, r);
+}
+
+void DrawCadSolid(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                  double y4) {
+  const long double ox = CadOutputState.OriginX, oy = CadOutputState.OriginY;
+  Target().Solid(x1 + ox, y1 + oy, x2 + ox, y2 + oy, x3 + ox, y3 + oy, x4 + ox, y4 + oy);
+}
+
+void SetCadCursor(long double x, long double y) {
+  CadOutputState.CursorX = x;
+  CadOutputState.CursorY = y;
+}
+
+void DrawCadLineTo(long double x, long double y) {
+  DrawCadLine(CadOutputState.CursorX, CadOutputState.CursorY, x, y);
+  SetCadCursor(x, y);
+}
+
+void DrawCadRectangle(double x1, double y1, double x2, double y2) {
+  SetCadCursor(x1, y1);
+  DrawCadLineTo(x1, y2);
+  DrawCadLineTo(x2, y2);
+  DrawCadLineTo(x2, y1);
+  DrawCadLineTo(x1, y1);
+}
+
+void SetCadLayer(std::int32_t layer) {
+  CadOutputState.CurrentLayer = static_cast<std::uint8_t>(layer);
+  Target().Layer(layer);
+}
+
+void SetCadLineStyle(std::uint16_t style) { Target().LineStyle(style); }
+
+void SetCadTextStyle(std::int32_t font, double angle, double height, double width) {
+  CadOutputState.TextHeight = height;
+  // A height of 0 has no width ratio: it takes the default factor, as width 0 does.
+  CadOutputState.TextWidthFactor =
+      (width == 0 || height == 0)
+          ? 0.7L * CadSettings.TextWidthFactor
+          : static_cast<long double>(width) / height * CadSettings.TextWidthFactor;
+  CadOutputState.TextAngle = angle;
+  CadOutputState.TextObliqueAngle = CadSettings.ObliqueAngle;
+  Target().TextStyle(font, angle, height, width);
+}
+
+void SetCadTextJustify(std::int32_t horizontal, std::int32_t vertical) {
+  CadOutputState.HorJustify = horizontal;
+  CadOutputState.VertJustify = vertical;
+}
+
+void SetCadLineSpacing(double factor) { CadOutputState.LineSpacing = factor; }
+
+void DrawCadText(std::string_view text, long double x, long double y) {
+  if (text.empty()) return;
+  const TCadOutputState& s = CadOutputState;
+  x += s.OriginX;
+  y += s.OriginY;
+  const long double width = static_cast<long double>(text.size()) * s.TextHeight * s.TextWidthFactor;
+  if (s.HorJustify == 1) x -= width / 2;
+  if (s.HorJustify == 2) x -= width;
+  if (s.VertJustify == 1) y -= 0.5L * s.TextHeight;
+  if (s.VertJustify == 2) y -= s.TextHeight;
+  Target().Text(BlankControlChars(text), x, y);
+}
+
+void DrawCadTextLine(std::string_view text) {
+  if (text.empty()) return;
+  DrawCadText(text, CadOutputState.CursorX, CadOutputState.CursorY);
+  CadOutputState.CursorY -= 1.6L * CadOutputState.TextHeight * CadOutputState.LineSpacing;
+}
+
+void BeginCadPolyline(std::uint8_t flags) {
+  if (Target().TakesPolylines())
+    Target().PolylineBegin(flags);
+  else
+    CadOutputState.VertexCount = 1;
+}
+
+void AddCadVertex(long double x, long double y, long double included_angle) {
+  TCadOutputState& s = CadOutputState;
+  if (Target().TakesPolylines()) {
+    Target().Vertex(x + s.OriginX, y + s.OriginY, included_angle);
+    return;
+  }
+  if (s.VertexCount == 1) {
+    SetCadCursor(x, y);
+  } else if (s.LastBulgeAngle == 0) {
+    DrawCadLineTo(x, y);
+  } else {
+    long double xc, yc, a1, a2, r;
+    GetArcCenter(s.CursorX, s.CursorY, x, y, s.LastBulgeAngle, xc, yc, a1, a2, r);
+    DrawCadArc(xc, yc, Deg(a1), Deg(a2), r);
+    SetCadCursor(x, y);
+  }
+  s.LastBulgeAngle = included_angle;
+  ++s.VertexCount;
+}
+
+void EndCadPolyline() {
+  if (Target().TakesPolylines()) Target().PolylineEnd();
+}
+
+void DrawCadArcPolyline(long double cx, long double cy, long double start, long double end,
+                        long double r, long double fx, long double fy, long double step) {
+  if (r == 0) return;
+  const auto vertex = [&](long double t_deg) {
+    const long double t = t_deg * std::numbers::pi_v<long double> / 180;
+    AddCadVertex(cx + r * std::cos(t) * fx, cy + r * std::sin(t) * fy, 0);
+  };
+  BeginCadPolyline(0);
+  // Vertices while t < end. A step that cannot advance (or would make an endless list) gives
+  // the chord from start to end instead of a loop without end.
+  long double count = start < end ? std::ceil((end - start) / step) : 0;
+  if (start < end && (!(step > 0) || !std::isfinite(count) || count > kMaxArcPolylineSteps))
+    count = 1;
+  for (long i = 0; i < static_cast<long>(count); ++i) {
+    const long double t = start + static_cast<long double>(i) * step;
+    if (i > 0 && !(t < end)) break;
+    vertex(t);
+  }
+  vertex(end);
+  EndCadPolyline();
+}
+
+void SetDimScale(long double scale) { CadOutputState.DimScale = scale; }
+
+bool IsCadOutputDone() { return true; }
+
+void BeginCadBlocks() {
+  Target().BeginBlocks();
+  CadOutputState.InBlockDefinition = 1;
+  run.section = Section::Blocks;
+}
+
+void BeginCadBlock(std::string_view name) {
+  if (RunFlags.AbortFlag) return;
+  run.blocks.emplace(name);
+  Target().BeginBlock(name);
+}
+
+void EndCadBlock() {
+  if (RunFlags.AbortFlag) {
+    RunFlags.AbortFlag = 0;
+    return;
+  }
+  Target().EndBlock();
+}
+
+void EndCadBlocks() {
+  CadOutputState.InBlockDefinition = 0;
+  if (run.section == Section::None) return;  // nothing open to end
+  run.section = Section::None;
+  Target().EndSection();
+}
+
+void InsertCadBlock(std::string_view name, double x, double y, double angle, double sx,
+                    double sy) {
+  if (!run.blocks.contains(std::string(name))) {
+    AddCalcMessage("Blockname " + std::string(name) + " not found !");
+    return;
+  }
+  Target().Insert(name, x, y, angle, sx, sy);
+}

@@ -1,0 +1,467 @@
+#include "cad/cad_output.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <numbers>
+
+#include "base/datetime.h"
+#include "cad/cad_format.h"
+#include "tests/cad/cad_file_fixture.h"
+#include "tests/cad/graph_window_fixture.h"
+#include "tests/cad/recording_cad_target.h"
+#include "tests/support/scripted_prompt.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+constexpr long double kPi = std::numbers::pi_v<long double>;
+
+// The numbers of a recorded call after its first word.
+std::vector<double> Numbers(const std::string& call) {
+  std::vector<double> v;
+  std::size_t pos = call.find(' ');
+  while (pos != std::string::npos) {
+    const std::size_t next = call.find(' ', pos + 1);
+    v.push_back(std::stod(call.substr(pos + 1, next - pos - 1)));
+    pos = next;
+  }
+  return v;
+}
+
+// The library's calls as a target receives them (screen code, no window).
+class CadCallsTest : public CadFileTest {
+ protected:
+  void SetUp() override {
+    CadFileTest::SetUp();
+    SetCadTargetOverride(&rec);
+    ASSERT_EQ(OpenCadOutput(kCadScreen, "t"), CadOutcome::Done);
+    rec.calls.clear();
+  }
+  RecordingCadTarget rec;
+};
+
+TEST_F(CadCallsTest, JustificationMovesTheTextPoint) {
+  SetCadTextStyle(2, 0, 5, 5);  // width factor 1
+  const struct {
+    int h, v;
+    const char* call;
+  } cases[] = {{0, 0, "text ABCD @ 100 50"}, {1, 0, "text ABCD @ 90 50"},
+               {2, 0, "text ABCD @ 80 50"},  {0, 1, "text ABCD @ 100 47.5"},
+               {1, 2, "text ABCD @ 90 45"},  {3, 3, "text ABCD @ 100 50"}};
+  for (const auto& c : cases) {
+    rec.calls.clear();
+    SetCadTextJustify(c.h, c.v);
+    DrawCadText("ABCD", 100, 50);
+    EXPECT_EQ(rec.calls, Calls{c.call}) << c.h << "," << c.v;
+  }
+}
+
+TEST_F(CadCallsTest, TextStyleWidthFactor) {
+  CadSettings.TextWidthFactor = 0.8L;
+  const struct {
+    double height, width;
+    long double factor;
+  } cases[] = {{5, 0, 0.56L}, {5, 2.5, 0.4L}, {0, 3, 0.56L}};
+  for (const auto& c : cases) {
+    SetCadTextStyle(2, 30, c.height, c.width);
+    EXPECT_NEAR(static_cast<double>(CadOutputState.TextWidthFactor), static_cast<double>(c.factor),
+                1e-12);
+  }
+  EXPECT_EQ(CadOutputState.TextAngle, 30);
+  EXPECT_EQ(CadOutputState.TextHeight, 0);
+}
+
+TEST_F(CadCallsTest, TextLinesMoveOnlyForATextAndTextsLoseControlCharacters) {
+  SetCadTextStyle(2, 0, 5, 0);
+  SetCadLineSpacing(1.5);
+  SetCadCursor(10, 100);
+  DrawCadTextLine("");
+  DrawCadTextLine("a\tb\nc");
+  DrawCadTextLine("x");
+  DrawCadText("", 1, 1);
+  EXPECT_EQ(rec.Of("text"), (Calls{"text a b c @ 10 100", "text x @ 10 88"}));
+  EXPECT_EQ(CadOutputState.CursorY, 76);
+}
+
+TEST_F(CadCallsTest, OriginMovesEntitiesNotTheCursorOrInsertionPoints) {
+  SetCadOrigin(10, 20);
+  SetCadCursor(1, 1);
+  DrawCadLineTo(2, 3);
+  DrawCadCircle(0, 0, 4);
+  DrawCadArc(0, 0, 0, 90, 0);  // radius 0: nothing
+  DrawCadArc(0, 0, 0, 90, 2);
+  DrawCadSolid(0, 0, 1, 0, 0, 1, 1, 1);
+  BeginCadBlocks();
+  BeginCadBlock("B");
+  EndCadBlock();
+  EndCadBlocks();
+  InsertCadBlock("B", 5, 6, 90, 2, 2);
+  InsertCadBlock("NONE", 5, 6, 0, 1, 1);
+  EXPECT_EQ(rec.calls, (Calls{"line 11 21 12 23", "circle 10 20 4", "arc 10 20 0 90 2",
+                              "solid 10 20 11 20 10 21 11 21", "blocks", "block B", "endblock",
+                              "endsec", "insert B 5 6 90 2 2"}));
+  EXPECT_EQ(CadOutputState.CursorX, 2);
+  EXPECT_EQ(CalcMessageList.Entries[1], "Blockname NONE not found !");
+}
+
+TEST_F(CadCallsTest, PolylinesReachAPolylineTargetWithTheirAngles) {
+  SetCadOrigin(1, 0);
+  BeginCadPolyline(0);
+  AddCadVertex(0, 0, 0);
+  AddCadVertex(10, 0, kPi);
+  AddCadVertex(20, 0, 0);
+  EndCadPolyline();
+  EXPECT_EQ(rec.calls, (Calls{"polyline 0", "vertex 1 0 0", "vertex 11 0 " + rec.N(kPi),
+                              "vertex 21 0 0", "seqend"}));
+}
+
+TEST_F(CadCallsTest, PolylinesBecomeLinesAndArcsElsewhere) {
+  RecordingCadTarget flat(false);
+  SetCadTargetOverride(&flat);
+  SetCadOrigin(1, 0);
+  BeginCadPolyline(0);
+  AddCadVertex(0, 0, 0);
+  AddCadVertex(10, 0, kPi);   // straight to here, then a half circle to the right
+  AddCadVertex(20, 0, -kPi);  // clockwise half circle after this one
+  AddCadVertex(30, 0, 0);
+  EndCadPolyline();
+  ASSERT_EQ(flat.calls.size(), 3u);
+  EXPECT_EQ(flat.calls[0], "line 1 0 11 0");
+  // Centres (15, 0) and (25, 0) plus the origin, radius 5; counter-clockwise from 180 to 360
+  // degrees for the positive angle, from 0 to 180 for the negative one.
+  const struct {
+    double cx, start, end;
+  } arcs[] = {{16, 180, 0}, {26, 0, 180}};
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<double> v = Numbers(flat.calls[i + 1]);
+    ASSERT_EQ(v.size(), 5u) << flat.calls[i + 1];
+    EXPECT_NEAR(v[0], arcs[i].cx, 1e-9);
+    EXPECT_NEAR(v[1], 0, 1e-9);
+    EXPECT_NEAR(std::fmod(v[2] + 360, 360), arcs[i].start, 1e-9);
+    EXPECT_NEAR(std::fmod(v[3] + 360, 360), arcs[i].end, 1e-9);
+    EXPECT_NEAR(v[4], 5, 1e-9);
+  }
+  EXPECT_EQ(CadOutputState.CursorX, 30);
+}
+
+TEST_F(CadCallsTest, ArcPolylineStepsAndEnds) {
+  const struct {
+    long double start, end, step;
+    std::size_t vertices;
+  } cases[] = {{0, 90, 30, 4}, {0, 100, 30, 5}, {0, 90, 0, 2}, {0, 90, -5, 2}, {0, 90, 1e-9L, 2},
+               {90, 0, 30, 1}};
+  for (const auto& c : cases) {
+    rec.calls.clear();
+    DrawCadArcPolyline(0, 0, c.start, c.end, 10, 1, 0.5L, c.step);
+    EXPECT_EQ(rec.Of("vertex").size(), c.vertices) << c.start << " " << c.end << " " << c.step;
+  }
+  rec.calls.clear();
+  DrawCadArcPolyline(0, 0, 0, 90, 0, 1, 1, 30);
+  EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(CadCallsTest, RectangleRunsRoundFromTheFirstCorner) {
+  DrawCadRectangle(0, 0, 2, 1);
+  EXPECT_EQ(rec.calls, (Calls{"line 0 0 0 1", "line 0 1 2 1", "line 2 1 2 0", "line 2 0 0 0"}));
+}
+
+// --- Opening and delivering files -------------------------------------------------------
+
+class CadOpenTest : public CadFileTest {
+ protected:
+  // A small complete drawing.
+  static void Draw() {
+    BeginCadDrawing(0, 0, 100, 50);
+    WriteCadTables(0);
+    BeginCadEntities();
+    SetCadLayer(5);
+    DrawCadLine(0, 0, 10, 10);
+    EndCadBlocks();
+  }
+  std::size_t Entries() const { return static_cast<std::size_t>(dir_.EntryCount()); }
+};
+
+TEST_F(CadOpenTest, ChosenNamesGetTheExtensionOnlyWithoutADot) {
+  std::filesystem::create_directory(dir_ / "proj.v2");
+  Directories.CadDir = dir_.path();
+  const struct {
+    std::uint16_t code;
+    std::string chosen, file;
+  } cases[] = {{kCadDxf, dir_ / "proj.v2/gear", dir_ / "proj.v2/gear.dxf"},
+               {kCadDxf, dir_ / "proj.v2/gear.old", dir_ / "proj.v2/gear.old"},
+               {kCadText, dir_ / "rad", dir_ / "rad.txt"},
+               {kCadDxf, dir_ / "a_rather_long_directory_name_that_goes_on_and_on_and_on_" +
+                             "and_on_past_eighty_characters_x",
+                dir_ / "a_rather_long_directory_name_that_goes_on_and_on_and_on_and_on_past_" +
+                           "eighty_characters_x.dxf"}};
+  for (const auto& c : cases) {
+    ScriptedPromptUi ui;
+    ui.Queue(Answer::File(c.chosen));
+    ASSERT_EQ(OpenCadOutput(c.code, "zahn"), CadOutcome::Done);
+    Draw();
+    EXPECT_EQ(CloseCadOutput(), CadOutcome::Done);
+    EXPECT_EQ(CadOutputState.FileName, c.file);
+    EXPECT_TRUE(TempDir::Exists(c.file)) << c.file;
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events[0].kind, "save");
+    EXPECT_EQ(ui.events[0].text, dir_.path() + "/");
+    const std::string e = c.code == kCadDxf ? "dxf" : "txt";
+    EXPECT_EQ(ui.events[0].caption, "*." + e + "|*." + e + "|*.*|*.*");
+    EXPECT_FALSE(ui.busy);
+  }
+}
+
+TEST_F(CadOpenTest, CancelledDialogWritesNothing) {
+  const std::string old_file = dir_ / "gear.dxf";
+  TempDir::Write(old_file, "old");
+  ScriptedPromptUi ui;
+  ui.busy = true;
+  ui.Queue(Answer::File(std::nullopt));
+  EXPECT_EQ(OpenCadOutput(kCadDxf, "zahn"), CadOutcome::Cancelled);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(CadOutputState.FileName, "");
+  EXPECT_FALSE(ui.busy);
+  EXPECT_FALSE(IsCadOutputOpen());
+  EXPECT_EQ(CloseCadOutput(), CadOutcome::Cancelled);
+  EXPECT_EQ(TempDir::Read(old_file), "old");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(CadOpenTest, BatchExportNamesTheFileAfterTheProjectWithoutAQuestion) {
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  ScriptedPromptUi ui;
+  BatchCadExport = 1;
+  CurrentProject.ProjectName = "SCHRAEG";
+  Directories.CadDir = "/nowhere";
+  const CadOutcome open = OpenCadOutput(kCadDxf, "zahn");
+  Draw();
+  const CadOutcome close = CloseCadOutput();
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(open, CadOutcome::Done);
+  EXPECT_EQ(close, CadOutcome::Done);
+  EXPECT_EQ(CadOutputState.FileName, "SCHRAEG.dxf");
+  EXPECT_TRUE(TempDir::Exists(dir_ / "SCHRAEG.dxf"));
+  EXPECT_TRUE(ui.events.empty());
+}
+
+TEST_F(CadOpenTest, PlotterFileGoesToTheTemporaryDirectory) {
+  Directories.TempDir = dir_.path();
+  ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
+  Draw();
+  ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
+  EXPECT_EQ(CadOutputState.FileName, dir_ / "KARVENO.DXF");
+  const auto lines = SplitLines(TempDir::Read(dir_ / "KARVENO.DXF"));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.back(), "EOF");
+  EXPECT_EQ(lines[lines.size() - 3], "ENDSEC");
+}
+
+TEST_F(CadOpenTest, StyleLayerAndPolylineOptionCarryOverOriginAndJustificationDoNot) {
+  Directories.TempDir = dir_.path();
+  ASSERT_EQ(OpenCadOutput(kCadPlotter, "a"), CadOutcome::Done);
+  SetCadOrigin(5, 5);
+  SetCadTextJustify(1, 1);
+  SetCadLineSpacing(2);
+  SetCadLayer(17);
+  SetCadTextStyle(2, 45, 7, 0);
+  CadOutputState.PolylineOption = 0;
+  Draw();
+  SetCadLayer(17);
+  ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
+
+  RecordingCadTarget rec;
+  SetCadTargetOverride(&rec);
+  ASSERT_EQ(OpenCadOutput(kCadPlotter, "b"), CadOutcome::Done);
+  EXPECT_EQ(CadOutputState.OriginX, 0);
+  EXPECT_EQ(CadOutputState.HorJustify, 0);
+  EXPECT_EQ(CadOutputState.VertJustify, 0);
+  EXPECT_EQ(CadOutputState.LineSpacing, 1);
+  EXPECT_EQ(CadOutputState.CurrentLayer, 17);
+  EXPECT_EQ(CadOutputState.DxfLayerName.str(), "17");
+  EXPECT_EQ(CadOutputState.TextHeight, 7);
+  EXPECT_EQ(CadOutputState.TextAngle, 45);
+  EXPECT_EQ(CadOutputState.PolylineOption, 0);
+  EXPECT_EQ(PrintDefaults.SheetFrameKind, 0);
+  CloseCadOutput();
+}
+
+TEST_F(CadOpenTest, AnAbortedDrawingKeepsTheOldFile) {
+  const std::string file = dir_ / "gear.dxf";
+  TempDir::Write(file, "old");
+  ScriptedPromptUi ui;
+  ui.Queue(Answer::File(file));
+  ASSERT_EQ(OpenCadOutput(kCadDxf, "zahn"), CadOutcome::Done);
+  Draw();
+  RunFlags.AbortFlag = 1;  // e.g. a question cancelled on the way
+  EXPECT_EQ(CloseCadOutput(), CadOutcome::Cancelled);
+  EXPECT_EQ(TempDir::Read(file), "old");
+  EXPECT_EQ(Entries(), 1u);
+  EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(CadOpenTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  const std::string file = dir_ / "gear.dxf";
+  const std::string old(5000, 'o');
+  TempDir::Write(file, old);
+  ScriptedPromptUi ui;
+  ui.Queue(Answer::File(file));
+  ASSERT_EQ(OpenCadOutput(kCadDxf, "zahn"), CadOutcome::Done);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 200;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Draw();
+  const CadOutcome close = CloseCadOutput();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(close, CadOutcome::Failed);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(TempDir::Read(file), old);
+  EXPECT_EQ(Entries(), 1u);
+  EXPECT_EQ(ui.Messages().size(), 1u);
+}
+
+// Runs fn where the directory cannot be written: as root in a child that gives up root.
+// The child's exit status is fn's result (0 success).
+int InUnwritableDir(const std::string& dir, const std::function<int()>& fn) {
+  ::chmod(dir.c_str(), 0555);
+  if (::geteuid() != 0) {
+    const int r = fn();
+    ::chmod(dir.c_str(), 0755);
+    return r;
+  }
+  ::chmod(std::filesystem::path(dir).parent_path().c_str(), 0755);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    ::_exit(fn());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::chmod(dir.c_str(), 0755);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+TEST_F(CadOpenTest, AnUnwritableDirectoryKeepsTheOldFile) {
+  const std::string file = dir_ / "gear.dxf";
+  TempDir::Write(file, "old");
+  ::chmod(file.c_str(), 0644);
+  const int r = InUnwritableDir(dir_.path(), [&] {
+    ScriptedPromptUi ui;
+    ui.Queue(Answer::File(file));
+    ui.Queue(Answer::Retry(false));
+    const CadOutcome open = OpenCadOutput(kCadDxf, "zahn");
+    const bool told = ui.events.size() == 2 && ui.events[1].kind == "retry";
+    const bool ok = open == CadOutcome::Failed && RunFlags.AbortFlag == 1 && told &&
+                    !IsCadOutputOpen() && CloseCadOutput() == CadOutcome::Cancelled;
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(TempDir::Read(file), "old");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(CadOpenTest, IgesWithoutItsWriterIsRefused) {
+  ScriptedPromptUi ui;
+  EXPECT_EQ(OpenCadOutput(kCadIges, "zahn"), CadOutcome::Failed);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_TRUE(dir_.EntryCount() == 0);
+}
+
+TEST_F(CadOpenTest, ChooseCadCodeOffersTheTargets) {
+  ScriptedPromptUi ui;
+  ui.Queue(Answer::Choose(4));  // "TXT"
+  ui.Queue(Answer::File(dir_ / "x"));
+  CadOutputState.CadCode = 3;
+  ASSERT_EQ(OpenCadOutput(kCadAsk, "zahn"), CadOutcome::Done);
+  EXPECT_EQ(CadOutputState.CadCode, kCadText);
+  EXPECT_EQ(ui.events[0].text, "CAD-Code\nDXF\nIGES\nKontrollausgabe auf Bildschirm\n"
+                               "Ausgabe auf Laserprinter/Plotter mit KARVENO\nTXT");
+  EXPECT_EQ(ui.events[0].help, 2050);
+  EXPECT_EQ(ui.events[0].preselected, 2);
+  CloseCadOutput();
+  const auto lines = SplitLines(TempDir::Read(dir_ / "x.txt"));
+  EXPECT_EQ(lines, (std::vector<std::string>{"EOF"}));
+}
+
+// --- The screen -----------------------------------------------------------------------------
+
+class CadScreenTest : public GraphWindowTest {
+ protected:
+  void SetUp() override {
+    GraphWindowTest::SetUp();
+    InitNumberFormatSettings();
+    InitCadSettings();
+    InitCadOutput();
+    ProgramIdentity.ProgramName = "VYR1";
+    ProgramIdentity.VersionText = "2.1";
+    ProgramIdentity.DataFileExt = "vyr";
+    SetLocalClock([] { return TLocalClockReading{2024, 1, 15, 9, 5, 0, 0}; });
+  }
+  void TearDown() override {
+    SetLocalClock({});
+    GraphWindowTest::TearDown();
+  }
+  std::vector<std::string> Kind(const std::string& prefix) const {
+    std::vector<std::string> r;
+    for (const auto& rec : List())
+      if (rec.rfind(prefix, 0) == 0) r.push_back(rec);
+    return r;
+  }
+};
+
+TEST_F(CadScreenTest, LayersSetStyleColourAndWidth) {
+  CadSettings.LayerWidth = {9, 2, 3, 7, 4, 5};
+  CadSettings.HighLayerWidth[16] = 60;
+  CadSettings.HighLayerWidth[17] = 5;
+  ASSERT_EQ(OpenCadOutput(kCadScreen, "t"), CadOutcome::Done);
+  const struct {
+    int layer;
+    const char* width;
+  } cases[] = {{3, "12;7"}, {0, "12;1"}, {17, "12;5"}, {16, "12;1"}, {1, "12;2"}, {7, "12;1"}};
+  for (const auto& c : cases) {
+    DisplayList->clear();
+    win.CurrentLineWidth = 0;
+    SetCadLayer(c.layer);
+    EXPECT_EQ(Kind("12;"), std::vector<std::string>{c.width}) << c.layer;
+  }
+  CloseCadOutput();
+}
+
+TEST_F(CadScreenTest, ScreenDrawing) {
+  CurrentProject.ProjectName = "gear";
+  CurrentProject.ProjectDir = "/p";
+  ASSERT_EQ(OpenCadOutput(kCadScreen, "t"), CadOutcome::Done);
+  EXPECT_EQ(win.busy, 1);
+  BeginCadDrawing(0, 0, 200, 100);
+  BeginCadEntities();
+  SetCadTextStyle(2, 0, 4, 2);
+  DrawCadSolid(0, 0, 1, 0, 0, 1, 1, 1);
+  DrawCadText("a\tb", 1, 2);
+  CloseCadOutput();
+  EXPECT_EQ(win.busy, 0);
+  EXPECT_EQ(Kind("6;"), (std::vector<std::string>{
+                            "6;1;0.2;15.01.2024 9:05 - VYR1 V2.1 - /p/gear.vyr", "6;1;2;a b"}));
+  EXPECT_EQ(Kind("9;").back(), "9;4;1.9;2;0");
+  EXPECT_EQ(Kind("7;"), (std::vector<std::string>{"7;0;0;1;0;1;1;0;1"}));
+}
+
+TEST_F(CadScreenTest, StampWithoutAProjectEndsAfterTheVersion) {
+  CurrentProject.ProjectName.clear();
+  ASSERT_EQ(OpenCadOutput(kCadScreen, "t"), CadOutcome::Done);
+  BeginCadDrawing(0, 0, 200, 100);
+  CloseCadOutput();
+  EXPECT_EQ(Kind("6;"), (std::vector<std::string>{"6;1;0.2;15.01.2024 9:05 - VYR1 V2.1 - "}));
+}
+
+}  // namespace
