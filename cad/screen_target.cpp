@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cad/cad_settings.h"
+#include "cad/dxf_writer.h"
 #include "cad/graph_device.h"
 #include "cad/talvgraf.h"
 
@@ -73,7 +74,12 @@ void ScreenTarget::Circle(long double x, long double y, long double r) {
 
 void ScreenTarget::Arc(long double x, long double y, long double start, long double end,
                        long double r) {
-  if (GraphDevice) GraphDevice->Arc(x, y, start, end, r);
+  if (!GraphDevice) return;
+  // A full turn is a circle, as the files have it (an arc from 360 to 0 would sweep nothing).
+  if (IsFullTurnArc(start, end))
+    GraphDevice->Circle(x, y, r);
+  else
+    GraphDevice->Arc(x, y, start, end, r);
 }
 
 void ScreenTarget::Text(std::string_view text, long double x, long double y) {

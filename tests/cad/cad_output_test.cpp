@@ -448,12 +448,16 @@ TEST_F(CadScreenTest, ScreenDrawing) {
   SetCadTextStyle(2, 0, 4, 2);
   DrawCadSolid(0, 0, 1, 0, 0, 1, 1, 1);
   DrawCadText("a\tb", 1, 2);
+  DrawCadArc(5, 5, 360, 0, 2);  // a full turn, as in the files
+  DrawCadArc(5, 5, 0, 90, 2);
   CloseCadOutput();
   EXPECT_EQ(win.busy, 0);
   EXPECT_EQ(Kind("6;"), (std::vector<std::string>{
                             "6;1;0.2;15.01.2024 9:05 - VYR1 V2.1 - /p/gear.vyr", "6;1;2;a b"}));
   EXPECT_EQ(Kind("9;").back(), "9;4;1.9;2;0");
   EXPECT_EQ(Kind("7;"), (std::vector<std::string>{"7;0;0;1;0;1;1;0;1"}));
+  EXPECT_EQ(Kind("3;"), (std::vector<std::string>{"3;5;5;2"}));
+  EXPECT_EQ(Kind("5;"), (std::vector<std::string>{"5;3;3;7;7;7;5;5;7"}));
 }
 
 TEST_F(CadScreenTest, StampWithoutAProjectEndsAfterTheVersion) {
