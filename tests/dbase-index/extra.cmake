@@ -6,12 +6,13 @@ add_test(NAME expr_fuzz
 set_tests_properties(expr_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
 
 # Index files read back by an independent walker of the NDX layout (Python, with the table
-# read by python3-dbfread).
+# read by python3-dbfread) and listed by Perl's XBase::Index.
 add_executable(ndx_peer_tool ${CMAKE_CURRENT_LIST_DIR}/peer/ndx_peer_tool.cpp)
 target_link_libraries(ndx_peer_tool PRIVATE dbase_index)
 add_test(NAME ndx_format_check
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/ndx_check.py
-                 $<TARGET_FILE:ndx_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/ndx_format_check)
+                 $<TARGET_FILE:ndx_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/ndx_format_check
+                 ${CMAKE_CURRENT_LIST_DIR}/peer/ndx_walk.pl)
 
 # libFuzzer over checking index files of arbitrary bytes, in the shared clang build.
 add_test(NAME ndx_verify_fuzz

@@ -3,8 +3,9 @@
 format (not from the engine's code): for tables of numbers, dates and ASCII texts of
 several sizes, the table is read with the peer python3-dbfread, the index file is walked
 from its root, and the (key, record) sequence of the leaves must be the table's keys in
-order (equal keys by record).
-Usage: ndx_check.py <ndx_peer_tool> <work dir>"""
+order (equal keys by record). With a third argument, the Perl walker script, each index is
+also listed by Perl's XBase::Index, which must give the same sequence.
+Usage: ndx_check.py <ndx_peer_tool> <work dir> [ndx_walk.pl]"""
 import os
 import struct
 import subprocess
@@ -13,6 +14,7 @@ import sys
 import dbfread
 
 tool, work = sys.argv[1], sys.argv[2]
+perl_walker = sys.argv[3] if len(sys.argv) > 3 else None
 os.makedirs(work, exist_ok=True)
 failures = []
 PAGE = 512
@@ -86,6 +88,17 @@ def expected_keys(kind, table):
     return keys
 
 
+def perl_listing(path, numeric):
+    """(key, record) pairs as XBase::Index lists them."""
+    r = subprocess.run(["perl", perl_walker, path, "numeric" if numeric else "text"],
+                       capture_output=True, check=True)
+    out = []
+    for line in r.stdout.decode("latin-1").splitlines():
+        key, rec = line.rsplit("\t", 1)
+        out.append((float(key) if numeric else key.encode("latin-1"), int(rec)))
+    return out
+
+
 checked = 0
 for kind in ("N", "D", "C"):
     for count in (0, 1, 31, 32, 993, 31745, 100000):
@@ -110,6 +123,17 @@ for kind in ("N", "D", "C"):
             failures.append("%s: %d entries, %d records; first difference at %d: %s / %s" % (
                 what, len(got), len(want), first, got[first:first + 1], want[first:first + 1]))
             continue
+        if perl_walker:
+            try:
+                perl = perl_listing(os.path.join(d, "t.ndx"), numeric)
+            except subprocess.CalledProcessError as e:
+                failures.append("%s: XBase::Index failed: %s" % (what, e.stderr.decode("latin-1")))
+                continue
+            if perl != want:
+                first = next((i for i, (a, b) in enumerate(zip(perl, want)) if a != b), min(len(perl), len(want)))
+                failures.append("%s: XBase::Index lists %d entries; first difference at %d: %s / %s" % (
+                    what, len(perl), first, perl[first:first + 1], want[first:first + 1]))
+                continue
         expr = data[24:data.index(b"\0", 24)]
         if expr != (b"UPPER(K)" if kind == "C" else b"K"):
             failures.append("%s: expression %r" % (what, expr))
@@ -120,5 +144,5 @@ for kind in ("N", "D", "C"):
 
 for f in failures:
     print("FAIL:", f)
-print("%d index files agree with the table" % checked)
+print("%d index files agree with the table%s" % (checked, " and with XBase::Index" if perl_walker else ""))
 sys.exit(1 if failures else 0)
