@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -262,6 +263,24 @@ TEST_F(CadOpenTest, PlotterFileGoesToTheTemporaryDirectory) {
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines.back(), "EOF");
   EXPECT_EQ(lines[lines.size() - 3], "ENDSEC");
+}
+
+TEST_F(CadOpenTest, PlotterPrintBorderLandsInTheEntitySection) {
+  Directories.TempDir = dir_.path();
+  PrintDefaults.PrintBorder = 1;
+  ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
+  Draw();  // layer 5 set after the entity section began
+  ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
+  const auto lines = SplitLines(TempDir::Read(dir_ / "KARVENO.DXF"));
+  const auto entities = std::find(lines.begin(), lines.end(), "ENTITIES");
+  ASSERT_NE(entities, lines.end());
+  std::vector<std::string> layers;  // of the LINE records, in order
+  for (auto it = lines.begin(); it + 3 < lines.end(); ++it)
+    if (*it == "LINE") {
+      EXPECT_GT(it, entities) << "an entity outside the entity section";
+      layers.push_back(*(it + 2));
+    }
+  EXPECT_EQ(layers, (std::vector<std::string>{"19", "19", "19", "19", "5"}));
 }
 
 TEST_F(CadOpenTest, StyleLayerAndPolylineOptionCarryOverOriginAndJustificationDoNot) {
