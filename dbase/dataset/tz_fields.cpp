@@ -29,13 +29,17 @@ double TextToDate(std::string_view text, bool strict) {
   if (IsEngineDateText(t)) {
     const std::string empty = tz::EmptyDateMask(tz::DbfEngineConfig.DateFormat);
     if (tz::AllTrim(t) == tz::AllTrim(empty)) return 0;
-    if (t.size() <= 8) {
-      // A two-digit year takes its century from the engine's window.
-      if (tz::DbfEngineConfig.DateFormat == 1)
-        t = tz::CenturyDigits(t) + t;
-      else
-        t = t.substr(0, 6) + tz::CenturyDigits(tz::Mid(t, 7, 2)) + std::string(tz::Mid(t, 7, 2));
-      t = t.substr(0, 10);
+    // A two-digit year takes its century from the engine's window. The year is told by its
+    // own digits, not by the text's length: "1.2.2030" already has its century.
+    const bool year_first = tz::DbfEngineConfig.DateFormat == 1;
+    const std::size_t cut = year_first ? t.find_first_of("./-") : t.find_last_of("./-");
+    if (cut != std::string::npos) {
+      const std::string year = tz::AllTrim(year_first ? t.substr(0, cut) : t.substr(cut + 1));
+      if (year.size() <= 2) {
+        const std::string widened = tz::CenturyDigits(year) + year;
+        t = year_first ? widened + t.substr(cut) : t.substr(0, cut + 1) + widened;
+        t = t.substr(0, 10);
+      }
     }
     const double n = tz::DateTextToDayNumber(t);
     if (n != 0) return n;
