@@ -1,0 +1,6 @@
+# The dataset layer against the Debian peers python3-dbf and python3-dbfread.
+add_executable(dataset_peer_tool ${CMAKE_CURRENT_LIST_DIR}/peer/dataset_peer_tool.cpp)
+target_link_libraries(dataset_peer_tool PRIVATE dbase_dataset)
+add_test(NAME dataset_peers
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/peer_check.py
+                 $<TARGET_FILE:dataset_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/dataset_peers)
