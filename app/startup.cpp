@@ -25,6 +25,7 @@
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
 #include "dbase-index/expr_module.h"
+#include "dbase/dataset/tz_fields.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
 #include "dbase/table_open.h"
@@ -118,6 +119,7 @@ void InitAllModules() {
   tz::EngineInit();
   tz::InitWorkAreas();
   tz::InitExprModule();
+  tzds::ApplySystemDateFormat();
 }
 
 void ReadStartFiles() {
