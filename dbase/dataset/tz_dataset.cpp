@@ -18,6 +18,7 @@
 #include "dbase/navigation.h"
 #include "dbase/search.h"
 #include "dbase/table_open.h"
+#include "dbase/table_state.h"
 #include "dbase/typed_record.h"
 #include "dbase/tzcalendar.h"
 #include "dbase/work_area.h"
