@@ -198,7 +198,8 @@ void Login(int n, WorkArea& a) {
   std::uint16_t rc = TakeFileLock(*b);
   if (rc != 0) return fail(ReportFileLockFailure, rc);
   // A new file (or one cut short) starts with a zero record.
-  if (FileSizeOf(b->File) >= 4 && (rc = ReadRecord0(*b)) != 0) return fail(ReportRead, rc);
+  const bool fresh = FileSizeOf(b->File) < 4;
+  if (!fresh && (rc = ReadRecord0(*b)) != 0) return fail(ReportRead, rc);
   if (b->Record.Logins > 0 && !RegionLockedByOthers(b->File, kSemaphoreLoginByte, 1))
     b->Record = {};  // nobody is logged in any more: left by programs that died
   else
@@ -207,7 +208,17 @@ void Login(int n, WorkArea& a) {
   if (rc != 0) return fail(ReportFileLockFailure, rc);
   if (b->Record.Logins < 255) ++b->Record.Logins;
   b->LoginNumber = b->Record.Logins;
-  if ((rc = WriteRecord0(*b)) != 0) return fail(ReportWrite, rc);
+  if ((rc = WriteRecord0(*b)) != 0 && fresh) {
+    // Nobody else can have it open (we hold the database byte): no empty file stays.
+    ::unlink(b->Name.c_str());
+    return fail(
+        [](const SemaphoreBlock& blk, A action, std::uint16_t code) {
+          IndexError(code, "Cannot write to: " + blk.Name + " Action=" + Act(action) +
+                               " [Database Semaphore]");
+        },
+        rc);
+  }
+  if (rc != 0) return fail(ReportWrite, rc);
   b->LastSeenCounter = b->Record.ChangeCounter;
   SemaphoreBlock& kept = *b;
   g_blocks[n] = std::move(b);

@@ -537,6 +537,26 @@ TEST_F(SemaphoreTest, AFailedWriteEndsTheActionAndLeavesNothingHeld) {
   EXPECT_EQ(writer.Result(), 0);
 }
 
+TEST_F(SemaphoreTest, AFailedLoginLeavesNoFileAndNoLock) {
+  Open(1);
+  Open(2, " ALIAS t2");
+  tz::SetErrorHandling(false);
+  {
+    FailingIo io(1, ENOSPC);
+    tz::Select(1);
+    EXPECT_THROW(Act(SemaphoreAction::Login), tz::ETzError);
+  }
+  EXPECT_EQ(DbfEngineConfig.LastErrorMessage,
+            "Cannot write to: " + sema + " Action=LOGIN [Database Semaphore]");
+  EXPECT_EQ(tz::SemaphoreOf(1), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(sema));
+  // The database byte was released: the other area logs in at once.
+  const auto t0 = Clock::now();
+  Login(2);
+  EXPECT_LT(SecondsSince(t0), 1.0);
+  EXPECT_EQ(OnDisk().Logins, 1);
+}
+
 TEST_F(SemaphoreTest, RefreshAfterAForeignChange) {
   struct Case {
     const char* what;
