@@ -11,6 +11,7 @@
 #include "base/config.h"
 #include "base/datetime.h"
 #include "base/fileops.h"
+#include "base/help_picture.h"
 #include "base/numfmt.h"
 #include "base/prompts.h"
 #include "base/recent_files.h"
@@ -115,6 +116,7 @@ void InitAllModules() {
   InitCadOutput();
   InitDrawingState();
   InitGraphicsWindow();
+  InitHelpPictures();
   tz::InitEngineErrors();
   tz::EngineInit();
   tz::InitWorkAreas();
