@@ -1,0 +1,13 @@
+#include "report/forms/help_install.h"
+
+#include "base/forms/prompt_dialogs.h"
+#include "base/help.h"
+#include "cad/graph_help_device.h"
+#include "report/forms/form_help.h"
+
+void InstallHelp() {
+  InstallGraphHelpDevice();
+  SetDialogHelpHandler(
+      [](std::uint16_t n, int mode) { ShowHelp(n, static_cast<std::uint16_t>(mode)); });
+  ReportFormHelp.HelpHint = [](std::uint16_t n) { return GetHelpText(n); };
+}

@@ -1,0 +1,6 @@
+// Joins the help to the program, once at start after the drawing device exists: help
+// pictures draw through GraphDevice, every dialog's "&Hilfetext" / "Hilfe&bild" button
+// (CallDialogHelp) shows the entry with ShowHelp, and form hints come from GetHelpText.
+#pragma once
+
+void InstallHelp();
