@@ -1,27 +1,36 @@
-// Program entry of vyr1. The start-up and the command-line modes that need no window run
-// before any toolkit object exists, so "/?" and the batch report "/I" work without a
-// display.
+// Program entry of vyr1. The usage text and the batch runs need neither a window nor a
+// user: they run before any toolkit object exists, on the prompts that never wait, so
+// they work without a display. Every other start gets the toolkit and its dialogs.
+#include <QApplication>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "base/forms/qt_prompt_ui.h"
+#include "base/prompt_ui.h"
 #include "base/shared_state.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
+#include "ui/program_init.h"
+#include "ui/startup.h"
 
 int main(int argc, char** argv) {
   InitAllModules();
-  ReadStartFiles();
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  int exit_code = 0;
-  if (const auto batch_code = RunWindowlessCommandLine(args)) {
-    exit_code = *batch_code;
-  } else {
-    // The main window is not part of this build yet.
-    std::printf("%s\n", ProgramIdentity.ProgramTitle.c_str());
+  const std::vector<std::string> params(argv + 1, argv + argc);
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<QtPromptUi> dialogs;
+  if (ClassifyStart(params) == StartKind::Window) {
+    app = std::make_unique<QApplication>(argc, argv);
+    dialogs = std::make_unique<QtPromptUi>();
+    SetPromptUi(dialogs.get());
   }
+  ReadStartFiles();
+  const StartUpOutcome outcome = StartUp(params);
+  // The main window is not part of this build yet.
+  if (outcome.GoOn) std::printf("%s\n", ProgramIdentity.ProgramTitle.c_str());
+  SetPromptUi(nullptr);
   // The engine closes every open work area; a halt of the engine ends the program with 1.
   tz::EngineDone();
-  return tz::HaltRequested() ? 1 : exit_code;
+  return tz::HaltRequested() ? 1 : (outcome.GoOn ? 0 : outcome.ExitCode);
 }

@@ -1,0 +1,301 @@
+// The start-up as a whole: one table of command lines, answers and files against what the
+// user sees, where the program stands afterwards and what was drawn.
+#include "ui/startup.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/codepage.h"
+#include "base/fileops.h"
+#include "base/prompts.h"
+#include "base/shared_state.h"
+#include "calc/gear_data.h"
+#include "calc/project_file.h"
+#include "tests/base/temp_dir.h"
+#include "tests/support/scripted_prompt.h"
+#include "ui/program_init.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file below a directory with its bytes: a start must leave them all as they were.
+std::map<std::string, std::string> FilesBelow(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[e.path().string()] = TempDir::Read(e.path().string());
+  return files;
+}
+
+std::string CurrentDir() { return fs::current_path().string(); }
+
+// A start in a fresh tree: the start directory holds the projects named on the command
+// line, its "data" directory is the default data directory with the users' directories.
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_cwd_ = CurrentDir();
+    ASSERT_EQ(::chdir(root_.path().c_str()), 0);
+    InitAllModules();
+    SetProductIdentity();
+    data_ = root_ / "data";
+    for (const char* d : {"data/user1", "data/user2", "data/WUNOR", "data/c:x", "data/a/b", "x"})
+      fs::create_directories(root_ / d);
+    WriteProject(root_ / "data/user1/NULL.vyr", 5);
+    WriteProject(root_ / "data/WUNOR/NULL.vyr", 5);
+    WriteProject(root_ / "pair.vyr", 4);
+    TempDir::Write(root_ / "kaputt.vyr", "this is no project file\n");
+    Directories.DefaultDataDir = data_ + "/";
+    StartUpHooks.SetViewPort = [this](bool keep, bool inset, long double x1, long double y1,
+                                      long double x2, long double y2, long double wx1,
+                                      long double wy1, long double wx2, long double wy2) {
+      char s[160];
+      std::snprintf(s, sizeof s, "viewport %d %d %Lg %Lg %Lg %Lg %Lg %Lg %Lg %Lg", keep, inset,
+                    x1, y1, x2, y2, wx1, wy1, wx2, wy2);
+      drawn_.push_back(s);
+    };
+    StartUpHooks.DrawLogo = [this] { drawn_.push_back("logo"); };
+    StartUpHooks.RedrawCurrentView = [this] { drawn_.push_back("redraw"); };
+  }
+  void TearDown() override {
+    StartUpHooks = {};
+    ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
+    InitAllModules();
+  }
+
+  // A project file whose normal module marks where the values came from.
+  static void WriteProject(const std::string& path, long double mn) {
+    GearPairInput.mn = mn;
+    GearPairInput.a = 0;  // proposed from the module, so every marked pair calculates
+    ASSERT_TRUE(WriteProjectFile(path));
+    InitGearPairModule();
+  }
+
+  TempDir root_;
+  std::string data_;
+  std::string saved_cwd_;
+  std::vector<std::string> drawn_;
+};
+
+// What the user was shown, one entry per dialog or box.
+std::vector<std::string> Shown(const ScriptedPromptUi& ui) {
+  std::vector<std::string> out;
+  for (const auto& e : ui.events) {
+    if (e.kind == "input")
+      out.push_back("input[" + e.caption + "] " + std::to_string(e.help) + ": " + e.text);
+    else if (e.kind == "message")
+      out.push_back(e.caption + e.text);
+    else if (e.kind == "yesno")
+      out.push_back("yesno " + std::to_string(e.help) + ": " + e.text);
+  }
+  return out;
+}
+
+const std::string kLogin = "input[] 1120: Passwort (User) eingeben ...";
+const std::string kDemoLogin = "input[WUNOR] 1120: Passwort (User) eingeben ...";
+const std::string kDemoText1(
+    "VYR1VYR1DEMO  ist  ein selbstablaufendes Demoprogramm, das Sie mit den Möglichkeiten des "
+    "VYR1-Softwarepakets zur Zahnradberechnung mit integrierter CAD-Schnittstelle vertraut "
+    "machen soll."_l1);
+const std::string kDemoText2(
+    "VYR1Mit <ENTER> oder einem Mausklick auf das OK-Feld (bei Online-Eingabe auf "
+    "\"Schließen/ESC\") wird weitergeschaltet."_l1);
+const std::string kExtension("Fehler : Erweiterung .vyr muß mit angegeben werden"_l1);
+std::string BadPassword(const std::string& entry) {
+  return std::string("Fehler : Ungültiges Passwort "_l1) + entry + " !";
+}
+const std::vector<std::string> kStartPicture = {
+    "viewport 1 1 0.1 0.05 0.95 0.95 0 0 36.9 32", "logo"};
+
+struct StartCase {
+  const char* label;
+  std::vector<std::string> params;
+  std::vector<Answer> answers;
+  std::optional<int> exit_code;  // nullopt: the start goes on
+  std::vector<std::string> shown;
+  std::string name;  // CurrentProject afterwards ("demo" is the start value)
+  std::string dir;   // "DATA/" stands for the default data directory
+  bool from_command_line = false;
+  bool demo = false;
+  long double mn = 6.5L;  // 5: a user's NULL.vyr, 4: pair.vyr, 6.5: built-in values
+  std::vector<std::string> drawn;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.label; }
+
+class StartTable : public StartUpTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartTable, Start) {
+  const StartCase& c = GetParam();
+  ScriptedPromptUi ui;
+  for (const auto& a : c.answers) ui.Queue(a);
+  const auto files_before = FilesBelow(root_.path());
+
+  const StartUpOutcome outcome = StartUp(c.params);
+
+  if (c.exit_code) {
+    EXPECT_FALSE(outcome.GoOn);
+    EXPECT_EQ(outcome.ExitCode, *c.exit_code);
+  } else {
+    EXPECT_TRUE(outcome.GoOn);
+  }
+  EXPECT_EQ(Shown(ui), c.shown);
+  EXPECT_EQ(ui.Pending(), 0u);
+  EXPECT_EQ(drawn_, c.drawn);
+  EXPECT_EQ(CurrentProject.ProjectName, c.name);
+  EXPECT_EQ(RunFlags.DemoTourRunning, c.demo ? 1 : 0);
+  // No start creates, changes or removes a project file.
+  EXPECT_EQ(FilesBelow(root_.path()), files_before);
+  if (!outcome.GoOn) return;
+
+  std::string dir = c.dir;
+  if (dir.rfind("DATA/", 0) == 0) dir = data_ + "/" + dir.substr(5);
+  EXPECT_EQ(CurrentProject.ProjectDir, dir);
+  EXPECT_EQ(CurrentProject.OpenedFromCommandLine, c.from_command_line ? 1 : 0);
+  EXPECT_EQ(CurrentProject.ProjectModified, 0);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  // The values came from the expected file and were calculated.
+  EXPECT_EQ(GearPairInput.mn, c.mn);
+  EXPECT_NEAR(static_cast<double>(GearResults.d[1]),
+              static_cast<double>(c.mn) * 16 / std::cos(9 * std::numbers::pi / 180), 1e-9);
+  if (!c.from_command_line) {
+    EXPECT_EQ(CurrentDir(), data_);  // after the login: the default data directory
+  }
+  std::string title;
+  SetAppTitle(title);
+  std::string expected_title = "VYR1 - Zahnradberechnung";
+  if (!c.name.empty())
+    expected_title += "  -  " + c.name + (c.name.find('.') == std::string::npos ? ".vyr" : "");
+  EXPECT_EQ(title, expected_title);
+}
+
+// A start that ends with status 0 before the main window would open.
+StartCase Ends(const char* label, std::vector<std::string> params, std::vector<Answer> answers,
+               std::vector<std::string> shown, std::string name) {
+  StartCase c{label, std::move(params), std::move(answers), 0, std::move(shown), std::move(name),
+              "", false, false, 6.5L, {}};
+  return c;
+}
+
+const auto kNo = Answer::No();
+const auto kYes = Answer::Yes();
+Answer Login(std::optional<std::string> entry) { return Answer::Input(std::move(entry)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartTable,
+    ::testing::Values(
+        StartCase{"user1", {}, {Login("user1")}, {}, {kLogin}, "", "DATA/user1", false, false,
+                  5, kStartPicture},
+        Ends("login_esc", {}, {Login(std::nullopt)}, {kLogin}, "demo"),
+        Ends("nouser", {}, {Login("nouser")}, {kLogin, BadPassword("nouser")}, "demo"),
+        Ends("dotdot", {}, {Login("..")}, {kLogin, BadPassword("..")}, "demo"),
+        Ends("drive", {}, {Login("c:x")}, {kLogin, BadPassword("c:x")}, "demo"),
+        Ends("nested", {}, {Login("a/b")}, {kLogin, BadPassword("a/b")}, "demo"),
+        Ends("outside", {}, {Login("../x")}, {kLogin, BadPassword("../x")}, "demo"),
+        Ends("empty", {}, {Login("")}, {kLogin, BadPassword("")}, "demo"),
+        StartCase{"dot", {}, {Login(".")}, {}, {kLogin}, "demo", "DATA/.", false, false, 6.5L,
+                  kStartPicture},
+        // The demonstration keeps its name and starts with the built-in values, although
+        // the user's directory holds a defaults project.
+        StartCase{"DEMO", {"DEMO"}, {Login("WUNOR")}, {}, {kDemoText1, kDemoText2, kDemoLogin},
+                  "DEMO", "DATA/WUNOR", false, true, 6.5L, kStartPicture},
+        StartCase{"demo", {"demo", "/I"}, {Login("WUNOR")}, {},
+                  {kDemoText1, kDemoText2, kDemoLogin}, "demo", "DATA/WUNOR", false, true, 6.5L,
+                  kStartPicture},
+        Ends("no_extension", {"gear"}, {}, {kExtension}, "gear"),
+        Ends("usage_second", {"x", "/?"}, {}, {kExtension}, "x"),
+        Ends("usage", {"/?"}, {}, {}, "demo"),
+        Ends("usage_short", {"?"}, {}, {}, "demo"),
+        // A new project "gear": the defaults project of the user fills the values and
+        // takes the name away.
+        StartCase{"new_with_defaults", {"gear", "/E"}, {Login("user1")}, {}, {kLogin}, "",
+                  "DATA/user1", false, false, 5, kStartPicture},
+        StartCase{"new_without_defaults", {"gear", "/e"}, {Login("user2")}, {}, {kLogin},
+                  "gear", "DATA/user2", false, false, 6.5L, kStartPicture},
+        StartCase{"existing", {"pair.vyr"}, {}, {}, {}, "pair.vyr", "", true, false, 4,
+                  {"redraw"}},
+        StartCase{"absent", {"neu.vyr"}, {}, {}, {}, "neu.vyr", "", true, false, 6.5L,
+                  {"redraw"}},
+        Ends("no_directory", {"/nodir/x.vyr"}, {},
+             {std::string("Fehler : Ungültiger Dateiname \"/nodir/x.vyr\" !"_l1)},
+             "/nodir/x.vyr"),
+        StartCase{"refused_yes",
+                  {"kaputt.vyr"},
+                  {kYes},
+                  {},
+                  {"Fehler : kaputt.vyr ist keine Projektdatei !",
+                   std::string("yesno 3055: kaputt.vyr existiert bereits.   überschreiben ?"_l1)},
+                  "kaputt.vyr",
+                  "",
+                  true,
+                  false,
+                  6.5L,
+                  {"redraw"}},
+        Ends("refused_no", {"kaputt.vyr"}, {kNo},
+             {"Fehler : kaputt.vyr ist keine Projektdatei !",
+              std::string("yesno 3055: kaputt.vyr existiert bereits.   überschreiben ?"_l1)},
+             "kaputt.vyr")),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// An invalid temporary directory is asked for again at every start; Esc there keeps the
+// old one, and the start goes on as usual.
+TEST_F(StartUpTest, InvalidTemporaryDirectoryIsAskedForFirst) {
+  ScriptedPromptUi ui;
+  Directories.TempDir = root_ / "missing";
+  ui.Queue(Answer::Input(std::nullopt));
+  ui.Queue(Login("user1"));
+  const StartUpOutcome outcome = StartUp({});
+  EXPECT_TRUE(outcome.GoOn);
+  ASSERT_EQ(ui.events.size(), 3u);
+  EXPECT_EQ(ui.events[0].text, "ungültiges Verzeichnis für temporäre Files konfiguriert"_l1);
+  EXPECT_EQ(ui.events[1].text, "Verzeichnis für temporäre Files"_l1);
+  EXPECT_EQ(ui.events[2].text, "Passwort (User) eingeben ...");
+  EXPECT_EQ(Directories.TempDir, root_ / "missing");
+  EXPECT_EQ(GearPairInput.mn, 5);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+}
+
+TEST_F(StartUpTest, UsageFillsTheStartScreenLines) {
+  ScriptedPromptUi ui;
+  ::testing::internal::CaptureStdout();
+  const StartUpOutcome outcome = StartUp({"/?"});
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(outcome.GoOn);
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_EQ(TextLineBuffer.TextLines[1], "vyr1 Batch Mode");
+  EXPECT_EQ(TextLineBuffer.TextLines[3], "Wvyr1 Filename [/I] [/CADi:j] [/E]");
+  EXPECT_EQ(TextLineBuffer.TextLines[14], "/? : help");
+  EXPECT_EQ(out.substr(0, 22), "VYR1\nvyr1 Batch Mode\n\n");
+}
+
+TEST(ClassifyStartTest, OrderOfTheTests) {
+  using P = std::vector<std::string>;
+  const std::vector<std::pair<P, StartKind>> cases = {
+      {{}, StartKind::Window},
+      {{"?"}, StartKind::Usage},
+      {{"/?", "/I"}, StartKind::Usage},
+      {{"x", "/?"}, StartKind::Window},
+      {{"DEMO", "/I"}, StartKind::Window},
+      {{"Demo", "/CAD1:5"}, StartKind::Window},
+      {{"a.vyr", "/E"}, StartKind::Window},
+      {{"a.vyr", "/i"}, StartKind::BatchReport},
+      {{"a.vyr", "/cad1:5"}, StartKind::BatchDrawing},
+      {{"a.vyr", "/CAD"}, StartKind::BatchDrawing},
+      {{"a.vyr"}, StartKind::Window},
+      {{"a.vyr", "/X"}, StartKind::Window},
+  };
+  for (const auto& [params, kind] : cases)
+    EXPECT_EQ(ClassifyStart(params), kind) << ::testing::PrintToString(params);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "ui/program_init.h"
+
+#include "base/config.h"
+#include "base/datetime.h"
+#include "base/help_picture.h"
+#include "base/numfmt.h"
+#include "base/prompts.h"
+#include "base/recent_files.h"
+#include "base/settings.h"
+#include "base/shared_state.h"
+#include "cad/cad_output.h"
+#include "cad/cad_settings.h"
+#include "cad/drawing_state.h"
+#include "cad/talvgraf.h"
+#include "calc/gear_data.h"
+#include "dbase-index/expr_module.h"
+#include "dbase/dataset/tz_fields.h"
+#include "dbase/engine_base.h"
+#include "dbase/engine_error.h"
+#include "dbase/table_open.h"
+#include "report/report_state.h"
+
+void InitAllModules() {
+  InitSharedState();
+  InitNumberFormatSettings();
+  InitDateTime();
+  InitConfigSettings();
+  InitGraphicsDefaults();
+  InitPrintDefaults();
+  InitPrompts();
+  InitGearPairModule();
+  InitReportOutput();
+  InitCadSettings();
+  InitCadOutput();
+  InitDrawingState();
+  InitGraphicsWindow();
+  InitHelpPictures();
+  tz::InitEngineErrors();
+  tz::EngineInit();
+  tz::InitWorkAreas();
+  tz::InitExprModule();
+  tzds::ApplySystemDateFormat();
+}
+
+void ReadStartFiles() {
+  SetProductIdentity();
+  ReadConfig();
+  RunFlags.AbortFlag = 0;
+  ReadSessionFile();
+  RunFlags.AbortFlag = 0;
+}

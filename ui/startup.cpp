@@ -1,0 +1,155 @@
+#include "ui/startup.h"
+
+#include <cstdio>
+
+#include "base/codepage.h"
+#include "base/config.h"
+#include "base/fileops.h"
+#include "base/prompts.h"
+#include "base/shared_state.h"
+#include "base/strutil.h"
+#include "base/user_login.h"
+#include "calc/geometry_chain.h"
+#include "calc/project_file.h"
+#include "ui/batch_run.h"
+#include "ui/demo_tour.h"
+
+TStartUpHooks StartUpHooks;
+
+namespace {
+
+bool IsUsage(const std::string& p) { return p == "?" || p == "/?"; }
+bool IsDemo(const std::string& p) { return UpperStr(p) == "DEMO"; }
+bool IsNewProjectSwitch(const std::string& s) { return s == "/E" || s == "/e"; }
+bool IsReportSwitch(const std::string& s) { return s == "/I" || s == "/i"; }
+bool IsDrawingSwitch(const std::string& s) { return UpperStr(s.substr(0, 4)) == "/CAD"; }
+
+std::string RightTrimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The usage text goes to the start screen's lines and, since it is asked for from a
+// shell, to standard output.
+void ShowUsage() {
+  const auto lines = UsageLines();
+  for (std::size_t i = 0; i < lines.size(); ++i) TextLineBuffer.TextLines[i + 1] = lines[i];
+  std::printf("%s\n", ProgramIdentity.ProgramName.c_str());
+  for (const auto& line : lines) std::printf("%s\n", RightTrimmed(line).c_str());
+  std::fflush(stdout);
+}
+
+// Parameter 2 of a named project. Continue: the start goes on with that name (read, or
+// new); otherwise the program ends.
+StartUpOutcome NamedProject(const std::string& name, const std::string& option) {
+  if (IsNewProjectSwitch(option)) return StartUpOutcome::Continue();
+  if (IsReportSwitch(option)) return StartUpOutcome::Exit(RunBatchReport(name));
+  if (IsDrawingSwitch(option)) return StartUpOutcome::Exit(RunBatchDrawing(name, option));
+  if (name.find('.') == std::string::npos) {
+    ShowError(std::string("Erweiterung .") + ProgramIdentity.DataFileExt.str() + " " +
+              std::string("muß mit angegeben werden"_cp437));
+    return StartUpOutcome::Exit(0);
+  }
+  // A damaged file gives no box of its own here: the start treats it as a new project.
+  RunFlags.ErrorBoxesEnabled = 0;
+  LoadProjectFile(name);
+  CurrentProject.OpenedFromCommandLine = 1;
+  RunFlags.ErrorBoxesEnabled = 1;
+  if (RunFlags.AbortFlag) {
+    // Not read: the name becomes a new project, once the user agrees that a later save
+    // may replace what is there and the name can be written at all.
+    RunFlags.AbortFlag = 0;
+    ConfirmOverwrite(name);
+    if (RunFlags.AbortFlag) return StartUpOutcome::Exit(0);
+  }
+  return StartUpOutcome::Continue();
+}
+
+void DrawStartPicture() {
+  if (StartUpHooks.SetViewPort)
+    StartUpHooks.SetViewPort(true, true, 0.1L, 0.05L, 0.95L, 0.95L, 0, 0, 36.9L, 32.0L);
+  if (StartUpHooks.DrawLogo) StartUpHooks.DrawLogo();
+}
+
+// The defaults project of the user's directory fills the inputs without naming the project.
+void LoadDefaultsProject() {
+  const std::string ext = ProgramIdentity.DataFileExt.str();
+  if (!FileCanOpen(AddSlash(CurrentProject.ProjectDir) + "NULL." + ext)) return;
+  LoadProjectFile("NULL");
+  CurrentProject.ProjectName = "";
+}
+
+}  // namespace
+
+StartKind ClassifyStart(const std::vector<std::string>& params) {
+  if (params.empty()) return StartKind::Window;
+  if (IsUsage(params[0])) return StartKind::Usage;
+  if (IsDemo(params[0]) || params.size() < 2) return StartKind::Window;
+  const std::string& option = params[1];
+  if (IsNewProjectSwitch(option)) return StartKind::Window;
+  if (IsReportSwitch(option)) return StartKind::BatchReport;
+  if (IsDrawingSwitch(option)) return StartKind::BatchDrawing;
+  return StartKind::Window;
+}
+
+std::vector<std::string> UsageLines() {
+  const std::string stem = ProgramIdentity.FileStem.str();
+  return {stem + " Batch Mode",
+          "",
+          "W" + stem + " Filename [/I] [/CADi:j] [/E]",
+          "",
+          "/I : -> TXT file",
+          "",
+          "",
+          "/CADi:j",
+          "",
+          "i: 1=DXF, 2=IGS, 5=TXT",
+          "j: index",
+          "",
+          "",
+          "/? : help"};
+}
+
+StartUpOutcome StartUp(const std::vector<std::string>& params) {
+  RunFlags.AbortFlag = 0;
+  RunFlags.ErrorBoxesEnabled = 1;
+  CheckConfigDirs();
+
+  if (!params.empty()) {
+    const std::string& name = params[0];
+    if (IsUsage(name)) {
+      ShowUsage();
+      return StartUpOutcome::Exit(0);
+    }
+    CurrentProject.ProjectName = name;
+    CurrentProject.ProjectDir = "";
+    if (IsDemo(name)) {
+      RunFlags.DemoTourRunning = 1;
+      RestoreCursor();
+      DemoTourIntro();
+    } else {
+      const StartUpOutcome named = NamedProject(name, params.size() > 1 ? params[1] : "");
+      if (!named.GoOn) return named;
+    }
+  }
+
+  if (CurrentProject.OpenedFromCommandLine) {
+    CurrentProject.ProjectDir = "";
+  } else {
+    if (!UserLogin()) return StartUpOutcome::Exit(0);
+    SetBusyCursor();
+    CurrentProject.ProjectDir = AddSlash(Directories.DefaultDataDir) + CurrentProject.ProjectDir;
+    DrawStartPicture();
+    if (!RunFlags.DemoTourRunning) LoadDefaultsProject();
+  }
+
+  // The first calculation's messages are not shown.
+  RunFlags.AbortFlag = 0;
+  CalculateAll();
+  RunFlags.AbortFlag = 0;
+  CurrentProject.ProjectModified = 0;
+  // The meshing picture needs the calculated pair.
+  if (CurrentProject.OpenedFromCommandLine && StartUpHooks.RedrawCurrentView)
+    StartUpHooks.RedrawCurrentView();
+  return StartUpOutcome::Continue();
+}

@@ -1,0 +1,47 @@
+// The start-up procedure: directory check, command line, login, start picture, defaults
+// project and the first calculation. The main window runs it while it is created; it
+// returns whether the program goes on or ends, and never ends the process itself.
+//
+// Command line (parameters after the program name): parameter 1 is a project file name,
+// "?" / "/?" (usage text) or "DEMO" in any case (demonstration); parameter 2 an optional
+// switch: "/E" (new project of that name), "/I" (batch report), "/CADi:j" (batch drawing).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What a start needs, decided from the parameters alone in the order StartUp tests them:
+// the usage text and the batch runs need no window and no user.
+enum class StartKind { Usage, BatchReport, BatchDrawing, Window };
+StartKind ClassifyStart(const std::vector<std::string>& params);
+
+struct StartUpOutcome {
+  bool GoOn = true;   // the main window opens
+  int ExitCode = 0;   // otherwise the program ends with this status
+  static StartUpOutcome Continue() { return {}; }
+  static StartUpOutcome Exit(int code) { return {false, code}; }
+};
+
+// Calls of the start-up into the main window and the drawings. An empty hook draws
+// nothing; the main window installs its drawing device here.
+struct TStartUpHooks {
+  // Viewport as fractions of the window (y upward) and its world window.
+  std::function<void(bool keep_aspect, bool inset, long double x1, long double y1, long double x2,
+                     long double y2, long double wxmin, long double wymin, long double wxmax,
+                     long double wymax)>
+      SetViewPort;
+  std::function<void()> DrawLogo;
+  // The meshing picture of the current pair, when a view is shown.
+  std::function<void()> RedrawCurrentView;
+};
+extern TStartUpHooks StartUpHooks;
+
+// Runs the whole start-up for these parameters. After Continue: CurrentProject holds the
+// user's data directory (or, for a project named on the command line, its name with the
+// path as given and an empty directory), AbortFlag and ProjectModified are clear and the
+// pair is calculated.
+StartUpOutcome StartUp(const std::vector<std::string>& params);
+
+// The usage text of "/?", one line per entry (lines 1 to 14 of the start screen).
+std::vector<std::string> UsageLines();
