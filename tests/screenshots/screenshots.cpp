@@ -1,0 +1,75 @@
+// Saves a picture of each named form as NAME.png, as the user would see it.
+//
+//   vyr1_screenshots OUTPUT_DIRECTORY [NAME...]     (no name: every form of the table)
+//
+// Run under a real X server (xvfb-run), so that fonts and window decorations are those of
+// a desktop; the test suite runs offscreen and checks the forms by their contents.
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdio>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/forms/prompt_dialogs.h"
+
+namespace {
+
+struct Shot {
+  const char* name;
+  std::function<std::unique_ptr<QWidget>()> make;
+};
+
+std::unique_ptr<QWidget> LoginDialog(const char* typed) {
+  auto d = std::make_unique<Tin_textdialog>();
+  d->Setup("Passwort (User) eingeben ...", typed, 8);
+  return d;
+}
+
+const std::vector<Shot>& Shots() {
+  static const std::vector<Shot> shots = {
+      {"login", [] { return LoginDialog(""); }},
+      {"login_demo", [] { return LoginDialog("WUNOR"); }},
+  };
+  return shots;
+}
+
+bool Save(const Shot& shot, const QString& dir) {
+  std::unique_ptr<QWidget> w = shot.make();
+  w->show();
+  QApplication::processEvents();
+  const QString file = QDir(dir).filePath(QString::fromLatin1(shot.name) + ".png");
+  const bool saved = w->grab().save(file, "PNG");
+  std::printf("%s %s\n", saved ? "saved" : "FAILED", file.toLocal8Bit().constData());
+  return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: vyr1_screenshots OUTPUT_DIRECTORY [NAME...]\n");
+    return 2;
+  }
+  const QString dir = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(dir);
+  const std::vector<std::string> wanted(argv + 2, argv + argc);
+  bool ok = true;
+  int found = 0;
+  for (const Shot& shot : Shots()) {
+    if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), shot.name) == wanted.end())
+      continue;
+    ++found;
+    ok = Save(shot, dir) && ok;
+  }
+  if (found == 0) {
+    std::fprintf(stderr, "vyr1_screenshots: no form of that name\n");
+    return 2;
+  }
+  return ok ? 0 : 1;
+}
