@@ -9,6 +9,7 @@
 #include "base/shared_state.h"
 #include "base/strutil.h"
 #include "base/user_login.h"
+#include "cad/graph_device.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
 #include "ui/batch_run.h"
@@ -66,9 +67,9 @@ StartUpOutcome NamedProject(const std::string& name, const std::string& option) 
 }
 
 void DrawStartPicture() {
-  if (StartUpHooks.SetViewPort)
-    StartUpHooks.SetViewPort(true, true, 0.1L, 0.05L, 0.95L, 0.95L, 0, 0, 36.9L, 32.0L);
-  if (StartUpHooks.DrawLogo) StartUpHooks.DrawLogo();
+  if (!GraphDevice) return;  // no main window
+  GraphDevice->SetViewPort(1, 1, 0.1L, 0.05L, 0.95L, 0.95L, 0, 0, 36.9L, 32.0L);
+  GraphDevice->DrawLogo();
 }
 
 // The defaults project of the user's directory fills the inputs without naming the project.

@@ -23,15 +23,9 @@ struct StartUpOutcome {
   static StartUpOutcome Exit(int code) { return {false, code}; }
 };
 
-// Calls of the start-up into the main window and the drawings. An empty hook draws
-// nothing; the main window installs its drawing device here.
+// Drawings the start-up calls that belong to later parts of the program: an empty hook
+// draws nothing. The start picture goes to the drawing device (GraphDevice) directly.
 struct TStartUpHooks {
-  // Viewport as fractions of the window (y upward) and its world window.
-  std::function<void(bool keep_aspect, bool inset, long double x1, long double y1, long double x2,
-                     long double y2, long double wxmin, long double wymin, long double wxmax,
-                     long double wymax)>
-      SetViewPort;
-  std::function<void()> DrawLogo;
   // The meshing picture of the current pair, when a view is shown.
   std::function<void()> RedrawCurrentView;
 };

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -19,9 +18,12 @@
 #include "base/fileops.h"
 #include "base/prompts.h"
 #include "base/shared_state.h"
+#include "cad/graph_device.h"
+#include "cad/talvgraf.h"
 #include "calc/gear_data.h"
 #include "calc/project_file.h"
 #include "tests/base/temp_dir.h"
+#include "tests/cad/graph_window_fixture.h"
 #include "tests/support/scripted_prompt.h"
 #include "ui/program_init.h"
 
@@ -56,19 +58,20 @@ class StartUpTest : public ::testing::Test {
     WriteProject(root_ / "pair.vyr", 4);
     TempDir::Write(root_ / "kaputt.vyr", "this is no project file\n");
     Directories.DefaultDataDir = data_ + "/";
-    StartUpHooks.SetViewPort = [this](bool keep, bool inset, long double x1, long double y1,
-                                      long double x2, long double y2, long double wx1,
-                                      long double wy1, long double wx2, long double wy2) {
-      char s[160];
-      std::snprintf(s, sizeof s, "viewport %d %d %Lg %Lg %Lg %Lg %Lg %Lg %Lg %Lg", keep, inset,
-                    x1, y1, x2, y2, wx1, wy1, wx2, wy2);
-      drawn_.push_back(s);
-    };
-    StartUpHooks.DrawLogo = [this] { drawn_.push_back("logo"); };
-    StartUpHooks.RedrawCurrentView = [this] { drawn_.push_back("redraw"); };
+    // The main window's drawing device on a 640 x 480 screen.
+    BlockConfig.ResolutionHorizontal = 640;
+    BlockConfig.ResolutionVertical = 480;
+    device_.Init();
+    GraphDevice = &device_;
+    window_.FormCreate();
+    FormVariables.MainForm = &window_;
+    StartUpHooks.RedrawCurrentView = [this] { redraws_++; };
   }
   void TearDown() override {
     StartUpHooks = {};
+    FormVariables.MainForm = nullptr;
+    GraphDevice = nullptr;
+    device_.Done();
     ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
     InitAllModules();
   }
@@ -84,7 +87,23 @@ class StartUpTest : public ::testing::Test {
   TempDir root_;
   std::string data_;
   std::string saved_cwd_;
-  std::vector<std::string> drawn_;
+  // What was drawn: the window records as they are, the filled areas counted, and the
+  // meshing pictures asked for.
+  std::vector<std::string> Drawn() const {
+    std::vector<std::string> out;
+    int solids = 0;
+    for (const auto& r : *DisplayList) {
+      if (r.rfind("10;", 0) == 0) out.push_back(r);
+      if (r.rfind("7;", 0) == 0) ++solids;
+    }
+    if (solids) out.push_back(std::to_string(solids) + " solids");
+    for (int i = 0; i < redraws_; ++i) out.push_back("redraw");
+    return out;
+  }
+
+  TGraphDevice device_;
+  TestGraphWindow window_;
+  int redraws_ = 0;
 };
 
 // What the user was shown, one entry per dialog or box.
@@ -114,8 +133,10 @@ const std::string kExtension("Fehler : Erweiterung .vyr muß mit angegeben werde
 std::string BadPassword(const std::string& entry) {
   return std::string("Fehler : Ungültiges Passwort "_l1) + entry + " !";
 }
-const std::vector<std::string> kStartPicture = {
-    "viewport 1 1 0.1 0.05 0.95 0.95 0 0 36.9 32", "logo"};
+// The viewport 0.1, 0.05 to 0.95, 0.95 of 640 x 480 pixels, one pixel inside (65, 25 to
+// 607, 455), on the world 0, 0 to 36.9, 32; then the logo in a window of its own.
+const std::vector<std::string> kStartPicture = {"10;65;25;607;455;0;0;36.9;32",
+                                                "10;1;1;639;479;-1;-1;19;16.5", "57 solids"};
 
 struct StartCase {
   const char* label;
@@ -151,7 +172,7 @@ TEST_P(StartTable, Start) {
   }
   EXPECT_EQ(Shown(ui), c.shown);
   EXPECT_EQ(ui.Pending(), 0u);
-  EXPECT_EQ(drawn_, c.drawn);
+  EXPECT_EQ(Drawn(), c.drawn);
   EXPECT_EQ(CurrentProject.ProjectName, c.name);
   EXPECT_EQ(RunFlags.DemoTourRunning, c.demo ? 1 : 0);
   // No start creates, changes or removes a project file.
