@@ -17,8 +17,8 @@ enum class StartKind { Usage, BatchReport, BatchDrawing, Window };
 StartKind ClassifyStart(const std::vector<std::string>& params);
 
 struct StartUpOutcome {
-  bool GoOn = true;   // the main window opens
-  int ExitCode = 0;   // otherwise the program ends with this status
+  bool GoOn = true;  // the main window opens
+  int ExitCode = 0;  // otherwise the program ends with this status
   static StartUpOutcome Continue() { return {}; }
   static StartUpOutcome Exit(int code) { return {false, code}; }
 };

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "base/codepage.h"
-#include "base/shared_state.h"
 #include "base/settings.h"
+#include "base/shared_state.h"
 #include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
 
@@ -48,8 +48,8 @@ TEST_F(UserLoginTest, EntriesAsTyped) {
     std::string entry;
     bool accepted;
   } cases[] = {
-      {"user1", true},   {" a", true},   {"a\\b", true}, {"link", true},   {".", true},
-      {"user1 ", false}, {"a", false},   {"USER1", false}, {"\\", false},  {"..", false},
+      {"user1", true},   {" a", true},      {"a\\b", true},    {"link", true},  {".", true},
+      {"user1 ", false}, {"a", false},      {"USER1", false},  {"\\", false},   {"..", false},
       {"", false},       {"u:ser1", false}, {"user1/", false}, {"/tmp", false},
   };
   for (const auto& c : cases) {

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>

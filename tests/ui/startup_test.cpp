@@ -200,11 +200,20 @@ TEST_P(StartTable, Start) {
   EXPECT_EQ(title, expected_title);
 }
 
+// A start that goes on to the main window.
+StartCase Goes(const char* label, std::vector<std::string> params, std::vector<Answer> answers,
+               std::vector<std::string> shown, std::string name, std::string dir,
+               bool from_command_line, bool demo, long double mn, std::vector<std::string> drawn) {
+  return {label,           std::move(params), std::move(answers), std::nullopt, std::move(shown),
+          std::move(name), std::move(dir),    from_command_line,  demo,         mn,
+          std::move(drawn)};
+}
 // A start that ends with status 0 before the main window would open.
 StartCase Ends(const char* label, std::vector<std::string> params, std::vector<Answer> answers,
                std::vector<std::string> shown, std::string name) {
-  StartCase c{label, std::move(params), std::move(answers), 0, std::move(shown), std::move(name),
-              "", false, false, 6.5L, {}};
+  StartCase c = Goes(label, std::move(params), std::move(answers), std::move(shown),
+                     std::move(name), "", false, false, 6.5L, {});
+  c.exit_code = 0;
   return c;
 }
 
@@ -215,8 +224,8 @@ Answer Login(std::optional<std::string> entry) { return Answer::Input(std::move(
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartTable,
     ::testing::Values(
-        StartCase{"user1", {}, {Login("user1")}, {}, {kLogin}, "", "DATA/user1", false, false,
-                  5, kStartPicture},
+        Goes("user1", {}, {Login("user1")}, {kLogin}, "", "DATA/user1", false, false, 5,
+             kStartPicture),
         Ends("login_esc", {}, {Login(std::nullopt)}, {kLogin}, "demo"),
         Ends("nouser", {}, {Login("nouser")}, {kLogin, BadPassword("nouser")}, "demo"),
         Ends("dotdot", {}, {Login("..")}, {kLogin, BadPassword("..")}, "demo"),
@@ -224,44 +233,31 @@ INSTANTIATE_TEST_SUITE_P(
         Ends("nested", {}, {Login("a/b")}, {kLogin, BadPassword("a/b")}, "demo"),
         Ends("outside", {}, {Login("../x")}, {kLogin, BadPassword("../x")}, "demo"),
         Ends("empty", {}, {Login("")}, {kLogin, BadPassword("")}, "demo"),
-        StartCase{"dot", {}, {Login(".")}, {}, {kLogin}, "demo", "DATA/.", false, false, 6.5L,
-                  kStartPicture},
+        Goes("dot", {}, {Login(".")}, {kLogin}, "demo", "DATA/.", false, false, 6.5L,
+             kStartPicture),
         // The demonstration keeps its name and starts with the built-in values, although
         // the user's directory holds a defaults project.
-        StartCase{"DEMO", {"DEMO"}, {Login("WUNOR")}, {}, {kDemoText1, kDemoText2, kDemoLogin},
-                  "DEMO", "DATA/WUNOR", false, true, 6.5L, kStartPicture},
-        StartCase{"demo", {"demo", "/I"}, {Login("WUNOR")}, {},
-                  {kDemoText1, kDemoText2, kDemoLogin}, "demo", "DATA/WUNOR", false, true, 6.5L,
-                  kStartPicture},
+        Goes("DEMO", {"DEMO"}, {Login("WUNOR")}, {kDemoText1, kDemoText2, kDemoLogin}, "DEMO",
+             "DATA/WUNOR", false, true, 6.5L, kStartPicture),
+        Goes("demo", {"demo", "/I"}, {Login("WUNOR")}, {kDemoText1, kDemoText2, kDemoLogin}, "demo",
+             "DATA/WUNOR", false, true, 6.5L, kStartPicture),
         Ends("no_extension", {"gear"}, {}, {kExtension}, "gear"),
         Ends("usage_second", {"x", "/?"}, {}, {kExtension}, "x"),
-        Ends("usage", {"/?"}, {}, {}, "demo"),
-        Ends("usage_short", {"?"}, {}, {}, "demo"),
+        Ends("usage", {"/?"}, {}, {}, "demo"), Ends("usage_short", {"?"}, {}, {}, "demo"),
         // A new project "gear": the defaults project of the user fills the values and
         // takes the name away.
-        StartCase{"new_with_defaults", {"gear", "/E"}, {Login("user1")}, {}, {kLogin}, "",
-                  "DATA/user1", false, false, 5, kStartPicture},
-        StartCase{"new_without_defaults", {"gear", "/e"}, {Login("user2")}, {}, {kLogin},
-                  "gear", "DATA/user2", false, false, 6.5L, kStartPicture},
-        StartCase{"existing", {"pair.vyr"}, {}, {}, {}, "pair.vyr", "", true, false, 4,
-                  {"redraw"}},
-        StartCase{"absent", {"neu.vyr"}, {}, {}, {}, "neu.vyr", "", true, false, 6.5L,
-                  {"redraw"}},
+        Goes("new_with_defaults", {"gear", "/E"}, {Login("user1")}, {kLogin}, "", "DATA/user1",
+             false, false, 5, kStartPicture),
+        Goes("new_without_defaults", {"gear", "/e"}, {Login("user2")}, {kLogin}, "gear",
+             "DATA/user2", false, false, 6.5L, kStartPicture),
+        Goes("existing", {"pair.vyr"}, {}, {}, "pair.vyr", "", true, false, 4, {"redraw"}),
+        Goes("absent", {"neu.vyr"}, {}, {}, "neu.vyr", "", true, false, 6.5L, {"redraw"}),
         Ends("no_directory", {"/nodir/x.vyr"}, {},
-             {std::string("Fehler : Ungültiger Dateiname \"/nodir/x.vyr\" !"_l1)},
-             "/nodir/x.vyr"),
-        StartCase{"refused_yes",
-                  {"kaputt.vyr"},
-                  {kYes},
-                  {},
-                  {"Fehler : kaputt.vyr ist keine Projektdatei !",
-                   std::string("yesno 3055: kaputt.vyr existiert bereits.   überschreiben ?"_l1)},
-                  "kaputt.vyr",
-                  "",
-                  true,
-                  false,
-                  6.5L,
-                  {"redraw"}},
+             {std::string("Fehler : Ungültiger Dateiname \"/nodir/x.vyr\" !"_l1)}, "/nodir/x.vyr"),
+        Goes("refused_yes", {"kaputt.vyr"}, {kYes},
+             {"Fehler : kaputt.vyr ist keine Projektdatei !",
+              std::string("yesno 3055: kaputt.vyr existiert bereits.   überschreiben ?"_l1)},
+             "kaputt.vyr", "", true, false, 6.5L, {"redraw"}),
         Ends("refused_no", {"kaputt.vyr"}, {kNo},
              {"Fehler : kaputt.vyr ist keine Projektdatei !",
               std::string("yesno 3055: kaputt.vyr existiert bereits.   überschreiben ?"_l1)},
