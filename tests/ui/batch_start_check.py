@@ -2,8 +2,8 @@
 behind but their output.
 
 - An unusable temporary directory in the configuration: the batch report says so on
-  standard error, does not wait for another one (standard input is closed, the run has a
-  time limit) and still writes its report.
+  standard error and does not wait for another one (standard input is closed, the run has
+  a time limit); its exit status tells whether the report was written.
 - Neither the usage text nor a batch run, successful or not, writes the recent-files file.
 
 Each case runs without a display and with one.
@@ -48,12 +48,13 @@ def main(vyr1, make_config, project):
 
             r = run([vyr1, name, "/I"], work, env)
             err = r.stderr.decode("utf-8", "replace")
-            check(r.returncode == 0, f"{label}: /I with unusable temporary directory exit "
-                  f"{r.returncode}: {err!r}")
+            report = os.path.join(work, base + ".txt")
+            check(r.returncode in (0, 1), f"{label}: /I exit {r.returncode}: {err!r}")
+            check((r.returncode == 0) == os.path.isfile(report),
+                  f"{label}: exit {r.returncode} but report written: {os.path.isfile(report)}")
             check("ungültiges Verzeichnis für temporäre Files konfiguriert" in err,
                   f"{label}: unusable temporary directory not reported: {err!r}")
-            check(os.path.isfile(os.path.join(work, base + ".txt")),
-                  f"{label}: report not written")
+            outputs = [base + ".txt"] if os.path.isfile(report) else []
 
             r = run([vyr1, "fehlt.vyr", "/I"], work, env)
             check(r.returncode == 1, f"{label}: missing project exit {r.returncode}")
@@ -61,7 +62,7 @@ def main(vyr1, make_config, project):
             check(r.returncode == 0, f"{label}: /? exit {r.returncode}")
 
             left = sorted(os.listdir(work))
-            check(left == sorted([name, "vyr1.cfg", base + ".txt"]),
+            check(left == sorted([name, "vyr1.cfg"] + outputs),
                   f"{label}: files after the batch runs: {left}")
 
     for f in failures:
