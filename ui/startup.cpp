@@ -24,6 +24,7 @@ bool IsDemo(const std::string& p) { return UpperStr(p) == "DEMO"; }
 bool IsNewProjectSwitch(const std::string& s) { return s == "/E" || s == "/e"; }
 bool IsReportSwitch(const std::string& s) { return s == "/I" || s == "/i"; }
 bool IsDrawingSwitch(const std::string& s) { return UpperStr(s.substr(0, 4)) == "/CAD"; }
+bool IsBatchSwitch(const std::string& s) { return IsReportSwitch(s) || IsDrawingSwitch(s); }
 
 std::string RightTrimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -49,7 +50,8 @@ StartUpOutcome NamedProject(const std::string& name, const std::string& option) 
   if (name.find('.') == std::string::npos) {
     ShowError(std::string("Erweiterung .") + ProgramIdentity.DataFileExt.str() + " " +
               std::string("muß mit angegeben werden"_cp437));
-    return StartUpOutcome::Exit(0);
+    // "vyr1 /I" takes the switch for the project name: the output it asked for is missing.
+    return StartUpOutcome::Exit(IsBatchSwitch(name) ? 1 : 0);
   }
   // A damaged file gives no box of its own here: the start treats it as a new project.
   RunFlags.ErrorBoxesEnabled = 0;
@@ -85,8 +87,9 @@ void LoadDefaultsProject() {
 StartKind ClassifyStart(const std::vector<std::string>& params) {
   if (params.empty()) return StartKind::Window;
   if (IsUsage(params[0])) return StartKind::Usage;
-  if (IsDemo(params[0]) || params.size() < 2) return StartKind::Window;
-  const std::string& option = params[1];
+  if (IsDemo(params[0])) return StartKind::Window;
+  // A switch in place of the project name still asks for a batch run, which then fails.
+  const std::string& option = params.size() < 2 || IsBatchSwitch(params[0]) ? params[0] : params[1];
   if (IsNewProjectSwitch(option)) return StartKind::Window;
   if (IsReportSwitch(option)) return StartKind::BatchReport;
   if (IsDrawingSwitch(option)) return StartKind::BatchDrawing;

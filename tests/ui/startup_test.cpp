@@ -295,6 +295,19 @@ TEST_F(StartUpTest, UsageFillsTheStartScreenLines) {
   EXPECT_EQ(out.substr(0, 22), "VYR1\nvyr1 Batch Mode\n\n");
 }
 
+// A batch switch in place of the project name: the batch output is missing, so the run
+// fails; the message says why.
+TEST_F(StartUpTest, SwitchAsProjectNameFails) {
+  for (const std::string option : {"/I", "/CAD1:5"}) {
+    ScriptedPromptUi ui;
+    const StartUpOutcome outcome = StartUp({option});
+    EXPECT_FALSE(outcome.GoOn);
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{
+                                 std::string("Erweiterung .vyr muß mit angegeben werden"_l1)});
+  }
+}
+
 TEST(ClassifyStartTest, OrderOfTheTests) {
   using P = std::vector<std::string>;
   const std::vector<std::pair<P, StartKind>> cases = {
@@ -310,6 +323,8 @@ TEST(ClassifyStartTest, OrderOfTheTests) {
       {{"a.vyr", "/CAD"}, StartKind::BatchDrawing},
       {{"a.vyr"}, StartKind::Window},
       {{"a.vyr", "/X"}, StartKind::Window},
+      {{"/I"}, StartKind::BatchReport},
+      {{"/cad1:5", "x.vyr"}, StartKind::BatchDrawing},
   };
   for (const auto& [params, kind] : cases)
     EXPECT_EQ(ClassifyStart(params), kind) << ::testing::PrintToString(params);
