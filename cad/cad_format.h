@@ -3,6 +3,7 @@
 // reader of our files depends on lives here, once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -75,3 +76,29 @@ inline constexpr std::string_view kTxtText = "TEXT";
 inline constexpr std::string_view kTxtSolid = "SOLID";
 inline constexpr std::string_view kTxtInsert = "INSERT";
 inline constexpr std::string_view kTxtEof = "EOF";
+
+// --- IGES -----------------------------------------------------------------------------
+
+inline constexpr std::size_t kIgesRecordData = 72;  // columns before the section letter
+inline constexpr int kIgesParameterWidth = 64;      // P data; the back pointer in 66-72
+inline constexpr int kIgesFieldWidth = 8;           // D record fields
+inline constexpr int kIgesSequenceWidth = 7;
+inline constexpr std::string_view kIgesStatusMember = "00010000";
+inline constexpr std::string_view kIgesStatusPlain = "00000000";
+inline constexpr std::string_view kIgesStart1 = "IGES-Datei generiert von ";
+inline constexpr std::size_t kIgesStart1Max = 50;
+inline constexpr std::string_view kIgesStart2 =
+    "Uebersetzer von TALVORN GMBH, Uebersetzerversion 3.1";
+inline constexpr std::size_t kIgesSystemIdMax = 32;
+inline constexpr std::string_view kIgesGlobalNumbers = "16,38,6,99,15,";
+inline constexpr std::string_view kIgesGlobalUnits = ",1.0,2,";
+inline constexpr std::string_view kIgesGlobalUnitName = "MM";
+inline constexpr std::string_view kIgesGlobalWeights = ",32767,3.2767D1,";
+inline constexpr std::string_view kIgesGlobalResolution = ",1.0D-8,";
+inline constexpr std::string_view kIgesAuthor = "Pelki";
+inline constexpr std::string_view kIgesOrganisation = "TALVORN";
+inline constexpr std::string_view kIgesGlobalEnd = ",4,0;";
+inline constexpr int kIgesMembersPerGroup = 12;
+inline constexpr std::size_t kIgesLabelWidth = 8;
+// CAD colour number 0..15 to IGES colour number; any other colour gives 0.
+inline constexpr int kIgesColourTable[16] = {0, 2, 5, 3, 7, 4, 6, 0, 8, 10, 11, 12, 13, 14, 15, 1};

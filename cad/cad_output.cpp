@@ -15,14 +15,26 @@
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "base/textfile.h"
+#include "cad/cad_blocks.h"
 #include "cad/cad_format.h"
 #include "cad/cad_settings.h"
 #include "cad/cad_text.h"
 #include "cad/dxf_writer.h"
+#include "cad/iges_writer.h"
 #include "cad/screen_target.h"
 #include "cad/txt_writer.h"
 
-TCadOutputHooks CadOutputHooks;
+namespace {
+TCadOutputHooks DefaultHooks() {
+  TCadOutputHooks h;
+  h.IgesWriter = &TheIgesWriter();
+  h.ScreenBlockRecorder = &ScreenBlockRecorder();
+  h.PlaceLogoBlocks = &PlaceLogoBlocks;
+  return h;
+}
+}  // namespace
+
+TCadOutputHooks CadOutputHooks = DefaultHooks();
 
 namespace {
 
@@ -65,10 +77,11 @@ CadTarget& CodeTarget(std::uint16_t code) {
 
 // Where the next call goes.
 CadTarget& Target() {
-  if (target_override) return *target_override;
   const std::uint16_t code = CadOutputState.CadCode;
+  // Screen blocks are kept by the library itself, also under a test's override.
   if (code == kCadScreen && CadOutputState.InBlockDefinition)
     return CadOutputHooks.ScreenBlockRecorder ? *CadOutputHooks.ScreenBlockRecorder : no_target;
+  if (target_override) return *target_override;
   return CodeTarget(code);
 }
 
@@ -156,7 +169,8 @@ void PrintBorder() {
 }  // namespace
 
 void InitCadOutput() {
-  CadOutputHooks = TCadOutputHooks{};
+  CadOutputHooks = DefaultHooks();
+  ClearScreenBlocks();
   target_override = nullptr;
   run = OutputRun{};
 }
@@ -180,7 +194,10 @@ CadOutcome OpenCadOutput(std::uint16_t code, std::string_view /*name*/) {
   // An output left open by a drawing never becomes a file.
   if (run.open && run.has_file && FileStillOurs()) SharedTextFile.Discard();
   run = OutputRun{};
+  ClearScreenBlocks();
   CadOutputState.InBlockDefinition = 0;
+  CadOutputState.BlockLevel = 0;
+  CadOutputState.InsertTransform = TInsertTransform{};
 
   CadOutputState.OriginX = 0;
   CadOutputState.OriginY = 0;
@@ -271,6 +288,7 @@ CadOutcome CloseCadOutput() {
   if (run.section != Section::None) EndCadBlocks();
   Target().End();
   run.open = false;
+  ClearScreenBlocks();
   const std::uint16_t code = CadOutputState.CadCode;
   if (!run.has_file) return RunFlags.AbortFlag ? CadOutcome::Cancelled : CadOutcome::Done;
   const CadOutcome outcome = DeliverCadFile();
@@ -463,9 +481,13 @@ void EndCadBlocks() {
 
 void InsertCadBlock(std::string_view name, double x, double y, double angle, double sx,
                     double sy) {
-  if (!run.blocks.contains(std::string(name))) {
+  const bool screen = CadOutputState.CadCode == kCadScreen;
+  if (!run.blocks.contains(std::string(name)) && !(screen && HasScreenBlock(name))) {
     AddCalcMessage("Blockname " + std::string(name) + " not found !");
     return;
   }
-  Target().Insert(name, x, y, angle, sx, sy);
+  if (screen && !CadOutputState.InBlockDefinition)
+    InsertScreenBlock(name, x, y, angle, sx, sy);
+  else
+    Target().Insert(name, x, y, angle, sx, sy);
 }

@@ -99,6 +99,7 @@ TEST_F(CadCallsTest, OriginMovesEntitiesNotTheCursorOrInsertionPoints) {
   DrawCadArc(0, 0, 0, 90, 0);  // radius 0: nothing
   DrawCadArc(0, 0, 0, 90, 2);
   DrawCadSolid(0, 0, 1, 0, 0, 1, 1, 1);
+  SetCadCode(kCadDxf);  // a file target gets the insert itself (the screen expands it)
   BeginCadBlocks();
   BeginCadBlock("B");
   EndCadBlock();

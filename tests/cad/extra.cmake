@@ -59,3 +59,16 @@ foreach(case ${txt_cases})
            COMMAND sh -c "$<TARGET_FILE:cad_sample> txt sample_t_${name} mark=${mark} decimals=${dec} && $<TARGET_FILE:cad_sample> dxf sample_t_${name} polylines=0 decimals=${dec} && /usr/bin/python3 ${here}/txt_check.py sample_t_${name}.txt '${sign}' ${dec} sample_t_${name}.dxf"
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endforeach()
+
+# The IGES sample (every entity, a subfigure of 13 members inserted at 0 and 30 degrees, a
+# long output path cut across Global records) read by the OpenCASCADE reader and checked
+# for its record structure; written from a working directory nobody may write to.
+find_path(OCCT_INCLUDE_DIR IGESControl_Reader.hxx PATH_SUFFIXES opencascade)
+add_executable(iges_occt_check ${here}/tools/iges_occt_check.cpp)
+target_include_directories(iges_occt_check PRIVATE ${OCCT_INCLUDE_DIR})
+target_link_libraries(iges_occt_check PRIVATE TKIGES TKXSBase TKBRep TKTopAlgo TKGeomBase TKG3d
+                      TKG2d TKMath TKernel)
+set(iges_dir ${CMAKE_CURRENT_BINARY_DIR}/iges_sample_dir_with_a_rather_long_name_to_make_the_output_path_run_past_seventy_two_columns_of_the_global_section)
+add_test(NAME cad_iges_occt_and_structure
+         COMMAND sh -c "mkdir -p ${iges_dir} locked && chmod 555 locked && cd locked && $<TARGET_FILE:cad_sample> igs ${iges_dir}/sample teeth=1 mark=2 && ! ls *.$$$ 2>/dev/null && $<TARGET_FILE:iges_occt_check> ${iges_dir}/sample.igs 60 5 5 270 200 && /usr/bin/python3 ${here}/iges_check.py ${iges_dir}/sample.igs 13"
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

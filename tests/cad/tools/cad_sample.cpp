@@ -2,10 +2,11 @@
 // files: every entity, each text justification, polylines with bulges, a block with an
 // insert, layers 0..5, 7 and 16..31, an umlaut and a text holding a tab and a line feed.
 //
-//   cad_sample dxf|txt|screen STEM [kind=0] [mono=0] [mark=1] [dez=3] [decimals=6]
-//              [textmode=1] [polylines=1]
+//   cad_sample dxf|igs|txt|screen STEM [kind=0] [mono=0] [mark=1] [dez=3] [decimals=6]
+//              [textmode=1] [polylines=1] [teeth=0]
 //
-// Writes STEM.dxf, STEM.txt or (screen) the display list as STEM.lst. Exit status 1 when the
+// teeth=1 adds a block of 13 entities inserted at 0 and 30 degrees and a triangle solid.
+// Writes STEM.dxf, STEM.igs, STEM.txt or (screen) the display list as STEM.lst. Exit status 1 when the
 // output was not written.
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +28,17 @@ namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
-void DrawSample(std::uint16_t kind) {
+void DrawSample(std::uint16_t kind, bool teeth) {
   BeginCadDrawing(0, 0, 297, 210);
   WriteCadTables(kind);
   BeginCadBlocks();
+  if (teeth) {
+    BeginCadBlock("TEETH");
+    SetCadLayer(3);
+    for (int i = 0; i < 12; ++i) DrawCadLine(3 * i, 0, 3 * i + 1.5L, 4);
+    DrawCadArc(18, 0, 0, 180, 18);
+    EndCadBlock();
+  }
   SetCadLayer(0);
   BeginCadBlock("MARK");
   SetCadLayer(5);
@@ -82,6 +90,11 @@ void DrawSample(std::uint16_t kind) {
 
   SetCadLayer(0);
   InsertCadBlock("MARK", 200, 120, 30, 2, 2);
+  if (teeth) {
+    InsertCadBlock("TEETH", 20, 20, 0, 1, 1);
+    InsertCadBlock("TEETH", 150, 20, 30, 1, 1);
+    DrawCadSolid(100, 10, 110, 10, 105, 18, 100, 10);  // a triangle: fourth corner = first
+  }
   SetCadLayer(17);
   DrawCadRectangle(5, 5, 60, 30);
   EndCadBlocks();
@@ -90,7 +103,7 @@ void DrawSample(std::uint16_t kind) {
 std::map<std::string, std::string> Options(int argc, char** argv) {
   std::map<std::string, std::string> o = {{"kind", "0"}, {"mono", "0"},     {"mark", "1"},
                                           {"dez", "3"},  {"decimals", "6"}, {"textmode", "1"},
-                                          {"polylines", "1"}};
+                                          {"polylines", "1"}, {"teeth", "0"}};
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
     const auto eq = a.find('=');
@@ -125,6 +138,7 @@ int main(int argc, char** argv) {
   ProgramIdentity.ProgramName = "VYR1";
   ProgramIdentity.VersionText = "1.0";
   ProgramIdentity.DataFileExt = "vyr";
+  ProjectTexts.TextLine[1] = "Stirnradpaar Probe";
 
   const char* names[6] = {"0", "MITTE", "FUSS", "RAHMEN", "TEXT", "KONTUR"};
   for (int n = 1; n <= 5; ++n) {
@@ -141,6 +155,7 @@ int main(int argc, char** argv) {
 
   std::uint16_t code = kCadDxf;
   if (target == "txt") code = kCadText;
+  if (target == "igs") code = kCadIges;
   if (target == "screen") code = kCadScreen;
 
   TGraphDevice device;
@@ -157,7 +172,7 @@ int main(int argc, char** argv) {
   BatchCadExport = 1;
   CurrentProject.ProjectName = stem;
   if (OpenCadOutput(code, "sample") != CadOutcome::Done) return 1;
-  DrawSample(static_cast<std::uint16_t>(std::stoi(o["kind"])));
+  DrawSample(static_cast<std::uint16_t>(std::stoi(o["kind"])), o["teeth"] == "1");
   if (CloseCadOutput() != CadOutcome::Done) return 1;
 
   if (code == kCadScreen) {

@@ -1,0 +1,328 @@
+#include "cad/cad_blocks.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <numbers>
+#include <sstream>
+
+#include "base/fileops.h"
+#include "base/geometry2d.h"
+#include "base/mathx.h"
+#include "base/prompts.h"
+#include "base/settings.h"
+#include "base/shared_state.h"
+#include "cad/cad_format.h"
+#include "cad/cad_output.h"
+#include "cad/cad_settings.h"
+
+namespace {
+
+std::map<std::string, std::vector<TBlockGroup>, std::less<>> blocks;
+
+std::string Num(long double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+class Recorder : public CadTarget {
+ public:
+  void BeginBlock(std::string_view name) override {
+    current_ = &blocks[std::string(name)];
+    current_->clear();
+  }
+  void EndBlock() override { current_ = nullptr; }
+  void Layer(std::int32_t layer) override { layer_ = layer; }
+  void Line(long double x1, long double y1, long double x2, long double y2) override {
+    Entity("LINE");
+    Add(10, x1), Add(20, y1), Add(11, x2), Add(21, y2);
+  }
+  void Circle(long double x, long double y, long double r) override {
+    Entity("CIRCLE");
+    Add(10, x), Add(20, y), Add(40, r);
+  }
+  void Arc(long double x, long double y, long double start, long double end,
+           long double r) override {
+    Entity("ARC");
+    Add(10, x), Add(20, y), Add(40, r), Add(50, start), Add(51, end);
+  }
+  void Text(std::string_view text, long double x, long double y) override {
+    if (!current_) return;
+    current_->push_back({0, "TEXT"});
+    current_->push_back({1, std::string(text)});
+    LayerGroup();
+    const TCadOutputState& s = CadOutputState;
+    Add(10, x), Add(20, y), Add(40, s.TextHeight), Add(41, s.TextWidthFactor),
+        Add(50, s.TextAngle);
+  }
+  void Solid(long double x1, long double y1, long double x2, long double y2, long double x3,
+             long double y3, long double x4, long double y4) override {
+    Entity("SOLID");
+    Add(10, x1), Add(20, y1), Add(11, x2), Add(21, y2), Add(12, x3), Add(22, y3), Add(13, x4),
+        Add(23, y4);
+  }
+  void Insert(std::string_view name, long double x, long double y, long double angle,
+              long double sx, long double sy) override {
+    Entity("INSERT");
+    if (!current_) return;
+    current_->push_back({2, std::string(name)});
+    Add(10, x), Add(20, y), Add(41, sx), Add(42, sy), Add(50, angle);
+  }
+
+ private:
+  void Entity(const char* name) {
+    if (!current_) return;
+    current_->push_back({0, name});
+    LayerGroup();
+  }
+  void LayerGroup() { current_->push_back({8, std::to_string(layer_)}); }
+  void Add(std::int32_t code, long double v) {
+    if (current_) current_->push_back({code, Num(v)});
+  }
+  std::vector<TBlockGroup>* current_ = nullptr;
+  std::int32_t layer_ = 0;
+};
+Recorder recorder;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t'))
+    s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+long double Real(const std::string& v) { return StrToExtChecked(Trim(v)); }
+
+std::int32_t LayerOf(const std::string& v) {
+  const std::string_view t = Trim(v);
+  for (std::int32_t i = 0; i <= 5; ++i)
+    if (CadSettings.LayerName[i].str() == t) return i;
+  return StrToIntChecked(t);
+}
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+constexpr std::int32_t kMaxBlockLevel = 4;
+
+// Reads the groups of one block level; pos is the next group.
+class LevelReader {
+ public:
+  explicit LevelReader(const std::vector<TBlockGroup>& g) : g_(g) {}
+  bool Next(TBlockGroup& out) {
+    if (pos_ >= g_.size()) return false;
+    out = g_[pos_++];
+    return true;
+  }
+
+ private:
+  const std::vector<TBlockGroup>& g_;
+  std::size_t pos_ = 0;
+};
+
+void Transformed(long double& xr, long double& yr, long double x, long double y) {
+  const TInsertTransform& t = CadOutputState.InsertTransform;
+  TransformPoint(xr, yr, t.ScaleX, t.ScaleY, t.OffsetX, t.OffsetY, t.Angle, x, y);
+}
+
+bool ExpandBlock(std::string_view name, long double x, long double y, long double angle,
+                 long double sx, long double sy);
+
+// The entity named by `kind`, whose groups follow up to the next group 0 (left in `g`).
+// False when the drawing ends (AbortFlag).
+bool DrawEntity(const std::string& kind, LevelReader& in, TBlockGroup& g, bool& more,
+                long double insert_angle) {
+  std::map<std::int32_t, std::string> v;
+  const auto read_until_0 = [&](std::map<std::int32_t, std::string>& into) {
+    while ((more = in.Next(g)) && g.Code != 0) into[g.Code] = g.Value;
+  };
+  const auto real = [&](std::int32_t code, long double dflt) {
+    auto it = v.find(code);
+    return it == v.end() ? dflt : Real(it->second);
+  };
+  const auto layer = [&] {
+    if (auto it = v.find(8); it != v.end()) SetCadLayer(LayerOf(it->second));
+  };
+  if (kind == "POLYLINE") {
+    read_until_0(v);  // header groups, not used
+    if (!more || Trim(g.Value) != "VERTEX") {
+      ShowError("Error in DXF File");
+      return !RunFlags.AbortFlag;
+    }
+    bool first = true;
+    long double px = 0, py = 0, pbulge = 0;
+    while (more && Trim(g.Value) == "VERTEX") {
+      v.clear();
+      read_until_0(v);
+      long double xr, yr;
+      Transformed(xr, yr, real(10, 0), real(20, 0));
+      layer();
+      if (!first) {
+        if (pbulge == 0) {
+          DrawCadLine(px, py, xr, yr);
+        } else {
+          const long double deg = 4 * std::atan(pbulge) * 180 / kPi;
+          long double xc, yc, a1, a2, r;
+          GetArcCenter(px, py, xr, yr, deg * kPi / 180, xc, yc, a1, a2, r);
+          DrawCadArc(xc, yc, a1 * 180 / kPi, a2 * 180 / kPi, r);
+        }
+      }
+      first = false;
+      px = xr, py = yr, pbulge = real(42, 0);
+    }
+    if (more && Trim(g.Value) == "SEQEND") {
+      v.clear();
+      read_until_0(v);
+    }
+    return !RunFlags.AbortFlag;
+  }
+  read_until_0(v);
+  const TInsertTransform& t = CadOutputState.InsertTransform;
+  long double x1, y1;
+  if (kind == "LINE") {
+    layer();
+    long double x2, y2;
+    Transformed(x1, y1, real(10, 0), real(20, 0));
+    Transformed(x2, y2, real(11, 0), real(21, 0));
+    DrawCadLine(x1, y1, x2, y2);
+  } else if (kind == "CIRCLE") {
+    layer();
+    Transformed(x1, y1, real(10, 0), real(20, 0));
+    DrawCadCircle(x1, y1, real(40, 0) * t.ScaleX);
+  } else if (kind == "ARC") {
+    layer();
+    Transformed(x1, y1, real(10, 0), real(20, 0));
+    DrawCadArc(x1, y1, real(50, 0) + t.Angle, real(51, 0) + t.Angle, real(40, 0) * t.ScaleX);
+  } else if (kind == "TEXT") {
+    layer();
+    const long double h = real(40, 3.5L);
+    const long double wf = real(41, 1.0L);
+    const long double rot = real(50, 0);
+    Transformed(x1, y1, real(10, 0), real(20, 0));
+    SetCadTextStyle(2, static_cast<double>(rot + insert_angle), static_cast<double>(h * t.ScaleY),
+                    static_cast<double>(h * wf * t.ScaleX));
+    DrawCadText(v.count(1) ? v[1] : std::string(), x1, y1);
+  } else if (kind == "SOLID") {
+    layer();
+    long double p[8];
+    for (int i = 0; i < 4; ++i) Transformed(p[2 * i], p[2 * i + 1], real(10 + i, 0), real(20 + i, 0));
+    DrawCadSolid(static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
+                 static_cast<double>(p[3]), static_cast<double>(p[4]), static_cast<double>(p[5]),
+                 static_cast<double>(p[6]), static_cast<double>(p[7]));
+  } else if (kind == "INSERT") {
+    const std::int32_t before = CadOutputState.CurrentLayer;
+    layer();
+    const std::string inner = v.count(2) ? std::string(Trim(v[2])) : std::string();
+    if (!ExpandBlock(inner, real(10, 0), real(20, 0), real(50, 0), real(41, 1), real(42, 1)))
+      return false;
+    SetCadLayer(before);
+  }
+  return !RunFlags.AbortFlag;
+}
+
+// False when the drawing ends: the levels above end at once, without restoring.
+bool ExpandBlock(std::string_view name, long double x, long double y, long double angle,
+                 long double sx, long double sy) {
+  TCadOutputState& s = CadOutputState;
+  const TInsertTransform kept = s.InsertTransform;
+  ++s.BlockLevel;
+  if (s.BlockLevel > kMaxBlockLevel) {
+    ShowError("error blockno." + std::to_string(s.BlockLevel));
+    RunFlags.AbortFlag = 1;
+    return false;
+  }
+  TInsertTransform t = kept;
+  Transformed(t.OffsetX, t.OffsetY, x, y);
+  t.Angle = kept.Angle + angle;
+  t.ScaleX = kept.ScaleX * sx;
+  t.ScaleY = kept.ScaleY * sy;
+  const auto it = blocks.find(name);
+  if (it == blocks.end()) {
+    AddCalcMessage("Invalid temp directory");
+    RunFlags.AbortFlag = 1;
+    return false;
+  }
+  s.InsertTransform = t;
+  LevelReader in(it->second);
+  TBlockGroup g;
+  bool more = in.Next(g);
+  while (more) {
+    if (g.Code != 0) {
+      more = in.Next(g);
+      continue;
+    }
+    const std::string kind(Trim(g.Value));
+    if (kind == "EOF") break;
+    if (kind == "LINE" || kind == "POLYLINE" || kind == "CIRCLE" || kind == "ARC" ||
+        kind == "TEXT" || kind == "SOLID" || kind == "INSERT") {
+      if (!DrawEntity(kind, in, g, more, angle)) return false;
+    } else {
+      while ((more = in.Next(g)) && g.Code != 0) {
+      }
+    }
+  }
+  --s.BlockLevel;
+  s.InsertTransform = kept;
+  return true;
+}
+
+bool ReadLogo(const std::string& file_name, const std::string& block) {
+  std::ifstream f(AddSlash(Directories.TempDir.str()) + file_name, std::ios::binary);
+  if (!f) return false;
+  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  DefineScreenBlock(block, ParseBlockGroups(text));
+  return true;
+}
+
+}  // namespace
+
+CadTarget& ScreenBlockRecorder() { return recorder; }
+
+void ClearScreenBlocks() { blocks.clear(); }
+
+bool HasScreenBlock(std::string_view name) { return blocks.find(name) != blocks.end(); }
+
+std::vector<TBlockGroup> ParseBlockGroups(std::string_view text) {
+  std::vector<TBlockGroup> out;
+  std::size_t pos = 0;
+  const auto line = [&](std::string_view& l) {
+    if (pos >= text.size()) return false;
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    l = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    return true;
+  };
+  std::string_view code, value;
+  while (line(code) && line(value)) out.push_back({StrToIntChecked(Trim(code)), std::string(value)});
+  return out;
+}
+
+void DefineScreenBlock(std::string_view name, std::vector<TBlockGroup> groups) {
+  blocks[std::string(name)] = std::move(groups);
+}
+
+void InsertScreenBlock(std::string_view name, long double x, long double y, long double angle,
+                       long double sx, long double sy) {
+  CadOutputState.BlockLevel = 0;
+  CadOutputState.InsertTransform = TInsertTransform{};
+  ExpandBlock(name, x, y, angle, sx, sy);
+}
+
+void PlaceLogoBlocks() {
+  // The plotting program's file would need the definitions in its BLOCKS section, which is
+  // closed by now: its drawings go without logos rather than with inserts of nothing.
+  if (CadOutputState.CadCode != kCadScreen) return;
+  const TDrawingExtents& e = DrawingExtents;
+  const long double w = e.Width, h = e.Height;
+  if (ReadLogo("$LOGO_2.dx$", "LOGO_2"))
+    InsertCadBlock("LOGO_2", static_cast<double>(e.XMin + 0.91L * w),
+                   static_cast<double>(e.YMin + 0.01L * h), 0, static_cast<double>(w / 480),
+                   static_cast<double>(h / 360));
+  if (ReadLogo("$LOGO_3.dx$", "LOGO_3"))
+    InsertCadBlock("LOGO_3", static_cast<double>(e.XMin + 0.91L * w),
+                   static_cast<double>(e.YMin + 0.96L * h), 0, static_cast<double>(w / 480),
+                   static_cast<double>(h / 360));
+}

@@ -1,0 +1,31 @@
+// Blocks on the screen, which has no blocks of its own: each definition is kept in memory as
+// DXF groups (code, value line), and every insert reads them back and draws their entities
+// through the CAD library under the insert's transform, nested up to four levels deep. Logo
+// blocks come from DXF group files in the temporary directory; they are only read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad/cad_target.h"
+
+struct TBlockGroup {
+  std::int32_t Code = 0;
+  std::string Value;  // code page 437, as passed
+};
+
+// The CAD target that takes the screen's entities between BeginCadBlock and EndCadBlock.
+CadTarget& ScreenBlockRecorder();
+// Forgets every screen block (each output starts with none).
+void ClearScreenBlocks();
+bool HasScreenBlock(std::string_view name);
+// The groups of a block as a DXF group file holds them ("code\nvalue\n" pairs).
+std::vector<TBlockGroup> ParseBlockGroups(std::string_view text);
+void DefineScreenBlock(std::string_view name, std::vector<TBlockGroup> groups);
+// An insert from a drawing: level 0, identity transform, then the expansion.
+void InsertScreenBlock(std::string_view name, long double x, long double y, long double angle,
+                       long double sx, long double sy);
+// The logo blocks of BeginCadEntities for the screen.
+void PlaceLogoBlocks();

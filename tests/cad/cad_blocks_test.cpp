@@ -1,0 +1,226 @@
+#include "cad/cad_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cad/cad_format.h"
+#include "tests/cad/cad_file_fixture.h"
+#include "tests/cad/recording_cad_target.h"
+#include "tests/support/scripted_prompt.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+using Nums = std::vector<std::vector<double>>;
+
+// The numbers of recorded calls (after the first word, or after "@" for texts).
+Nums Numbers(const Calls& calls) {
+  Nums all;
+  for (std::string c : calls) {
+    if (auto at = c.find(" @ "); at != std::string::npos) c = "text" + c.substr(at + 2);
+    std::vector<double> v;
+    std::size_t pos = c.find(' ');
+    while (pos != std::string::npos) {
+      const std::size_t next = c.find(' ', pos + 1);
+      v.push_back(std::stod(c.substr(pos + 1, next - pos - 1)));
+      pos = next;
+    }
+    all.push_back(v);
+  }
+  return all;
+}
+
+void ExpectNear(const Calls& calls, const Nums& want) {
+  const Nums got = Numbers(calls);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(got[i].size(), want[i].size()) << calls[i];
+    for (std::size_t k = 0; k < got[i].size(); ++k)
+      EXPECT_NEAR(got[i][k], want[i][k], 1e-9) << calls[i];
+  }
+}
+
+// Blocks defined and inserted on the screen; the drawing calls of the expansion recorded.
+class ScreenBlocksTest : public CadFileTest {
+ protected:
+  void SetUp() override {
+    CadFileTest::SetUp();
+    Directories.TempDir = tmp_.path();
+    SetCadTargetOverride(&rec);
+    ASSERT_EQ(OpenCadOutput(kCadScreen, "t"), CadOutcome::Done);
+    BeginCadDrawing(0, 0, 480, 360);
+    BeginCadBlocks();
+  }
+  void Define(const char* name, const std::function<void()>& entities) {
+    BeginCadBlock(name);
+    entities();
+    EndCadBlock();
+  }
+  // Ends the definitions and starts recording the drawing's calls.
+  void Draw() {
+    EndCadBlocks();
+    BeginCadEntities();
+    rec.calls.clear();
+  }
+  ScriptedPromptUi ui;
+  RecordingCadTarget rec;
+  TempDir tmp_;
+};
+
+TEST_F(ScreenBlocksTest, InsertTurnsScalesAndMovesThenAddsTheOrigin) {
+  Define("B", [] { DrawCadLine(0, 0, 1, 0); });
+  Draw();
+  InsertCadBlock("B", 10, 0, 90, 2, 2);
+  ExpectNear(rec.Of("line"), {{10, 0, 10, 2}});
+  SetCadOrigin(100, 50);
+  rec.calls.clear();
+  InsertCadBlock("B", 10, 0, 90, 2, 2);
+  ExpectNear(rec.Of("line"), {{110, 50, 110, 52}});
+}
+
+TEST_F(ScreenBlocksTest, NestedInsertsMultiplyScalesAndKeepTheirOwnTransform) {
+  Define("INNER", [] { DrawCadLine(0, 0, 1, 0); });
+  Define("OUTER", [] {
+    SetCadLayer(2);
+    InsertCadBlock("INNER", 5, 0, 0, 3, 3);
+    DrawCadLine(0, 0, 0, 1);  // after the nested insert: the outer transform again
+  });
+  Draw();
+  InsertCadBlock("OUTER", 100, 0, 90, 2, 2);
+  // inner start (5, 0) under the outer transform: (100, 10); length 1 x 3 x 2 along +y
+  ExpectNear(rec.Of("line"), {{100, 10, 100, 16}, {100, 0, 98, 0}});
+  EXPECT_EQ(CadOutputState.BlockLevel, 0);
+  EXPECT_EQ(CadOutputState.InsertTransform.ScaleX, 1);
+}
+
+TEST_F(ScreenBlocksTest, EntitiesOfEveryKindComeBackTransformed) {
+  CadSettings.TextWidthFactor = 1;
+  Define("ALL", [] {
+    DrawCadCircle(1, 0, 2);
+    DrawCadArc(0, 0, 0, 90, 1);
+    DrawCadArc(0, 0, 0, 90, 0);  // radius 0: nothing
+    SetCadTextStyle(2, 10, 5, 5);
+    DrawCadText("Zahn", 1, 1);
+    DrawCadSolid(0, 0, 1, 0, 0, 1, 1, 1);
+  });
+  Draw();
+  InsertCadBlock("ALL", 0, 0, 90, 2, 2);
+  ExpectNear(rec.Of("circle"), {{0, 2, 4}});
+  ExpectNear(rec.Of("arc"), {{0, 0, 90, 180, 2}});
+  ExpectNear(rec.Of("textstyle"), {{2, 100, 10, 10}});
+  ExpectNear(rec.Of("text"), {{-2, 2}});
+  EXPECT_TRUE(rec.Of("text")[0].starts_with("text Zahn @"));
+  ExpectNear(rec.Of("solid"), {{0, 0, 0, 2, -2, 0, -2, 2}});
+}
+
+TEST_F(ScreenBlocksTest, LayersByConfiguredNameOrNumberAndBackAfterANestedInsert) {
+  CadSettings.LayerName[5] = "MITTE";
+  Draw();
+  const struct {
+    const char* layer;
+    int drawn;
+  } cases[] = {{"MITTE", 5}, {"17", 17}, {"0", 0}};
+  for (const auto& c : cases) {
+    DefineScreenBlock("L", ParseBlockGroups(std::string("0\nLINE\n8\n") + c.layer +
+                                            "\n10\n0\n20\n0\n11\n1\n21\n0\n0\nEOF\n"));
+    rec.calls.clear();
+    InsertCadBlock("L", 0, 0, 0, 1, 1);
+    EXPECT_EQ(rec.Of("layer"), Calls{"layer " + std::to_string(c.drawn)}) << c.layer;
+  }
+  DefineScreenBlock("N", ParseBlockGroups("0\nINSERT\n8\n3\n2\nL\n10\n0\n20\n0\n0\nEOF\n"));
+  SetCadLayer(4);
+  rec.calls.clear();
+  InsertCadBlock("N", 0, 0, 0, 1, 1);
+  EXPECT_EQ(rec.Of("layer"), (Calls{"layer 3", "layer 0", "layer 4"}));
+}
+
+TEST_F(ScreenBlocksTest, UnknownEntitiesAndStrayGroupsAreSkipped) {
+  DefineScreenBlock("P", ParseBlockGroups("999\nremark\n0\nPOINT\n8\n0\n10\n5\n20\n5\n"
+                                          "0\nLINE\n10\n0\n20\n0\n11\n2\n21\n0\n0\nEOF\n"
+                                          "0\nLINE\n10\n9\n20\n9\n11\n9\n21\n9\n"));
+  Draw();
+  InsertCadBlock("P", 0, 0, 0, 1, 1);
+  EXPECT_EQ(rec.Of("line"), Calls{"line 0 0 2 0"});
+}
+
+TEST_F(ScreenBlocksTest, PolylineSegmentsAndAPolylineWithoutVertex) {
+  // A bulge of 1 is a half circle from (0, 0) to (2, 0).
+  DefineScreenBlock("PL", ParseBlockGroups("0\nPOLYLINE\n66\n1\n"
+                                           "0\nVERTEX\n8\n1\n10\n0\n20\n0\n42\n1\n"
+                                           "0\nVERTEX\n8\n2\n10\n2\n20\n0\n"
+                                           "0\nVERTEX\n10\n2\n20\n3\n0\nSEQEND\n0\nEOF\n"));
+  DefineScreenBlock("BAD", ParseBlockGroups("0\nPOLYLINE\n66\n1\n0\nLINE\n0\nEOF\n"));
+  Draw();
+  InsertCadBlock("PL", 0, 0, 0, 1, 1);
+  // centre (1, 0), radius 1, from 180 to 360 (clockwise through the bottom) or 0 to 180
+  ASSERT_EQ(rec.Of("arc").size(), 1u);
+  const auto arc = Numbers(rec.Of("arc"))[0];
+  EXPECT_NEAR(arc[0], 1, 1e-9);
+  EXPECT_NEAR(arc[1], 0, 1e-9);
+  EXPECT_NEAR(arc[4], 1, 1e-9);
+  EXPECT_EQ(rec.Of("line"), Calls{"line 2 0 2 3"});
+  InsertCadBlock("BAD", 0, 0, 0, 1, 1);
+  EXPECT_EQ(ui.Messages().back(), "Error in DXF File");
+}
+
+TEST_F(ScreenBlocksTest, TooDeepNestingEndsTheDrawingNotTheProgram) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> blocks;
+  } cases[] = {
+      {"self", {{"SELF", "SELF"}}},
+      {"five", {{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "E"}, {"E", "-"}}},
+  };
+  Draw();
+  for (const auto& c : cases) {
+    for (const auto& [name, inner] : c.blocks)
+      DefineScreenBlock(name, ParseBlockGroups(std::string("0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n") +
+                                               "0\nINSERT\n2\n" + inner + "\n0\nEOF\n"));
+    RunFlags.AbortFlag = 0;
+    InsertCadBlock(c.blocks[0].first, 0, 0, 0, 1, 1);
+    EXPECT_EQ(ui.Messages().back(), "error blockno.5") << c.what;
+    EXPECT_EQ(RunFlags.AbortFlag, 1) << c.what;
+  }
+  // The next insert starts at level 0 with the identity transform.
+  RunFlags.AbortFlag = 0;
+  DefineScreenBlock("OK", ParseBlockGroups("0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nEOF\n"));
+  rec.calls.clear();
+  InsertCadBlock("OK", 3, 0, 0, 1, 1);
+  EXPECT_EQ(rec.Of("line"), Calls{"line 3 0 4 0"});
+}
+
+TEST_F(ScreenBlocksTest, BlockTextsStayAsPassedAndNothingLandsInTheTempDirectory) {
+  const std::string text = "Gr\x94\xe1""e";  // code page 437
+  Define("T", [&] { DrawCadText(text, 0, 0); });
+  Draw();
+  InsertCadBlock("T", 0, 0, 0, 1, 1);
+  EXPECT_EQ(rec.Of("text"), Calls{"text " + text + " @ 0 0"});
+  EndCadBlocks();
+  CloseCadOutput();
+  EXPECT_TRUE(std::filesystem::is_empty(tmp_.path()));
+  EXPECT_FALSE(HasScreenBlock("T"));
+}
+
+TEST_F(ScreenBlocksTest, AbortedDefinitionEndsCleared) {
+  RunFlags.AbortFlag = 1;
+  BeginCadBlock("X");
+  EndCadBlock();
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_FALSE(HasScreenBlock("X"));
+}
+
+TEST_F(ScreenBlocksTest, LogoFilesAreInsertedAndKept) {
+  const std::string logo = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n480\n21\n0\n0\nEOF\n";
+  TempDir::Write(tmp_ / "$LOGO_2.dx$", logo);
+  EndCadBlocks();
+  rec.calls.clear();
+  BeginCadEntities();
+  // Inserted at (0.91 W, 0.01 H) with scale W / 480.
+  ExpectNear(rec.Of("line"), {{436.8, 3.6, 916.8, 3.6}});
+  EXPECT_TRUE(std::filesystem::exists(tmp_ / "$LOGO_2.dx$"));
+  CloseCadOutput();
+  EXPECT_TRUE(std::filesystem::exists(tmp_ / "$LOGO_2.dx$"));
+}
+
+}  // namespace

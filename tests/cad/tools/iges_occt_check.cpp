@@ -1,0 +1,64 @@
+// Reads an IGES file with the OpenCASCADE reader, as a receiving CAD system would:
+//
+//   iges_occt_check FILE MIN_EDGES XMIN YMIN XMAX YMAX
+//
+// Exit 0 when the file reads, its load check holds no failure, the transfer gives at least
+// MIN_EDGES edges and the bounding box of the shapes lies within 0.5 of the given box.
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <IGESControl_Reader.hxx>
+#include <Interface_CheckIterator.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Shape.hxx>
+#include <XSControl_WorkSession.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: iges_occt_check FILE MIN_EDGES XMIN YMIN XMAX YMAX\n");
+    return 2;
+  }
+  IGESControl_Reader reader;
+  if (reader.ReadFile(argv[1]) != IFSelect_RetDone) {
+    std::fprintf(stderr, "not read\n");
+    return 1;
+  }
+  const Interface_CheckIterator checks = reader.WS()->ModelCheckList();
+  if (!checks.IsEmpty(Standard_True)) {
+    reader.PrintCheckLoad(Standard_True, IFSelect_ItemsByEntity);
+    std::fprintf(stderr, "load check has failures\n");
+    return 1;
+  }
+  reader.TransferRoots();
+  int edges = 0;
+  Bnd_Box box;
+  for (int i = 1; i <= reader.NbShapes(); ++i) {
+    const TopoDS_Shape shape = reader.Shape(i);
+    for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) ++edges;
+    BRepBndLib::Add(shape, box);
+  }
+  const int min_edges = std::atoi(argv[2]);
+  std::printf("shapes %d edges %d\n", reader.NbShapes(), edges);
+  if (edges < min_edges) {
+    std::fprintf(stderr, "only %d edges, expected at least %d\n", edges, min_edges);
+    return 1;
+  }
+  if (box.IsVoid()) return 1;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  const double want[4] = {std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]),
+                          std::atof(argv[6])};
+  const double got[4] = {x0, y0, x1, y1};
+  std::printf("box %g %g %g %g\n", x0, y0, x1, y1);
+  for (int k = 0; k < 4; ++k)
+    if (std::fabs(got[k] - want[k]) > 0.5) {
+      std::fprintf(stderr, "bounding box differs\n");
+      return 1;
+    }
+  return 0;
+}
