@@ -102,3 +102,16 @@ inline constexpr int kIgesMembersPerGroup = 12;
 inline constexpr std::size_t kIgesLabelWidth = 8;
 // CAD colour number 0..15 to IGES colour number; any other colour gives 0.
 inline constexpr int kIgesColourTable[16] = {0, 2, 5, 3, 7, 4, 6, 0, 8, 10, 11, 12, 13, 14, 15, 1};
+
+// --- Plotting program -----------------------------------------------------------------
+
+inline constexpr std::size_t kPlotLineMax = 60;
+inline constexpr std::size_t kPlotDirMax = 40;
+inline constexpr std::string_view kPlotFileStem = "KARVENO";
+inline constexpr std::string_view kPlotFormatCodes[5] = {"HPL", "PS", "PLT", "PL2", "ART"};
+inline constexpr std::string_view kPlotDefaultDir = "C:\\KARVENO\\";
+inline constexpr std::string_view kPlotTooLong =
+    "Kommandozeile zu lang, Es wird eine Batch-Datei erzeugt.";
+inline constexpr std::string_view kPlotBatchPrompt = "Name der Batch-Datei (ohne .BAT)";
+inline constexpr int kPlotBatchMax = 20;
+inline constexpr std::uint16_t kHelpPlotBatch = 2170;

@@ -21,6 +21,7 @@
 #include "cad/cad_text.h"
 #include "cad/dxf_writer.h"
 #include "cad/iges_writer.h"
+#include "cad/plot_command.h"
 #include "cad/screen_target.h"
 #include "cad/txt_writer.h"
 
@@ -30,6 +31,8 @@ TCadOutputHooks DefaultHooks() {
   h.IgesWriter = &TheIgesWriter();
   h.ScreenBlockRecorder = &ScreenBlockRecorder();
   h.PlaceLogoBlocks = &PlaceLogoBlocks;
+  h.ChoosePlotCommand = &ChoosePlotCommand;
+  h.StartPlotter = &StartPlotter;
   return h;
 }
 }  // namespace

@@ -393,6 +393,7 @@ TEST_F(CadOpenTest, AnUnwritableDirectoryKeepsTheOldFile) {
 
 TEST_F(CadOpenTest, IgesWithoutItsWriterIsRefused) {
   ScriptedPromptUi ui;
+  CadOutputHooks.IgesWriter = nullptr;
   EXPECT_EQ(OpenCadOutput(kCadIges, "zahn"), CadOutcome::Failed);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_TRUE(dir_.EntryCount() == 0);
