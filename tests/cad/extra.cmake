@@ -72,3 +72,10 @@ set(iges_dir ${CMAKE_CURRENT_BINARY_DIR}/iges_sample_dir_with_a_rather_long_name
 add_test(NAME cad_iges_occt_and_structure
          COMMAND sh -c "mkdir -p ${iges_dir} locked && chmod 555 locked && cd locked && $<TARGET_FILE:cad_sample> igs ${iges_dir}/sample teeth=1 mark=2 && ! ls *.$$$ 2>/dev/null && $<TARGET_FILE:iges_occt_check> ${iges_dir}/sample.igs 60 5 5 270 200 && /usr/bin/python3 ${here}/iges_check.py ${iges_dir}/sample.igs 13"
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+# Logo block files are foreign DXF group files: a bounded fuzz run of reading and drawing one.
+add_test(NAME logo_block_fuzz
+         COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/fuzz-work 15 fuzz_logo_block
+                 ${PROJECT_SOURCE_DIR}/fuzz/logo_block_seeds.py)
+set_tests_properties(logo_block_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
