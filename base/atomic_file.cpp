@@ -100,6 +100,8 @@ void RemoveLeftoverFiles(const std::string& target) {
   }
 }
 
+bool TakeWriterLock(int fd) { return SetWriterLock(fd, F_WRLCK, false); }
+
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 void AtomicFileWriter::Fail(int err) {

@@ -88,3 +88,7 @@ std::string NewFilePrefix(const std::string& target);
 // Removes the temporary files of target that no live writer holds. Never fails; a file
 // that cannot be checked stays.
 void RemoveLeftoverFiles(const std::string& target);
+
+// Takes the lock that marks a file as held by a live writer, without waiting; false when
+// another live writer holds it.
+bool TakeWriterLock(int fd);

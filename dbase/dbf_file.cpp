@@ -1,5 +1,6 @@
 #include "dbase/dbf_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/prompt_ui.h"
 #include "dbase/dbf_format.h"
@@ -266,6 +268,9 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size) {
   return true;
 }
 
+
+// Defined with the table creation below.
+void RecoverKeptMemo(const std::string& memo, ino_t table_inode);
 }  // namespace
 
 std::int32_t RecordsPresent(const WorkArea& a, std::int64_t size) {
@@ -344,7 +349,11 @@ bool OpenDbf(WorkArea& a) {
   a.ReadOnly = false;
   a.Fields.clear();
   if (!ReadDbfHeader(a, FileSizeOf(a.TableFile))) return false;
-  if (a.HasMemo) RemoveLeftoverNewFiles(ForceExt(a.FileName, MemoFileExt(a.Header[0])));
+  if (a.HasMemo) {
+    const std::string memo = ForceExt(a.FileName, MemoFileExt(a.Header[0]));
+    if (DbfEngineConfig.LockingEnabled) RecoverKeptMemo(memo, a.Inode);
+    RemoveLeftoverNewFiles(memo);
+  }
   const std::int64_t size = FileSizeOf(a.TableFile);
   if (DbfEngineConfig.FixRecCountOnOpen) a.RecordCount = RecordsPresent(a, size);
   a.KnownFileSize = exclusive ? size : -1;
@@ -580,20 +589,78 @@ std::vector<std::uint8_t> MemoHeaderBytes(std::string_view table_name, std::uint
   return h;
 }
 
-// A second name for an existing file, in the form of a new file's temporary name (so that
-// a killed program's leftover is cleaned up like one); empty when path does not exist or
-// no link can be made.
-std::string KeepOldFile(const std::string& path) {
-  if (::access(path.c_str(), F_OK) != 0) return {};
-  static std::mt19937 rng{std::random_device{}()};
-  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = NewFilePrefix(path);
-    for (int i = 0; i < 6; ++i) name += kChars[rng() % (sizeof kChars - 1)];
-    if (::link(path.c_str(), name.c_str()) == 0) return name;
-    if (errno != EEXIST) break;
+// The old memo file under its second name, held with the writer lock for as long as the
+// create lives, so that an open meanwhile leaves it alone.
+class KeptMemo {
+ public:
+  KeptMemo() = default;
+  KeptMemo(const KeptMemo&) = delete;
+  KeptMemo& operator=(const KeptMemo&) = delete;
+  ~KeptMemo() { Drop(); }
+
+  // Keeps memo (if it exists) under its second name; false when it exists and cannot be.
+  bool Keep(const std::string& memo, ino_t table_inode) {
+    if (::access(memo.c_str(), F_OK) != 0) return true;
+    const std::string name = KeptMemoPrefix(memo) + std::to_string(table_inode);
+    if (::link(memo.c_str(), name.c_str()) != 0) return false;
+    fd_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 || (DbfEngineConfig.LockingEnabled && !TakeWriterLock(fd_))) {
+      ::unlink(name.c_str());
+      Drop();
+      return false;
+    }
+    name_ = name;
+    return true;
   }
-  return {};
+  // Puts the old memo file back under its own name.
+  bool PutBack(const std::string& memo) {
+    if (name_.empty()) return false;
+    const bool ok = Io().Rename(name_, memo) == 0;
+    name_.clear();
+    return ok;
+  }
+  void Drop() {
+    if (!name_.empty()) ::unlink(name_.c_str());
+    name_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+};
+
+// Finishes a create that was killed between delivering its memo file and its table: beside
+// a table that was not replaced the old memo file goes back, beside a new table it goes.
+void RecoverKeptMemo(const std::string& memo, ino_t table_inode) {
+  const std::string prefix = KeptMemoPrefix(memo);
+  const std::size_t slash = prefix.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : prefix.substr(0, slash + 1);
+  const std::string lead = prefix.substr(dir.size());
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> kept;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() > lead.size() && name.substr(0, lead.size()) == lead &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(lead.size()), name.end(),
+                    [](char c) { return c >= '0' && c <= '9'; }))
+      kept.emplace_back(name);
+  }
+  ::closedir(d);
+  for (const std::string& name : kept) {
+    const std::string path = dir + name;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (TakeWriterLock(fd)) {  // no live create holds it
+      if (name.substr(lead.size()) == std::to_string(table_inode))
+        Io().Rename(path, memo);
+      else
+        ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
 }
 
 std::string MemoNameFor(std::string_view name, std::uint8_t kind) {
@@ -706,8 +773,11 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
     EngineError(rc, write_error);
     return false;
   }
-  std::string memo_name, old_memo;
+  std::string memo_name;
+  KeptMemo old_memo;
   if (memo_like) {
+    struct stat table_st {};
+    const ino_t table_inode = ::stat(a.FileName.c_str(), &table_st) == 0 ? table_st.st_ino : 0;
     memo_name = ForceExt(a.FileName, "dbt");
     NewFile memo;
     if (rc = memo.Create(memo_name); rc != 0) {
@@ -717,10 +787,11 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
     const std::vector<std::uint8_t> memo_header =
         MemoHeaderBytes(a.FileName, kDbase4Memo, DbfEngineConfig.MemoBlockSize);
     rc = memo.WriteAt(memo_header.data(), memo_header.size(), 0);
-    if (rc == 0) old_memo = KeepOldFile(memo_name);
+    // Without a second name (a file system without links) the create goes on as before,
+    // only unable to put the old memo file back.
+    if (rc == 0) old_memo.Keep(memo_name, table_inode);
     if (rc == 0) rc = memo.Commit();
     if (rc != 0) {
-      if (!old_memo.empty()) ::unlink(old_memo.c_str());
       EngineError(rc, memo_name + " [CreateDbf()]");
       return false;
     }
@@ -728,10 +799,9 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
   rc = table.Commit();
   if (rc != 0 && memo_like) {
     // Neither: the old memo file goes back beside the old table.
-    if (old_memo.empty() || Io().Rename(old_memo, memo_name) != 0) ::unlink(memo_name.c_str());
-    old_memo.clear();
+    if (!old_memo.PutBack(memo_name)) ::unlink(memo_name.c_str());
   }
-  if (!old_memo.empty()) ::unlink(old_memo.c_str());
+  old_memo.Drop();
   if (rc != 0) {
     EngineError(rc, write_error);
     return false;
@@ -752,6 +822,11 @@ bool CheckVersionByte(std::uint8_t v) {
     default:
       return false;
   }
+}
+
+std::string KeptMemoPrefix(const std::string& memo_name) {
+  std::string prefix = NewFilePrefix(memo_name);  // ".../.name.new~"
+  return prefix.replace(prefix.size() - 4, 4, "old~");
 }
 
 std::string MemoFileExt(std::uint8_t v) { return v == kFoxPro ? "fpt" : "dbt"; }

@@ -47,6 +47,10 @@ bool AreaShared(const WorkArea& area);
 
 bool CheckVersionByte(std::uint8_t version);
 std::string MemoFileExt(std::uint8_t version);
+
+// While a create replaces a table and its memo file, the old memo file keeps a second name
+// of this prefix followed by the inode number of the table the create found.
+std::string KeptMemoPrefix(const std::string& memo_name);
 std::string ShortFileName(std::string_view name);
 std::string FileNameOnly(std::string_view path);
 std::string BareFileName(std::string_view path);

@@ -288,7 +288,7 @@ bool TTzDataSet::ImageToTyped(const std::uint8_t* image, std::string& reason, bo
         std::string text;
         if (n != 0) {
           if (!(n >= tz::kFirstDayNumber && n <= tz::kLastDayNumber) || n != std::floor(n)) {
-            reason = std::string("Ungültiges Datum [") + d.Name + "]";
+            reason = std::string("Ungültiges Datum ["_l1) + d.Name + "]";
             return false;
           }
           text = tz::StoredDateToTyped(tz::DayNumberToDtos(n));

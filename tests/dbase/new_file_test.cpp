@@ -245,6 +245,52 @@ TEST_F(NewFileTest, OpeningRemovesLeftoversOfDeadWritersOnly) {
   tz::CloseArea();
 }
 
+// A create killed after delivering its new memo file but before its table leaves the old
+// table beside the new memo file, with the old memo file under its second name. The next
+// open puts the old memo file back; beside a table that was replaced it drops it; while a
+// live create holds it, it stays.
+TEST_F(NewFileTest, OpeningFinishesACreateKilledBetweenMemoAndTable) {
+  const tz::FieldDef defs[] = {{"NAME", 'C', 8, 0}, {"NOTE", 'M', 0, 0}};
+  tz::WorkArea created;
+  ASSERT_TRUE(tz::CreateDBF(created, Path("m.dbf"), defs));
+  const std::string memo = Path("m.dbt");
+  // The new memo file is the empty one the create wrote; the old one holds a memo block more.
+  const Bytes new_memo = ReadFileBytes(memo);
+  Bytes old_memo = new_memo;
+  old_memo.resize(new_memo.size() + 512, 'o');
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("m.dbf").c_str(), &st), 0);
+  const std::string this_table = tz::KeptMemoPrefix(memo) + std::to_string(st.st_ino);
+  const std::string other_table = tz::KeptMemoPrefix(memo) + std::to_string(st.st_ino + 1);
+
+  struct Case {
+    const char* what;
+    std::string kept;
+    bool live;
+    Bytes memo_after;
+  };
+  const Case cases[] = {
+      {"table not replaced", this_table, false, old_memo},
+      {"table replaced", other_table, false, new_memo},
+      {"create still running", this_table, true, new_memo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(c.kept, old_memo);
+    std::filesystem::remove(memo);
+    WriteFileBytes(memo, new_memo);
+    const int fd = c.live ? ::open(c.kept.c_str(), O_RDWR) : -1;
+    if (c.live) ASSERT_TRUE(TakeWriterLock(fd));
+    tz::USE(Path("m.dbf"), nullptr, 0);
+    ASSERT_NE(tz::Current(), nullptr);
+    tz::CloseArea();
+    EXPECT_EQ(ReadFileBytes(memo), c.memo_after);
+    EXPECT_EQ(std::filesystem::exists(c.kept), c.live);
+    if (fd >= 0) ::close(fd);
+    std::filesystem::remove(c.kept);
+  }
+}
+
 // Without the lock convention a live writer cannot be told from a dead one: nothing is
 // removed, and no lock is taken on the new file.
 TEST_F(NewFileTest, WithoutLockingNoLeftoverIsTouched) {
