@@ -167,6 +167,7 @@ bool SeekAndWrite(NdxNodeFile& f, std::int32_t page, std::uint8_t* buffer) {
 }
 
 bool NodeInRange(const NdxNodeFile& f, const std::uint8_t* node) {
+  if (f.EntrySize <= 0 || f.KeysPerPage * f.EntrySize > kNdxPageSize - 8) return false;
   const int n = NodeKeyCount(node);
   if (n < 0 || n > f.KeysPerPage) return false;
   auto child_ok = [&](std::int32_t c) { return c >= 1 && c < f.NextFree; };

@@ -1,14 +1,17 @@
 // libFuzzer target: checking an index file of arbitrary bytes, alone and against a table
 // of 40 records, must end in a verdict, never a crash, an endless walk or undefined
-// behaviour. Inputs are capped at 64 pages so that every run stays short.
+// behaviour; so must a descent from its root through the node reader. Inputs are capped at 64 pages so that every run stays short.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "dbase-index/ndx_format.h"
 #include "dbase-index/ndx_key.h"
+#include "dbase-index/ndx_node.h"
 #include "dbase-index/ndx_verify.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
@@ -25,6 +28,33 @@ void WriteFile(const std::string& path, const void* data, std::size_t size) {
   if (!f) return;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
+}
+
+// Down the leftmost children from the root, then back up the path.
+void Descend(const std::string& path, const std::uint8_t* header, std::size_t size) {
+  const tz::NdxHeader h = tz::DecodeNdxHeader(header);
+  tz::NdxNodeFile f;
+  f.Fd = ::open(path.c_str(), O_RDONLY);
+  if (f.Fd < 0) return;
+  f.FileName = "F.NDX";
+  f.Area = 1;
+  f.EntrySize = h.EntrySize;
+  f.KeysPerPage = h.KeysPerPage;
+  f.NextFree = std::min<std::int32_t>(h.NextFree, static_cast<std::int32_t>(size / 512));
+  tz::NdxPageCache cache;
+  cache.SetSize(2048);
+  f.Cache = &cache;
+  try {
+    tz::init_path(f, false);
+    for (std::int32_t page = h.Root; page > 0;) {
+      if (!tz::GetNode(f, page) || !tz::add_path(f, page)) break;
+      page = tz::EntryChild(tz::NodeEntry(f.CurrentNode, 0, f.EntrySize));
+    }
+    while (tz::pop_path(f) > 0) {
+    }
+  } catch (const tz::ETzError&) {
+  }
+  ::close(f.Fd);
 }
 
 }  // namespace
@@ -63,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)tz::DecodeNdxHeader(data);
     (void)tz::ReadIndexStamp(data);
     (void)tz::NdxHeaderExpression(data);
+    Descend(path, data, size);
   }
   (void)tz::VerifyNdxFile(path, {true, false});
   (void)tz::VerifyNdxTable(path, [] {
