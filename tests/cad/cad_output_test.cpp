@@ -266,6 +266,20 @@ TEST_F(CadOpenTest, PlotterFileGoesToTheTemporaryDirectory) {
   EXPECT_EQ(lines[lines.size() - 3], "ENDSEC");
 }
 
+// The plotter file's BLOCKS section is closed when the logos are placed: it must not insert
+// a logo it does not define, and the logo file stays.
+TEST_F(CadOpenTest, PlotterFileInsertsNoLogoItDoesNotDefine) {
+  Directories.TempDir = dir_.path();
+  TempDir::Write(dir_ / "$LOGO_2.dx$", "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nEOF\n");
+  ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
+  Draw();
+  ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
+  const std::string dxf = TempDir::Read(dir_ / "KARVENO.DXF");
+  EXPECT_EQ(dxf.find("LOGO_2"), std::string::npos);
+  EXPECT_EQ(dxf.find("INSERT"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "$LOGO_2.dx$"));
+}
+
 TEST_F(CadOpenTest, PlotterPrintBorderLandsInTheEntitySection) {
   Directories.TempDir = dir_.path();
   PrintDefaults.PrintBorder = 1;
