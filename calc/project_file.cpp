@@ -1,6 +1,8 @@
 #include "calc/project_file.h"
 
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +28,9 @@ namespace {
 constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 // Lines 1 to 5 (rules, title, version) must all be there for a file to count as ours.
 constexpr std::size_t kHeaderLines = 5;
+// Every layout, the oldest included, holds the lines up to the factors before the "V6.0"
+// block; a file that ends earlier was cut off.
+constexpr std::size_t kLinesOfEveryLayout = 127;
 // Tooth counts beyond any real gear (racks included) are refused: the calculation adds and
 // multiplies them as integers, which must not overflow.
 constexpr int kMaxTeeth = 100000;
@@ -92,7 +97,7 @@ void GearLines(Io& io, TGearInput& g, int i) {
   io.Ext(g.hfP0_mn[i]);
   io.BoundedInt(g.z[i], -kMaxTeeth, kMaxTeeth);
   io.Ext(g.x[i]);
-  io.Enum(g.ToolPreset[i], 1, 4);
+  io.Enum(g.ToolPreset[i], 0, 9);  // the form offers 1 to 4, the calculation knows 0 to 9
   io.Ext(g.haP0_mn[i]);
   io.Ext(g.rhoaP0_mn[i]);
   io.Ext(g.prP0_mn[i]);
@@ -309,6 +314,8 @@ std::string_view TrimBlanksView(std::string_view s) {
   return s;
 }
 
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
 // A whole integer with an optional sign and nothing else (blanks around it allowed).
 bool ParseStrictInt(std::string_view s, std::int64_t& value) {
   s = TrimBlanksView(s);
@@ -324,6 +331,23 @@ bool ParseStrictInt(std::string_view s, std::int64_t& value) {
     v = v * 10 + (c - '0');
   }
   value = negative ? -v : v;
+  return true;
+}
+
+// A finite real with '.' or ',' as decimal mark and blanks around it, nothing else; the
+// value as the program's number parser reads it.
+bool ParseStrictReal(std::string_view s, long double& value) {
+  s = TrimBlanksView(s);
+  std::string t(s);
+  if (const std::size_t comma = t.find(','); comma != std::string::npos) t[comma] = '.';
+  std::size_t start = 0;
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) start = 1;
+  // from_chars would also take "inf" and "nan".
+  if (start >= t.size() || !(IsDigitChar(t[start]) || t[start] == '.')) return false;
+  long double v = 0;
+  const auto [ptr, ec] = std::from_chars(t.data() + start, t.data() + t.size(), v);
+  if (ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v)) return false;
+  value = StrToRealOrZero(s);
   return true;
 }
 
@@ -353,20 +377,16 @@ class LineParser {
     for (char& c : s)
       if (c == '|') c = '\n';
   }
+  // A number line that holds no number is damage, never a 0 the calculation would use.
   void Ext(Real& x) {
-    if (const std::string* l = Next()) x = StrToRealOrZero(*l);
-  }
-  void Int(std::int32_t& i) {
-    if (const std::string* l = Next()) i = StrToIntOrZero(*l);
-  }
-  // An integer that does not parse becomes 0, as with Int; one out of range is refused.
-  void BoundedInt(std::int32_t& v, int lo, int hi) {
     const std::string* l = Next();
     if (!l) return;
-    const std::int32_t x = StrToIntOrZero(*l);
-    if (x < lo || x > hi) return Fail(ProjectReadStatus::BadValue);
-    v = x;
+    long double v = 0;
+    if (!ParseStrictReal(*l, v)) return Fail(ProjectReadStatus::BadValue);
+    x = v;
   }
+  void Int(std::int32_t& i) { Enum(i, INT32_MIN, INT32_MAX); }
+  void BoundedInt(std::int32_t& v, int lo, int hi) { Enum(v, lo, hi); }
   template <class T>
   void Enum(T& v, int lo, int hi) {
     std::int64_t x = 0;
@@ -382,8 +402,10 @@ class LineParser {
   void IntAsReal(std::int32_t& v, int lo, int hi) {
     const std::string* l = Next();
     if (!l) return;
-    // StrToRealOrZero gives finite values only, so the range test guards the conversion.
-    const long double x = std::round(StrToRealOrZero(*l));
+    long double x = 0;
+    if (!ParseStrictReal(*l, x)) return Fail(ProjectReadStatus::BadValue);
+    // Finite, so the range test guards the conversion.
+    x = std::round(x);
     if (x < lo || x > hi) return Fail(ProjectReadStatus::BadValue);
     v = static_cast<std::int32_t>(x);
   }
@@ -511,6 +533,8 @@ ProjectReadResult ReadProjectFile(const std::string& path) {
   ProjectLines(parser, TProjectRefs{gear, texts, changes, info, docs});
   result = parser.Result();
   if (result.status != ProjectReadStatus::Ok) return result;
+  if (lines.size() < kLinesOfEveryLayout)
+    return {ProjectReadStatus::BadValue, static_cast<int>(lines.size()) + 1};
 
   GearPairData = gear;
   ProjectTexts = texts;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -216,7 +217,20 @@ TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
       {"allowance field 10", 22, "10", S::BadValue},
       {"teeth beyond any gear", 26, "2147483647", S::BadValue},
       {"teeth far below", 43, "-100001", S::BadValue},
-      {"tool preset 0", 28, "0", S::BadValue},
+      {"tool preset 10", 28, "10", S::BadValue},
+      {"real with text after it", 18, "4.0000000abc", S::BadValue},
+      {"real that is text", 16, "zwanzig", S::BadValue},
+      {"real not a number", 18, "nan", S::BadValue},
+      {"real infinite", 18, "inf", S::BadValue},
+      {"real beyond any range", 59, "1e99999", S::BadValue},
+      {"real missing", 20, "", S::BadValue},
+      {"real with two marks", 25, "1,2,5", S::BadValue},
+      {"integer with text after it", 159, "3 Stufen", S::BadValue},
+      {"teeth no number", 26, "17a", S::BadValue},
+      {"planet integer no number", 146, "x", S::BadValue},
+      {"cut after the header", -6, "", S::BadValue},
+      {"cut inside the first gear", -30, "", S::BadValue},
+      {"cut before the last factor", -127, "", S::BadValue},
       {"quality 13", 52, "13", S::BadValue},
       {"flag X", 70, "X", S::BadValue},
       {"heat treatment 8", 90, "8", S::BadValue},
@@ -235,15 +249,50 @@ TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
       std::vector<std::string> lines = good;
       lines[c.line - 1] = c.text;
       bytes = JoinLines(lines);
+    } else if (c.line < 0) {  // the file ends before line -line
+      bytes = JoinLines({good.begin(), good.begin() + (-c.line - 1)});
     }
     const ProjectSnapshot before;
     const ProjectReadResult r = ReadBytes(bytes);
     EXPECT_EQ(r.status, c.status);
-    if (c.line > 0) {
-      EXPECT_EQ(r.line, c.line);
+    if (c.line != 0) {
+      EXPECT_EQ(r.line, std::abs(c.line));
     }
     EXPECT_TRUE(before.SameAsProgram());
   }
+}
+
+TEST_F(ProjectFileTest, NumbersWithBlanksAroundThemAndEveryToolPresetRead) {
+  std::vector<std::string> lines = SplitLines(Saved());
+  lines[25 - 1] = " 1.3500000 ";  // hfP0/mn of gear 1, blanks on both sides
+  lines[18 - 1] = "4,5\t";        // mn with the decimal comma and a tab after it
+  lines[26 - 1] = " 23 ";         // z of gear 1
+  const std::string base = JoinLines(lines);
+  for (int preset = 0; preset <= 9; ++preset) {
+    SCOPED_TRACE(preset);
+    lines = SplitLines(base);
+    lines[28 - 1] = std::to_string(preset);
+    lines[45 - 1] = std::to_string(9 - preset);
+    ASSERT_EQ(ReadBytes(JoinLines(lines)).status, ProjectReadStatus::Ok);
+    EXPECT_EQ(GearInput.hfP0_mn[1], 1.35L);
+    EXPECT_EQ(GearPairInput.mn, 4.5L);
+    EXPECT_EQ(GearInput.z[1], 23);
+    EXPECT_EQ(GearInput.ToolPreset[1], preset);
+    EXPECT_EQ(GearInput.ToolPreset[2], 9 - preset);
+  }
+}
+
+TEST_F(ProjectFileTest, LoadNamesTheLineOfADamagedNumber) {
+  std::vector<std::string> lines = SplitLines(Saved());
+  lines[67 - 1] = "0.35 x";
+  const std::string path = Path("kaputt.vyr");
+  TempDir::Write(path, JoinLines(lines));
+  const ProjectSnapshot before;
+  LoadProjectFile(path);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_TRUE(before.SameAsProgram());
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0], "Projektdatei " + path + " fehlerhaft (Zeile 67) !");
 }
 
 TEST_F(ProjectFileTest, LoadReportsARefusedFileAndKeepsTheProjectName) {
