@@ -20,6 +20,7 @@
 #include "report/full_report.h"
 #include "report/workshop.h"
 #include "tests/calc/strength_reference.h"
+#include "tests/report/full_report_fixture.h"
 #include "tests/report/report_fixture.h"
 
 namespace {
@@ -79,6 +80,48 @@ TEST_F(ExampleReportTest, DefaultPair) { ExpectFullReportGoldens("example_defaul
 TEST_F(ExampleReportTest, InternalExample) {
   LoadShippedProject("INNEN");
   ExpectFullReportGoldens("example_internal", 1e-6, 1e-4);
+}
+
+// A left-hand helix is rated and measured by the size of its angle: the mirror image of
+// the default pair (and of an odd helical gear, which gets its dimension over pins by the
+// same rule) reports the same values; only the signed helix angles show the other hand.
+TEST_F(ExampleReportTest, MirrorImagePairReportsTheSameValues) {
+  for (const int z1 : {16, 17}) {
+    SCOPED_TRACE(z1);
+    std::vector<TabRow> reports[2];
+    for (int hand = 0; hand < 2; ++hand) {
+      InitGearPairModule();
+      GearInput.z[1] = z1;
+      GearPairInput.beta = hand == 0 ? 9 : -9;
+      CalculateAll();
+      ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+      ConfigSettings.TextDevice = kDeviceTabFile;
+      ReportCopyNumber = 0;
+      ASSERT_TRUE(PrintFullReport(kReportBoth));
+      reports[hand] = TabRows(ReadBytes("$$$1.txt"));
+    }
+    const auto& right = reports[0];
+    const auto& left = reports[1];
+    ASSERT_EQ(right.size(), left.size());
+    auto unsigned_value = [](std::string v) {
+      std::erase(v, ' ');
+      if (!v.empty() && v[0] == '-') v.erase(0, 1);
+      return v;
+    };
+    int mirrored_rows = 0;
+    for (std::size_t r = 0; r < right.size(); ++r) {
+      if (right[r] == left[r]) continue;
+      SCOPED_TRACE(testing::PrintToString(right[r]) + " / " + testing::PrintToString(left[r]));
+      ASSERT_EQ(right[r].size(), left[r].size());
+      ASSERT_GE(right[r].size(), 4u);
+      for (std::size_t f = 0; f < 3; ++f) EXPECT_EQ(right[r][f], left[r][f]);
+      for (std::size_t f = 3; f < right[r].size(); ++f)
+        EXPECT_EQ(unsigned_value(right[r][f]), unsigned_value(left[r][f]));
+      ++mirrored_rows;
+    }
+    EXPECT_GE(mirrored_rows, 1);  // the helix angle itself
+    EXPECT_LE(mirrored_rows, 3);
+  }
 }
 
 // Clutch toothing (z1 + z2 = 0, centre distance 0) calculated from the default pair with the
