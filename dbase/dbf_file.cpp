@@ -750,6 +750,7 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
     return false;
   }
   file[0] = memo_like ? kDbase4Memo : kDbase3;
+  file[kOffLanguageDriver] = kLanguageDriverCp437;
   PutLe16(file.data() + kOffHeaderLength, static_cast<std::uint16_t>(header_length));
   PutLe16(file.data() + kOffRecordLength, static_cast<std::uint16_t>(record_length));
   file[header_length - 1] = kTerminator;

@@ -24,6 +24,10 @@ inline constexpr int kOffHeaderLength = 8;
 inline constexpr int kOffRecordLength = 10;
 inline constexpr int kPreservedFrom = 16;  // bytes 16..27 are taken over from the file
 inline constexpr int kPreservedLength = 12;
+// Language driver of the table's texts; created tables are code page 437 (their texts and
+// character keys are), so other readers decode umlauts without being told.
+inline constexpr int kOffLanguageDriver = 29;
+inline constexpr std::uint8_t kLanguageDriverCp437 = 0x01;
 
 inline constexpr int kDescriptorSize = 32;
 inline constexpr int kDescName = 0, kDescNameSize = 11, kDescType = 11, kDescLength = 16,

@@ -152,12 +152,16 @@ std::string ErrorText(std::uint16_t code) {
   return s;
 }
 
-void EngineError(std::uint16_t code, std::string_view message) {
+void RecordEngineError(std::uint16_t code, std::string_view message) {
   TDbfEngineConfig& c = DbfEngineConfig;
   c.LastErrorCode = code;
   c.PendingErrorCode = code;
   c.LastErrorMessage = std::string(message);
-  if (c.ErrorHandlingOn) EngineErrorHandler();
+}
+
+void EngineError(std::uint16_t code, std::string_view message) {
+  RecordEngineError(code, message);
+  if (DbfEngineConfig.ErrorHandlingOn) EngineErrorHandler();
 }
 
 std::string GetErrorMessage() {

@@ -25,6 +25,9 @@ class ETzError : public std::runtime_error {
 std::string ErrorText(std::uint16_t code);
 
 void EngineError(std::uint16_t code, std::string_view message);
+// Keeps code and message as the last error without going to the handler: a refusal the
+// caller is expected to deal with (nothing was changed, the program goes on).
+void RecordEngineError(std::uint16_t code, std::string_view message);
 std::string LastErrorText();
 std::string GetErrorMessage();
 bool SetErrorHandling(bool on);

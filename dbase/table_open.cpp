@@ -311,7 +311,14 @@ bool Pack() {
   if (a.RecordCount == 0) return true;
   const bool was_shared = !a.Exclusive;
   bool result = false;
-  if (was_shared && ReopenDbf(true) != 0) return false;
+  if (was_shared) {
+    if (const std::uint16_t rc = ReopenDbf(true); rc != 0) {
+      // Other programs have the table open: the pack is refused, the table stays as it was.
+      RecordEngineError(rc, std::string("Packen nicht möglich: "_l1) + a.FileName +
+                                std::string(" ist von einem anderen Programm geöffnet. [Pack]"_l1));
+      return false;
+    }
+  }
   std::function<void()> relation = std::move(a.RelationProc);
   a.RelationProc = nullptr;
   std::int32_t kept = 0;

@@ -74,8 +74,12 @@ bool IsNumeric(char t) { return t == 'N' || t == 'F'; }
 void ConvertField(const FieldEntry& tf, std::uint8_t* ts, const FieldEntry& sf,
                   const std::uint8_t* ss, std::uint8_t source_area) {
   const char t = tf.Type, s = sf.Type;
-  if ((t == 'C' && s == 'C') || (t == 'D' && s == 'D')) {
+  if (t == 'C' && s == 'C') {
     SetSlotText(tf, ts, SlotText(ss, SlotSize(sf) - 1).substr(0, tf.Length));
+  } else if (t == 'D' && s == 'D') {
+    // The typed date is longer than the stored one (it carries separators and the full
+    // year): it goes across whole, as the date it is.
+    SetSlotText(tf, ts, SlotText(ss, SlotSize(sf) - 1));
   } else if (t == 'C' && IsNumeric(s)) {
     std::string text;
     if (sf.Decimals > 0) {
@@ -123,6 +127,26 @@ void ConvertField(const FieldEntry& tf, std::uint8_t* ts, const FieldEntry& sf,
     std::memcpy(ts, &block, 4);
   }
   // Every other pair keeps the cleared value.
+}
+
+// Why the current source record cannot be appended to the target (a converted value its
+// field cannot hold), or empty. Memo fields always fit and are not converted here: that
+// would store their memo.
+std::string Misfit(const WorkArea& target, const std::vector<int>& map, const WorkArea& src,
+                   std::int32_t record) {
+  std::vector<std::uint8_t> slot, stored;
+  for (int i = 0; i < target.FieldCount; ++i) {
+    const FieldEntry& tf = target.Fields[i];
+    if (map[i] == 0 || tf.Type == 'M') continue;
+    const FieldEntry& sf = src.Fields[map[i] - 1];
+    slot.assign(SlotSize(tf), 0);
+    stored.assign(tf.Length, ' ');
+    ConvertField(tf, slot.data(), sf, src.TypedRecord + SlotOffset(src.Fields, map[i]), 0);
+    std::string reason;
+    if (!SlotToStored(tf, slot.data(), stored.data(), reason))
+      return "Datensatz " + std::to_string(record) + ", Feld " + sf.Name + ": " + reason;
+  }
+  return {};
 }
 
 }  // namespace
@@ -190,13 +214,28 @@ void AppendFrom(std::string_view source_in, std::function<bool()> condition) {
   }
   const int mode = same ? (target_memo ? 1 : 0) : 2;
   std::uint16_t remembered = 0;
+  std::string misfit;  // why a source record cannot go into the target
   CurrentArea = static_cast<std::uint8_t>(source_area);
   if (any) {
     if (condition)
       SKIP(0);
     else
       GoTop();
+    // Every record is checked before the first is appended: a value the target cannot hold
+    // must not leave the transfer half done.
+    std::vector<std::int32_t> records;
     while (!dEOF() && (!condition || condition())) {
+      records.push_back(RecNo());
+      if (mode == 2) misfit = Misfit(*target, map, src, records.back());
+      if (!misfit.empty() || DbfEngineConfig.LastErrorCode != 0) break;
+      SKIP(1);
+    }
+    remembered = DbfEngineConfig.LastErrorCode;
+    if (!misfit.empty() || remembered != 0) records.clear();
+    for (const std::int32_t n : records) {
+      GO(n);
+      remembered = DbfEngineConfig.LastErrorCode;
+      if (remembered != 0) break;
       CurrentArea = target_area;
       WorkArea& t = *Current();
       if (mode <= 1) {
@@ -220,7 +259,8 @@ void AppendFrom(std::string_view source_in, std::function<bool()> condition) {
       remembered = DbfEngineConfig.LastErrorCode;
       CurrentArea = static_cast<std::uint8_t>(source_area);
       if (remembered != 0) break;
-      SKIP(1);
+      // The source ends where a record-by-record transfer would have left it.
+      if (n == records.back()) SKIP(1);
     }
   }
   if (opened_here) {
@@ -229,6 +269,7 @@ void AppendFrom(std::string_view source_in, std::function<bool()> condition) {
   }
   CurrentArea = target_area;
   DbfEngineConfig.LastErrorCode = remembered;
+  if (!misfit.empty()) EngineError(201, misfit + " " + tag);
 }
 
 namespace {

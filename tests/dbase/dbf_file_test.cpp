@@ -55,6 +55,7 @@ TEST_F(DbfFileTest, CreatesExactEmptyTable) {
   expected[1] = 126;
   expected[2] = 3;
   expected[3] = 15;
+  expected[29] = 0x01;  // language driver: code page 437
   Put16(expected, 8, 97);
   Put16(expected, 10, 31);
   PutText(expected, 32, "NAME");
@@ -286,6 +287,7 @@ TEST_F(DbfFileTest, CloseWritesHeaderOnlyWhenChanged) {
   Bytes b = ReadFileBytes(path);
   b[1] = 100;    // an old date stays when nothing changed
   b[20] = 0x77;  // reserved bytes of other programs survive a rewrite
+  b[29] = 0x57;  // and so does another program's language driver
   WriteFileBytes(path, b);
   WorkArea a;
   ASSERT_TRUE(OpenArea(a, path));
@@ -297,6 +299,7 @@ TEST_F(DbfFileTest, CloseWritesHeaderOnlyWhenChanged) {
   const Bytes after = ReadFileBytes(path);
   EXPECT_EQ(after[1], 126);
   EXPECT_EQ(after[20], 0x77);
+  EXPECT_EQ(after[29], 0x57);
   EXPECT_EQ(after[4], 1);
 }
 

@@ -314,7 +314,10 @@ TEST_F(NavigationTest, HookCallOrder) {
 }
 
 TEST_F(NavigationTest, PackKeepsOrderAndReplacesTheFile) {
-  tz::USE(MakeFive(" * * "), nullptr, 0);
+  Bytes foreign = ReadFileBytes(MakeFive(" * * "));
+  foreign[29] = 0x57;  // another program's language driver stays
+  WriteFileBytes(Path("n.dbf"), foreign);
+  tz::USE(Path("n.dbf"), nullptr, 0);
   struct stat before {};
   ::stat(Path("n.dbf").c_str(), &before);
   ASSERT_TRUE(tz::Pack());
@@ -331,6 +334,7 @@ TEST_F(NavigationTest, PackKeepsOrderAndReplacesTheFile) {
   const Bytes b = ReadFileBytes(Path("n.dbf"));
   EXPECT_EQ(b.size(), 65u + 3 * 5 + 1);
   EXPECT_EQ(b[4], 3);
+  EXPECT_EQ(b[29], 0x57);
   EXPECT_EQ(b.back(), 0x1A);
 
   tz::USE(MakeFive("*****") + " EXCLUSIVE", nullptr, 0);
@@ -349,6 +353,11 @@ TEST_F(NavigationTest, PackRefusedWhileAnotherProgramHasTheTable) {
   const Bytes before = ReadFileBytes(Path("n.dbf"));
   EXPECT_FALSE(tz::Pack());
   EXPECT_TRUE(halts.empty());
+  // Callers can tell the refusal from a pack that had nothing to do.
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 5);
+  EXPECT_EQ(DbfEngineConfig.LastErrorMessage,
+            "Packen nicht m\xF6glich: " + Path("n.dbf") +
+                " ist von einem anderen Programm ge\xF6" "ffnet. [Pack]");
   EXPECT_EQ(ReadFileBytes(Path("n.dbf")), before);
   EXPECT_EQ(tz::RecCount(), 5);
 }

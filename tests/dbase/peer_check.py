@@ -91,6 +91,19 @@ rows = list(m)
 check(len(rows) == 1 and rows[0]["NAME"] == "eins" and not rows[0]["NOTE"], "dbfread memo table")
 check(len(list(m.deleted)) == 1, "dbfread memo deleted")
 
+# 2b. A table made here names its code page: dbfread with its default settings decodes
+# the umlauts.
+named = os.path.join(work, "cp437.dbf")
+if os.path.exists(named):
+    os.remove(named)
+run("write", named, "cp437")
+check(open(named, "rb").read()[29] == 0x01, "language driver byte of code page 437")
+try:
+    rows = list(dbfread.DBF(named))
+except UnicodeDecodeError as e:
+    rows = [e]
+check(len(rows) == 1 and rows[0]["NAME"] == "Zahnrad Größe", "dbfread default decoding: %r" % rows)
+
 # 3. Tables the peer writes, read here.
 for kind, extra in (("db3", ""), ("fp", "; note M")):
     path = os.path.join(work, "peer_%s.dbf" % kind)

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -334,6 +335,91 @@ TEST_F(TransferTest, ExportStoppedByAnUnreadableRecordKeepsTheOldFile) {
   EXPECT_NE(DbfEngineConfig.LastErrorCode, 0);
   EXPECT_EQ(ReadFileBytes(Path("old.txt")), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+}
+
+TEST_F(TransferTest, AppendFromCarriesDatesAcrossStructuresWhole) {
+  // Another structure, so every field goes through its conversion.
+  WriteFileBytes(Path("src.dbf"), MakeTable(0x03, {{"NAME", 'C', 4, 0}, {"DAY", 'D', 8, 0}},
+                                            {" a   20240131", " b   19000101", " c   19301231",
+                                             " d           "}));
+  const Bytes empty_target = MakeTable(0x03, {{"DAY", 'D', 8, 0}, {"NAME", 'C', 2, 0}}, {});
+  for (const std::uint8_t format : {0, 1, 8}) {
+    for (const std::uint8_t century : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "DateFormat " << int(format) << " century "
+                                      << int(century));
+      DbfEngineConfig.DateFormat = format;
+      DbfEngineConfig.CenturyOn = century;
+      WriteFileBytes(Path("dst.dbf"), empty_target);
+      tz::USE(Path("dst.dbf") + " EXCLUSIVE", nullptr, 0);
+      tz::AppendFrom(Path("src"), nullptr);
+      EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0);
+      tz::CloseArea();
+      const Bytes b = ReadFileBytes(Path("dst.dbf"));
+      EXPECT_EQ(std::string(b.begin() + 32 + 2 * 32 + 1, b.end()),
+                " 20240131a  19000101b  19301231c          d \x1A");
+    }
+  }
+}
+
+TEST_F(TransferTest, AppendFromChecksEveryRecordBeforeAppendingAny) {
+  // Record 4 of 7 holds a value the narrower numeric target cannot take.
+  WriteFileBytes(Path("src.dbf"),
+                 MakeTable(0x03, {{"NAME", 'C', 3, 0}, {"QTY", 'N', 6, 0}, {"TXT", 'C', 6, 0}},
+                           {" a       1     2", " b      22    33", " c     333   444",
+                            " d    4444  5555", " e       5     6", " f       6     7",
+                            " g       7     8"}));
+  const struct {
+    const char* what;
+    std::vector<HandField> target;
+    const char* field;
+  } cases[] = {
+      {"number into a narrower number", {{"QTY", 'N', 3, 0}, {"NAME", 'C', 1, 0}}, "QTY"},
+      {"text into a narrower number", {{"TXT", 'N', 3, 0}, {"NAME", 'C', 1, 0}}, "TXT"},
+  };
+  tz::SetErrorHandling(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(Path("dst.dbf"), MakeTable(0x03, c.target, {}));
+    const Bytes before = ReadFileBytes(Path("dst.dbf"));
+    tz::USE(Path("dst.dbf") + " EXCLUSIVE", nullptr, 0);
+    tz::AppendFrom(Path("src"), nullptr);
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 201);
+    EXPECT_THAT(DbfEngineConfig.LastErrorMessage,
+                testing::StartsWith(std::string("Datensatz 4, Feld ") + c.field + ": "));
+    EXPECT_THAT(DbfEngineConfig.LastErrorMessage,
+                testing::EndsWith("[AppendFrom(" + Path("src") + ")]"));
+    EXPECT_EQ(tz::RecCount(), 0);
+    EXPECT_EQ(tz::GetCurrentArea(), 1);
+    EXPECT_EQ(tz::WorkAreas[35], nullptr);
+    tz::CloseArea();
+    EXPECT_EQ(ReadFileBytes(Path("dst.dbf")), before);
+  }
+  // With error handling on the misfit halts like any other engine error, after the
+  // transfer's own area was closed.
+  tz::SetErrorHandling(true);
+  WriteFileBytes(Path("dst.dbf"), MakeTable(0x03, cases[0].target, {}));
+  tz::USE(Path("dst.dbf") + " EXCLUSIVE", nullptr, 0);
+  tz::AppendFrom(Path("src"), nullptr);
+  ASSERT_EQ(halts.size(), 1u);
+  EXPECT_EQ(tz::WorkAreas[35], nullptr);
+}
+
+TEST_F(TransferTest, AppendFromWithAConditionAsksOncePerRecordAndStopsWhereItSaysNo) {
+  WriteFileBytes(Path("src.dbf"), MakeTable(0x03, {{"NAME", 'C', 3, 0}, {"QTY", 'N', 4, 0}},
+                                            {" a     1", " b     2", " c     3", " d     4"}));
+  WriteFileBytes(Path("dst.dbf"), MakeTable(0x03, {{"QTY", 'N', 4, 0}}, {}));
+  tz::USE(Path("src.dbf"), nullptr, 0);
+  tz::GO(2);
+  tz::Select(2);
+  tz::USE(Path("dst.dbf") + " EXCLUSIVE", nullptr, 0);
+  int asked = 0;
+  tz::AppendFrom(Path("src"), [&] { return ++asked < 3; });
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(tz::RecCount(), 2);
+  EXPECT_EQ(tz::GetCurrentArea(), 2);
+  tz::Select(1);
+  EXPECT_EQ(tz::RecNo(), 4);  // the record the condition refused
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Writes tables for the Python peers to check, and dumps tables the peers wrote.
-//   dbase_peer_tool write <file> plain|memo
+//   dbase_peer_tool write <file> plain|memo|cp437
 //   dbase_peer_tool dump <file>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +54,9 @@ int Write(const std::string& path, const std::string& kind) {
   if (kind == "memo") {
     const tz::FieldDef defs[] = {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 0, 0}};
     if (!tz::CreateDBF(a, path, defs)) return 1;
+  } else if (kind == "cp437") {
+    const tz::FieldDef defs[] = {{"NAME", 'C', 20, 0}};
+    if (!tz::CreateDBF(a, path, defs)) return 1;
   } else {
     const tz::FieldDef defs[] = {{"NAME", 'C', 20, 0},
                                  {"PRICE", 'N', 10, 2},
@@ -68,6 +71,9 @@ int Write(const std::string& path, const std::string& kind) {
   bool ok = true;
   if (kind == "memo") {
     ok = Append(a, {{"eins"}, {}}, false) && Append(a, {{"zwei"}, {}}, true);
+  } else if (kind == "cp437") {
+    // The engine's texts are code page 437.
+    ok = Append(a, {{std::string("Zahnrad Größe"_cp437)}}, false);
   } else {
     ok = Append(a,
                 {{"Zahnrad"},
