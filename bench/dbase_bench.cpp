@@ -1,10 +1,14 @@
-// Table throughput: appends and sequential reads through the file layer, beside plain
-// system calls with the same write pattern (record with end mark, then header, per append).
+// Table throughput: appends and sequential reads through the file layer and the work
+// areas, beside two plain programs on the same bytes: the floor (buffered stdio, one header
+// write, reads in large blocks with the fields parsed) and the unbuffered pattern a shared
+// table must keep (record with end mark, then header, per append).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -35,7 +39,9 @@ bool OpenNew(tz::WorkArea& a, const std::string& path, std::uint16_t mode) {
   a = tz::WorkArea{};
   a.FileName = path;
   tz::DbfEngineState.ProcessFileMode = mode;
-  return tz::OpenDbf(a);
+  if (!tz::OpenDbf(a)) return false;
+  a.BufferAppends = mode == 0x12;  // as USE does for an exclusive area
+  return true;
 }
 
 void FillTyped(const tz::WorkArea& a, std::vector<std::uint8_t>& typed, std::int64_t i) {
@@ -68,7 +74,7 @@ void Append(benchmark::State& state, std::uint16_t mode) {
 void BM_AppendExclusive(benchmark::State& s) { Append(s, 0x12); }
 void BM_AppendShared(benchmark::State& s) { Append(s, 0x42); }
 
-// The same bytes with the same system calls, without the engine.
+// The unbuffered pattern: record with end mark, then the header, per append.
 void BM_PlainAppend(benchmark::State& state) {
   const std::string path = BenchPath();
   for (auto _ : state) {
@@ -82,6 +88,79 @@ void BM_PlainAppend(benchmark::State& state) {
       (void)!::pwrite(fd, header.data() + 1, 7, 1);
     }
     ::close(fd);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove(path);
+}
+
+// The floor: the same records through buffered stdio, the header written once at the end.
+void BM_BufferedPlainAppend(benchmark::State& state) {
+  const std::string path = BenchPath();
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "wb+");
+    std::vector<char> header(129, 0), rec(39, ' ');
+    std::fwrite(header.data(), 1, header.size(), f);
+    char num[32];
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+      const int len = std::snprintf(num, sizeof num, "Teil %lld", static_cast<long long>(i));
+      std::memset(rec.data() + 1, ' ', 20);
+      std::memcpy(rec.data() + 1, num, static_cast<std::size_t>(len));
+      std::snprintf(num, sizeof num, "%10.2f%8lld", static_cast<double>(i % 100000) / 100.0,
+                    static_cast<long long>(i));
+      std::memcpy(rec.data() + 21, num, 18);
+      std::fwrite(rec.data(), 1, rec.size(), f);
+    }
+    std::fputc(0x1A, f);
+    const std::uint32_t n = static_cast<std::uint32_t>(state.range(0));
+    std::memcpy(header.data() + 4, &n, 4);
+    std::fseek(f, 1, SEEK_SET);
+    std::fwrite(header.data() + 1, 1, 7, f);
+    std::fclose(f);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove(path);
+}
+
+// The floor for reading: large blocks, the three fields parsed as the engine parses them.
+void BM_BufferedPlainRead(benchmark::State& state) {
+  const std::string path = BenchPath();
+  {
+    std::vector<char> all(129 + state.range(0) * 39, ' ');
+    for (std::int64_t r = 0; r < state.range(0); ++r) {
+      char* rec = all.data() + 129 + r * 39;
+      std::memcpy(rec + 1, "Teil", 4);
+      std::memcpy(rec + 21, "     12.50", 10);
+      std::memcpy(rec + 31, "     123", 8);
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    (void)!::pwrite(fd, all.data(), all.size(), 0);
+    ::close(fd);
+  }
+  std::vector<char> block(65536 / 39 * 39);
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 129, SEEK_SET);
+    double sum = 0;
+    std::string name;
+    std::size_t got;
+    while ((got = std::fread(block.data(), 1, block.size(), f)) >= 39) {
+      for (std::size_t at = 0; at + 39 <= got; at += 39) {
+        const char* rec = block.data() + at;
+        std::size_t len = 20;
+        while (len > 0 && rec[len] == ' ') --len;
+        name.assign(rec + 1, len);
+        char num[11];
+        std::memcpy(num, rec + 21, 10);
+        num[10] = 0;
+        sum += std::strtod(num, nullptr);
+        std::memcpy(num, rec + 31, 8);
+        num[8] = 0;
+        sum += static_cast<double>(std::strtoll(num, nullptr, 10));
+        benchmark::DoNotOptimize(name.data());
+      }
+    }
+    std::fclose(f);
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   std::filesystem::remove(path);
@@ -225,5 +304,7 @@ BENCHMARK(BM_AppendShared)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainAppend)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BufferedPlainAppend)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BufferedPlainRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "dbase-index/ndx_key.h"
 #include "dbase-index/tzkeyutil.h"
+#include "dbase/dbf_file.h"
 #include "dbase/dbf_io.h"
 #include "dbase/engine_error.h"
 #include "dbase/engine_paths.h"
@@ -398,6 +399,12 @@ class RecordKeeper {
 NdxBuildResult BuildIndex(WorkArea& a, int fd, const NdxHeader& h, std::int32_t count,
                           const std::function<std::string()>& key_of_record) {
   NdxBuildResult result;
+  // The table is read from its file: records an exclusive area collected go there first.
+  if (!SettleTable(a)) {
+    result.Code = DbfEngineConfig.LastErrorCode;
+    result.Text = a.FileName;
+    return result;
+  }
   const NdxKeyCompare compare = NdxCompareFor(h.KeyType);
   NdxItemSorter sorter(h.KeyLength, compare, g_run_length == 0 ? kNdxRunLength : g_run_length);
   Progress progress(count);

@@ -35,6 +35,18 @@ namespace {
 using namespace dbf;
 
 constexpr int kReopenAttempts = 50;
+// Bytes of records an exclusive area collects before writing them, and reads ahead.
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+// Areas holding collected records, so that CommitFile finds them by their file.
+std::vector<WorkArea*> g_collecting;
+
+void StopCollecting(WorkArea& a) {
+  a.Pending.clear();
+  std::erase(g_collecting, &a);
+}
+
+void DropAhead(WorkArea& a) { a.AheadCount = 0; }
 
 bool IsDbase2(const WorkArea& a) { return a.Header[0] == kDbase2; }
 
@@ -49,6 +61,11 @@ void CloseFiles(WorkArea& a) {
 }
 
 void FreeBuffers(WorkArea& a) {
+  StopCollecting(a);
+  DropAhead(a);
+  a.Ahead = {};
+  a.Pending = {};
+  a.LastRead = 0;
   a.RecordBuffer.clear();
   a.RecordBuffer.shrink_to_fit();
   a.Fields.clear();
@@ -369,6 +386,7 @@ bool OpenDbf(WorkArea& a) {
 
 std::uint16_t WriteDbfHeader(WorkArea& a) {
   std::uint16_t rc = 0;
+  if (!a.Pending.empty() && !SettleTable(a)) return DbfEngineConfig.LastErrorCode;
   if (a.ReadOnly || ModeIsReadOnly(a.FileMode)) {
     rc = 5;
   } else if (IsDbase2(a)) {
@@ -393,7 +411,10 @@ std::uint16_t WriteDbfHeader(WorkArea& a) {
 namespace {
 
 // Header (and end mark after appends) back to the file; 0 or the code.
+std::uint16_t WritePending(WorkArea& a);
+
 std::uint16_t WriteBack(WorkArea& a) {
+  if (std::uint16_t rc = WritePending(a); rc != 0) return rc;
   if (a.HeaderState != 2 && a.HeaderState != 3) return 0;
   const bool shared = AreaShared(a);
   AppendLockScope lock(a);
@@ -443,15 +464,54 @@ bool GetDbfRecord(WorkArea& a, std::int32_t n) {
                          a.FileName + ")  [GetDbfRecord]");
     return false;
   }
+  if (!a.Pending.empty() && !SettleTable(a)) return false;
   a.AtEOF = a.AtBOF = false;
-  std::size_t got = 0;
-  std::uint16_t rc =
-      ReadAll(a.TableFile, a.RecordBuffer.data(), a.RecordLength, RecordOffset(a, n), &got);
-  if (rc == 100 && got < a.RecordLength) rc = 213;
-  if (rc != 0) {
-    EngineError(rc, "Datei:  " + a.FileName + "  [GetDbfRecord]");
-    return false;
+  const std::size_t rl = a.RecordLength;
+  if (a.AheadCount > 0 && a.KnownFileSize >= 0 && n >= a.AheadFirst && n < a.AheadFirst + a.AheadCount) {
+    std::memcpy(a.RecordBuffer.data(), a.Ahead.data() + (n - a.AheadFirst) * rl, rl);
+  } else {
+    // A scan (the record beside the last one read) in an exclusive area reads a window of
+    // whole records in its direction; nobody else writes the file.
+    std::int32_t first = n, count = 1;
+    const std::int32_t window = static_cast<std::int32_t>(std::max<std::size_t>(1, kBufferBytes / rl));
+    if (a.BufferAppends && a.KnownFileSize >= 0 && a.LastRead > 0 &&
+        (n == a.LastRead + 1 || n == a.LastRead - 1)) {
+      if (n > a.LastRead) {
+        count = std::min(window, a.RecordCount - n + 1);
+      } else {
+        first = std::max(1, n - window + 1);
+        count = n - first + 1;
+      }
+    }
+    std::uint8_t* dest = a.RecordBuffer.data();
+    if (count > 1) {
+      a.Ahead.resize(static_cast<std::size_t>(count) * rl);
+      dest = a.Ahead.data();
+    }
+    DropAhead(a);
+    std::size_t got = 0;
+    std::uint16_t rc = ReadAll(a.TableFile, dest, static_cast<std::size_t>(count) * rl,
+                               RecordOffset(a, first), &got);
+    if (count > 1) {
+      // Whole records read; a short read only fails where it cuts record n.
+      const std::int32_t whole = static_cast<std::int32_t>(got / rl);
+      if (rc == 100 && whole > n - first) rc = 0;
+      if (rc == 0) {
+        a.AheadFirst = first;
+        a.AheadCount = whole;
+        std::memcpy(a.RecordBuffer.data(), a.Ahead.data() + (n - first) * rl, rl);
+      } else {
+        got = got > (n - first) * rl ? got - (n - first) * rl : 0;
+      }
+    }
+    if (rc == 100 && got < rl) rc = 213;
+    if (rc != 0) {
+      a.LastRead = 0;
+      EngineError(rc, "Datei:  " + a.FileName + "  [GetDbfRecord]");
+      return false;
+    }
   }
+  a.LastRead = n;
   a.CurrentRecord = n;
   if (a.TransformOn && a.ReadTransform)
     a.ReadTransform(a.RecordBuffer.data() + 1, a.RecordLength - 1u);
@@ -467,8 +527,28 @@ bool Refuse(WorkArea& a, std::uint16_t code, const char* tag) {
   return false;
 }
 
+// Collects the record in an exclusive work area; written out when the buffer is full.
+bool CollectRecord(WorkArea& a) {
+  if (a.RecordCount == INT32_MAX) return Refuse(a, 212, kPutTag);
+  const std::size_t rl = a.RecordLength;
+  if (a.Pending.empty()) {
+    a.PendingFirst = a.RecordCount + 1;
+    a.Pending.reserve(std::max(kBufferBytes, rl + 1));
+    g_collecting.push_back(&a);
+  }
+  const std::size_t at = a.Pending.size();
+  a.Pending.insert(a.Pending.end(), a.RecordBuffer.begin(), a.RecordBuffer.end());
+  if (a.TransformOn && a.WriteTransform) a.WriteTransform(a.Pending.data() + at + 1, rl - 1u);
+  a.RecordCount += 1;
+  a.CurrentRecord = a.RecordCount;
+  a.HeaderState = 3;
+  if (a.Pending.size() + rl + 1 > a.Pending.capacity()) return SettleTable(a);
+  return true;
+}
+
 bool AppendRecord(WorkArea& a) {
   if (IsDbase2(a) && a.RecordCount >= 0xFFFF) return Refuse(a, 212, kPutTag);
+  if (a.BufferAppends && a.KnownFileSize >= 0 && !AreaShared(a)) return CollectRecord(a);
   AppendLockScope lock(a);
   if (!lock.ok()) return Refuse(a, 33, kPutTag);
   const bool shared = AreaShared(a);
@@ -481,18 +561,22 @@ bool AppendRecord(WorkArea& a) {
   const std::int64_t off = RecordOffset(a, count + 1LL);
 
   // What the append overwrites (normally the end mark), to put it back on failure.
-  std::vector<std::uint8_t> saved;
+  const std::size_t rl = a.RecordLength;
+  if (a.Scratch.size() < 2 * rl + 2) a.Scratch.resize(2 * rl + 2);
+  const std::span<std::uint8_t> out(a.Scratch.data(), rl + 1);
+  std::span<std::uint8_t> saved;
   if (size > off) {
-    saved.resize(static_cast<std::size_t>(std::min<std::int64_t>(size - off, a.RecordLength + 1)));
+    saved = std::span(a.Scratch.data() + rl + 1,
+                      static_cast<std::size_t>(std::min<std::int64_t>(size - off, rl + 1)));
     if (saved.size() == 1 && !shared && a.KnownFileSize == size && a.HeaderState == 3) {
       saved[0] = kEndMark;  // our own end mark
     } else if (ReadAll(a.TableFile, saved.data(), saved.size(), off) != 0) {
       return Refuse(a, 100, kPutTag);
     }
   }
-  std::vector<std::uint8_t> out(a.RecordBuffer.begin(), a.RecordBuffer.end());
-  if (a.TransformOn && a.WriteTransform) a.WriteTransform(out.data() + 1, a.RecordLength - 1u);
-  out.push_back(kEndMark);
+  std::copy(a.RecordBuffer.begin(), a.RecordBuffer.end(), out.begin());
+  if (a.TransformOn && a.WriteTransform) a.WriteTransform(out.data() + 1, rl - 1u);
+  out[rl] = kEndMark;
 
   std::array<std::uint8_t, 8> old_head{}, new_head{};
   const std::size_t head_bytes = IsDbase2(a) ? 5 : 7;
@@ -524,7 +608,75 @@ bool AppendRecord(WorkArea& a) {
   return true;
 }
 
+// The collected records with the end mark, then the header's count and date: the count
+// never rises before the records are complete. On failure the file is put back as it was
+// and the collected records are dropped. 0 or the code.
+std::uint16_t WritePending(WorkArea& a) {
+  DropAhead(a);
+  if (a.Pending.empty()) return 0;
+  const std::size_t rl = a.RecordLength;
+  const std::int32_t first = a.PendingFirst;
+  const std::int32_t count = first - 1 + static_cast<std::int32_t>(a.Pending.size() / rl);
+  const std::int64_t off = RecordOffset(a, first);
+  std::int64_t size = a.KnownFileSize >= 0 ? a.KnownFileSize : FileSizeOf(a.TableFile);
+  std::uint16_t rc = size < 0 ? 100 : 0;
+  // What the write covers beyond the last counted record (normally the end mark).
+  std::vector<std::uint8_t>& saved = a.Scratch;
+  if (rc == 0) {
+    saved.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(
+        size - off, 0, static_cast<std::int64_t>(a.Pending.size()) + 1)));
+    if (!saved.empty()) rc = ReadAll(a.TableFile, saved.data(), saved.size(), off);
+  }
+  std::array<std::uint8_t, 8> old_head{}, new_head{};
+  const std::size_t head_bytes = IsDbase2(a) ? 5 : 7;
+  std::copy_n(a.Header.begin(), 8, old_head.begin());
+  new_head = old_head;
+  EncodeDateAndCount(a, count, new_head.data());
+  bool header_written = false;
+  if (rc == 0) {
+    a.Pending.push_back(kEndMark);
+    rc = WriteAll(a.TableFile, a.Pending.data(), a.Pending.size(), off);
+    a.Pending.pop_back();
+  }
+  if (rc == 0) {
+    header_written = true;
+    rc = WriteAll(a.TableFile, new_head.data() + 1, head_bytes, 1);
+  }
+  if (rc == 0) {
+    std::copy_n(new_head.begin(), 8, a.Header.begin());
+    a.KnownFileSize = std::max<std::int64_t>(size, off + static_cast<std::int64_t>(a.Pending.size()) + 1);
+  } else if (size >= 0) {
+    if (header_written) WriteAll(a.TableFile, old_head.data() + 1, head_bytes, 1);
+    Io().FTruncate(a.TableFile, size);
+    if (!saved.empty()) WriteAll(a.TableFile, saved.data(), saved.size(), off);
+    a.RecordCount = first - 1;
+    if (a.CurrentRecord > a.RecordCount) {
+      a.CurrentRecord = a.RecordCount + 1;
+      a.AtEOF = true;
+    }
+  }
+  StopCollecting(a);
+  return rc;
+}
+
 }  // namespace
+
+bool SettleTable(WorkArea& a) {
+  if (const std::uint16_t rc = WritePending(a); rc != 0) return Refuse(a, rc, kPutTag);
+  return true;
+}
+
+void CommitFile(int fd) {
+  for (WorkArea* a : std::vector<WorkArea*>(g_collecting)) {
+    if (a->TableFile == fd && SettleTable(*a)) {
+      if (const std::uint16_t rc = WriteBack(*a); rc != 0)
+        EngineError(rc, "Datei:  " + a->FileName + " [CommitFile]");
+      else
+        a->HeaderState = 1;
+    }
+  }
+  if (fd >= 0 && Io().FSync(fd) != 0) EngineError(OsErrorCode(errno), "[CommitFile]");
+}
 
 bool PutDbfRecord(WorkArea& a, std::int32_t n) {
   if (a.ReadOnly || ModeIsReadOnly(a.FileMode)) return Refuse(a, 5, kPutTag);
@@ -534,11 +686,14 @@ bool PutDbfRecord(WorkArea& a, std::int32_t n) {
     return false;
   }
   if (n > a.RecordCount) return AppendRecord(a);
+  if (!SettleTable(a)) return false;
   const std::int64_t off = RecordOffset(a, n);
-  std::vector<std::uint8_t> old(a.RecordLength);
+  const std::size_t rl = a.RecordLength;
+  if (a.Scratch.size() < 2 * rl + 2) a.Scratch.resize(2 * rl + 2);
+  const std::span<std::uint8_t> old(a.Scratch.data(), rl), out(a.Scratch.data() + rl, rl);
   if (ReadAll(a.TableFile, old.data(), old.size(), off) != 0) return Refuse(a, 100, kPutTag);
-  std::vector<std::uint8_t> out(a.RecordBuffer.begin(), a.RecordBuffer.end());
-  if (a.TransformOn && a.WriteTransform) a.WriteTransform(out.data() + 1, a.RecordLength - 1u);
+  std::copy(a.RecordBuffer.begin(), a.RecordBuffer.end(), out.begin());
+  if (a.TransformOn && a.WriteTransform) a.WriteTransform(out.data() + 1, rl - 1u);
   const std::uint16_t rc = WriteAll(a.TableFile, out.data(), out.size(), off);
   if (rc != 0) {
     WriteAll(a.TableFile, old.data(), old.size(), off);
@@ -559,6 +714,7 @@ bool MarkRecord(WorkArea& a, std::int32_t n) {
                          a.FileName + ")" + tag);
     return false;
   }
+  if (!SettleTable(a)) return false;
   const std::uint16_t rc = WriteAll(a.TableFile, a.RecordBuffer.data(), 1, RecordOffset(a, n));
   if (rc != 0) return Refuse(a, rc, tag);
   if (a.HeaderState != 3) a.HeaderState = 2;
@@ -851,7 +1007,6 @@ std::string BareFileName(std::string_view path) {
 
 std::uint32_t SwapLong(std::uint32_t v) { return __builtin_bswap32(v); }
 std::uint16_t SwapWord(std::uint16_t v) { return __builtin_bswap16(v); }
-void CommitFile(int) {}
 
 void CopyRecordToBuffer(const WorkArea& a, std::uint8_t* dest) {
   dest[0] = a.RecordBuffer[0] == static_cast<std::uint8_t>(kDeletedFlag) ? 1 : 0;
@@ -864,7 +1019,8 @@ void CopyRecordToBuffer(const WorkArea& a, std::uint8_t* dest) {
 }
 
 bool CopyBufferToRecord(WorkArea& a, const std::uint8_t* source, bool keep_unchanged) {
-  std::vector<std::uint8_t> out(a.RecordBuffer);
+  std::vector<std::uint8_t>& out = a.Scratch;
+  out.assign(a.RecordBuffer.begin(), a.RecordBuffer.end());
   out[0] = source[0] ? kDeletedFlag : kValidFlag;
   const std::uint8_t* slot = source + 1;
   std::uint8_t current[256 + 8];
@@ -881,7 +1037,7 @@ bool CopyBufferToRecord(WorkArea& a, const std::uint8_t* source, bool keep_uncha
     }
     slot += SlotSize(f);
   }
-  a.RecordBuffer = std::move(out);
+  std::copy(out.begin(), out.end(), a.RecordBuffer.begin());
   return true;
 }
 

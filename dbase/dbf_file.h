@@ -2,8 +2,9 @@
 // area and reads its header and fields, reads and writes single records and deletion
 // flags, keeps the header's count and date up to date, closes, and creates new tables.
 //
-// Appends are visible to other programs at once: the record and the end mark are written
-// first, then the header's count and date; the count never rises before the record is
+// Appends are visible to other programs at once (an exclusive work area collects them and
+// writes them together): the record and the end mark are written first, then the header's
+// count and date; the count never rises before the record is
 // complete, and a failed write leaves the file as it was. On a table not opened
 // exclusively every header write runs under the append lock, takes the count from the file
 // size (never lowering it) and writes the end mark only at the true end of the file.
@@ -40,6 +41,15 @@ bool CreateDBF(WorkArea& area, std::string_view name, std::span<const FieldDef> 
 bool NewMemoFile(std::string_view name, std::uint8_t kind, std::uint16_t block_size,
                  std::string_view tag);
 
+// Writes out the records an exclusive area collected (records, end mark, then the header's
+// count and date) and forgets the records read ahead. Everything that reads or writes the
+// table file other than through this layer calls it first. False (reported) when the
+// records could not be written: they are gone and the file is as it was before them.
+bool SettleTable(WorkArea& area);
+// Writes out what the area holding file `fd` collected, its header, and forces the file
+// to disk.
+void CommitFile(int fd);
+
 // Records in a file that holds `size` bytes (complete records only).
 std::int32_t RecordsPresent(const WorkArea& area, std::int64_t size);
 // The area's table is shared with other programs (header writes need the append lock).
@@ -56,7 +66,6 @@ std::string FileNameOnly(std::string_view path);
 std::string BareFileName(std::string_view path);
 std::uint32_t SwapLong(std::uint32_t v);
 std::uint16_t SwapWord(std::uint16_t v);
-void CommitFile(int fd);
 
 // Typed record (the current record as native values; layout in typed_record.h).
 void CopyRecordToBuffer(const WorkArea& area, std::uint8_t* dest);

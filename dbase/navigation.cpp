@@ -84,8 +84,9 @@ std::uint16_t RecSize() {
 
 bool dEOF() {
   if (AreaNotOpen("dEOF")) return true;
-  RefreshRecCount();
   WorkArea& a = *Current();
+  // A shared table only grows while we hold it: the count matters only past the known end.
+  if (a.CurrentRecord > a.RecordCount) RefreshRecCount();
   if (a.CurrentRecord > a.RecordCount) a.AtEOF = true;
   if (IndexActive() && IndexHooks.IndexEOF) return IndexHooks.IndexEOF();
   return a.AtEOF;
@@ -284,6 +285,7 @@ void SKIP(std::int32_t n) {
   a.AtBOF = a.AtEOF = false;
   EnterRead(indexed);
   std::int32_t counted = 0;
+  bool counted_anew = false;  // the count is taken at most once per command
   bool passed = false;
   while (counted != n && !passed) {
     std::int32_t r;
@@ -293,8 +295,12 @@ void SKIP(std::int32_t n) {
         r = IndexHooks.FindNextRec();
         passed = r == before;
       } else {
-        RefreshRecCount();
         r = a.CurrentRecord + 1;
+      }
+      if (r > a.RecordCount && !counted_anew && !indexed) {
+        // Past the known end: other programs may have appended since.
+        RefreshRecCount();
+        counted_anew = true;
       }
       if (r > a.RecordCount) {
         passed = true;
@@ -437,7 +443,8 @@ void Append() {
   if (!BufferToRecord(false)) return;
   const bool indexed = IndexActive();
   if (indexed && IndexHooks.LockSemaphoreProc) IndexHooks.LockSemaphoreProc(true);
-  const bool ok = AppendDbfRecord(a);
+  // Index updates read the table: collected records go to the file first.
+  const bool ok = AppendDbfRecord(a) && (!indexed || SettleTable(a));
   RecordToBuffer();
   if (indexed) {
     if (ok && IndexHooks.AppendNewKey) IndexHooks.AppendNewKey();

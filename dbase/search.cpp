@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "dbase/dbf_file.h"
 #include "dbase/dbf_io.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
@@ -45,6 +46,7 @@ void Search(std::string_view text_in, std::uint8_t& field, bool from_start) {
   if (RTrim(text_in).empty()) return;
   if (AreaNotOpen("Search")) return;
   WorkArea& a = *Current();
+  if (!SettleTable(a)) return;
   const std::string text = UpperCaseStr(RTrim(text_in));
   const std::uint8_t wanted = field > a.FieldCount ? 0 : field;
   field = 0;
@@ -90,6 +92,7 @@ void Search(std::string_view text_in, std::uint8_t& field, bool from_start) {
 std::string Peek(std::uint8_t field, std::int32_t record) {
   if (AreaNotOpen("Peek")) return {};
   const WorkArea& a = *Current();
+  if (!SettleTable(*Current())) return {};
   if (record < 1 || field > a.FieldCount || record > a.RecordCount) return {};
   IdleHook();
   const std::size_t offset = field == 0 ? 0 : a.Fields[field - 1].Offset;
@@ -113,6 +116,7 @@ void Poke(std::string_view text, std::uint8_t field, std::int32_t record) {
     return;
   }
   if (record < 1 || field > a.FieldCount || record > a.RecordCount) return;
+  if (!SettleTable(a)) return;
   IdleHook();
   const std::size_t offset = field == 0 ? 0 : a.Fields[field - 1].Offset;
   const std::size_t length = field == 0

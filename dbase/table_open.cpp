@@ -89,6 +89,7 @@ void USE(std::string_view command_in, std::uint8_t* buffer, std::uint16_t size) 
   area->Alias = alias;
   area->IsVirtual = false;
   area->Exclusive = exclusive;
+  area->BufferAppends = exclusive;
   const std::uint32_t typed_size = TypedRecordSizeOf(area->Fields);
   WorkAreas[CurrentArea] = std::move(area);
   WorkArea& a = *Current();
@@ -206,6 +207,7 @@ std::uint16_t ReopenDbf(bool exclusive) {
   WorkArea* a = Current();
   if (a == nullptr) return 6;
   if (a->Exclusive && !DbfEngineState.ReopenedExclusive) return 5;
+  if (!SettleTable(*a)) return DbfEngineConfig.LastErrorCode;
   if (ModeIsReadOnly(a->FileMode) && exclusive && a->LockFile == a->TableFile &&
       DbfEngineConfig.LockingEnabled)
     return 5;
@@ -307,6 +309,7 @@ bool Pack() {
   DbfEngineConfig.LastErrorCode = 0;
   if (AreaNotOpen("Pack")) return false;
   WorkArea& a = *Current();
+  if (!SettleTable(a)) return false;
   RefreshRecCount();  // a shared table may have grown since we last looked
   if (a.RecordCount == 0) return true;
   const bool was_shared = !a.Exclusive;

@@ -78,6 +78,17 @@ struct WorkArea {
   bool ReadOnly = false;
   std::uint64_t Device = 0, Inode = 0;
   std::int64_t KnownFileSize = -1;  // exclusive areas: size after our own last write
+  // Exclusive areas of the work areas collect appended records (from record PendingFirst
+  // on) and write them with one header write; every reader or writer of the file writes
+  // them out first (SettleTable). Reads ahead keep a window of whole records (from record
+  // AheadFirst on), dropped on every write to the table.
+  bool BufferAppends = false;
+  std::vector<std::uint8_t> Pending;
+  std::int32_t PendingFirst = 0;
+  std::vector<std::uint8_t> Ahead;
+  std::int32_t AheadFirst = 0, AheadCount = 0;
+  std::int32_t LastRead = 0;  // the record read last, to tell a scan from single reads
+  std::vector<std::uint8_t> Scratch;
   // The DateFormat the typed record's date texts were written in: an unchanged date is
   // recognised as unchanged even when the format changed since.
   mutable int TypedDateFormat = -1;
