@@ -723,27 +723,6 @@ bool MarkRecord(WorkArea& a, std::int32_t n) {
 
 namespace {
 
-std::vector<std::uint8_t> MemoHeaderBytes(std::string_view table_name, std::uint8_t kind,
-                                          std::uint16_t block_size) {
-  std::vector<std::uint8_t> h;
-  if (kind == kDbase3Memo) {
-    h.assign(513, 0);
-    PutLe32(h.data(), 1);
-    h[512] = kEndMark;
-  } else if (kind == kFoxPro) {
-    h.assign(512, 0);
-    PutBe32(h.data(), 511u / block_size + 1);
-    PutBe16(h.data() + 6, block_size);
-  } else {
-    h.assign(kMemo4HeaderSize, 0);
-    PutLe32(h.data(), 1);
-    const std::string stem = BareFileName(table_name).substr(0, 8);
-    std::memcpy(h.data() + kMemo4OffTableName, stem.data(), stem.size());
-    PutLe16(h.data() + kMemo4OffMark, kMemo4Mark);
-    PutLe16(h.data() + kMemo4OffBlockSize, block_size);
-  }
-  return h;
-}
 
 // The old memo file under its second name, held with the writer lock for as long as the
 // create lives, so that an open meanwhile leaves it alone.
@@ -826,6 +805,28 @@ std::string MemoNameFor(std::string_view name, std::uint8_t kind) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> MemoHeaderBytes(std::string_view table_name, std::uint8_t kind,
+                                          std::uint16_t block_size) {
+  std::vector<std::uint8_t> h;
+  if (kind == kDbase3Memo) {
+    h.assign(513, 0);
+    PutLe32(h.data(), 1);
+    h[512] = kEndMark;
+  } else if (kind == kFoxPro) {
+    h.assign(512, 0);
+    PutBe32(h.data(), 511u / block_size + 1);
+    PutBe16(h.data() + 6, block_size);
+  } else {
+    h.assign(kMemo4HeaderSize, 0);
+    PutLe32(h.data(), 1);
+    const std::string stem = BareFileName(table_name).substr(0, 8);
+    std::memcpy(h.data() + kMemo4OffTableName, stem.data(), stem.size());
+    PutLe16(h.data() + kMemo4OffMark, kMemo4Mark);
+    PutLe16(h.data() + kMemo4OffBlockSize, block_size);
+  }
+  return h;
+}
 
 bool NewMemoFile(std::string_view name, std::uint8_t kind, std::uint16_t block_size,
                  std::string_view tag) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "dbase/table_state.h"
@@ -38,6 +39,9 @@ bool MarkRecord(WorkArea& area, std::int32_t n);
 // Creates the table (and, with memo-like fields, its memo file: both or neither) through
 // new files renamed over the targets; leaves it closed.
 bool CreateDBF(WorkArea& area, std::string_view name, std::span<const FieldDef> defs);
+// The header of an empty memo file of the kind (0x83, 0xF5, else dBASE IV).
+std::vector<std::uint8_t> MemoHeaderBytes(std::string_view table_name, std::uint8_t kind,
+                                          std::uint16_t block_size);
 bool NewMemoFile(std::string_view name, std::uint8_t kind, std::uint16_t block_size,
                  std::string_view tag);
 

@@ -58,6 +58,9 @@ struct TDbfEngineConfig {
   // Memo files.
   std::uint8_t DefaultMemoKind = 0x8B;
   std::uint16_t MemoBlockSize = 512;
+  std::uint8_t MemoWordWrap = 0;
+  std::uint8_t MemoLineWidth = 78;
+  std::uint16_t MemoLineLimit = 1024;
 };
 
 struct TDbfEngineState {

@@ -14,6 +14,7 @@
 #include "cad/talvgraf.h"
 #include "calc/gear_data.h"
 #include "dbase-index/expr_module.h"
+#include "dbase-index/memo_file.h"
 #include "dbase/dataset/tz_fields.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
@@ -38,6 +39,7 @@ void InitAllModules() {
   tz::InitEngineErrors();
   tz::EngineInit();
   tz::InitWorkAreas();
+  tz::InitMemoModule();
   tz::InitExprModule();
   tzds::ApplySystemDateFormat();
 }

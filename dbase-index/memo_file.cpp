@@ -1,0 +1,612 @@
+#include "dbase-index/memo_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "dbase/dbf_file.h"
+#include "dbase/dbf_format.h"
+#include "dbase/dbf_io.h"
+#include "dbase/dbf_lock.h"
+#include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
+#include "dbase/engine_paths.h"
+#include "dbase/engine_str.h"
+#include "dbase/le_bytes.h"
+#include "dbase/new_file.h"
+#include "dbase/table_state.h"
+#include "dbase/work_area.h"
+
+namespace tz {
+
+namespace {
+
+using dbf::kDbase3Memo;
+using dbf::kDbase4Memo;
+using dbf::kFoxPro;
+using dbf::kLevel7Memo;
+
+constexpr std::uint8_t kEof = 0x1A;
+constexpr std::int64_t kMemoLockByte = 10;
+constexpr int kBlockHeader = 8;
+constexpr std::size_t kMaxLineChars = 254;
+
+std::vector<MemoLine> g_lines;
+std::int64_t g_blocks_read = 0;
+
+MemoFileState* StateOf(WorkArea* a) {
+  return a == nullptr ? nullptr : static_cast<MemoFileState*>(a->MemoFile);
+}
+
+std::string RecordTag(const WorkArea* a) {
+  return " Record # " + std::to_string(a == nullptr ? 0 : a->CurrentRecord);
+}
+
+void ReleaseLock(MemoFileState& m) {
+  if (!m.Locked) return;
+  m.Locked = false;
+  if (LockRegion(true, m.Fd, kMemoLockByte, 1) != 0)
+    EngineError(1018, m.Path);
+}
+
+// Releases the memo lock, then raises the error. The caller returns at once: with error
+// handling on, the halt has closed every area and `m` is gone.
+void MemoError(MemoFileState& m, std::uint16_t code, const std::string& text) {
+  if (m.Locked) {
+    m.Locked = false;
+    LockRegion(true, m.Fd, kMemoLockByte, 1);
+  }
+  EngineError(code, text);
+}
+
+bool LockNeeded(const WorkArea& a) {
+  return DbfEngineConfig.LockingEnabled != 0 && AreaShared(a);
+}
+
+// The memo lock: a short wait for another writer, up to ten seconds.
+bool TakeMemoLock(const WorkArea& a, MemoFileState& m) {
+  if (m.Locked || !LockNeeded(a)) return true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int pause_ms = 1;
+  for (;;) {
+    if (LockRegion(false, m.Fd, kMemoLockByte, 1) == 0) {
+      m.Locked = true;
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    pause_ms = std::min(pause_ms * 2, 50);
+  }
+}
+
+std::int64_t BlocksFor(std::int64_t bytes, std::uint16_t block_size) {
+  return (bytes + block_size - 1) / block_size;
+}
+
+// Takes the memo lock and pads the file to a block boundary; the byte position of the next
+// memo, 0 on failure (error raised).
+std::int64_t LockMemoPadAndSeekEOF(WorkArea& a, MemoFileState& m, const std::string& routine) {
+  if (!TakeMemoLock(a, m)) {
+    MemoError(m, 1017, m.Path + " [" + routine + "]");
+    return 0;
+  }
+  const std::int64_t size = FileSizeOf(m.Fd);
+  if (size < 0) {
+    MemoError(m, 100, m.Path + " [LockMemoPadAndSeekEOF]");
+    return 0;
+  }
+  // A new dBASE III file: its end mark at 512 is overwritten by the first memo.
+  if (m.Kind == kDbase3Memo && size == 513) return 512;
+  const std::int64_t end = std::max<std::int64_t>(BlocksFor(size, m.BlockSize), 1) * m.BlockSize;
+  if (end > size) {
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(end - size), 0);
+    if (std::uint16_t rc = WriteAll(m.Fd, zeros.data(), zeros.size(), size); rc != 0) {
+      MemoError(m, rc, m.Path + " [LockMemoPadAndSeekEOF]");
+      return 0;
+    }
+  }
+  return end;
+}
+
+// Next free block from the file size, the dBASE IV block counter, then the lock released.
+bool UpdateMemoHeader(MemoFileState& m) {
+  const std::int64_t size = FileSizeOf(m.Fd);
+  std::uint8_t word[4];
+  const std::uint32_t next = static_cast<std::uint32_t>(BlocksFor(std::max<std::int64_t>(size, 0), m.BlockSize));
+  if (m.Kind == kFoxPro)
+    PutBe32(word, next);
+  else
+    PutLe32(word, next);
+  if (WriteAll(m.Fd, word, 4, 0) != 0) {
+    MemoError(m, 29, m.Path + " [UpdateMemoHeader()]");
+    return false;
+  }
+  if (m.Kind != kDbase3Memo && m.Kind != kFoxPro && g_blocks_read > 0 && size >= 36) {
+    if (ReadAll(m.Fd, word, 4, 32) != 0) {
+      MemoError(m, 30, m.Path + " [UpdateMemoHeader()]");
+      return false;
+    }
+    PutLe32(word, Le32(word) + static_cast<std::uint32_t>(g_blocks_read));
+    if (WriteAll(m.Fd, word, 4, 32) != 0) {
+      MemoError(m, 29, m.Path + " [UpdateMemoHeader()]");
+      return false;
+    }
+    g_blocks_read = 0;
+  }
+  ReleaseLock(m);
+  return true;
+}
+
+// The stored bytes of a memo in the file's form.
+std::vector<std::uint8_t> StoredForm(std::uint8_t kind, std::string_view text) {
+  std::vector<std::uint8_t> out;
+  if (kind == kDbase3Memo) {
+    out.assign(text.begin(), text.end());
+    out.push_back(kEof);
+    out.push_back(kEof);
+    return out;
+  }
+  out.resize(kBlockHeader);
+  if (kind == kFoxPro) {
+    PutBe32(out.data(), 1);
+    PutBe32(out.data() + 4, static_cast<std::uint32_t>(text.size()));
+  } else {
+    out[0] = 0xFF;
+    out[1] = 0xFF;
+    out[2] = 0x08;
+    out[3] = 0x00;
+    PutLe32(out.data() + 4, static_cast<std::uint32_t>(text.size() + kBlockHeader));
+  }
+  out.insert(out.end(), text.begin(), text.end());
+  return out;
+}
+
+// Writes text as a new memo at the end of m; the block number, 0 on failure.
+std::int32_t WriteNewMemo(WorkArea& a, MemoFileState& m, std::string_view text,
+                          const std::string& routine, std::uint16_t write_code,
+                          const std::string& write_tag) {
+  if (a.WriteTransform) {
+    MemoError(m, 1005, m.Path + " [" + routine + "]");
+    return 0;
+  }
+  if (m.Kind == kDbase3Memo && text.find(static_cast<char>(kEof)) != std::string_view::npos) {
+    MemoError(m, 1005, m.Path + " [" + routine + "]");
+    return 0;
+  }
+  const std::int64_t pos = LockMemoPadAndSeekEOF(a, m, routine);
+  if (pos == 0) return 0;
+  const std::int64_t block = pos / m.BlockSize;
+  if (block > INT32_MAX) {
+    MemoError(m, 1005, m.Path + " [" + routine + "]");
+    return 0;
+  }
+  std::vector<std::uint8_t> bytes = StoredForm(m.Kind, text);
+  // dBASE III memos fill their last block with zero bytes.
+  if (m.Kind == kDbase3Memo) bytes.resize(BlocksFor(bytes.size(), m.BlockSize) * m.BlockSize, 0);
+  if (std::uint16_t rc = WriteAll(m.Fd, bytes.data(), bytes.size(), pos); rc != 0) {
+    MemoError(m, write_code != 0 ? write_code : rc, m.Path + write_tag);
+    return 0;
+  }
+  if (!UpdateMemoHeader(m)) return 0;
+  return static_cast<std::int32_t>(block);
+}
+
+// Reads the text of the memo at `block` in m's file, bounded by the file size. False after
+// raising the error.
+bool ReadMemoText(MemoFileState& m, const WorkArea* a, std::int32_t block, std::string& text,
+                  const std::string& tag) {
+  text.clear();
+  const std::int64_t b = block < 0 ? -static_cast<std::int64_t>(block) : block;
+  if (b == 0) return true;
+  const std::int64_t size = FileSizeOf(m.Fd);
+  const std::int64_t pos = b * m.BlockSize;
+  if (size < 0 || pos >= size - 1) {
+    MemoError(m, 1003, m.Path + RecordTag(a) + tag);
+    return false;
+  }
+  std::uint8_t head[kBlockHeader] = {};
+  std::size_t got = 0;
+  ReadAll(m.Fd, head, kBlockHeader, pos, &got);
+  const bool dbase4_head = got == kBlockHeader && head[0] == 0xFF && head[1] == 0xFF &&
+                           head[2] == 0x08 && head[3] == 0x00;
+  std::int64_t start = pos, length = -1;
+  if (m.Kind == kFoxPro || dbase4_head) {
+    if (got != kBlockHeader) {
+      MemoError(m, 30, m.Path);
+      return false;
+    }
+    std::int64_t stored = m.Kind == kFoxPro && !dbase4_head ? Be32(head + 4)
+                                                           : static_cast<std::int64_t>(Le32(head + 4)) - kBlockHeader;
+    start = pos + kBlockHeader;
+    if (stored < 0 || stored > size - start) {
+      MemoError(m, 30, m.Path + RecordTag(a) + tag);
+      return false;
+    }
+    length = stored;
+  } else if (got == 0) {
+    MemoError(m, 30, m.Path);
+    return false;
+  }
+  const std::size_t chunk = std::max<std::size_t>(m.BlockSize, 512);
+  std::vector<char> buf(chunk);
+  std::int64_t at = start;
+  for (;;) {
+    std::size_t want = chunk;
+    if (length >= 0) want = static_cast<std::size_t>(std::min<std::int64_t>(chunk, start + length - at));
+    if (want == 0) break;
+    std::size_t n = 0;
+    ReadAll(m.Fd, buf.data(), want, at, &n);
+    if (n == 0) {
+      if (length >= 0) {
+        MemoError(m, 30, m.Path + tag);
+        return false;
+      }
+      break;
+    }
+    ++g_blocks_read;
+    if (length < 0) {
+      const char* end = static_cast<const char*>(std::memchr(buf.data(), kEof, n));
+      if (end != nullptr) {
+        text.append(buf.data(), static_cast<std::size_t>(end - buf.data()));
+        break;
+      }
+    }
+    text.append(buf.data(), n);
+    at += static_cast<std::int64_t>(n);
+  }
+  return true;
+}
+
+// Cuts a memo's characters into lines of at most `width` characters.
+class LineCutter {
+ public:
+  explicit LineCutter(std::size_t width) : width_(width) {}
+  bool Feed(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<std::uint8_t>(text[i]);
+      if (c == 0x0D || c == 0x8D) {
+        if (!Emit(c)) return false;
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        continue;
+      }
+      if (line_.size() < width_) {
+        line_.push_back(static_cast<char>(c));
+        continue;
+      }
+      // The line is full: wrap after its last blank (the word that did not fit starts the
+      // next line, so joining the lines gives the text back), or cut it.
+      const std::size_t blank = line_.rfind(' ');
+      std::string rest;
+      if (blank != std::string::npos) {
+        rest = line_.substr(blank + 1);
+        line_.resize(blank + 1);
+      }
+      if (!Emit(0)) return false;
+      line_ = rest;
+      line_.push_back(static_cast<char>(c));
+    }
+    return true;
+  }
+  bool Finish() { return line_.empty() || Emit(0); }
+
+ private:
+  bool Emit(std::uint8_t mark) {
+    if (g_lines.size() >= DbfEngineConfig.MemoLineLimit) return false;
+    g_lines.push_back({std::move(line_), mark});
+    line_.clear();
+    return true;
+  }
+  std::size_t width_;
+  std::string line_;
+};
+
+// One open memo file: the share lock of its table's mode.
+std::uint16_t OpenMemoFd(const std::string& path, const WorkArea& a, int& fd) {
+  const bool read_only = a.ReadOnly || (a.FileMode & 0x0F) == 0;
+  fd = ::open(path.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 2 : 5;
+  return 0;
+}
+
+std::string MemoPathFor(const std::string& table_stem, std::uint8_t kind) {
+  return table_stem + "." + MemoFileExt(kind);
+}
+
+}  // namespace
+
+std::uint8_t MemoKindOf(std::uint8_t version) {
+  switch (version) {
+    case kDbase3Memo:
+    case kDbase4Memo:
+    case kLevel7Memo:
+    case kFoxPro:
+      return version;
+    default:
+      return DbfEngineConfig.DefaultMemoKind;
+  }
+}
+
+MemoFileState* CurrentMemo() { return StateOf(Current()); }
+
+std::uint8_t GetMemoType() {
+  WorkArea* a = Current();
+  if (a == nullptr) {
+    EngineError(215, " [GetMemoType]");
+    return DbfEngineConfig.DefaultMemoKind;
+  }
+  return MemoKindOf(a->Header[0]);
+}
+
+bool CreateMemofile(const std::string& path) {
+  return NewMemoFile(path, DbfEngineConfig.DefaultMemoKind, DbfEngineConfig.MemoBlockSize,
+                     "CreateMemofile()");
+}
+
+bool CheckMemoField(std::string_view routine) {
+  WorkArea* a = Current();
+  if (a == nullptr) {
+    EngineError(215, " [" + std::string(routine) + "]");
+    return true;
+  }
+  if (StateOf(a) == nullptr) {
+    EngineError(1019, a->FileName + " No Memo Field [" + std::string(routine) + "]");
+    return true;
+  }
+  return false;
+}
+
+std::uint16_t OpenMemofile(const std::string& table_stem) {
+  WorkArea* a = Current();
+  if (a == nullptr) return 215;
+  const std::uint8_t kind = MemoKindOf(a->Header[0]);
+  const std::string path = MemoPathFor(table_stem, kind);
+  if (StateOf(a) != nullptr) {
+    EngineError(1007, path + " [USE]");
+    return 1007;
+  }
+  auto m = std::make_unique<MemoFileState>();
+  m->Path = path;
+  m->Kind = kind;
+  m->BlockSize = DbfEngineConfig.MemoBlockSize;
+  if (std::uint16_t rc = OpenMemoFd(path, *a, m->Fd); rc != 0) {
+    EngineError(rc, "Memo-Datei nicht gefunden: " + path + " [USE]");
+    return rc;
+  }
+  if (kind == kDbase3Memo) {
+    m->BlockSize = 512;
+  } else {
+    std::uint8_t head[24] = {};
+    std::size_t got = 0;
+    ReadAll(m->Fd, head, sizeof head, 0, &got);
+    if (kind == kFoxPro && got >= 8)
+      m->BlockSize = Be16(head + 6);
+    else if (kind != kFoxPro && got >= 22)
+      m->BlockSize = Le16(head + 20);
+    if (m->BlockSize == 0) m->BlockSize = DbfEngineConfig.MemoBlockSize;
+    if (m->BlockSize == 0) m->BlockSize = 512;
+  }
+  a->MemoFile = m.release();
+  return 0;
+}
+
+void CloseMemofile() {
+  WorkArea* a = Current();
+  MemoFileState* m = StateOf(a);
+  if (m == nullptr) return;
+  a->MemoFile = nullptr;
+  const std::string path = m->Path;
+  if (m->Locked) LockRegion(true, m->Fd, kMemoLockByte, 1);
+  const int rc = m->Fd >= 0 ? ::close(m->Fd) : 0;
+  delete m;
+  if (rc != 0) EngineError(5, path + " [CloseMemofile]");
+}
+
+const std::vector<MemoLine>& MemoLines() { return g_lines; }
+
+bool GetMemo(std::int32_t block) {
+  g_lines.clear();
+  g_blocks_read = 0;
+  WorkArea* a = Current();
+  if (CheckMemoField("GetMemo")) return false;
+  MemoFileState& m = *StateOf(a);
+  std::string text;
+  if (!ReadMemoText(m, a, block, text, " [GetMemo]")) return false;
+  const std::size_t width = DbfEngineConfig.MemoWordWrap
+                                ? std::clamp<std::size_t>(DbfEngineConfig.MemoLineWidth + 1u, 1, kMaxLineChars)
+                                : kMaxLineChars;
+  LineCutter cut(width);
+  if (!cut.Feed(text) || !cut.Finish()) {
+    g_lines.clear();
+    MemoError(m, 217, "Reading memo field in " + m.Path);
+    return false;
+  }
+  return true;
+}
+
+std::int32_t AddMemo(std::string_view text) {
+  if (CheckMemoField("AddMemo")) return 0;
+  WorkArea* a = Current();
+  MemoFileState& m = *StateOf(a);
+  const std::string t = RTrim(text);
+  if (t.empty()) return 0;
+  return WriteNewMemo(*a, m, t, "AddMemo()", 0, " [AddMemo]");
+}
+
+std::int32_t CopyMemoFrom(std::uint8_t source_area, std::int32_t block) {
+  if (block == 0) return 0;
+  if (CheckMemoField("CopyMemo()")) return 0;
+  WorkArea* a = Current();
+  MemoFileState& m = *StateOf(a);
+  WorkArea* source =
+      source_area < WorkAreas.size() ? WorkAreas[source_area].get() : nullptr;
+  MemoFileState* sm = StateOf(source);
+  if (sm == nullptr) {
+    EngineError(1019, (source ? source->FileName : std::string()) + " No Memo Field [AppendFrom/CopyTo]");
+    return 0;
+  }
+  std::string text;
+  if (!ReadMemoText(*sm, source, block, text, " [AppendFrom/CopyTo]")) return 0;
+  if (text.empty()) return 0;
+  return WriteNewMemo(*a, m, text, "CopyMemo()", 1005, " [AppendFrom/CopyTo]");
+}
+
+bool AssignMemo(std::int32_t block, MemoTextReader& reader) {
+  if (CheckMemoField("AssignMemo")) return false;
+  if (!GetMemo(block)) return false;
+  // The reader owns its lines: nothing points into the area or the shared line table.
+  auto lines = std::make_shared<std::vector<MemoLine>>(std::move(g_lines));
+  g_lines.clear();
+  auto next = std::make_shared<std::size_t>(0);
+  reader.ReadLine = [lines, next](std::string& out) {
+    if (*next >= lines->size()) return false;
+    out.clear();
+    while (*next < lines->size()) {
+      const MemoLine& l = (*lines)[(*next)++];
+      if (l.Mark == 0x0D) {
+        out.append(l.Text, 0, std::min<std::size_t>(l.Text.size(), kMaxLineChars - 1));
+        break;
+      }
+      out += l.Text;
+    }
+    return true;
+  };
+  reader.Close = [lines] { lines->clear(); };
+  return true;
+}
+
+bool PackMemofile() {
+  if (CheckMemoField("PackMemofile")) return false;
+  WorkArea* a = Current();
+  MemoFileState& m = *StateOf(a);
+  const std::string path = m.Path;
+  NewFile out;
+  if (std::uint16_t rc = out.Create(path); rc != 0) {
+    MemoError(m, rc, path + " [PackMemofile]");
+    return false;
+  }
+  // The empty file of this kind; a new dBASE III file's end mark is overwritten by the first memo.
+  std::vector<std::uint8_t> header = MemoHeaderBytes(a->FileName, m.Kind, m.BlockSize);
+  if (m.Kind == kDbase3Memo) header.resize(512);
+  std::int64_t end = BlocksFor(static_cast<std::int64_t>(header.size()), m.BlockSize) * m.BlockSize;
+  header.resize(static_cast<std::size_t>(end), 0);
+  if (std::uint16_t rc = out.WriteAt(header.data(), header.size(), 0); rc != 0) {
+    MemoError(m, 1005, path);
+    return false;
+  }
+  // New references, in record order; written into the table only after the new file is in place.
+  struct Ref {
+    std::int32_t record;
+    std::uint16_t offset;
+    std::int32_t block;
+  };
+  std::vector<Ref> refs;
+  std::vector<std::uint8_t> rec(a->RecordLength);
+  for (std::int32_t r = 1; r <= a->RecordCount; ++r) {
+    const std::int64_t at = a->HeaderLength + static_cast<std::int64_t>(r - 1) * a->RecordLength;
+    if (std::uint16_t rc = ReadAll(a->TableFile, rec.data(), rec.size(), at); rc != 0) {
+      MemoError(m, rc, path + " [PackMemo]");
+      return false;
+    }
+    for (const FieldEntry& f : a->Fields) {
+      if (f.Type != 'M' || f.Offset + f.Length > rec.size()) continue;
+      const std::string field(reinterpret_cast<const char*>(rec.data() + f.Offset), f.Length);
+      const std::int64_t old = std::llabs(StrToIntClean(AllTrim(field)));
+      if (old == 0 || old > INT32_MAX) continue;
+      std::string text;
+      const std::int32_t saved = a->CurrentRecord;
+      a->CurrentRecord = r;
+      const std::int64_t size = FileSizeOf(m.Fd);
+      bool ok = true;
+      if (old * m.BlockSize >= size - 1) {
+        EngineError(1003, path + " Memo block # " + std::to_string(old) + " Record # " +
+                              std::to_string(r) + " [PackMemo]");
+        ok = false;
+      } else {
+        ok = ReadMemoText(m, a, static_cast<std::int32_t>(old), text, " [PackMemo]");
+      }
+      a->CurrentRecord = saved;
+      std::int32_t block = 0;
+      if (ok && !text.empty()) {
+        std::vector<std::uint8_t> bytes = StoredForm(m.Kind, text);
+        bytes.resize(BlocksFor(bytes.size(), m.BlockSize) * m.BlockSize, 0);
+        if (std::uint16_t rc = out.WriteAt(bytes.data(), bytes.size(), end); rc != 0) {
+          MemoError(m, 1005, path);
+          return false;
+        }
+        block = static_cast<std::int32_t>(end / m.BlockSize);
+        end += static_cast<std::int64_t>(bytes.size());
+      }
+      refs.push_back({r, f.Offset, block});
+    }
+  }
+  std::uint8_t word[4];
+  const auto next = static_cast<std::uint32_t>(end / m.BlockSize);
+  if (m.Kind == kFoxPro)
+    PutBe32(word, next);
+  else
+    PutLe32(word, next);
+  if (out.WriteAt(word, 4, 0) != 0) {
+    MemoError(m, 29, path + " [PackMemo]");
+    return false;
+  }
+  int fd = -1;
+  if (std::uint16_t rc = out.CommitKeepingOpen(fd); rc != 0) {
+    MemoError(m, rc, "Memo-Datei nicht gefunden: " + path + " [PackMemofile]");
+    return false;
+  }
+  ::close(m.Fd);
+  m.Fd = fd;
+  m.Locked = false;
+  for (const Ref& ref : refs) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%10d", ref.block == 0 ? 0 : ref.block);
+    std::string field = ref.block == 0 ? std::string(10, ' ') : std::string(digits);
+    const std::int64_t at = a->HeaderLength + static_cast<std::int64_t>(ref.record - 1) * a->RecordLength + ref.offset;
+    if (std::uint16_t rc = WriteAll(a->TableFile, field.data(), 10, at); rc != 0) {
+      EngineError(rc, a->FileName + " [PackMemo]");
+      return false;
+    }
+  }
+  if (a->CurrentRecord > 0 && a->CurrentRecord <= a->RecordCount) {
+    if (GetDbfRecord(*a, a->CurrentRecord)) RecordToBuffer();
+  }
+  return true;
+}
+
+void ZapMemofile() {
+  WorkArea* a = Current();
+  MemoFileState* m = StateOf(a);
+  if (m == nullptr) return;
+  const std::string path = m->Path;
+  const std::uint8_t kind = m->Kind;
+  const std::uint16_t block_size = m->BlockSize;
+  CloseMemofile();
+  if (!NewMemoFile(path, kind, block_size, "CreateMemofile()")) return;
+  OpenMemofile(StripExt(path));
+}
+
+void InitMemoModule() {
+  g_lines.clear();
+  g_blocks_read = 0;
+  MemoHooks.AssignMemo = [](std::int32_t block, MemoTextReader& reader) {
+    return AssignMemo(block, reader);
+  };
+  MemoHooks.PackMemofile = [] { return PackMemofile(); };
+  MemoHooks.OpenMemofile = [](const std::string& stem) { return OpenMemofile(stem); };
+  MemoHooks.CloseMemofile = [] { CloseMemofile(); };
+  MemoHooks.CopyMemoFrom = [](std::uint8_t area, std::int32_t block) {
+    return CopyMemoFrom(area, block);
+  };
+  MemoHooks.ZapMemofile = [] { ZapMemofile(); };
+  MemoHooks.AddMemo = [](const std::string& text) { return AddMemo(text); };
+}
+
+}  // namespace tz

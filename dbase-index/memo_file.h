@@ -1,0 +1,60 @@
+// Memo files beside tables: the dBASE III, dBASE IV and FoxPro forms, opened and closed with
+// their table, read as lines, new memos added at the end, memos copied between tables and the
+// file compacted when the table is packed. The work-area layer reaches this module only
+// through MemoHooks (InitMemoModule fills them).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbase/engine_hooks.h"
+
+namespace tz {
+
+// One memo file, owned by its work area (WorkArea::MemoFile) from USE to close.
+struct MemoFileState {
+  int Fd = -1;
+  std::string Path;
+  std::uint8_t Kind = 0x8B;
+  std::uint16_t BlockSize = 512;
+  bool Locked = false;
+};
+
+// One line of a memo read by GetMemo: its text and how it ended (0x0D carriage return, 0x8D
+// soft return, 0 wrapped or last).
+struct MemoLine {
+  std::string Text;
+  std::uint8_t Mark = 0;
+};
+
+// Memo kind of a table's version byte (0x83, 0x8B, 0x8C, 0xF5; anything else the default).
+std::uint8_t MemoKindOf(std::uint8_t version);
+// The current area's memo file, nullptr when it has none.
+MemoFileState* CurrentMemo();
+std::uint8_t GetMemoType();
+bool CreateMemofile(const std::string& path);
+
+std::uint16_t OpenMemofile(const std::string& table_stem);
+void CloseMemofile();
+
+// Reads the memo of `block` (its magnitude) into the line table; block 0 is an empty memo.
+bool GetMemo(std::int32_t block);
+const std::vector<MemoLine>& MemoLines();
+
+// Stores text as a new memo; its block number, 0 when nothing was stored.
+std::int32_t AddMemo(std::string_view text);
+// Copies the memo of `block` in the source area's memo file into the current area's one.
+std::int32_t CopyMemoFrom(std::uint8_t source_area, std::int32_t block);
+bool PackMemofile();
+void ZapMemofile();
+// Attaches the memo of `block` for reading by lines; wrapped lines are joined.
+bool AssignMemo(std::int32_t block, MemoTextReader& reader);
+
+// True (after raising the error) when the current area has no table or no memo file.
+bool CheckMemoField(std::string_view routine);
+
+void InitMemoModule();
+
+}  // namespace tz

@@ -1,0 +1,276 @@
+#include "dbase-index/memo_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../dbase/table_fixture.h"
+#include "dbase/dbf_file.h"
+#include "dbase/table_open.h"
+#include "dbase/navigation.h"
+#include "dbase/record_lock.h"
+#include "dbase/search.h"
+#include "dbase/transfer.h"
+#include "dbase/work_area.h"
+#include "dbase/engine_str.h"
+
+namespace {
+
+using tz_test::Bytes;
+using tz_test::ReadFileBytes;
+using tz_test::WriteFileBytes;
+
+std::uint32_t Le32At(const Bytes& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint32_t Be32At(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+}
+
+class MemoTest : public tz_test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    tz::InitMemoModule();
+  }
+  // A table with one character and one memo field, its records' references as given, and a
+  // new memo file of the table's kind.
+  std::string Table(std::uint8_t version, const std::string& name,
+                    const std::vector<std::string>& refs = {}) {
+    std::vector<std::string> records;
+    for (const auto& r : refs) records.push_back(" abc" + std::string(10 - r.size(), ' ') + r);
+    const std::string path = Path(name + ".dbf");
+    WriteFileBytes(path, tz_test::MakeTable(version, {{"A", 'C', 3, 0}, {"M", 'M', 10, 0}}, records));
+    EXPECT_TRUE(tz::NewMemoFile(Path(name), tz::MemoKindOf(version), 512, "test"));
+    return path;
+  }
+  std::string MemoPath(std::uint8_t version, const std::string& name) {
+    return Path(name + (version == 0xF5 ? ".fpt" : ".dbt"));
+  }
+};
+
+std::string Text(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + i % 26));
+  return s;
+}
+
+// Stored bytes from the file layouts: dBASE III text and two end marks filling whole blocks;
+// dBASE IV 0xFF 0xFF 0x08 0x00 and the length + 8; FoxPro type 1 and the length, big-endian.
+TEST_F(MemoTest, AddMemoWritesEachKindAtBlockBoundaries) {
+  struct Case {
+    std::uint8_t version;
+    std::size_t length;
+    std::uint32_t next_free;  // header after the add
+  };
+  const Case cases[] = {{0x83, 510, 2}, {0x83, 511, 3}, {0x83, 5000, 11},
+                        {0x8B, 504, 2}, {0x8B, 505, 3}, {0x8B, 5000, 11},
+                        {0xF5, 504, 2}, {0xF5, 505, 3}, {0xF5, 5000, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + "/" + std::to_string(c.length));
+    const std::string name = "t" + std::to_string(c.version) + "_" + std::to_string(c.length);
+    tz::USE(Table(c.version, name), nullptr, 0);
+    ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0);
+    const std::string text = Text(c.length);
+    EXPECT_EQ(tz::AddMemo(text + "   "), 1);
+    tz::CloseArea();
+    const Bytes b = ReadFileBytes(MemoPath(c.version, name));
+    const Bytes body(b.begin() + 512, b.end());
+    if (c.version == 0x83) {
+      EXPECT_EQ(Le32At(b, 0), c.next_free);
+      ASSERT_EQ(b.size(), 512u * c.next_free);
+      EXPECT_EQ(std::string(body.begin(), body.begin() + c.length), text);
+      EXPECT_EQ(body[c.length], 0x1A);
+      EXPECT_EQ(body[c.length + 1], 0x1A);
+      for (std::size_t i = c.length + 2; i < body.size(); ++i) ASSERT_EQ(body[i], 0) << i;
+    } else {
+      ASSERT_EQ(b.size(), 512 + 8 + c.length);
+      if (c.version == 0xF5) {
+        EXPECT_EQ(Be32At(b, 0), c.next_free);
+        EXPECT_EQ(Be32At(body, 0), 1u);
+        EXPECT_EQ(Be32At(body, 4), c.length);
+      } else {
+        EXPECT_EQ(Le32At(b, 0), c.next_free);
+        EXPECT_EQ(Bytes(body.begin(), body.begin() + 4), (Bytes{0xFF, 0xFF, 0x08, 0x00}));
+        EXPECT_EQ(Le32At(body, 4), c.length + 8);
+      }
+      EXPECT_EQ(std::string(body.begin() + 8, body.end()), text);
+    }
+  }
+}
+
+TEST_F(MemoTest, EmptyTextStoresNothing) {
+  const std::string table = Table(0x8B, "e");
+  const Bytes before = ReadFileBytes(MemoPath(0x8B, "e"));
+  tz::USE(table, nullptr, 0);
+  EXPECT_EQ(tz::AddMemo("    "), 0);
+  tz::CloseArea();
+  EXPECT_EQ(ReadFileBytes(MemoPath(0x8B, "e")), before);
+}
+
+TEST_F(MemoTest, SecondMemoStartsAtPaddedEndAndBothReadBack) {
+  for (std::uint8_t v : {std::uint8_t{0x83}, std::uint8_t{0x8B}, std::uint8_t{0xF5}}) {
+    SCOPED_TRACE(v);
+    const std::string name = "two" + std::to_string(v);
+    tz::USE(Table(v, name), nullptr, 0);
+    // Code page 437 umlauts and a CR LF line end.
+    const std::string first = "Zahnr\x84" "der\r\nM\x94glich";
+    EXPECT_EQ(tz::AddMemo(first), 1);
+    EXPECT_EQ(tz::AddMemo("zwei"), 2);
+    ASSERT_TRUE(tz::GetMemo(1));
+    ASSERT_EQ(tz::MemoLines().size(), 2u);
+    EXPECT_EQ(tz::MemoLines()[0].Text, "Zahnr\x84" "der");
+    EXPECT_EQ(tz::MemoLines()[0].Mark, 0x0D);
+    EXPECT_EQ(tz::MemoLines()[1].Text, "M\x94glich");
+    ASSERT_TRUE(tz::GetMemo(-2));  // a negative reference is read by its magnitude
+    ASSERT_EQ(tz::MemoLines().size(), 1u);
+    EXPECT_EQ(tz::MemoLines()[0].Text, "zwei");
+    tz::CloseArea();
+  }
+}
+
+TEST_F(MemoTest, GetMemoWrapsAndRefusesBadBlocks) {
+  const std::string table = Table(0x8B, "w");
+  tz::USE(table, nullptr, 0);
+  std::string para;
+  for (int i = 0; i < 40; ++i) para += "abcd ";  // 200 characters, no line end
+  ASSERT_EQ(tz::AddMemo(para), 1);
+
+  tz::DbfEngineConfig.MemoWordWrap = 1;
+  ASSERT_TRUE(tz::GetMemo(1));
+  ASSERT_EQ(tz::MemoLines().size(), 3u);
+  std::string joined;
+  for (const auto& l : tz::MemoLines()) {
+    EXPECT_LE(l.Text.size(), 79u);
+    EXPECT_EQ(l.Mark, 0);
+    joined += l.Text;
+  }
+  EXPECT_EQ(joined, tz::RTrim(para));
+  EXPECT_EQ(tz::MemoLines()[1].Text.substr(0, 4), "abcd");  // wrapped at a blank
+
+  tz::DbfEngineConfig.MemoWordWrap = 0;
+  ASSERT_TRUE(tz::GetMemo(1));
+  EXPECT_EQ(tz::MemoLines().size(), 1u);
+
+  ASSERT_TRUE(tz::GetMemo(0));
+  EXPECT_TRUE(tz::MemoLines().empty());
+
+  EXPECT_FALSE(tz::GetMemo(2));
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 1003);
+  tz::CloseArea();
+
+  // A stored length past the end of the file.
+  Bytes b = ReadFileBytes(MemoPath(0x8B, "w"));
+  tz_test::Put32(b, 512 + 4, 100000);
+  WriteFileBytes(MemoPath(0x8B, "w"), b);
+  tz::DbfEngineConfig.LastErrorCode = 0;
+  tz::USE(table, nullptr, 0);
+  EXPECT_FALSE(tz::GetMemo(1));
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 30);
+  tz::CloseArea();
+}
+
+TEST_F(MemoTest, TooManyLinesIs217) {
+  tz::USE(Table(0x8B, "many"), nullptr, 0);
+  std::string text;
+  for (int i = 0; i < 1030; ++i) text += "x\r\n";
+  ASSERT_NE(tz::AddMemo(text), 0);
+  EXPECT_FALSE(tz::GetMemo(1));
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 217);
+  tz::CloseArea();
+}
+
+TEST_F(MemoTest, AssignMemoJoinsWrappedLinesAndLocateFindsText) {
+  tz::USE(Table(0x83, "loc"), nullptr, 0);
+  ASSERT_EQ(tz::AddMemo("erste Zeile\r\nzweite"), 1);
+  tz::MemoTextReader reader;
+  ASSERT_TRUE(tz::MemoHooks.AssignMemo(1, reader));
+  std::string line;
+  std::vector<std::string> got;
+  while (reader.ReadLine(line)) got.push_back(line);
+  reader.Close();
+  EXPECT_EQ(got, (std::vector<std::string>{"erste Zeile", "zweite"}));
+  tz::CloseArea();
+}
+
+TEST_F(MemoTest, CopyFromDbase3IntoFoxProWritesBlockHeaderWithoutEndMark) {
+  tz::Select(1);
+  tz::USE(Table(0x83, "src"), nullptr, 0);
+  ASSERT_EQ(tz::AddMemo("Getriebe"), 1);
+  tz::Select(2);
+  tz::USE(Table(0xF5, "dst"), nullptr, 0);
+  EXPECT_EQ(tz::CopyMemoFrom(1, 1), 1);
+  tz::CloseArea();
+  const Bytes b = ReadFileBytes(MemoPath(0xF5, "dst"));
+  ASSERT_EQ(b.size(), 512u + 8 + 8);
+  EXPECT_EQ(Be32At(b, 512), 1u);
+  EXPECT_EQ(Be32At(b, 516), 8u);
+  EXPECT_EQ(std::string(b.begin() + 520, b.end()), "Getriebe");
+}
+
+TEST_F(MemoTest, AppendFromCharacterIntoMemoStoresTheText) {
+  const std::string src = Path("chars.dbf");
+  WriteFileBytes(src, tz_test::MakeTable(0x03, {{"A", 'C', 3, 0}, {"M", 'C', 10, 0}},
+                                         {" abcRitzel    ", " defRad       "}));
+  tz::USE(Table(0x8B, "target"), nullptr, 0);
+  ASSERT_TRUE(tz::FLock());
+  tz::AppendFrom(src, nullptr);
+  ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0) << tz::GetErrorMessage();
+  ASSERT_EQ(tz::Current()->RecordCount, 2);
+  std::vector<std::string> texts;
+  for (int r = 1; r <= 2; ++r) {
+    const std::int64_t block = tz::StrToIntClean(tz::Peek(2, r));
+    ASSERT_TRUE(tz::GetMemo(static_cast<std::int32_t>(block)));
+    texts.push_back(tz::MemoLines().at(0).Text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Ritzel", "Rad"}));
+  tz::CloseArea();
+}
+
+// Records reference blocks 5, 2 and 9: the packed file holds them in record order.
+TEST_F(MemoTest, PackCopiesLiveMemosInRecordOrder) {
+  const std::string table = Table(0x83, "pk", {"5", "2", "9"});
+  Bytes memo(512 * 10, 0);
+  tz_test::Put32(memo, 0, 10);
+  for (int block : {2, 5, 9}) {
+    const std::string t = "memo" + std::to_string(block);
+    std::copy(t.begin(), t.end(), memo.begin() + 512 * block);
+    memo[512 * block + t.size()] = 0x1A;
+  }
+  WriteFileBytes(MemoPath(0x83, "pk"), memo);
+  tz::USE(table, nullptr, 0);
+  ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0);
+  ASSERT_TRUE(tz::Pack());
+  tz::CloseArea();
+  const Bytes t = ReadFileBytes(table);
+  const std::size_t hl = 32 + 64 + 1;
+  for (int r = 0; r < 3; ++r)
+    EXPECT_EQ(std::string(t.begin() + hl + 14 * r + 4, t.begin() + hl + 14 * r + 14),
+              "         " + std::to_string(r + 1));
+  const Bytes m = ReadFileBytes(MemoPath(0x83, "pk"));
+  ASSERT_EQ(m.size(), 512u * 4);
+  EXPECT_EQ(Le32At(m, 0), 4u);
+  const char* expect[] = {"memo5", "memo2", "memo9"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(std::string(m.begin() + 512 * (i + 1), m.begin() + 512 * (i + 1) + 5), expect[i]);
+    EXPECT_EQ(m[512 * (i + 1) + 5], 0x1A);
+  }
+}
+
+TEST_F(MemoTest, Dbase3RefusesEndMarkInData) {
+  tz::USE(Table(0x83, "eof"), nullptr, 0);
+  EXPECT_EQ(tz::AddMemo(std::string("a\x1A" "b")), 0);
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 1005);
+  tz::CloseArea();
+}
+
+TEST_F(MemoTest, MissingMemoFileFailsUse) {
+  const std::string path = Path("nomemo.dbf");
+  WriteFileBytes(path, tz_test::MakeTable(0x8B, {{"M", 'M', 10, 0}}, {}));
+  tz::USE(path, nullptr, 0);
+  EXPECT_NE(tz::DbfEngineConfig.LastErrorCode, 0);
+  EXPECT_EQ(tz::Current(), nullptr);
+}
+
+}  // namespace
