@@ -19,3 +19,10 @@ add_test(NAME ndx_verify_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_ndx_verify ${PROJECT_SOURCE_DIR}/fuzz/make_ndx_seeds.py)
 set_tests_properties(ndx_verify_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+
+# Memo files read and written by python3-dbfread and python3-dbf.
+add_executable(memo_peer_tool ${CMAKE_CURRENT_LIST_DIR}/peer/memo_peer_tool.cpp)
+target_link_libraries(memo_peer_tool PRIVATE dbase_index)
+add_test(NAME memo_peers
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/memo_peers.py
+                 $<TARGET_FILE:memo_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/memo_peers)

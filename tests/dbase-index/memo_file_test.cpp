@@ -225,6 +225,9 @@ TEST_F(MemoTest, AppendFromCharacterIntoMemoStoresTheText) {
     texts.push_back(tz::MemoLines().at(0).Text);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"Ritzel", "Rad"}));
+  // Locate reads memos through the same hooks.
+  EXPECT_TRUE(tz::Locate("M", std::string("rad"), true, false));
+  EXPECT_EQ(tz::Current()->CurrentRecord, 2);
   tz::CloseArea();
 }
 

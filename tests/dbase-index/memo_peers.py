@@ -1,0 +1,81 @@
+"""Memo files against python3-dbfread and python3-dbf: every memo we write reads there, and
+memos the peer writes read here, also after we added one."""
+import os
+import shutil
+import subprocess
+import sys
+
+import dbf
+import dbfread
+
+TOOL, WORK = sys.argv[1], sys.argv[2]
+shutil.rmtree(WORK, ignore_errors=True)
+os.makedirs(WORK)
+
+
+def letters(n):
+    return bytes(ord('a') + i % 26 for i in range(n))
+
+
+TEXTS = [b"kurz", letters(504), letters(505), letters(510), letters(511), letters(5000),
+         b"Zahnr\x84der\r\nM\x94glichkeit \x81ber\r\nEnde"]
+failures = []
+
+
+def check(cond, what):
+    if not cond:
+        failures.append(what)
+
+
+def tool(*args):
+    return subprocess.run([TOOL, *args], check=True, capture_output=True).stdout.decode()
+
+
+texts_file = os.path.join(WORK, "texts.txt")
+with open(texts_file, "w") as f:
+    for t in TEXTS:
+        f.write(t.hex() + "\n")
+
+# Ours, read by the peers.
+for version, name in ((0x83, "d3"), (0x8B, "d4"), (0xF5, "fox")):
+    path = os.path.join(WORK, name + ".dbf")
+    tool("write", path, "%x" % version, texts_file)
+    got = [r["NOTE"].encode("cp437") for r in dbfread.DBF(path, encoding="cp437")]
+    check(len(got) == len(TEXTS), name + ": dbfread record count")
+    for want, have in zip(TEXTS, got):
+        # dbfread counts the dBASE IV block header in the length: 8 bytes too many.
+        ok = have[:len(want)] == want if version == 0x8B else have == want
+        check(ok, "%s: dbfread memo %r..." % (name, want[:12]))
+    if version != 0x8B:  # python3-dbf refuses 0x8B tables
+        table = dbf.Table(path, codepage="cp437")
+        with table.open(dbf.READ_ONLY):
+            have = [bytes(r.note, "cp437") if isinstance(r.note, str) else bytes(r.note)
+                    for r in table]
+        check(have == TEXTS, name + ": python3-dbf memos")
+
+# The peer's, read here; then we add one and the peer reads all again.
+for kind, name, size in (("db3", "p3", 512), ("fp", "pfox", 128)):
+    path = os.path.join(WORK, name + ".dbf")
+    kwargs = {"dbf_type": kind, "codepage": "cp437"}
+    if kind == "fp":
+        kwargs["memo_size"] = size
+    table = dbf.Table(path, "name C(10); note M", **kwargs)
+    peer_texts = ["eins", "zwei " * 60, "drei\r\nvier"]
+    with table.open(dbf.READ_WRITE):
+        for i, t in enumerate(peer_texts):
+            table.append(("r%d" % i, t))
+    table.close()
+    ours = [bytes.fromhex(line).decode("cp437") for line in tool("dump", path).split()]
+    check([t.rstrip() for t in ours] == [t.rstrip() for t in peer_texts], name + ": read here")
+    added = "neu\r\nzeile"
+    tool("add", path, added.encode("cp437").hex())
+    table = dbf.Table(path, codepage="cp437")
+    with table.open(dbf.READ_ONLY):
+        have = [r.note.rstrip() for r in table]
+    check(have == [t.rstrip() for t in peer_texts + [added]], name + ": peer reads all again")
+    have = [r["NOTE"].rstrip() for r in dbfread.DBF(path, encoding="cp437")]
+    check(have == [t.rstrip() for t in peer_texts + [added]], name + ": dbfread reads all again")
+
+for f in failures:
+    print("FAIL:", f)
+sys.exit(1 if failures else 0)
