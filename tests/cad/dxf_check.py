@@ -6,6 +6,7 @@ layer, layer names and colours, the extents, the texts and the decimals of the r
   dxf_check.py FILE.dxf KIND MONO DECIMALS TEXTMODE
 """
 import collections
+import math
 import re
 import sys
 
@@ -86,6 +87,23 @@ def main():
     block = doc.blocks.get("MARK")
     if block is None or sorted(e.dxftype() for e in block) != ["CIRCLE", "LINE"]:
         fail("block MARK")
+
+    # The insert places the block's geometry where the screen draws it: at (200, 120),
+    # turned by 30 degrees and scaled by 2.
+
+    inserts = list(msp.query("INSERT"))
+    placed = sorted(inserts[0].virtual_entities(), key=lambda e: e.dxftype())
+    if [e.dxftype() for e in placed] != ["CIRCLE", "LINE"]:
+        fail("insert of MARK gives %s" % [e.dxftype() for e in placed])
+    circle, line = placed
+    c, s = math.cos(math.radians(30)), math.sin(math.radians(30))
+    ends = sorted([(round(p.x, 6), round(p.y, 6)) for p in (line.dxf.start, line.dxf.end)])
+    want_ends = sorted([(round(200 + 2 * c * d, 6), round(120 + 2 * s * d, 6)) for d in (-1, 1)])
+    if any(abs(a - b) > 1e-4 for p, q in zip(ends, want_ends) for a, b in zip(p, q)):
+        fail("placed line %s, expected %s" % (ends, want_ends))
+    if abs(circle.dxf.center.x - 200) > 1e-4 or abs(circle.dxf.center.y - 120) > 1e-4 or \
+            abs(circle.dxf.radius - 1) > 1e-4:
+        fail("placed circle %s r %s" % (circle.dxf.center, circle.dxf.radius))
 
     # Every real of a coordinate group has exactly the configured decimals and a point.
     with open(path, "rb") as f:
