@@ -90,7 +90,6 @@ def main():
 
     # The insert places the block's geometry where the screen draws it: at (200, 120),
     # turned by 30 degrees and scaled by 2.
-
     inserts = list(msp.query("INSERT"))
     placed = sorted(inserts[0].virtual_entities(), key=lambda e: e.dxftype())
     if [e.dxftype() for e in placed] != ["CIRCLE", "LINE"]:
