@@ -67,6 +67,34 @@ int CompareTexts(std::string_view a, std::string_view b) {
 
 int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
+// Whether a comparison opcode (of any operand type) holds for a three-way result.
+bool ComparisonHolds(int opcode, int cmp) {
+  switch (opcode) {
+    case kOpEqNN:
+    case kOpEqDD:
+    case kOpEqCC:
+      return cmp == 0;
+    case kOpGtNN:
+    case kOpGtDD:
+    case kOpGtCC:
+      return cmp > 0;
+    case kOpLtNN:
+    case kOpLtDD:
+    case kOpLtCC:
+      return cmp < 0;
+    case kOpNeNN:
+    case kOpNeDD:
+    case kOpNeCC:
+      return cmp != 0;
+    case kOpLeNN:
+    case kOpLeDD:
+    case kOpLeCC:
+      return cmp <= 0;
+    default:
+      return cmp >= 0;
+  }
+}
+
 // A date's calendar parts; nothing for the blank date and outside the calendar.
 bool DateParts(double day, CalendarDate& out) {
   const auto d = DayNumberToDate(day);
@@ -259,26 +287,7 @@ void RunOperation(ExprMachine& m, const CodeInstruction& c) {
     case kOpGeCC: {
       const std::string_view b = m.PopText();
       const std::string_view a = m.PopText();
-      const int cmp = CompareTexts(a, b);
-      bool r = false;
-      switch (c.Opcode) {
-        case kOpGtCC:
-          r = cmp > 0;
-          break;
-        case kOpLtCC:
-          r = cmp < 0;
-          break;
-        case kOpNeCC:
-          r = cmp != 0;
-          break;
-        case kOpLeCC:
-          r = cmp <= 0;
-          break;
-        default:
-          r = cmp >= 0;
-          break;
-      }
-      m.PushLogic(r);
+      m.PushLogic(ComparisonHolds(c.Opcode, CompareTexts(a, b)));
       break;
     }
 
@@ -297,34 +306,7 @@ void RunOperation(ExprMachine& m, const CodeInstruction& c) {
     case kOpGeDD: {
       const double b = m.PopNumber();
       const double a = m.PopNumber();
-      const int cmp = CompareNumbers(a, b);
-      bool r = false;
-      switch (c.Opcode) {
-        case kOpEqNN:
-        case kOpEqDD:
-          r = cmp == 0;
-          break;
-        case kOpGtNN:
-        case kOpGtDD:
-          r = cmp > 0;
-          break;
-        case kOpLtNN:
-        case kOpLtDD:
-          r = cmp < 0;
-          break;
-        case kOpNeNN:
-        case kOpNeDD:
-          r = cmp != 0;
-          break;
-        case kOpLeNN:
-        case kOpLeDD:
-          r = cmp <= 0;
-          break;
-        default:
-          r = cmp >= 0;
-          break;
-      }
-      m.PushLogic(r);
+      m.PushLogic(ComparisonHolds(c.Opcode, CompareNumbers(a, b)));
       break;
     }
     case kOpEqLL:

@@ -422,6 +422,12 @@ void TDataSet::Insert() {
   else if (!old.empty())
     SetBookmarkData(b, old.data());
   if (active_count_ < buffer_count_) ++active_count_;
+  StartInsert();
+}
+
+// The common end of Insert and Append: the new buffer enters insert state and is
+// initialised by the program; a failing initialisation goes back to the old record.
+void TDataSet::StartInsert() {
   InternalInsert();
   SetState(DataSetState::Insert);
   try {
@@ -450,19 +456,7 @@ void TDataSet::Append() {
   active_count_ = 1;
   bof_ = false;
   GetPriorRecords();
-  InternalInsert();
-  SetState(DataSetState::Insert);
-  try {
-    DoOnNewRecord();
-  } catch (...) {
-    SetCurrentRecord(active_record_);
-    Resync(false, false);
-    throw;
-  }
-  modified_ = false;
-  DataEventSend(DataEvent::DataSetChange);
-  Fire(AfterInsert);
-  DoAfterScroll();
+  StartInsert();
 }
 
 void TDataSet::Post() {

@@ -232,6 +232,7 @@ class TDataSet {
 
  private:
   void DoInternalOpen();
+  void StartInsert();
   bool GetNextRecord();
   bool GetPriorRecord();
   int GetNextRecords();
