@@ -9,19 +9,11 @@ import sys
 import dbf
 import dbfread
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from check_tally import check, finish  # noqa: E402
+
 tool, work = sys.argv[1], sys.argv[2]
 os.makedirs(work, exist_ok=True)
-failures = []
-passed = 0
-
-
-def check(cond, what):
-    global passed
-    if cond:
-        passed += 1
-    else:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def run(*args):
@@ -125,5 +117,4 @@ for kind, extra in (("db3", ""), ("fp", "; note M")):
     check(lines[1].startswith(" |Ritzel|3.25|20240131|T|17"), "%s row 1: %r" % (kind, lines[1]))
     check(lines[2].startswith("*|Kupplung|-0.50|        |F|-4"), "%s row 2: %r" % (kind, lines[2]))
 
-print("%d passed, %d failed" % (passed, len(failures)))
-sys.exit(1 if failures else 0)
+finish()

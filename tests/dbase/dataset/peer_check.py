@@ -10,19 +10,11 @@ import sys
 import dbf
 import dbfread
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from check_tally import check, finish  # noqa: E402
+
 tool, work = sys.argv[1], sys.argv[2]
 os.makedirs(work, exist_ok=True)
-failures = []
-passed = 0
-
-
-def check(cond, what):
-    global passed
-    if cond:
-        passed += 1
-    else:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def run(*args):
@@ -118,5 +110,4 @@ rc, out, err = run("create", bad, "A, N, 22, 21")
 check(rc == 0 and out.startswith(b"failed handling=1") and not os.path.exists(bad),
       "refused by the engine, handling restored: %r %s" % (out, err))
 
-print("%d checks passed, %d failed" % (passed, len(failures)))
-sys.exit(1 if failures else 0)
+finish()
