@@ -4,18 +4,26 @@
 //
 // Run under a real X server (xvfb-run), so that fonts and window decorations are those of
 // a desktop; the test suite runs offscreen and checks the forms by their contents.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/forms/prompt_dialogs.h"
+#include "base/forms/qt_prompt_ui.h"
+#include "ui/forms/main_window.h"
+#include "ui/program_init.h"
 
 namespace {
 
@@ -30,10 +38,33 @@ std::unique_ptr<QWidget> LoginDialog(const char* typed) {
   return d;
 }
 
+// The login answered with the shipped user, every other question as the program asks it.
+class LoginAsWunor : public QtPromptUi {
+ public:
+  std::optional<std::string> InputText(std::string_view, int, std::string_view) override {
+    return "WUNOR";
+  }
+};
+
+// The main window after a start in the build's data folder, with its start picture.
+std::unique_ptr<QWidget> MainWindow() {
+  static LoginAsWunor prompts;
+  const QString data = QCoreApplication::applicationDirPath() + "/../../data";
+  if (::chdir(QDir(data).absolutePath().toLocal8Bit().constData()) != 0)
+    std::fprintf(stderr, "no data folder %s\n", data.toLocal8Bit().constData());
+  InitAllModules();
+  SetPromptUi(&prompts);
+  auto window = std::make_unique<QMainWindow>();
+  auto* hh = new Thh(window.get());
+  if (!hh->FormCreate({}).GoOn) std::fprintf(stderr, "the start did not go on\n");
+  return window;
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"login", [] { return LoginDialog(""); }},
       {"login_demo", [] { return LoginDialog("WUNOR"); }},
+      {"main_window", [] { return MainWindow(); }},
   };
   return shots;
 }
@@ -41,7 +72,10 @@ const std::vector<Shot>& Shots() {
 bool Save(const Shot& shot, const QString& dir) {
   std::unique_ptr<QWidget> w = shot.make();
   w->show();
-  QApplication::processEvents();
+  // Pictures are replayed from the event loop after the window has its size.
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QApplication::processEvents();
   const QString file = QDir(dir).filePath(QString::fromLatin1(shot.name) + ".png");
   const bool saved = w->grab().save(file, "PNG");
   std::printf("%s %s\n", saved ? "saved" : "FAILED", file.toLocal8Bit().constData());

@@ -1,0 +1,299 @@
+// The main window offscreen: its menu bar against the German table, the print key, the
+// placement of the drawing surface, the caption, the recent-file items and when the
+// recent-files file is written, and the end of the event loop after an engine halt.
+#include "ui/forms/main_window.h"
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/config.h"
+#include "base/forms/placement.h"
+#include "base/recent_files.h"
+#include "base/settings.h"
+#include "base/shared_state.h"
+#include "cad/graph_device.h"
+#include "cad/talvgraf.h"
+#include "calc/gear_data.h"
+#include "calc/project_file.h"
+#include "dbase/engine_error.h"
+#include "tests/base/forms/forms_test_support.h"
+#include "tests/base/temp_dir.h"
+#include "tests/support/scripted_prompt.h"
+#include "ui/program_init.h"
+#include "ui/recent_list.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+// Readable failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+// A start in a fresh directory: it is the program directory (configuration, recent-files
+// file) and the default data directory holding the user directory "user1".
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    saved_cwd_ = fs::current_path().string();
+    ASSERT_EQ(::chdir(root_.path().c_str()), 0);
+    InitAllModules();
+    ConfigFallbackDir = root_ / "no-fallback/";
+    fs::create_directories(root_ / "user1");
+  }
+  void TearDown() override {
+    window_.reset();
+    ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
+    InitAllModules();
+  }
+
+  void Create() {
+    window_ = std::make_unique<QMainWindow>();
+    hh_ = new Thh(window_.get());
+  }
+  // Creates the window and runs its start; the login is answered with user1 unless the
+  // command line names a project.
+  StartUpOutcome Start(const std::vector<std::string>& params = {}, bool login = true) {
+    Create();
+    if (login) ui_.Queue(Answer::Input("user1"));
+    return hh_->FormCreate(params);
+  }
+  // Shown, laid out and active, as the user has it.
+  void ShowActive() {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+  std::string SessionFile() const { return root_ / "vyr1.cff"; }
+  QAction* Item(const char* name) const { return hh_->Item(name); }
+
+  TempDir root_;
+  std::string saved_cwd_;
+  ScriptedPromptUi ui_;
+  std::unique_ptr<QMainWindow> window_;
+  Thh* hh_ = nullptr;
+};
+
+// One line of a menu as the user sees it: "-" for a visible separator, else name, caption
+// between '|' and the shortcut.
+std::vector<QString> Lines(const QMenu* menu) {
+  std::vector<QString> out;
+  for (const QAction* a : menu->actions()) {
+    if (!a->isVisible()) continue;
+    if (a->isSeparator()) {
+      out.push_back("-");
+      continue;
+    }
+    QString line = a->objectName() + " |" + a->text() + "|";
+    if (!a->shortcut().isEmpty()) line += " " + a->shortcut().toString();
+    out.push_back(line);
+  }
+  return out;
+}
+
+const QMenu* Menu(const QMenuBar* bar, const char* name) {
+  return bar->findChild<QMenu*>(QString::fromLatin1(name));
+}
+
+TEST_F(MainWindowTest, MenuBarCarriesTheGermanCaptions) {
+  ASSERT_TRUE(Start().GoOn);
+  std::vector<QString> menus;
+  for (const QAction* a : hh_->MainMenu1->actions()) menus.push_back(a->objectName() + " " + a->text());
+  EXPECT_EQ(menus, (std::vector<QString>{"mi_file &Datei", "mi_Edit &Bearbeiten",
+                                         "mi_View &Ansicht", "mi_CAD &CAD",
+                                         "mi_database Datenban&k", "mi_documentation D&okument",
+                                         "mi_Help &Hilfe"}));
+
+  // No recent file: no recent item and no separator above "&Beenden       ".
+  EXPECT_EQ(Lines(Menu(hh_->MainMenu1, "mi_file")),
+            (std::vector<QString>{U("mi_fileNew |&Neu...        | Ctrl+N"),
+                                  U("mi_fileOpen |Ö&ffnen...     | Ctrl+O"),
+                                  U("mi_FileSave |&Speichern...  | Ctrl+S"),
+                                  U("mi_FileSaveAs |Speichern &Unter...  |"), "-",
+                                  U("mi_fileprint |&Drucken...| Alt+P"), "-",
+                                  U("mi_fileEdi |&EDI|"), "-",
+                                  U("mi_fileConfig |E&instellungen |"), "-",
+                                  U("mi_fileexit |&Beenden       |")}));
+  // Documents 1 to 5 and the document set-up are never there.
+  EXPECT_EQ(Lines(Menu(hh_->MainMenu1, "mi_documentation")),
+            (std::vector<QString>{U("mi_docdrawinginfo |&Zeichnungsdaten|"), "-",
+                                  U("mi_docuShowChanges1 |Änderungen - &Info|"),
+                                  U("mi_docuPrintChanges |Änderungen - &Ausdruck|"),
+                                  U("mi_docuNewChange |&Neue Änderung|"),
+                                  U("mi_docuModifyChanges |Letzte Änderung &bearbeiten|"),
+                                  U("mi_docudeleteChange |Letzte Änderung &löschen|")}));
+  EXPECT_EQ(Item("mi_editqualitaet")->text(), U("&Qualität"));
+  EXPECT_EQ(Item("mi_cadconfig")->text(), "Config..");
+  EXPECT_TRUE(Item("mi_viewPolylinieFussausrundung")->isCheckable());
+  // Its caption comes with the first error-message update.
+  EXPECT_EQ(Item("mi_viewErrorMessages")->text(), "Error Messages");
+  // Every menu's items, separators included, in the order of the table.
+  const std::vector<std::pair<const char*, int>> counts = {
+      {"mi_file", 17}, {"mi_Edit", 17}, {"mi_View", 25}, {"mi_CAD", 8},
+      {"mi_database", 3}, {"mi_documentation", 7}, {"mi_Help", 6}};
+  for (const auto& [name, n] : counts)
+    EXPECT_EQ(Menu(hh_->MainMenu1, name)->actions().size(), n) << name;
+  const std::vector<QString> view = Lines(Menu(hh_->MainMenu1, "mi_View"));
+  ASSERT_EQ(view.size(), 25u);
+  EXPECT_EQ(view[21], "-");
+  EXPECT_EQ(view[22], "mi_viewErrorMessages |Error Messages|");
+}
+
+TEST_F(MainWindowTest, PrintAnswersAltPNeverCtrlP) {
+  ASSERT_TRUE(Start().GoOn);
+  for (const QAction* a : window_->findChildren<QAction*>())
+    EXPECT_NE(a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P)) << a->objectName().toStdString();
+  int printed = 0;
+  hh_->SetCommand(Item("mi_fileprint"), [&] { ++printed; });
+  ShowActive();
+  QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(printed, 0);
+  QTest::keyClick(window_.get(), Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(printed, 1);
+}
+
+TEST_F(MainWindowTest, DrawingSurfaceTakesTheConfiguredResolutionPlusOne) {
+  SetProductIdentity();
+  BlockConfig.ResolutionHorizontal = 1023;
+  BlockConfig.ResolutionVertical = 767;
+  WriteConfig();
+  ASSERT_TRUE(fs::exists(root_ / "vyr1.cfg"));
+  InitAllModules();
+  ConfigFallbackDir = root_ / "no-fallback/";
+
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  EXPECT_EQ(hh_->size(), QSize(1024, 768));
+  EXPECT_EQ(hh_->geometry().top(), hh_->MainMenu1->geometry().bottom() + 1);
+  EXPECT_EQ(window_->pos(), QPoint(0, 0));
+  EXPECT_EQ(FormVariables.MainForm, hh_);
+  EXPECT_EQ(MainForm(), window_.get());
+}
+
+TEST_F(MainWindowTest, WithoutConfigurationTheScreenDecides) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // "Auflösung": screen width - 10 and height - 60; the surface one pixel more.
+  EXPECT_EQ(hh_->size(), QSize(screen.width() - 9, screen.height() - 59));
+}
+
+TEST_F(MainWindowTest, CaptionWithoutAndWithAProject) {
+  // The defaults project gives the values and leaves the project without a name.
+  ASSERT_TRUE(WriteProjectFile(root_ / "user1/NULL.vyr"));
+  ASSERT_TRUE(Start().GoOn);
+  EXPECT_EQ(window_->windowTitle(), "VYR1 - Zahnradberechnung");
+  // The start picture is in the display list before the window shows.
+  ASSERT_NE(DisplayList, nullptr);
+  EXPECT_FALSE(DisplayList->empty());
+  window_.reset();
+  InitAllModules();
+  ConfigFallbackDir = root_ / "no-fallback/";
+
+  const std::string project = root_ / "pair.vyr";
+  ASSERT_TRUE(WriteProjectFile(project));
+  ASSERT_TRUE(Start({project}, false).GoOn);
+  EXPECT_EQ(window_->windowTitle(), QString::fromStdString("VYR1 - Zahnradberechnung  -  " + project));
+  EXPECT_EQ(ui_.Pending(), 0u);
+}
+
+TEST_F(MainWindowTest, RecentItemsFollowTheList) {
+  const std::string long_path = "/daten/konstruktion/projekte/getriebe/lange/ordner/gear.vyr";
+  TempDir::Write(SessionFile(), "vyr1 Session\n/p/a&b.vyr\n" + long_path + "\n\n\n");
+  ASSERT_TRUE(Start().GoOn);
+  const TRecentMenu& recent = hh_->RecentMenu();
+  ASSERT_NE(recent.Separator(), nullptr);
+  // The items stand in front of the separator above the exit item.
+  const QList<QAction*> file = Menu(hh_->MainMenu1, "mi_file")->actions();
+  EXPECT_EQ(file.indexOf(recent.Items()[0]), file.indexOf(Item("mi_fileexit")) - 5);
+  EXPECT_EQ(recent.Items()[0]->objectName(), "mi_file1");
+  EXPECT_EQ(recent.Items()[3]->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F4));
+  auto shown = [&] {
+    std::vector<QString> out;
+    for (QAction* a : recent.Items()) out.push_back(a->isVisible() ? a->text() : "");
+    out.push_back(recent.Separator()->isVisible() ? "-" : "");
+    return out;
+  };
+  EXPECT_EQ(shown(), (std::vector<QString>{"&1 /p/a&&b.vyr", "&2 /.../gear.vyr", "", "", "-"}));
+
+  CurrentProject.ProjectDir = "/q";
+  AddRecentFile("neu");
+  hh_->UpdateCaption();
+  EXPECT_EQ(shown(),
+            (std::vector<QString>{"&1 /q/neu.vyr", "&2 /p/a&&b.vyr", "&3 /.../gear.vyr", "", "-"}));
+  for (int i = 0; i < 3; ++i) DeleteRecentFile(1);
+  hh_->UpdateCaption();
+  EXPECT_EQ(shown(), (std::vector<QString>{"", "", "", "", ""}));
+}
+
+TEST_F(MainWindowTest, CloseWritesTheRecentFilesFile) {
+  ASSERT_TRUE(Start().GoOn);
+  CurrentProject.ProjectDir = root_ / "user1/";
+  AddRecentFile("gear");
+  ShowActive();
+  Item("mi_fileexit")->trigger();
+  EXPECT_FALSE(window_->isVisible());
+  hh_->FormDestroy();
+  RecentFiles = {};
+  ReadSessionFile();
+  EXPECT_EQ(RecentFiles[1], root_ / "user1/gear.vyr");
+  // Once only.
+  fs::remove(SessionFile());
+  window_.reset();
+  EXPECT_FALSE(fs::exists(SessionFile()));
+}
+
+TEST_F(MainWindowTest, AStartThatEndsTheProgramShowsNothingAndWritesNoFile) {
+  TempDir::Write(SessionFile(), "vyr1 Session\n/p/a.vyr\n\n\n\n");
+  Create();
+  ui_.Queue(Answer::Input(std::nullopt));  // Esc at the login
+  const StartUpOutcome outcome = hh_->FormCreate({});
+  EXPECT_FALSE(outcome.GoOn);
+  EXPECT_EQ(outcome.ExitCode, 0);
+  EXPECT_FALSE(window_->isVisible());
+  window_.reset();
+  EXPECT_EQ(TempDir::Read(SessionFile()), "vyr1 Session\n/p/a.vyr\n\n\n\n");
+}
+
+TEST_F(MainWindowTest, AnEngineHaltInACommandEndsTheEventLoopWithOne) {
+  ASSERT_TRUE(Start().GoOn);
+  hh_->SetCommand(Item("mi_fileEdi"), [] { tz::EngineError(2, "Datei nicht gefunden [Test]"); });
+  ShowActive();
+  QTimer::singleShot(0, [&] { Item("mi_fileEdi")->trigger(); });
+  QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });  // never hang the suite
+  EXPECT_EQ(QCoreApplication::exec(), 1);
+  ASSERT_FALSE(ui_.Messages().empty());
+  EXPECT_EQ(ui_.events.back().caption, "Programm angehalten.");
+}
+
+TEST_F(MainWindowTest, BeendenEndsTheEventLoopNormally) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  QTimer::singleShot(0, [&] { Item("mi_fileexit")->trigger(); });
+  QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "ui/forms/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "base/config.h"
+#include "base/forms/latin1.h"
+#include "base/forms/placement.h"
+#include "base/prompts.h"
+#include "base/recent_files.h"
+#include "base/shared_state.h"
+#include "cad/graph_device.h"
+#include "dbase/engine_error.h"
+#include "report/forms/help_install.h"
+#include "ui/program_init.h"
+
+Thh::Thh(QMainWindow* window)
+    : TFtalvgra(window), MainMenu1(new QMenuBar(window)), window_(window), window_object_(window) {
+  setObjectName("hh");
+  MainMenu1->setObjectName("MainMenu1");
+  window->setWindowTitle("VYR1/VYR1+");
+  window->setMenuBar(MainMenu1);
+  window->setCentralWidget(this);
+  window->installEventFilter(this);
+  BuildMainMenu(MainMenu1);
+  SetCommand(Item("mi_fileexit"), [this] { mi_fileexitClick(); });
+  FormVariables.MainForm = this;
+  SetMainForm(window);
+}
+
+Thh::~Thh() {
+  FormDestroy();
+  if (MainForm() == parentWidget()) SetMainForm(nullptr);
+}
+
+StartUpOutcome Thh::FormCreate(const std::vector<std::string>& params) {
+  SetMenuCaptions();
+  device_ = std::make_unique<TGraphDevice>();
+  device_->Init();
+  GraphDevice = device_.get();
+  InstallHelp();
+  // The configuration's screen rule needs the real screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    ScreenSize = {screen->geometry().width(), screen->geometry().height()};
+  ReadStartFiles();
+  recent_.Init(Item("mi_fileexit"));
+  recent_.Update();
+  const StartUpOutcome outcome = StartUp(params);
+  if (!outcome.GoOn) return outcome;
+  started_ = true;
+  RunFlags.AbortFlag = 0;
+  PlaceMainWindow();
+  UpdateCaption();
+  return outcome;
+}
+
+void Thh::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (started_) WriteSessionFile();
+  if (device_) {
+    if (GraphDevice == device_.get()) GraphDevice = nullptr;
+    device_->Done();
+    device_.reset();
+  }
+}
+
+bool Thh::FormCloseQuery() { return true; }
+
+void Thh::UpdateCaption() {
+  std::string title;
+  SetAppTitle(title);
+  window_->setWindowTitle(L1(title));
+  recent_.Update();
+}
+
+void Thh::SetMenuCaptions() { ::SetMenuCaptions(MainMenu1); }
+
+void Thh::PlaceMainWindow() {
+  MainFormLayout(this);
+  // The window grows by the menu bar, so the surface keeps the configured size.
+  const QSize surface = size();
+  int menu_height = MainMenu1->heightForWidth(surface.width());
+  if (menu_height < 0) menu_height = MainMenu1->sizeHint().height();
+  window_->move(0, 0);
+  window_->resize(surface.width(), surface.height() + menu_height);
+}
+
+QAction* Thh::Item(const char* name) const { return MenuItem(MainMenu1, name); }
+
+void Thh::SetCommand(QAction* item, std::function<void()> command) {
+  if (!item) return;
+  disconnect(item, &QAction::triggered, this, nullptr);
+  connect(item, &QAction::triggered, this,
+          [this, command = std::move(command)] { RunCommand(command); });
+  item->setEnabled(true);
+}
+
+void Thh::RunCommand(const std::function<void()>& command) {
+  command();
+  // The engine's halt has shown its box and closed the tables: the program ends.
+  if (tz::HaltRequested()) QCoreApplication::exit(1);
+}
+
+bool Thh::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_object_ && event->type() == QEvent::Close && !FormCloseQuery()) {
+    event->ignore();
+    return true;
+  }
+  return TFtalvgra::eventFilter(watched, event);
+}
+
+void Thh::mi_fileexitClick() {
+  window_->close();
+}

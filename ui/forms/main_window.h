@@ -1,0 +1,77 @@
+// The main window: the drawing surface the whole program draws on (a graphics window)
+// inside a top-level window that carries the menu bar and the caption. Its creation runs
+// the start-up; it lives until the program ends.
+//
+//   QMainWindow window;
+//   auto* hh = new Thh(&window);           // owned by window
+//   if (hh->FormCreate(params).GoOn) { window.show(); app.exec(); }
+//   hh->FormDestroy();
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/forms/talvgraf_form.h"
+#include "ui/forms/main_menu.h"
+#include "ui/startup.h"
+
+class QAction;
+class QMainWindow;
+class QMenuBar;
+class TGraphDevice;
+
+class Thh : public TFtalvgra {
+  Q_OBJECT
+
+ public:
+  // Becomes the central widget of window, gives it the menu bar and the design caption
+  // "VYR1/VYR1+"; dialogs centre over window, and every drawing goes to this surface.
+  explicit Thh(QMainWindow* window);
+  ~Thh() override;
+
+  // The start: menu captions, drawing device and help, program identity, configuration
+  // (against the primary screen's size) and recent files, the recent-file items, the
+  // start-up itself, placement and caption. When the outcome ends the program, nothing is
+  // placed and the window stays hidden.
+  StartUpOutcome FormCreate(const std::vector<std::string>& params);
+  // The end, once: writes the recent-files file (only after a start that went on) and
+  // frees the drawing device. The destructor runs it when nobody did.
+  void FormDestroy();
+  // Asked before every close of the window; false keeps the program running.
+  bool FormCloseQuery();
+
+  // Window caption (program title, and "  -  " + the project file) and recent-file items.
+  void UpdateCaption();
+  // The German captions again (after the recent list dropped a file).
+  void SetMenuCaptions();
+  // Surface of "Auflösung horizontal" + 1 by "Auflösung vertikal" + 1 pixels below the
+  // menu bar, window at the screen's top left corner, configured background colour.
+  void PlaceMainWindow();
+
+  QMainWindow* Window() const { return window_; }
+  QAction* Item(const char* name) const;
+  const TRecentMenu& RecentMenu() const { return recent_; }
+
+  // Connects an item to its command and enables it. After a command during which the
+  // dBASE engine halted, the event loop ends with status 1.
+  void SetCommand(QAction* item, std::function<void()> command);
+  // Runs a command as the menu does.
+  void RunCommand(const std::function<void()>& command);
+
+  QMenuBar* MainMenu1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void mi_fileexitClick();
+
+  QMainWindow* window_;  // owns this surface
+  QObject* window_object_;  // the same, for comparisons while it is destroyed
+  TRecentMenu recent_;
+  std::unique_ptr<TGraphDevice> device_;
+  bool started_ = false;
+  bool destroyed_ = false;
+};

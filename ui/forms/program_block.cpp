@@ -1,0 +1,53 @@
+#include "ui/forms/program_block.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include "base/forms/explain_form.h"
+#include "base/forms/qt_prompt_ui.h"
+#include "base/prompt_ui.h"
+#include "dbase/engine_error.h"
+#include "dbase/forms/tzmsg.h"
+#include "dbase/progress.h"
+#include "report/forms/change_forms.h"
+#include "report/forms/documents_form.h"
+#include "report/forms/qt_report_delivery.h"
+#include "report/report_delivery.h"
+#include "ui/forms/main_window.h"
+
+int RunWindowProgram(int argc, char** argv, const std::vector<std::string>& params) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("VYR1/VYR1+");
+  QtPromptUi dialogs;
+  SetPromptUi(&dialogs);
+  QtReportDelivery delivery;
+  SetReportDelivery(&delivery);
+  InstallExplanationForm();
+  InstallChangeForms();
+  InstallDocumentForms();
+  tz::InstallProgressWindows();
+
+  int status = 0;
+  {
+    QMainWindow window;
+    auto* hh = new Thh(&window);
+    const StartUpOutcome outcome = hh->FormCreate(params);
+    if (!outcome.GoOn) {
+      status = outcome.ExitCode;
+    } else if (tz::HaltRequested()) {
+      status = 1;
+    } else {
+      // Whatever the start-up drew is in the display list; the first paint shows it.
+      window.show();
+      hh->setFocus();
+      status = QApplication::exec();
+    }
+    hh->FormDestroy();
+  }
+
+  // Nothing may reach a window once the toolkit is gone.
+  tz::SetProgressDisplayFactory({});
+  SetReportDelivery(nullptr);
+  SetPromptUi(nullptr);
+  return status;
+}
