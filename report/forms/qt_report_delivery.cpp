@@ -1,20 +1,8 @@
 #include "report/forms/qt_report_delivery.h"
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
-
+#include "base/forms/start_program.h"
 #include "base/forms/text_print.h"
 #include "base/forms/text_viewer.h"
-
-namespace {
-
-// File and program names are bytes; the file system takes them as they are.
-QString FromBytes(const std::string& s) {
-  return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-}  // namespace
 
 QtReportDelivery::QtReportDelivery()
     : QtReportDelivery(
@@ -38,7 +26,5 @@ void QtReportDelivery::PrintTextFile(const std::string& file) {
 
 bool QtReportDelivery::StartProgram(const std::string& program,
                                     const std::vector<std::string>& args) {
-  QStringList list;
-  for (const auto& a : args) list << FromBytes(a);
-  return QProcess::startDetached(FromBytes(program), list);
+  return StartDetachedProgram(program, args) == 0;
 }
