@@ -40,6 +40,9 @@ constexpr int kBlockHeader = 8;
 constexpr std::size_t kMaxLineChars = 254;
 
 std::vector<MemoLine> g_lines;
+// The text driver's last line, not yet ended, and whether the last character was a CR.
+std::string g_pending;
+bool g_pending_cr = false;
 std::int64_t g_blocks_read = 0;
 
 MemoFileState* StateOf(WorkArea* a) {
@@ -116,20 +119,100 @@ std::int64_t LockMemoPadAndSeekEOF(WorkArea& a, MemoFileState& m, const std::str
   return end;
 }
 
-// Next free block from the file size, the dBASE IV block counter, then the lock released.
+bool IsDbase4(const MemoFileState& m) { return m.Kind != kDbase3Memo && m.Kind != kFoxPro; }
+
+std::int64_t FileBlocks(const MemoFileState& m) {
+  return std::max<std::int64_t>(BlocksFor(std::max<std::int64_t>(FileSizeOf(m.Fd), 0), m.BlockSize), 1);
+}
+
+// A run of released blocks of the dBASE IV free list.
+struct FreeRun {
+  std::int64_t First;
+  std::int64_t Count;
+};
+
+constexpr int kMaxFreeRuns = 100;
+
+// The free list as far as it is consistent: ascending runs inside the file, none starting
+// like a stored memo. A list damaged further on is cut there (its blocks are lost until the
+// next pack, never handed out twice). False after raising the error.
+bool LoadFreeList(MemoFileState& m, std::vector<FreeRun>& runs, const std::string& tag) {
+  runs.clear();
+  const std::int64_t end = FileBlocks(m);
+  std::uint8_t word[8];
+  if (ReadAll(m.Fd, word, 4, 0) != 0) {
+    MemoError(m, 30, m.Path + tag);
+    return false;
+  }
+  std::int64_t b = Le32(word), floor = 1;
+  while (b >= floor && b < end && runs.size() < kMaxFreeRuns) {
+    if (ReadAll(m.Fd, word, 8, b * m.BlockSize) != 0) {
+      MemoError(m, 30, m.Path + tag);
+      return false;
+    }
+    if (word[0] == 0xFF && word[1] == 0xFF) break;
+    const std::int64_t count = Le32(word + 4);
+    if (count < 1 || count > end - b) break;
+    runs.push_back({b, count});
+    floor = b + count;
+    b = Le32(word);
+  }
+  return true;
+}
+
+// Writes the list back: adjacent runs joined, each run's link to the next one (the last to
+// the block past the end of the file), the head into the header.
+bool StoreFreeList(MemoFileState& m, std::vector<FreeRun> runs, const std::string& tag) {
+  std::sort(runs.begin(), runs.end(), [](const FreeRun& x, const FreeRun& y) { return x.First < y.First; });
+  std::vector<FreeRun> joined;
+  for (const FreeRun& r : runs) {
+    if (r.Count <= 0) continue;
+    if (!joined.empty() && joined.back().First + joined.back().Count == r.First)
+      joined.back().Count += r.Count;
+    else
+      joined.push_back(r);
+  }
+  const std::int64_t end = FileBlocks(m);
+  std::uint8_t word[8];
+  for (std::size_t i = 0; i < joined.size(); ++i) {
+    PutLe32(word, static_cast<std::uint32_t>(i + 1 < joined.size() ? joined[i + 1].First : end));
+    PutLe32(word + 4, static_cast<std::uint32_t>(joined[i].Count));
+    if (WriteAll(m.Fd, word, 8, joined[i].First * m.BlockSize) != 0) {
+      MemoError(m, 29, m.Path + tag);
+      return false;
+    }
+  }
+  PutLe32(word, static_cast<std::uint32_t>(joined.empty() ? end : joined.front().First));
+  if (WriteAll(m.Fd, word, 4, 0) != 0) {
+    MemoError(m, 29, m.Path + tag);
+    return false;
+  }
+  return true;
+}
+
+// Next free block, the dBASE IV block counter, then the lock released. The FoxPro and
+// dBASE III forms name the block past the end; the dBASE IV form the head of its free list
+// (the list kept, its last link moved to the new end), or the block past the end.
 bool UpdateMemoHeader(MemoFileState& m) {
   const std::int64_t size = FileSizeOf(m.Fd);
   std::uint8_t word[4];
-  const std::uint32_t next = static_cast<std::uint32_t>(BlocksFor(std::max<std::int64_t>(size, 0), m.BlockSize));
-  if (m.Kind == kFoxPro)
-    PutBe32(word, next);
-  else
-    PutLe32(word, next);
-  if (WriteAll(m.Fd, word, 4, 0) != 0) {
-    MemoError(m, 29, m.Path + " [UpdateMemoHeader()]");
-    return false;
+  if (IsDbase4(m)) {
+    std::vector<FreeRun> runs;
+    if (!LoadFreeList(m, runs, " [UpdateMemoHeader()]") ||
+        !StoreFreeList(m, std::move(runs), " [UpdateMemoHeader()]"))
+      return false;
+  } else {
+    const auto next = static_cast<std::uint32_t>(BlocksFor(std::max<std::int64_t>(size, 0), m.BlockSize));
+    if (m.Kind == kFoxPro)
+      PutBe32(word, next);
+    else
+      PutLe32(word, next);
+    if (WriteAll(m.Fd, word, 4, 0) != 0) {
+      MemoError(m, 29, m.Path + " [UpdateMemoHeader()]");
+      return false;
+    }
   }
-  if (m.Kind != kDbase3Memo && m.Kind != kFoxPro && g_blocks_read > 0 && size >= 36) {
+  if (IsDbase4(m) && g_blocks_read > 0 && size >= 36) {
     if (ReadAll(m.Fd, word, 4, 32) != 0) {
       MemoError(m, 30, m.Path + " [UpdateMemoHeader()]");
       return false;
@@ -170,17 +253,21 @@ std::vector<std::uint8_t> StoredForm(std::uint8_t kind, std::string_view text) {
 }
 
 // Writes text as a new memo at the end of m; the block number, 0 on failure.
+// False (after raising the error) for text this area's memo file cannot take: nothing goes
+// through a record transform, and a dBASE III memo cannot hold its own end mark.
+bool MemoWritable(const WorkArea& a, MemoFileState& m, std::string_view text, const std::string& routine) {
+  if (a.WriteTransform ||
+      (m.Kind == kDbase3Memo && text.find(static_cast<char>(kEof)) != std::string_view::npos)) {
+    MemoError(m, 1005, m.Path + " [" + routine + "]");
+    return false;
+  }
+  return true;
+}
+
 std::int32_t WriteNewMemo(WorkArea& a, MemoFileState& m, std::string_view text,
                           const std::string& routine, std::uint16_t write_code,
                           const std::string& write_tag) {
-  if (a.WriteTransform) {
-    MemoError(m, 1005, m.Path + " [" + routine + "]");
-    return 0;
-  }
-  if (m.Kind == kDbase3Memo && text.find(static_cast<char>(kEof)) != std::string_view::npos) {
-    MemoError(m, 1005, m.Path + " [" + routine + "]");
-    return 0;
-  }
+  if (!MemoWritable(a, m, text, routine)) return 0;
   const std::int64_t pos = LockMemoPadAndSeekEOF(a, m, routine);
   if (pos == 0) return 0;
   const std::int64_t block = pos / m.BlockSize;
@@ -197,6 +284,57 @@ std::int32_t WriteNewMemo(WorkArea& a, MemoFileState& m, std::string_view text,
   }
   if (!UpdateMemoHeader(m)) return 0;
   return static_cast<std::int32_t>(block);
+}
+
+// Blocks of the stored dBASE IV memo at `block` (header and text), 0 when no such memo
+// starts there within the file.
+std::int64_t StoredRunBlocks(MemoFileState& m, std::int64_t block) {
+  const std::int64_t size = FileSizeOf(m.Fd);
+  if (block < 1 || size < 0 || block >= BlocksFor(size, m.BlockSize)) return 0;
+  std::uint8_t head[kBlockHeader];
+  if (ReadAll(m.Fd, head, kBlockHeader, block * m.BlockSize) != 0) return 0;
+  if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08 || head[3] != 0x00) return 0;
+  const std::int64_t stored = Le32(head + 4);
+  if (stored < kBlockHeader || stored > size - block * m.BlockSize) return 0;
+  return BlocksFor(stored, m.BlockSize);
+}
+
+// dBASE IV rewrite: in place when the old run is long enough (its surplus released),
+// else into the first free run that fits or at the end, and only then the old run released.
+std::int32_t RewriteDbase4(WorkArea& a, MemoFileState& m, std::int64_t old, std::string_view text) {
+  const std::string tag = " [EditMemo/CloseMemo]";
+  const std::int64_t end_pos = LockMemoPadAndSeekEOF(a, m, "EditMemo/CloseMemo");
+  if (end_pos == 0) return 0;
+  const std::vector<std::uint8_t> bytes = StoredForm(m.Kind, text);
+  const std::int64_t needed = BlocksFor(static_cast<std::int64_t>(bytes.size()), m.BlockSize);
+  const std::int64_t old_count = StoredRunBlocks(m, old);
+  std::vector<FreeRun> runs;
+  if (!LoadFreeList(m, runs, tag)) return 0;
+  std::int64_t target = 0;
+  if (old_count >= needed) {
+    target = old;
+    runs.push_back({old + needed, old_count - needed});
+  } else {
+    for (FreeRun& r : runs) {
+      if (r.Count < needed) continue;
+      target = r.First;
+      r.First += needed;
+      r.Count -= needed;
+      break;
+    }
+    if (target == 0) target = end_pos / m.BlockSize;
+  }
+  if (target > INT32_MAX) {
+    MemoError(m, 1005, m.Path + tag);
+    return 0;
+  }
+  if (WriteAll(m.Fd, bytes.data(), bytes.size(), target * m.BlockSize) != 0) {
+    MemoError(m, 29, m.Path + tag);
+    return 0;
+  }
+  if (target != old && old_count > 0) runs.push_back({old, old_count});
+  if (!StoreFreeList(m, std::move(runs), tag) || !UpdateMemoHeader(m)) return 0;
+  return static_cast<std::int32_t>(target);
 }
 
 // Reads the text of the memo at `block` in m's file, bounded by the file size. False after
@@ -440,6 +578,61 @@ std::int32_t AddMemo(std::string_view text) {
   return WriteNewMemo(*a, m, t, "AddMemo()", 0, " [AddMemo]");
 }
 
+std::int32_t EditMemo(std::int32_t old_block, std::string_view text) {
+  if (CheckMemoField("EditMemo/CloseMemo")) return 0;
+  if (text.empty()) return 0;
+  WorkArea* a = Current();
+  MemoFileState& m = *StateOf(a);
+  if (!MemoWritable(*a, m, text, "EditMemo/CloseMemo")) return 0;
+  if (!IsDbase4(m))
+    return WriteNewMemo(*a, m, text, "EditMemo/CloseMemo", 29, " [EditMemo/CloseMemo]");
+  const std::int64_t old = old_block < 0 ? -static_cast<std::int64_t>(old_block) : old_block;
+  return RewriteDbase4(*a, m, old, text);
+}
+
+void BeginMemoText() {
+  g_lines.clear();
+  g_pending.clear();
+  g_pending_cr = false;
+}
+
+bool WriteMemoText(std::string_view text) {
+  for (const char ch : text) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    // The line feed of a CR LF belongs to the line end before it.
+    if (c == 0x0A && g_pending_cr) {
+      g_pending_cr = false;
+      continue;
+    }
+    g_pending_cr = c == 0x0D || c == 0x8D;
+    const bool line_end = c == 0x0D || c == 0x8D || c == 0x0A;
+    if (!line_end && g_pending.size() < kMaxLineChars) {
+      g_pending.push_back(ch);
+      continue;
+    }
+    if (g_lines.size() >= DbfEngineConfig.MemoLineLimit) return false;
+    // A line past 254 characters goes on in the next one.
+    g_lines.push_back({std::move(g_pending), line_end ? (c == 0x8D ? std::uint8_t{0x8D} : std::uint8_t{0x0D}) : std::uint8_t{0}});
+    g_pending.clear();
+    if (!line_end) g_pending.push_back(ch);
+  }
+  return true;
+}
+
+std::int32_t CloseMemo(std::int32_t old_block) {
+  std::string text;
+  for (const MemoLine& l : g_lines) {
+    text += l.Text;
+    if (l.Mark != 0) {
+      text.push_back(static_cast<char>(l.Mark));
+      text.push_back('\n');
+    }
+  }
+  text += g_pending;
+  BeginMemoText();
+  return EditMemo(old_block, text);
+}
+
 std::int32_t CopyMemoFrom(std::uint8_t source_area, std::int32_t block) {
   if (block == 0) return 0;
   if (CheckMemoField("CopyMemo()")) return 0;
@@ -594,7 +787,7 @@ void ZapMemofile() {
 }
 
 void InitMemoModule() {
-  g_lines.clear();
+  BeginMemoText();
   g_blocks_read = 0;
   MemoHooks.AssignMemo = [](std::int32_t block, MemoTextReader& reader) {
     return AssignMemo(block, reader);

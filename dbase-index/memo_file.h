@@ -45,6 +45,16 @@ const std::vector<MemoLine>& MemoLines();
 
 // Stores text as a new memo; its block number, 0 when nothing was stored.
 std::int32_t AddMemo(std::string_view text);
+// Stores text in place of the memo at `old_block`: the new block number, 0 for an empty text
+// or on failure (error raised). dBASE IV memos are rewritten in their own run when it is long
+// enough and released blocks join the free list; the other forms get a new memo at the end.
+std::int32_t EditMemo(std::int32_t old_block, std::string_view text);
+// The memo as a text written line by line: the line table is cleared, written text is cut into
+// lines at CR, soft return and LF (CR LF is one end), and CloseMemo stores it with EditMemo.
+// WriteMemoText is false past MemoLineLimit lines.
+void BeginMemoText();
+bool WriteMemoText(std::string_view text);
+std::int32_t CloseMemo(std::int32_t old_block);
 // Copies the memo of `block` in the source area's memo file into the current area's one.
 std::int32_t CopyMemoFrom(std::uint8_t source_area, std::int32_t block);
 bool PackMemofile();

@@ -26,3 +26,10 @@ target_link_libraries(memo_peer_tool PRIVATE dbase_index)
 add_test(NAME memo_peers
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/memo_peers.py
                  $<TARGET_FILE:memo_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/memo_peers)
+
+# libFuzzer over memo files of arbitrary bytes beside tables of each memo kind, in the
+# shared clang build.
+add_test(NAME memo_fuzz
+         COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_memo ${PROJECT_SOURCE_DIR}/fuzz/memo_seeds.py)
+set_tests_properties(memo_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "dbase/transfer.h"
 #include "dbase/work_area.h"
 #include "dbase/engine_str.h"
+#include "memo_model.h"
 
 namespace {
 
@@ -274,6 +277,147 @@ TEST_F(MemoTest, MissingMemoFileFailsUse) {
   tz::USE(path, nullptr, 0);
   EXPECT_NE(tz::DbfEngineConfig.LastErrorCode, 0);
   EXPECT_EQ(tz::Current(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Joined() {
+  std::string s;
+  for (const auto& l : tz::MemoLines()) {
+    s += l.Text;
+    if (l.Mark != 0) s += std::string{static_cast<char>(l.Mark), '\n'};
+  }
+  return s;
+}
+
+// dBASE IV: 1000 characters take blocks 1-2, "x" block 3. A shorter rewrite stays at 1 and
+// releases block 2; a longer one goes to the end and its old block joins block 2 in one run,
+// which the next rewrite that fits takes.
+TEST_F(MemoTest, Dbase4RewriteInPlaceOrAtEndKeepsFreeList) {
+  tz::USE(Table(0x8B, "ed"), nullptr, 0);
+  ASSERT_EQ(tz::AddMemo(Text(1000)), 1);
+  ASSERT_EQ(tz::AddMemo("x"), 3);
+  const std::string path = MemoPath(0x8B, "ed");
+
+  EXPECT_EQ(tz::EditMemo(1, Text(100)), 1);
+  Bytes b = ReadFileBytes(path);
+  EXPECT_EQ(Le32At(b, 512 + 4), 108u);
+  EXPECT_EQ(Le32At(b, 0), 2u);         // head of the free list
+  EXPECT_EQ(Le32At(b, 1024), 4u);      // its only run links past the end of the file
+  EXPECT_EQ(Le32At(b, 1024 + 4), 1u);  // one block
+
+  EXPECT_EQ(tz::EditMemo(1, Text(2000)), 4);
+  b = ReadFileBytes(path);
+  ASSERT_EQ(b.size(), 4u * 512 + 2008);
+  EXPECT_EQ(Le32At(b, 0), 1u);
+  EXPECT_EQ(Le32At(b, 512), 8u);
+  EXPECT_EQ(Le32At(b, 512 + 4), 2u);
+
+  EXPECT_EQ(tz::AddMemo("neu"), 8);
+  b = ReadFileBytes(path);
+  EXPECT_EQ(Le32At(b, 0), 1u);
+  EXPECT_EQ(Le32At(b, 512), 9u);  // the last link follows the end
+
+  EXPECT_EQ(tz::EditMemo(-3, Text(900)), 1);
+  b = ReadFileBytes(path);
+  EXPECT_EQ(Le32At(b, 0), 3u);
+  EXPECT_EQ(Le32At(b, 3 * 512), 9u);
+  EXPECT_EQ(Le32At(b, 3 * 512 + 4), 1u);
+
+  const std::pair<std::int32_t, std::string> live[] = {{1, Text(900)}, {4, Text(2000)}, {8, "neu"}};
+  for (const auto& [block, text] : live) {
+    ASSERT_TRUE(tz::GetMemo(block));
+    EXPECT_EQ(Joined(), text) << block;
+  }
+  EXPECT_EQ(tz::EditMemo(4, ""), 0);  // an empty text stores nothing
+  EXPECT_EQ(ReadFileBytes(path), b);
+  tz::CloseArea();
+}
+
+TEST_F(MemoTest, RewriteOfDbase3AndFoxProGoesToTheEnd) {
+  for (std::uint8_t v : {std::uint8_t{0x83}, std::uint8_t{0xF5}}) {
+    SCOPED_TRACE(v);
+    const std::string name = "end" + std::to_string(v);
+    tz::USE(Table(v, name), nullptr, 0);
+    ASSERT_EQ(tz::AddMemo(Text(300)), 1);
+    EXPECT_EQ(tz::EditMemo(1, "kurz"), 2);
+    ASSERT_TRUE(tz::GetMemo(2));
+    EXPECT_EQ(Joined(), "kurz");
+    ASSERT_TRUE(tz::GetMemo(1));  // the old memo stays until the next pack
+    EXPECT_EQ(Joined(), Text(300));
+    tz::CloseArea();
+  }
+}
+
+// Seeded adds and rewrites: after every step each record's memo reads its own text, no two
+// live memos share a block, and the dBASE IV free list is an ascending chain inside the file
+// that touches no live memo.
+TEST_F(MemoTest, RandomAddsAndRewritesMatchTheModel) {
+  for (std::uint8_t v : {std::uint8_t{0x83}, std::uint8_t{0x8B}, std::uint8_t{0xF5}}) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(std::to_string(v) + " seed " + std::to_string(seed));
+      const std::string name = "model" + std::to_string(v) + "_" + std::to_string(seed);
+      tz::USE(Table(v, name), nullptr, 0);
+      std::vector<memo_model::Memo> memos;
+      bool ok = memo_model::Run(seed, 60, memos, [&](int step) {
+        SCOPED_TRACE(step);
+        const Bytes file = ReadFileBytes(MemoPath(v, name));
+        const std::int64_t end = (static_cast<std::int64_t>(file.size()) + 511) / 512;
+        std::vector<memo_model::Blocks> used;
+        for (const auto& m : memos) {
+          ASSERT_TRUE(tz::GetMemo(m.Block));
+          ASSERT_EQ(Joined(), m.Text) << "block " << m.Block;
+          used.push_back(memo_model::MemoRun(file, v, m.Block, 512));
+        }
+        const std::uint32_t head = v == 0xF5 ? Be32At(file, 0) : Le32At(file, 0);
+        if (v == 0x8B) {
+          const auto free = memo_model::FreeList(file, 512);
+          EXPECT_EQ(head, free.empty() ? end : free.front().First);
+          for (std::size_t i = 1; i < free.size(); ++i)
+            EXPECT_GT(free[i].First, free[i - 1].First + free[i - 1].Count);  // ascending, joined
+          for (const auto& f : free) {
+            EXPECT_GE(f.Count, 1);
+            EXPECT_LE(f.First + f.Count, end);
+          }
+          used.insert(used.end(), free.begin(), free.end());
+        } else {
+          EXPECT_EQ(head, static_cast<std::uint32_t>(end));
+        }
+        std::sort(used.begin(), used.end(), [](auto& x, auto& y) { return x.First < y.First; });
+        for (std::size_t i = 1; i < used.size(); ++i)
+          ASSERT_LE(used[i - 1].First + used[i - 1].Count, used[i].First) << "overlap at " << used[i].First;
+      });
+      EXPECT_TRUE(ok) << tz::GetErrorMessage();
+      tz::CloseArea();
+    }
+  }
+}
+
+// Lines written through the text driver: CR LF is one line end, a soft return keeps its mark,
+// a line past 254 characters goes on in the next one; read back the same way.
+TEST_F(MemoTest, TextWrittenByLinesIsStoredAndReadBack) {
+  tz::USE(Table(0x8B, "drv"), nullptr, 0);
+  ASSERT_EQ(tz::AddMemo("a\r\nb"), 1);
+  tz::MemoTextReader reader;
+  ASSERT_TRUE(tz::AssignMemo(1, reader));
+  std::string line;
+  tz::BeginMemoText();
+  while (reader.ReadLine(line)) ASSERT_TRUE(tz::WriteMemoText(line + "\r\n"));
+  reader.Close();
+  ASSERT_TRUE(tz::WriteMemoText(std::string("weich\x8D\nzeile") + "\n" + Text(300)));
+  const std::int32_t block = tz::CloseMemo(1);
+  EXPECT_EQ(block, 1);
+  ASSERT_TRUE(tz::GetMemo(block));
+  ASSERT_EQ(tz::MemoLines().size(), 6u);
+  EXPECT_EQ(Joined(), std::string("a\r\nb\r\nweich\x8D\nzeile\r\n") + Text(300));
+  EXPECT_EQ(tz::MemoLines()[2].Mark, 0x8D);
+
+  tz::DbfEngineConfig.MemoLineLimit = 2;
+  tz::BeginMemoText();
+  EXPECT_FALSE(tz::WriteMemoText("1\r2\r3\r"));
+  tz::CloseArea();
 }
 
 }  // namespace

@@ -53,6 +53,20 @@ for version, name in ((0x83, "d3"), (0x8B, "d4"), (0xF5, "fox")):
                     for r in table]
         check(have == TEXTS, name + ": python3-dbf memos")
 
+# Random adds and rewrites (dBASE IV ones in place and through the free list), read there.
+for version, name in ((0x83, "m3"), (0x8B, "m4"), (0xF5, "mfox")):
+    path = os.path.join(WORK, name + ".dbf")
+    want = [bytes.fromhex(line) for line in tool("model", path, "%x" % version, "7", "80").split()]
+    got = [r["NOTE"].encode("cp437") for r in dbfread.DBF(path, encoding="cp437")]
+    check(len(got) == len(want) > 0, name + ": dbfread record count")
+    for w, h in zip(want, got):
+        check(h[:len(w)] == w if version == 0x8B else h == w, "%s: dbfread model memo %r..." % (name, w[:12]))
+    if version != 0x8B:
+        table = dbf.Table(path, codepage="cp437")
+        with table.open(dbf.READ_ONLY):
+            have = [bytes(r.note, "cp437") for r in table]
+        check(have == want, name + ": python3-dbf model memos")
+
 # The peer's, read here; then we add one and the peer reads all again.
 for kind, name, size in (("db3", "p3", 512), ("fp", "pfox", 128)):
     path = os.path.join(WORK, name + ".dbf")

@@ -3,6 +3,8 @@
 //   memo_peer_tool write <table.dbf> <version hex> <texts file>
 //   memo_peer_tool dump <table.dbf>             (memo texts of NOTE, one hex line per record)
 //   memo_peer_tool add <table.dbf> <hex text>   (appends a record with that memo)
+//   memo_peer_tool model <table.dbf> <version hex> <seed> <steps>
+//       (random adds and rewrites, then one record per memo; the texts as hex lines)
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../memo_model.h"
 #include "dbase-index/memo_file.h"
 #include "dbase/dbf_file.h"
 #include "dbase/engine_base.h"
@@ -68,9 +71,7 @@ bool NewTable(const std::string& path, std::uint8_t version) {
   return tz::NewMemoFile(tz::StripExt(path), tz::MemoKindOf(version), 512, "peer");
 }
 
-bool AppendWithMemo(const std::string& name, const std::string& text) {
-  const std::int32_t block = tz::AddMemo(text);
-  if (tz::DbfEngineConfig.LastErrorCode != 0) return false;
+bool AppendWithBlock(const std::string& name, std::int32_t block) {
   tz::WorkArea& a = *tz::Current();
   std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields), 0);
   std::uint8_t* slot = typed.data() + tz::SlotOffset(a.Fields, 1);
@@ -80,6 +81,11 @@ bool AppendWithMemo(const std::string& name, const std::string& text) {
   std::memcpy(a.TypedRecord, typed.data(), a.TypedRecordSize);
   tz::Append();
   return tz::DbfEngineConfig.LastErrorCode == 0;
+}
+
+bool AppendWithMemo(const std::string& name, const std::string& text) {
+  const std::int32_t block = tz::AddMemo(text);
+  return tz::DbfEngineConfig.LastErrorCode == 0 && AppendWithBlock(name, block);
 }
 
 bool Open(const std::string& path) {
@@ -118,6 +124,18 @@ int main(int argc, char** argv) {
         if (l.Mark != 0) text += std::string{static_cast<char>(l.Mark), '\n'};
       }
       std::cout << ToHex(text) << "\n";
+    }
+  } else if (cmd == "model" && argc == 6) {
+    const auto version = static_cast<std::uint8_t>(std::stoi(argv[3], nullptr, 16));
+    if (!NewTable(path, version) || !Open(path)) return 1;
+    std::vector<memo_model::Memo> memos;
+    if (!memo_model::Run(static_cast<unsigned>(std::stoul(argv[4])), std::stoi(argv[5]), memos,
+                         [](int) {}))
+      return 1;
+    int n = 0;
+    for (const memo_model::Memo& m : memos) {
+      if (!AppendWithBlock("m" + std::to_string(++n), m.Block)) rc = 1;
+      std::cout << ToHex(m.Text) << "\n";
     }
   } else if (cmd == "add" && argc == 4) {
     if (!Open(path) || !AppendWithMemo("added", FromHex(argv[3]))) rc = 1;

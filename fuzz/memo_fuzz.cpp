@@ -1,0 +1,79 @@
+// libFuzzer target: a memo file of arbitrary bytes beside a fixed table of each memo kind.
+// Reading a memo as lines, rewriting it (which walks a dBASE IV free list) and adding one
+// must end in a refusal or a result, never a crash or undefined behaviour.
+// Input: byte 0 picks the kind, bytes 1-2 the block (little-endian), the rest is the file.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "dbase-index/memo_file.h"
+#include "dbase/engine_base.h"
+#include "dbase/engine_config.h"
+#include "dbase/engine_error.h"
+#include "dbase/table_open.h"
+#include "dbase/work_area.h"
+
+namespace {
+
+const std::string& Stem() {
+  static const std::string stem = "/tmp/vyr1_memo_fuzz_" + std::to_string(::getpid());
+  return stem;
+}
+
+// A table of one memo field without records: USE opens its memo file.
+void WriteTable(std::uint8_t version) {
+  std::uint8_t b[32 + 32 + 2] = {};
+  b[0] = version;
+  b[1] = 126;
+  b[2] = 3;
+  b[3] = 15;
+  b[8] = sizeof b - 1;
+  b[10] = 11;
+  b[32] = 'M';
+  b[32 + 11] = 'M';
+  b[32 + 16] = 10;
+  b[64] = 0x0D;
+  b[65] = 0x1A;
+  std::FILE* f = std::fopen((Stem() + ".dbf").c_str(), "wb");
+  if (!f) return;
+  std::fwrite(b, 1, sizeof b, f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tz::InitEngineErrors();
+  tz::SetHaltHandler([](const std::string&) {});
+  tz::EngineInit();
+  tz::InitWorkAreas();
+  tz::InitMemoModule();
+  tz::SetErrorHandling(false);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  static const std::uint8_t kVersions[] = {0x83, 0x8B, 0xF5};
+  const std::uint8_t version = kVersions[data[0] % 3];
+  const std::int32_t block = data[1] | data[2] << 8;
+  WriteTable(version);
+  std::FILE* f = std::fopen((Stem() + (version == 0xF5 ? ".fpt" : ".dbt")).c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data + 3, 1, size - 3, f);
+  std::fclose(f);
+
+  tz::USE(Stem() + ".dbf", nullptr, 0);
+  if (tz::CurrentMemo() != nullptr) {
+    tz::GetMemo(block);
+    tz::DbfEngineConfig.LastErrorCode = 0;
+    tz::EditMemo(block, "fuzz");
+    tz::DbfEngineConfig.LastErrorCode = 0;
+    tz::AddMemo("abc");
+  }
+  tz::CloseArea();
+  tz::DbfEngineConfig.LastErrorCode = 0;
+  return 0;
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/python3
+"""Seed corpus for the memo-file fuzzer, written from the file layouts into the directory
+given: each input is a kind byte (0 dBASE III, 1 dBASE IV, 2 FoxPro), the block to read
+(2 bytes, little-endian) and the memo file."""
+import os
+import struct
+import sys
+
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+
+
+def block(data, size=512):
+    return data + bytes(-len(data) % size)
+
+
+def dbase3():
+    head = block(struct.pack("<I", 3))
+    return head + block(b"erste Zeile\r\nzweite\x1a\x1a") + block(b"x" * 300 + b"\x1a\x1a")
+
+
+def dbase4(free_list):
+    head = bytearray(block(struct.pack("<II", 4, 0) + b"t" + bytes(9) + b"\x02\x01" + struct.pack("<H", 512)))
+    memo1 = block(b"\xff\xff\x08\x00" + struct.pack("<I", 8 + 600) + b"y" * 600)
+    memo3 = block(b"\xff\xff\x08\x00" + struct.pack("<I", 8 + 5) + b"kurz.")
+    if free_list:  # blocks 3 and 5 free: header -> 3 -> 5 -> end
+        struct.pack_into("<I", head, 0, 3)
+        free3 = block(struct.pack("<II", 5, 1))
+        free5 = block(struct.pack("<II", 6, 1))
+        return bytes(head) + memo1 + free3 + memo3 + free5
+    return bytes(head) + memo1 + memo3
+
+
+def foxpro(size=64):
+    head = block(struct.pack(">IHH", 512 // size + 2, 0, size))
+    return head + block(struct.pack(">II", 1, 70) + b"z" * 70, size)
+
+
+seeds = {
+    "d3_1": (0, 1, dbase3()),
+    "d3_3": (0, 3, dbase3()),
+    "d4_1": (1, 1, dbase4(False)),
+    "d4_free": (1, 4, dbase4(True)),
+    "fox": (2, 8, foxpro()),
+    "fox_past_end": (2, 99, foxpro()),
+}
+for name, (kind, blk, data) in seeds.items():
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(bytes([kind]) + struct.pack("<H", blk) + data)
