@@ -15,6 +15,7 @@
 #include "dbase/table_open.h"
 #include "dbase/typed_record.h"
 #include "dbase/work_area.h"
+#include "fuzz_engine.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ const std::string& TablePath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tz::InitEngineErrors();
-  tz::SetHaltHandler([](const std::string&) {});
-  tz::EngineInit();
-  tz::InitWorkAreas();
-  tz::SetErrorHandling(false);
+  StartQuietEngine();
   return 0;
 }
 

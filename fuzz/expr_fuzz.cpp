@@ -20,6 +20,7 @@
 #include "dbase/engine_error.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"
+#include "fuzz_engine.h"
 
 namespace {
 
@@ -79,12 +80,8 @@ void Cleanup() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tz::InitEngineErrors();
-  tz::SetHaltHandler([](const std::string&) {});
-  tz::EngineInit();
-  tz::InitWorkAreas();
+  StartQuietEngine();
   tz::InitExprModule();
-  tz::SetErrorHandling(false);
   const std::string dir = Dir();
   std::remove((dir + "/art.dbf").c_str());
   ::mkdir(dir.c_str(), 0700);

@@ -14,6 +14,7 @@
 #include "dbase/engine_error.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"
+#include "fuzz_engine.h"
 
 namespace {
 
@@ -45,12 +46,8 @@ void WriteTable(std::uint8_t version) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tz::InitEngineErrors();
-  tz::SetHaltHandler([](const std::string&) {});
-  tz::EngineInit();
-  tz::InitWorkAreas();
+  StartQuietEngine();
   tz::InitMemoModule();
-  tz::SetErrorHandling(false);
   return 0;
 }
 
