@@ -38,3 +38,20 @@ add_test(NAME help_picture_fuzz
                  ${CMAKE_BINARY_DIR}/fuzz-work 15 fuzz_help_picture
                  ${PROJECT_SOURCE_DIR}/fuzz/help_picture_seeds.py)
 set_tests_properties(help_picture_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+
+# The shipped picture list: every listed picture exists, every browsable picture is listed.
+set(picture_list_check ${here}/help_picture_list_check.py)
+set(picture_list_args ${PROJECT_SOURCE_DIR}/data/vyr1_dbh.txt ${PROJECT_SOURCE_DIR}/data/plt)
+add_test(NAME help_picture_list
+         COMMAND /usr/bin/python3 ${picture_list_check} ${picture_list_args})
+# The same check must notice an unlisted picture and a listed one that is missing.
+add_test(NAME help_picture_list_notices_unlisted
+         COMMAND /usr/bin/python3 ${picture_list_check} ${picture_list_args} --drop welle)
+add_test(NAME help_picture_list_notices_missing
+         COMMAND /usr/bin/python3 ${picture_list_check} ${picture_list_args} --add fehlt)
+set_tests_properties(help_picture_list_notices_unlisted help_picture_list_notices_missing
+                     PROPERTIES WILL_FAIL TRUE)
+
+# Screenshots of the browser (scripts/help-list-screenshots), not a test case.
+add_executable(help_list_shots EXCLUDE_FROM_ALL ${here}/tools/help_list_shots.cpp)
+target_link_libraries(help_list_shots PRIVATE cad_forms base_forms)
