@@ -3,8 +3,10 @@
 // then after one step down.
 //   help_list_shots DATA_DIR OUT_DIR
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <string>
 
 #include "base/forms/help_picture_form.h"
