@@ -139,35 +139,46 @@ void DrawPicture(std::string_view name) {
   PlotHpglFile(AddSlash(Directories.PltDir.str()) + LowerStr(name) + ".plt");
 }
 
-bool NewEntry(const std::string& list) {
+// The line an edit works on: the entry selected in the form or, with none selected, one
+// chosen from the entries. False when the choice was cancelled.
+bool EditTarget(std::uint16_t help, std::string_view prompt, int n, std::uint16_t choice,
+                std::uint16_t& target) {
+  target = choice;
+  SetHelpContext(help);
+  if (choice == 0) ChooseOption(prompt, n, target);
+  return !Aborted();
+}
+
+// The list line of a picture chosen in a file dialog and its typed info. False when a
+// prompt was cancelled or the name refused.
+bool NewListLine(std::uint16_t info_help, std::string& line) {
   const std::string name = ChoosePicture();
   if (Aborted() || !ListableName(name)) return false;
   std::string info;
-  SetHelpContext(kNewEntryHelp);
+  SetHelpContext(info_help);
   InputText(kInfoPrompt, kInfoLength, info);
   if (Aborted()) return false;
-  return RewriteList(list, Edit::InsertBefore, SIZE_MAX, DbhLine(name, info));
+  line = DbhLine(name, info);
+  return true;
+}
+
+bool NewEntry(const std::string& list) {
+  std::string line;
+  return NewListLine(kNewEntryHelp, line) && RewriteList(list, Edit::InsertBefore, SIZE_MAX, line);
 }
 
 bool DeleteEntry(const std::string& list, int n, std::uint16_t choice) {
-  std::uint16_t target = choice;
-  SetHelpContext(kDeleteHelp);
-  if (choice == 0) {
-    ChooseOption("Zu löschende Zeile wählen..."_cp437, n, target);
-    if (Aborted()) return false;
-  } else if (!AskYesNo("Löschen ?"_cp437)) {
+  std::uint16_t target = 0;
+  if (!EditTarget(kDeleteHelp, "Zu löschende Zeile wählen..."_cp437, n, choice, target))
     return false;
-  }
+  if (choice != 0 && !AskYesNo("Löschen ?"_cp437)) return false;
   return RewriteList(list, Edit::Remove, target, {});
 }
 
 bool ChangeEntry(const std::string& list, int n, std::uint16_t choice) {
-  std::uint16_t target = choice;
-  SetHelpContext(kChangeHelp);
-  if (choice == 0) {
-    ChooseOption("Zu ändernde Zeile wählen..."_cp437, n, target);
-    if (Aborted()) return false;
-  }
+  std::uint16_t target = 0;
+  if (!EditTarget(kChangeHelp, "Zu ändernde Zeile wählen..."_cp437, n, choice, target))
+    return false;
   const std::string entry = TextLineBuffer.TextLines[target].str();
   std::string name = HelpPictureName(entry);
   SetHelpContext(kChangeNameHelp);
@@ -181,19 +192,10 @@ bool ChangeEntry(const std::string& list, int n, std::uint16_t choice) {
 }
 
 bool InsertEntry(const std::string& list, int n, std::uint16_t choice) {
-  std::uint16_t target = choice;
-  SetHelpContext(kInsertHelp);
-  if (choice == 0) {
-    ChooseOption("Vor welche Zeile einfügen ?"_cp437, n, target);
-    if (Aborted()) return false;
-  }
-  const std::string name = ChoosePicture();
-  if (Aborted() || !ListableName(name)) return false;
-  std::string info;
-  SetHelpContext(kChangeHelp);
-  InputText(kInfoPrompt, kInfoLength, info);
-  if (Aborted()) return false;
-  return RewriteList(list, Edit::InsertBefore, target, DbhLine(name, info));
+  std::uint16_t target = 0;
+  std::string line;
+  return EditTarget(kInsertHelp, "Vor welche Zeile einfügen ?"_cp437, n, choice, target) &&
+         NewListLine(kChangeHelp, line) && RewriteList(list, Edit::InsertBefore, target, line);
 }
 
 }  // namespace
