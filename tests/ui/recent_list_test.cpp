@@ -90,9 +90,9 @@ TEST_F(RecentListTest, SequencesOfOpenedAndRemovedFiles) {
 }
 
 TEST(ShortenPathTest, ShortPathsWholeLongOnesCutBetweenFirstAndLastSlash) {
-  const std::string p49 = "/home/user/" + std::string(38, 'x');        // 49 characters
-  const std::string p50 = "/home/user/" + std::string(39, 'x');        // 50 characters
-  const std::string one_slash = "/" + std::string(60, 'x') + ".vyr";   // one '/' only
+  const std::string p49 = "/home/user/" + std::string(38, 'x');       // 49 characters
+  const std::string p50 = "/home/user/" + std::string(39, 'x');       // 50 characters
+  const std::string one_slash = "/" + std::string(60, 'x') + ".vyr";  // one '/' only
   const std::string relative = "daten/" + std::string(50, 'x') + "/g.vyr";
   // A '/' after the 255th character does not count.
   const std::string very_long = "/a/" + std::string(260, 'x') + "/g.vyr";

@@ -17,9 +17,9 @@ namespace {
 
 enum class Kind {
   Command,
-  Check,           // a command with a check mark
-  ErrorMessages,   // caption set by the error-message update
-  Recent,          // recent-file item, caption from the list
+  Check,          // a command with a check mark
+  ErrorMessages,  // caption set by the error-message update
+  Recent,         // recent-file item, caption from the list
   Separator,
   RecentSeparator  // shown only while a recent file exists
 };
@@ -43,6 +43,8 @@ ItemRow Cmd(const char* name, std::string_view caption, QKeyCombination key = {}
   return {Kind::Command, name, caption, key.key() == Qt::Key_unknown ? 0 : key.toCombined()};
 }
 
+// One item a line, in the order the menus show them.
+// clang-format off
 const std::vector<MenuRow>& Menus() {
   static const std::vector<MenuRow> menus = {
       {"mi_file",
@@ -146,6 +148,7 @@ const std::vector<MenuRow>& Menus() {
   };
   return menus;
 }
+// clang-format on
 
 QString Caption(std::string_view cp437) { return L1(DosToAnsi(cp437)); }
 

@@ -115,6 +115,4 @@ bool Thh::eventFilter(QObject* watched, QEvent* event) {
   return TFtalvgra::eventFilter(watched, event);
 }
 
-void Thh::mi_fileexitClick() {
-  window_->close();
-}
+void Thh::mi_fileexitClick() { window_->close(); }

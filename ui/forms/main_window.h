@@ -68,7 +68,7 @@ class Thh : public TFtalvgra {
  private:
   void mi_fileexitClick();
 
-  QMainWindow* window_;  // owns this surface
+  QMainWindow* window_;     // owns this surface
   QObject* window_object_;  // the same, for comparisons while it is destroyed
   TRecentMenu recent_;
   std::unique_ptr<TGraphDevice> device_;

@@ -120,22 +120,20 @@ const QMenu* Menu(const QMenuBar* bar, const char* name) {
 TEST_F(MainWindowTest, MenuBarCarriesTheGermanCaptions) {
   ASSERT_TRUE(Start().GoOn);
   std::vector<QString> menus;
-  for (const QAction* a : hh_->MainMenu1->actions()) menus.push_back(a->objectName() + " " + a->text());
-  EXPECT_EQ(menus, (std::vector<QString>{"mi_file &Datei", "mi_Edit &Bearbeiten",
-                                         "mi_View &Ansicht", "mi_CAD &CAD",
-                                         "mi_database Datenban&k", "mi_documentation D&okument",
-                                         "mi_Help &Hilfe"}));
+  for (const QAction* a : hh_->MainMenu1->actions())
+    menus.push_back(a->objectName() + " " + a->text());
+  EXPECT_EQ(menus, (std::vector<QString>{
+                       "mi_file &Datei", "mi_Edit &Bearbeiten", "mi_View &Ansicht", "mi_CAD &CAD",
+                       "mi_database Datenban&k", "mi_documentation D&okument", "mi_Help &Hilfe"}));
 
   // No recent file: no recent item and no separator above "&Beenden       ".
-  EXPECT_EQ(Lines(Menu(hh_->MainMenu1, "mi_file")),
-            (std::vector<QString>{U("mi_fileNew |&Neu...        | Ctrl+N"),
-                                  U("mi_fileOpen |Ö&ffnen...     | Ctrl+O"),
-                                  U("mi_FileSave |&Speichern...  | Ctrl+S"),
-                                  U("mi_FileSaveAs |Speichern &Unter...  |"), "-",
-                                  U("mi_fileprint |&Drucken...| Alt+P"), "-",
-                                  U("mi_fileEdi |&EDI|"), "-",
-                                  U("mi_fileConfig |E&instellungen |"), "-",
-                                  U("mi_fileexit |&Beenden       |")}));
+  EXPECT_EQ(
+      Lines(Menu(hh_->MainMenu1, "mi_file")),
+      (std::vector<QString>{
+          U("mi_fileNew |&Neu...        | Ctrl+N"), U("mi_fileOpen |Ö&ffnen...     | Ctrl+O"),
+          U("mi_FileSave |&Speichern...  | Ctrl+S"), U("mi_FileSaveAs |Speichern &Unter...  |"),
+          "-", U("mi_fileprint |&Drucken...| Alt+P"), "-", U("mi_fileEdi |&EDI|"), "-",
+          U("mi_fileConfig |E&instellungen |"), "-", U("mi_fileexit |&Beenden       |")}));
   // Documents 1 to 5 and the document set-up are never there.
   EXPECT_EQ(Lines(Menu(hh_->MainMenu1, "mi_documentation")),
             (std::vector<QString>{U("mi_docdrawinginfo |&Zeichnungsdaten|"), "-",
@@ -151,7 +149,7 @@ TEST_F(MainWindowTest, MenuBarCarriesTheGermanCaptions) {
   EXPECT_EQ(Item("mi_viewErrorMessages")->text(), "Error Messages");
   // Every menu's items, separators included, in the order of the table.
   const std::vector<std::pair<const char*, int>> counts = {
-      {"mi_file", 17}, {"mi_Edit", 17}, {"mi_View", 25}, {"mi_CAD", 8},
+      {"mi_file", 17},    {"mi_Edit", 17},         {"mi_View", 25}, {"mi_CAD", 8},
       {"mi_database", 3}, {"mi_documentation", 7}, {"mi_Help", 6}};
   for (const auto& [name, n] : counts)
     EXPECT_EQ(Menu(hh_->MainMenu1, name)->actions().size(), n) << name;
@@ -215,7 +213,8 @@ TEST_F(MainWindowTest, CaptionWithoutAndWithAProject) {
   const std::string project = root_ / "pair.vyr";
   ASSERT_TRUE(WriteProjectFile(project));
   ASSERT_TRUE(Start({project}, false).GoOn);
-  EXPECT_EQ(window_->windowTitle(), QString::fromStdString("VYR1 - Zahnradberechnung  -  " + project));
+  EXPECT_EQ(window_->windowTitle(),
+            QString::fromStdString("VYR1 - Zahnradberechnung  -  " + project));
   EXPECT_EQ(ui_.Pending(), 0u);
 }
 
