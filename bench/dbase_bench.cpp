@@ -1,7 +1,8 @@
 // Table throughput: appends and sequential reads through the file layer and the work
-// areas, beside two plain programs on the same bytes: the floor (buffered stdio, one header
-// write, reads in large blocks with the fields parsed) and the unbuffered pattern a shared
-// table must keep (record with end mark, then header, per append).
+// areas, beside plain programs on the same bytes: the floor (buffered stdio, one header
+// write, reads in large blocks with the fields parsed), the unbuffered pattern a shared
+// table must keep (record with end mark, then header, per append) and the fresh read per
+// record a shared area must keep.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,21 +122,43 @@ void BM_BufferedPlainAppend(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// The three fields of a 39-byte record parsed as a plain program would.
+void ParsePlain(const char* rec, std::string& name, double& sum) {
+  std::size_t len = 20;
+  while (len > 0 && rec[len] == ' ') --len;
+  name.assign(rec + 1, len);
+  char num[11];
+  std::memcpy(num, rec + 21, 10);
+  num[10] = 0;
+  sum += std::strtod(num, nullptr);
+  std::memcpy(num, rec + 31, 8);
+  num[8] = 0;
+  sum += static_cast<double>(std::strtoll(num, nullptr, 10));
+  benchmark::DoNotOptimize(name.data());
+}
+
+// The bytes of every record read below, plain and through the engine alike (the record
+// is blank beforehand).
+void FillRecord(char* rec) {
+  std::memcpy(rec + 1, "Teil", 4);
+  std::memcpy(rec + 21, "     12.50", 10);
+  std::memcpy(rec + 31, "     123", 8);
+}
+
+// A file of n plain 39-byte records behind a 129-byte header.
+std::string WritePlainRecords(std::int64_t n) {
+  const std::string path = BenchPath();
+  std::vector<char> all(129 + n * 39, ' ');
+  for (std::int64_t r = 0; r < n; ++r) FillRecord(all.data() + 129 + r * 39);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  (void)!::pwrite(fd, all.data(), all.size(), 0);
+  ::close(fd);
+  return path;
+}
+
 // The floor for reading: large blocks, the three fields parsed as the engine parses them.
 void BM_BufferedPlainRead(benchmark::State& state) {
-  const std::string path = BenchPath();
-  {
-    std::vector<char> all(129 + state.range(0) * 39, ' ');
-    for (std::int64_t r = 0; r < state.range(0); ++r) {
-      char* rec = all.data() + 129 + r * 39;
-      std::memcpy(rec + 1, "Teil", 4);
-      std::memcpy(rec + 21, "     12.50", 10);
-      std::memcpy(rec + 31, "     123", 8);
-    }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    (void)!::pwrite(fd, all.data(), all.size(), 0);
-    ::close(fd);
-  }
+  const std::string path = WritePlainRecords(state.range(0));
   std::vector<char> block(65536 / 39 * 39);
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -143,25 +166,31 @@ void BM_BufferedPlainRead(benchmark::State& state) {
     double sum = 0;
     std::string name;
     std::size_t got;
-    while ((got = std::fread(block.data(), 1, block.size(), f)) >= 39) {
-      for (std::size_t at = 0; at + 39 <= got; at += 39) {
-        const char* rec = block.data() + at;
-        std::size_t len = 20;
-        while (len > 0 && rec[len] == ' ') --len;
-        name.assign(rec + 1, len);
-        char num[11];
-        std::memcpy(num, rec + 21, 10);
-        num[10] = 0;
-        sum += std::strtod(num, nullptr);
-        std::memcpy(num, rec + 31, 8);
-        num[8] = 0;
-        sum += static_cast<double>(std::strtoll(num, nullptr, 10));
-        benchmark::DoNotOptimize(name.data());
-      }
-    }
+    while ((got = std::fread(block.data(), 1, block.size(), f)) >= 39)
+      for (std::size_t at = 0; at + 39 <= got; at += 39) ParsePlain(block.data() + at, name, sum);
     std::fclose(f);
     benchmark::DoNotOptimize(sum);
   }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove(path);
+}
+
+// What a shared area cannot go below while it reads every record afresh from the file (so
+// that it sees other programs' changes): one pread per record, the same fields parsed.
+void BM_PlainFreshRead(benchmark::State& state) {
+  const std::string path = WritePlainRecords(state.range(0));
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  char rec[39];
+  for (auto _ : state) {
+    double sum = 0;
+    std::string name;
+    for (std::int64_t r = 0; r < state.range(0); ++r) {
+      (void)!::pread(fd, rec, sizeof rec, 129 + r * 39);
+      ParsePlain(rec, name, sum);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  ::close(fd);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   std::filesystem::remove(path);
 }
@@ -219,8 +248,7 @@ std::string WriteTable(std::int64_t n, bool half_deleted) {
   for (std::int64_t r = 0; r < n; ++r) {
     char* rec = body.data() + r * a.RecordLength;
     if (half_deleted && r % 2) rec[0] = '*';
-    std::memcpy(rec + 1, "Teil", 4);
-    rec[a.RecordLength - 1] = '0' + r % 10;
+    FillRecord(rec);
   }
   body.push_back(0x1A);
   (void)!::pwrite(fd, header.data(), header.size(), 0);
@@ -306,5 +334,6 @@ BENCHMARK(BM_SequentialRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillis
 BENCHMARK(BM_PlainRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BufferedPlainAppend)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BufferedPlainRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFreshRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

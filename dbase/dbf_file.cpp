@@ -473,9 +473,9 @@ bool GetDbfRecord(WorkArea& a, std::int32_t n) {
     // A scan (the record beside the last one read) in an exclusive area reads a window of
     // whole records in its direction; nobody else writes the file.
     std::int32_t first = n, count = 1;
-    const std::int32_t window = static_cast<std::int32_t>(std::max<std::size_t>(1, kBufferBytes / rl));
     if (a.BufferAppends && a.KnownFileSize >= 0 && a.LastRead > 0 &&
         (n == a.LastRead + 1 || n == a.LastRead - 1)) {
+      const auto window = static_cast<std::int32_t>(std::max<std::size_t>(1, kBufferBytes / rl));
       if (n > a.LastRead) {
         count = std::min(window, a.RecordCount - n + 1);
       } else {

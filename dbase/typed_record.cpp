@@ -17,8 +17,20 @@ namespace {
 
 constexpr std::uint16_t kDateSlot = 11;
 
-std::string TrimmedField(const std::uint8_t* p, std::size_t n) {
-  return AllTrim(std::string_view(reinterpret_cast<const char*>(p), n));
+// The field's text without blanks (bytes below 33) on either side, as AllTrim cuts it;
+// a view, since every record read passes here.
+std::string_view TrimmedField(const std::uint8_t* p, std::size_t n) {
+  std::size_t first = 0;
+  while (first < n && p[first] < 33) ++first;
+  while (n > first && p[n - 1] < 33) --n;
+  return {reinterpret_cast<const char*>(p) + first, n - first};
+}
+
+// 0 for a text that is no finite number.
+double FiniteNumber(std::string_view s) {
+  double d = 0.0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+  return r.ec != std::errc() || !std::isfinite(d) ? 0.0 : d;
 }
 
 int DigitsValue(std::string_view s) {
@@ -160,7 +172,7 @@ void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t*
       break;
     }
     case 'M': {
-      const std::string s = TrimmedField(stored, f.Length);
+      const std::string_view s = TrimmedField(stored, f.Length);
       std::int32_t v = 0;
       std::from_chars(s.data(), s.data() + s.size(), v);
       std::memcpy(slot, &v, 4);
@@ -168,12 +180,10 @@ void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t*
     }
     case 'N':
     case 'F': {
-      std::string s = TrimmedField(stored, f.Length);
-      if (!s.empty() && s[0] == '+') s.erase(0, 1);
-      double d = 0.0;
-      const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
-      if (r.ec != std::errc() || !std::isfinite(d)) d = 0.0;
+      std::string_view s = TrimmedField(stored, f.Length);
+      if (!s.empty() && s[0] == '+') s.remove_prefix(1);
       if (f.Decimals > 0) {
+        const double d = FiniteNumber(s);
         std::memcpy(slot, &d, 8);
       } else {
         std::int64_t v = 0;
@@ -181,7 +191,7 @@ void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t*
         if (ri.ec != std::errc() || ri.ptr != s.data() + s.size()) {
           // Not a plain integer (foreign decimals or exponent): truncate within range.
           constexpr double kLimit = 9.2e18;
-          v = static_cast<std::int64_t>(std::clamp(std::trunc(d), -kLimit, kLimit));
+          v = static_cast<std::int64_t>(std::clamp(std::trunc(FiniteNumber(s)), -kLimit, kLimit));
         }
         std::memcpy(slot, &v, 8);
       }

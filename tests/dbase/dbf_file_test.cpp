@@ -155,6 +155,53 @@ TEST_F(DbfFileTest, AppendWritesRecordMarkAndCountAtOnce) {
   tz::CloseDbf(a);
 }
 
+TEST(StoredNumbers, ReadAsTheTypedRecordHoldsThem) {
+  // Blanks on either side and (for numbers) a leading '+' are no part of the value; an
+  // integer field holding decimals or an exponent is truncated within range; what is no
+  // finite number reads as 0; a memo block number is the leading digits.
+  struct Case {
+    const char* stored;
+    std::int64_t whole;    // N(8,0)
+    double with_decimals;  // N(8,2)
+    std::int32_t block;    // M(8)
+  };
+  const Case cases[] = {
+      {"      42", 42, 42.0, 42},
+      {"+7      ", 7, 7.0, 0},
+      {"    -2.5", -2, -2.5, -2},
+      {"     1e3", 1000, 1000.0, 1},
+      {"        ", 0, 0.0, 0},
+      {"   12abc", 12, 12.0, 12},
+      {"  abc   ", 0, 0.0, 0},
+      {"\t 19.99\t", 19, 19.99, 19},
+      {"99999e99", 9200000000000000000, 99999e99, 99999},
+      {" 1e999  ", 0, 0.0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const auto* stored = reinterpret_cast<const std::uint8_t*>(c.stored);
+    std::uint8_t slot[8];
+    tz::FieldEntry f{};
+    f.Length = 8;
+    f.Type = 'N';
+    tz::StoredToSlot(f, stored, slot);
+    std::int64_t whole;
+    std::memcpy(&whole, slot, 8);
+    EXPECT_EQ(whole, c.whole);
+    f.Decimals = 2;
+    tz::StoredToSlot(f, stored, slot);
+    double d;
+    std::memcpy(&d, slot, 8);
+    EXPECT_EQ(d, c.with_decimals);
+    f.Type = 'M';
+    f.Decimals = 0;
+    tz::StoredToSlot(f, stored, slot);
+    std::int32_t block;
+    std::memcpy(&block, slot, 4);
+    EXPECT_EQ(block, c.block);
+  }
+}
+
 TEST_F(DbfFileTest, RecordNumbersOutOfRange) {
   const std::string path = MakeSample();
   WorkArea a;
