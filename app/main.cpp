@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "dbase-index/ndx_index.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
+#include "dbase/table_open.h"
 #include "ui/forms/program_block.h"
 #include "ui/program_init.h"
 #include "ui/startup.h"
@@ -21,7 +23,10 @@ int main(int argc, char** argv) {
     const StartUpOutcome outcome = StartUp(params);
     status = outcome.GoOn ? 0 : outcome.ExitCode;
   }
-  // The engine closes every open work area; a halt of the engine ends the program with 1.
+  // The indexes of every area are closed, then the areas; a halt of the engine ends the
+  // program with 1.
+  tz::IndexDone();
+  tz::DoneWorkAreas();
   tz::EngineDone();
   return tz::HaltRequested() ? 1 : status;
 }

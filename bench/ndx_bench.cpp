@@ -1,6 +1,8 @@
 // Bulk index build of 1,000,000 numeric keys (table read, keys evaluated, sorted in runs,
 // merged, pages written), beside a baseline that only sorts the same (key, record) pairs
 // in memory and writes the same pages with plain system calls. Goal: within 2x.
+// Find of random keys in the index of those 1,000,000 keys, default settings: in an
+// exclusive area (goal: below 10 us per seek) and in a shared one (for comparison).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,11 +11,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dbase-index/expr_module.h"
+#include "dbase-index/ndx_index.h"
 #include "dbase-index/ndx_make.h"
+#include "dbase-index/ndx_walk.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
@@ -127,6 +132,42 @@ void BM_SortAndWriteBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_SortAndWriteBaseline)->Unit(benchmark::kMillisecond);
+
+// The index f.ndx of the table, built once, opened into area 1 of the given kind.
+void OpenIndexed(bool shared) {
+  static bool built = false;
+  OpenTable();
+  if (!built) {
+    built = true;
+    tz::IndexInit();
+    tz::MakeIndex(Dir() + "/f", "N", false, nullptr, false, false, 0);
+  }
+  tz::CloseAllAreas();
+  tz::USE(Dir() + "/t.dbf" + (shared ? "" : " EXCLUSIVE"), nullptr, 0);
+  tz::SetIndexTo(Dir() + "/f", 1, nullptr);
+}
+
+void BM_FindRandomKey(benchmark::State& state, bool shared) {
+  OpenIndexed(shared);
+  if (tz::IndexInSlot(1) == nullptr) {
+    state.SkipWithError("index not open");
+    return;
+  }
+  std::mt19937 rng(11);
+  char text[24];
+  for (auto _ : state) {
+    std::snprintf(text, sizeof text, "%ld", Value(1 + static_cast<long>(rng() % kRecords)));
+    tz::Find(text);
+    if (!tz::IndexFound) {
+      state.SkipWithError("key not found");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  tz::CloseAllIndexes();
+}
+BENCHMARK_CAPTURE(BM_FindRandomKey, exclusive, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindRandomKey, shared, true)->Unit(benchmark::kMicrosecond);
 
 struct Cleanup {
   ~Cleanup() { std::filesystem::remove_all(Dir()); }

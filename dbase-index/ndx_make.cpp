@@ -11,6 +11,7 @@
 #include "dbase-index/expr_eval.h"
 #include "dbase-index/ndx_build.h"
 #include "dbase-index/ndx_format.h"
+#include "dbase-index/ndx_index.h"
 #include "dbase-index/tzkeyutil.h"
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_lock.h"
@@ -137,6 +138,10 @@ void MakeIndex(std::string_view name_in, std::string_view expression, bool sound
         err.Set(254, "Ung\xFCltiger Parser-Return-Typ");
     }
   }
+
+  // An index open anywhere in this program (the same file under any path text) is not
+  // replaced under its readers.
+  if (err.code == 0 && IndexFileOpenAnywhere(path)) err.Set(214, path);
 
   // An existing index in use by another program: the table goes exclusive for the build,
   // so nobody updates the old index while it is replaced.

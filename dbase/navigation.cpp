@@ -51,6 +51,10 @@ void SyncIndexHook(bool indexed) {
   if (indexed && IndexHooks.SyncIndex) IndexHooks.SyncIndex();
 }
 
+// An index routine that failed ends the move at once, leaving the read section: its
+// error stays the one reported, and a halt inside it may have closed (freed) the area.
+bool Stopped(const WorkArea& a) { return Current() != &a || DbfEngineConfig.LastErrorCode != 0; }
+
 std::string Quoted(const WorkArea& a) { return "Datenbank \"" + a.FileName + "\""; }
 
 void HandlerIfError() {
@@ -178,6 +182,7 @@ void GoTop() {
   if (indexed) {
     EnterRead(true);
     n = IndexHooks.FindFirstRec();
+    if (Stopped(a)) return LeaveRead(true);
     if (n == a.RecordCount + 1) {
       EmptyTableState(a);
       LeaveRead(true);
@@ -192,6 +197,7 @@ void GoTop() {
   while (!RecordPassesFilter() && !a.AtEOF && DbfEngineConfig.LastErrorCode == 0) {
     if (indexed) {
       n = IndexHooks.FindNextRec();
+      if (Stopped(a)) return LeaveRead(true);
       if (IndexHooks.IndexEOF && IndexHooks.IndexEOF()) n = a.RecordCount + 1;
     } else {
       ++n;
@@ -204,6 +210,7 @@ void GoTop() {
     } else {
       EmptyTableState(a);
       SyncIndexHook(indexed);
+      if (Stopped(a)) return LeaveRead(indexed);
     }
   }
   MoveEnds(indexed);
@@ -220,6 +227,7 @@ void GoBottom() {
   if (indexed) {
     EnterRead(true);
     n = IndexHooks.FindLastRec();
+    if (Stopped(a)) return LeaveRead(true);
     if (n == a.RecordCount + 1) {
       EmptyTableState(a);
       LeaveRead(true);
@@ -235,6 +243,7 @@ void GoBottom() {
   while (!RecordPassesFilter() && !passed) {
     if (indexed) {
       n = IndexHooks.FindPriorRec();
+      if (Stopped(a)) return LeaveRead(true);
       passed = IndexHooks.IndexBOF && IndexHooks.IndexBOF();
     } else {
       passed = a.AtBOF;
@@ -249,6 +258,7 @@ void GoBottom() {
     } else {
       EmptyTableState(a);
       SyncIndexHook(indexed);
+      if (Stopped(a)) return LeaveRead(indexed);
       if (indexed && IndexHooks.SetIndexBOF) IndexHooks.SetIndexBOF();
       if (indexed && IndexHooks.SetIndexEOF) IndexHooks.SetIndexEOF();
       passed = true;
@@ -293,6 +303,7 @@ void SKIP(std::int32_t n) {
       if (indexed) {
         const std::int32_t before = a.CurrentRecord;
         r = IndexHooks.FindNextRec();
+        if (Stopped(a)) return LeaveRead(true);
         passed = r == before;
       } else {
         r = a.CurrentRecord + 1;
@@ -310,6 +321,7 @@ void SKIP(std::int32_t n) {
       if (indexed) {
         const std::int32_t before = a.CurrentRecord;
         r = IndexHooks.FindPriorRec();
+        if (Stopped(a)) return LeaveRead(true);
         passed = r == before;
       } else {
         r = a.CurrentRecord - 1;
@@ -330,8 +342,10 @@ void SKIP(std::int32_t n) {
     a.AtEOF = true;
     ClearRecord();
     SyncIndexHook(indexed);
+    if (Stopped(a)) return LeaveRead(indexed);
   } else if (passed && n < 0) {
     GoTop();
+    if (Stopped(a)) return LeaveRead(indexed);
     a.AtBOF = true;
     if (indexed && IndexHooks.SetIndexBOF) IndexHooks.SetIndexBOF();
     if (a.AtEOF) ClearRecord();
@@ -363,6 +377,7 @@ void GO(std::int32_t n) {
   EnterRead(indexed);
   if (ReadRecord(a, n) && indexed) {
     if (IndexHooks.SyncIndex) IndexHooks.SyncIndex();
+    if (Stopped(a)) return LeaveRead(indexed);
     if (IndexHooks.SaveCurrentKey) IndexHooks.SaveCurrentKey();
   }
   LeaveRead(indexed);

@@ -155,7 +155,9 @@ void UseWithTransform(std::string_view command, std::uint8_t* buffer, std::uint1
 void CloseArea() {
   WorkArea* a = Current();
   if (a == nullptr) return;
-  if (IndexActive() && IndexHooks.CloseAllIndexes) IndexHooks.CloseAllIndexes();
+  // Every index slot, also when the controlling one is empty (a list whose first name
+  // failed leaves the others open).
+  if (DbfEngineConfig.IndexUnitLinked && IndexHooks.CloseAllIndexes) IndexHooks.CloseAllIndexes();
   RefreshRecCount();
   Unlock();
   a->SwapBuffer.clear();

@@ -1,21 +1,28 @@
 // libFuzzer target: checking an index file of arbitrary bytes, alone and against a table
 // of 40 records, must end in a verdict, never a crash, an endless walk or undefined
-// behaviour; so must a descent from its root through the node reader. Inputs are capped at 64 pages so that every run stays short.
+// behaviour; so must a descent from its root through the node reader, and opening it as
+// the table's index and walking it through the engine (with the stamp forced to the
+// table's count in half of the runs, so that damaged trees are walked, not rebuilt). Inputs are capped at 64 pages so that every run stays short.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "dbase-index/expr_module.h"
 #include "dbase-index/ndx_format.h"
+#include "dbase-index/ndx_index.h"
 #include "dbase-index/ndx_key.h"
 #include "dbase-index/ndx_node.h"
 #include "dbase-index/ndx_verify.h"
+#include "dbase-index/ndx_walk.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
+#include "dbase/navigation.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"
 
@@ -57,6 +64,25 @@ void Descend(const std::string& path, const std::uint8_t* header, std::size_t si
   ::close(f.Fd);
 }
 
+// Opens the file as the index of the table and walks it both ways, finds and goes.
+void OpenAndWalk(const std::string& path) {
+  try {
+    if (!tz::SetIndexTo(path, 1, nullptr)) return;
+    tz::GoTop();
+    for (int i = 0; i < 100 && !tz::dEOF() && tz::Current(); ++i) tz::SKIP(1);
+    tz::GoBottom();
+    for (int i = 0; i < 100 && !tz::dBOF() && tz::Current(); ++i) tz::SKIP(-1);
+    tz::Find("17");
+    tz::GO(5);
+    tz::SKIP(1);
+  } catch (const tz::ETzError&) {
+  }
+  try {
+    tz::CloseAllIndexes();
+  } catch (const tz::ETzError&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -82,6 +108,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   t += '\x1A';
   WriteFile(Stem() + ".dbf", t.data(), t.size());
   tz::USE(Stem() + ".dbf EXCLUSIVE", nullptr, 0);
+  tz::InitExprModule();
+  tz::IndexInit();
   return 0;
 }
 
@@ -104,5 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return tz::NumKey(v);
   }, true);
   tz::DbfEngineConfig.LastErrorCode = 0;
+  if (size >= 512) {
+    std::string file(reinterpret_cast<const char*>(data), size);
+    if (data[size - 1] & 1) {
+      const std::uint32_t count = 40, check = ~count;
+      std::memcpy(&file[488], &check, 4);
+      std::memcpy(&file[492], &count, 4);
+    }
+    WriteFile(path, file.data(), file.size());
+    OpenAndWalk(path);
+    tz::DbfEngineConfig.LastErrorCode = 0;
+  }
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "calc/gear_data.h"
 #include "dbase-index/expr_module.h"
 #include "dbase-index/memo_file.h"
+#include "dbase-index/ndx_index.h"
 #include "dbase/dataset/tz_fields.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
@@ -36,11 +37,14 @@ void InitAllModules() {
   InitDrawingState();
   InitGraphicsWindow();
   InitHelpPictures();
+  // A start after an earlier one (tests) ends the index module of that one first.
+  tz::IndexDone();
   tz::InitEngineErrors();
   tz::EngineInit();
   tz::InitWorkAreas();
   tz::InitMemoModule();
   tz::InitExprModule();
+  tz::IndexInit();
   tzds::ApplySystemDateFormat();
 }
 

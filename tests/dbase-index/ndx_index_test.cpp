@@ -1,0 +1,352 @@
+// Index slots: opening files into them (with their errors and the stamp check), the
+// controlling index and the order swaps, closing with the area, the hooks the module
+// installs, and the page cache of the controlling index.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "base/codepage.h"
+#include "dbase/dbf_file.h"
+#include "dbase/dbf_lock.h"
+#include "dbase/engine_hooks.h"
+#include "dbase/le_bytes.h"
+#include "ndx_open_fixture.h"
+
+namespace tz_test {
+namespace {
+
+using tz::DbfEngineConfig;
+
+class NdxIndexTest : public IndexedTest {
+ protected:
+  // Three indexes over one table, each of another field, so their orders differ.
+  void OpenThree() {
+    OpenTable("abc.dbf", {{"A", 'N', 4, 0}, {"B", 'N', 4, 0}, {"C", 'N', 4, 0}},
+              {"    1   2   3", "    2   3   1", "    3   1   2"});
+    tz::MakeIndexWithOptions("A", "ia");
+    tz::MakeIndexWithOptions("B", "ib");
+    tz::MakeIndexWithOptions("C", "ic");
+    ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0);
+  }
+  std::vector<std::string> Slots(int n) {
+    std::vector<std::string> names;
+    for (int s = 1; s <= n; ++s) {
+      const std::string p = tz::IndexFileName(s);
+      names.push_back(p.substr(p.find_last_of('/') + 1));
+    }
+    return names;
+  }
+  static std::int32_t HeaderWord(const std::string& path, int offset) {
+    const Bytes b = ReadFileBytes(path);
+    return static_cast<std::int32_t>(tz::Le32(b.data() + offset));
+  }
+};
+
+TEST_F(NdxIndexTest, OrderSwapsFollowTheSlotArrangement) {
+  OpenThree();
+  tz::Set_Index_To("ia ib ic");
+  EXPECT_EQ(Slots(3), (std::vector<std::string>{"ia.ndx", "ib.ndx", "ic.ndx"}));
+  EXPECT_EQ(Forward(), (std::vector<int>{1, 2, 3}));
+  tz::Set_Order_To(3);
+  EXPECT_EQ(Slots(3), (std::vector<std::string>{"ic.ndx", "ib.ndx", "ia.ndx"}));
+  EXPECT_EQ(tz::CurrentOrder(), 3);
+  EXPECT_EQ(Forward(), (std::vector<int>{2, 3, 1}));
+  tz::Set_Order_To(2);
+  EXPECT_EQ(Slots(3), (std::vector<std::string>{"ib.ndx", "ia.ndx", "ic.ndx"}));
+  EXPECT_EQ(Forward(), (std::vector<int>{3, 1, 2}));
+  tz::Set_Order_To(1);
+  EXPECT_EQ(Slots(3), (std::vector<std::string>{"ia.ndx", "ib.ndx", "ic.ndx"}));
+
+  // Natural order keeps the indexes open; any order leaves it again.
+  tz::Set_Order_To(0);
+  EXPECT_EQ(tz::CurrentOrder(), 0);
+  EXPECT_NE(tz::IndexInSlot(3), nullptr);
+  EXPECT_EQ(Backward(), (std::vector<int>{3, 2, 1}));
+  tz::Set_Order_To(3);
+  EXPECT_EQ(tz::CurrentOrder(), 3);
+  EXPECT_EQ(Forward(), (std::vector<int>{2, 3, 1}));
+
+  // A position is kept across a swap.
+  tz::GO(3);
+  tz::Set_Order_To(2);
+  EXPECT_EQ(tz::RecNo(), 3);
+  tz::SKIP(1);
+  EXPECT_EQ(tz::RecNo(), 1);
+
+  EXPECT_EQ(CodeOf([] { tz::Set_Order_To(17); }), 220);
+  EXPECT_EQ(
+      TakeError(),
+      std::string("Ungültige Index-Ordnung angegeben: SET_ORDER_TO. [Set_Order_To(17)] (DBF="_l1) +
+          Path("abc.dbf") + ")");
+  tz::CloseAllIndexes();
+  EXPECT_EQ(CodeOf([] { tz::Set_Order_To(0); }), 221);
+  EXPECT_EQ(CodeOf([] { tz::Set_Order_To(2); }), 221);
+}
+
+TEST_F(NdxIndexTest, SeventeenNamesOpenSixteen) {
+  OpenNumbers({2, 1});
+  std::string list;
+  for (int i = 1; i <= 17; ++i) {
+    tz::MakeIndexWithOptions("N", "x" + std::to_string(i));
+    list += "x" + std::to_string(i) + "  \t";
+  }
+  tz::Set_Index_To(list);
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 220);
+  EXPECT_EQ(TakeError(), " [SetIndexTo]");
+  for (int s = 1; s <= 16; ++s) EXPECT_NE(tz::IndexInSlot(s), nullptr) << s;
+  EXPECT_EQ(tz::CurrentOrder(), 1);
+  EXPECT_EQ(tz::IndexFileName(1), Path("x1.ndx"));
+  EXPECT_EQ(tz::RecNo(), 2);
+}
+
+TEST_F(NdxIndexTest, AFailingFirstNameLeavesNothingOpenAfterTheAreaCloses) {
+  OpenNumbers({2, 1});
+  tz::MakeIndexWithOptions("N", "k");
+  tz::Set_Index_To("missing k");
+  EXPECT_EQ(tz::IndexInSlot(1), nullptr);
+  ASSERT_NE(tz::IndexInSlot(2), nullptr);
+  EXPECT_FALSE(tz::IndexActive());  // record order while slot 1 is empty
+  tz::CloseArea();
+  EXPECT_EQ(tz::IndexStateOf(1).Slots[2], nullptr);
+  EXPECT_FALSE(tz::IndexFileOpenAnywhere(Path("k.ndx")));
+  // The next table of the area takes no keys into it.
+  OpenNumbers({5});
+  EXPECT_EQ(tz::IndexInSlot(2), nullptr);
+}
+
+struct OpenCase {
+  const char* name;
+  Bytes file;
+  std::uint16_t code;
+};
+
+TEST_F(NdxIndexTest, OpenErrorsAndTheNextFreeCorrection) {
+  OpenNumbers({});
+  const Bytes empty_leaf(512, 0);
+  auto header = [](int root, int next) {
+    return HandHeaderPage({static_cast<std::uint32_t>(root), static_cast<std::uint32_t>(next), 'N',
+                           8, 31, 1, 16, false, "N", 0, "NUM.DBF"});
+  };
+  Bytes short_file = header(1, 2);
+  short_file.resize(600);
+  const std::vector<OpenCase> cases = {
+      {"600 bytes", short_file, 222},
+      {"root beyond the pages", Concat({header(7, 8), empty_leaf}), 222},
+      {"root 0", Concat({header(0, 2), empty_leaf}), 222},
+      {"no expression",
+       Concat({HandHeaderPage({1, 2, 'N', 8, 31, 1, 16, false, "", 0, ""}), empty_leaf}), 222},
+      {"bad key length",
+       Concat({HandHeaderPage({1, 2, 'N', 12, 31, 1, 20, false, "N", 0, ""}), empty_leaf}), 222},
+      {"next free 5 on two pages", Concat({header(1, 5), empty_leaf}), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(Path("h.ndx"), c.file);
+    EXPECT_EQ(CodeOf([] { tz::Set_Index_To("h"); }), c.code) << DbfEngineConfig.LastErrorMessage;
+    EXPECT_EQ(tz::IndexInSlot(1) != nullptr, c.code == 0);
+    tz::CloseAllIndexes();
+  }
+  EXPECT_EQ(HeaderWord(Path("h.ndx"), 4), 2);
+
+  WriteFileBytes(Path("h.ndx"), short_file);
+  EXPECT_EQ(CodeOf([] { tz::SetIndexTo("h", 1, nullptr); }), 222);
+  EXPECT_EQ(TakeError(), std::string("Kann Index nicht öffnen: "_l1) + Path("h.ndx") +
+                             " [OpenIndex/Set_Index_To]");
+}
+
+TEST_F(NdxIndexTest, OpenRulesOfNamesFilesAndKeyMakers) {
+  OpenNames({"b", "a"});
+  tz::MakeIndexWithOptions("NAME", "k");
+  // " UNIQUE" in the name does not make the index unique.
+  EXPECT_TRUE(tz::SetIndexTo("k UNIQUE", 1, nullptr));
+  ASSERT_NE(tz::IndexInSlot(1), nullptr);
+  EXPECT_EQ(tz::IndexInSlot(1)->Header.Unique, 0);
+  EXPECT_EQ(tz::RecNo(), 2);
+  // The same file under a second path text.
+  ASSERT_EQ(::link(Path("k.ndx").c_str(), Path("k2.ndx").c_str()), 0);
+  EXPECT_EQ(CodeOf([] { tz::SetIndexTo("k2", 2, nullptr); }), 220);
+  EXPECT_EQ(TakeError(), std::string("Index-Datei bereits geöffnet: "_l1) + Path("k2.ndx") +
+                             std::string(" für "_l1) + Path("t.dbf") +
+                             std::string("\n\rVersuch gleichnamigen Index zu setzen für "_l1) +
+                             Path("t.dbf") + ". [OpenIndex/Set_Index_To]");
+  // Nor is an open index rebuilt.
+  tz::MakeIndexWithOptions("NAME", "k2");
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 214);
+  EXPECT_EQ(TakeError(), Path("k2.ndx") + " [MakeIndex(<...>," + Path("k2.ndx") + ")]");
+  tz::CloseAllIndexes();
+
+  // KeyMaker and expression files do not mix.
+  const tz::KeyMaker maker = [](std::uint8_t) {
+    return std::string(reinterpret_cast<const char*>(tz::Current()->RecordBuffer.data()) + 1, 10);
+  };
+  tz::MakeIndexWithOptionsCB("m", maker);
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0);
+  EXPECT_EQ(CodeOf([] { tz::SetIndexTo("m", 1, nullptr); }), 223);
+  EXPECT_EQ(TakeError(), std::string("KeyMaker-Funktion benötigt, \""_l1) + Path("m.ndx") +
+                             "\" wurde von KeyMaker-Funktion erzeugt. [OpenIndex/Set_Index_To]");
+  EXPECT_EQ(CodeOf([&] { tz::SetIndexTo("k", 1, maker); }), 223);
+  EXPECT_TRUE(tz::SetIndexTo("m", 1, maker));
+  EXPECT_EQ(tz::IndexInSlot(1)->Order, 1);
+  tz::CloseAllIndexes();
+
+  // The blank record's key must fill the key length: a table whose field became shorter.
+  tz::CloseAllAreas();
+  WriteFileBytes(Path("t.dbf"), MakeTable(0x03, {{"NAME", 'C', 8, 0}}, {" b       ", " a       "}));
+  tz::USE(Path("t.dbf") + " EXCLUSIVE", nullptr, 0);
+  EXPECT_EQ(CodeOf([] { tz::SetIndexTo("k", 1, nullptr); }), 266);
+  EXPECT_EQ(TakeError(),
+            std::string("Ungültige Schlüssellänge von anwender-definiertem KeyMaker geliefert.\n\r"
+                        "Erwartete Länge=  10\n\rSchlüssel= [        ] "_l1) +
+                Path("k.ndx") + " [SetIndexTo/OpenIndex]");
+  EXPECT_EQ(tz::IndexInSlot(1), nullptr);
+}
+
+TEST_F(NdxIndexTest, StampsAreCheckedBeforeUse) {
+  OpenNumbers({3, 1, 2});
+  tz::MakeIndexWithOptions("N", "s");
+  // A sound file without a stamp, as other programs write it: used and stamped.
+  Bytes file = ReadFileBytes(Path("s.ndx"));
+  std::fill(file.begin() + 488, file.begin() + 512, 0);
+  WriteFileBytes(Path("s.ndx"), file);
+  ASSERT_EQ(tz::IndexHeaderRecCount(Path("s.ndx")), -1);
+  tz::Set_Index_To("s");
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0);
+  EXPECT_EQ(Forward(), (std::vector<int>{2, 3, 1}));
+  tz::CloseAllIndexes();
+  EXPECT_EQ(tz::IndexHeaderRecCount(Path("s.ndx")), 3);
+  // A record rewritten under an open index: the stamp goes until the index is checked.
+  tz::Set_Index_To("s");
+  tz::IndexHooks.SaveKeysForReplace();
+  EXPECT_EQ(tz::IndexHeaderRecCount(Path("s.ndx")), -1);
+  tz::CloseAllIndexes();
+  tz::Set_Index_To("s");
+  EXPECT_EQ(tz::IndexHeaderRecCount(Path("s.ndx")), 3);
+  tz::CloseAllIndexes();
+
+  // The table gained a record behind the index's back: it lacks a key and is rebuilt.
+  tz::CloseAllAreas();
+  OpenNumbers({3, 1, 2, 0});
+  tz::Set_Index_To("s");
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  EXPECT_EQ(Forward(), (std::vector<int>{4, 2, 3, 1}));
+  tz::CloseAllIndexes();
+  EXPECT_EQ(tz::IndexHeaderRecCount(Path("s.ndx")), 4);
+  EXPECT_TRUE(tz::VerifyNdxFile(Path("s.ndx")).Ok);
+
+  // A cleared stamp over a stale tree, with another program holding the table: refused.
+  tz::CloseAllAreas();
+  WriteFileBytes(Path("s.ndx"), file);  // three keys, no stamp
+  OpenTable("num.dbf", {{"N", 'N', 10, 0}},
+            {"          3", "          1", "          2", "          0"}, "");
+  ASSERT_FALSE(tz::Current()->Exclusive);
+  const int other = ::open(Path("num.dbf").c_str(), O_RDWR);
+  ASSERT_EQ(tz::LockShareByte(other, false), 0);
+  EXPECT_EQ(CodeOf([] { tz::SetIndexTo("s", 1, nullptr); }), 222);
+  EXPECT_EQ(TakeError(),
+            std::string("Ungültiger dBASE-Schlüsselausdruck oder Index-Datei beschädigt "_l1) +
+                Path("s.ndx") + " [OpenIndex/Set_Index_To]");
+  EXPECT_EQ(tz::IndexInSlot(1), nullptr);
+  EXPECT_EQ(tz::IndexHeaderRecCount(Path("s.ndx")), -1);
+  ::close(other);
+  // Once the table is free, the shared area has it to itself for the rebuild.
+  tz::Set_Index_To("s");
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  EXPECT_FALSE(tz::Current()->Exclusive);
+  EXPECT_EQ(Forward(), (std::vector<int>{4, 2, 3, 1}));
+}
+
+TEST_F(NdxIndexTest, AForeignChangeLeavingAClearedStampIsCheckedAgain) {
+  OpenNumbers({3, 1, 2});
+  tz::MakeIndexWithOptions("N", "s");
+  tz::CloseAllAreas();
+  // Two areas share the table and its index, as two programs would.
+  tz::Select(1);
+  tz::USE(Path("num.dbf"), nullptr, 0);
+  tz::Set_Index_To("s");
+  tz::Select(2);
+  tz::USE(Path("num.dbf") + " ALIAS OTHER", nullptr, 0);
+  tz::Set_Index_To("s");
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  auto update_in_area2 = [](const char* record1) {
+    tz::Select(2);
+    tz::IndexHooks.LockSemaphoreProc(true);
+    tz::IndexHooks.SaveKeysForReplace();
+    if (record1 != nullptr) {
+      tz::GO(1);
+      std::memcpy(tz::Current()->RecordBuffer.data() + 1, record1, 10);
+      tz::PutDbfRecord(*tz::Current(), 1);
+    }
+    tz::IndexHooks.LockSemaphoreProc(false);
+    tz::Select(1);
+  };
+  // An update left with a cleared stamp over a sound tree: checked, and used.
+  update_in_area2(nullptr);
+  EXPECT_EQ(Forward(), (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0);
+  // Over a tree the table no longer matches: refused.
+  update_in_area2("         9");
+  EXPECT_EQ(CodeOf([] { tz::GoTop(); }), 222);
+  EXPECT_EQ(TakeError(),
+            std::string("Ungültiger dBASE-Schlüsselausdruck oder Index-Datei beschädigt "_l1) +
+                Path("s.ndx") + " [ReadAnchorNodes]");
+}
+
+TEST_F(NdxIndexTest, InitFillsTheHooksOnce) {
+  EXPECT_EQ(DbfEngineConfig.IndexUnitLinked, 1);
+  EXPECT_EQ(tz::IndexHooks.FoundFlag, &tz::IndexFound);
+  EXPECT_TRUE(tz::IndexHooks.CloseAllIndexes && tz::IndexHooks.FindNextRec &&
+              tz::IndexHooks.SyncIndex && tz::IndexHooks.ReadSemaphoreProc &&
+              tz::IndexHooks.CurrentKeyTextFunc);
+  EXPECT_EQ(CodeOf([] { tz::IndexInit(); }), 254);
+  EXPECT_EQ(TakeError(), "Fehler: Index4- und (!) TzNdx-Unit eingebunden. [IndexInit]");
+
+  std::vector<long> values;
+  for (long v = 20; v >= 1; --v) values.push_back(v);
+  OpenNumbers(values);
+  EXPECT_FALSE(tz::IndexHooks.CurrentKeyTextFunc());
+  tz::MakeIndexWithOptions("N", "n");
+  tz::Set_Index_ToLFN("n DESCENDING", 1);
+  EXPECT_TRUE(tz::IndexHooks.IsAscending(1));
+  EXPECT_FALSE(tz::IndexHooks.IsSoundex(1));
+  EXPECT_EQ(tz::IndexHooks.IndexNameOf(1), Path("n.ndx"));
+  tz::GO(14);
+  EXPECT_EQ(tz::IndexHooks.KeyTextFuncOf(1)(), "         7");
+  tz::Set_Order_To(0);
+  tz::GO(7);
+  EXPECT_EQ(tz::IndexHooks.CurrentKeyTextFunc()(), "Rec:         7");
+
+  // The end of the module closes every area's indexes.
+  tz::IndexDone();
+  EXPECT_EQ(DbfEngineConfig.IndexUnitLinked, 0);
+  EXPECT_FALSE(tz::IndexFileOpenAnywhere(Path("n.ndx")));
+  tz::IndexInit();
+}
+
+TEST_F(NdxIndexTest, OnlyTheControllingIndexGetsACacheAndOnlyWithoutLocking) {
+  OpenThree();
+  tz::Set_Index_To("ia ib");
+  EXPECT_EQ(tz::IndexStateOf(1).Cache.Size(), 0);  // locking on
+  tz::CloseAllAreas();
+  DbfEngineConfig.LockingEnabled = 0;
+  tz::USE(Path("abc.dbf"), nullptr, 0);
+  tz::Set_Index_To("ia ib");
+  const tz::AreaIndexState& st = tz::IndexStateOf(1);
+  EXPECT_EQ(st.Cache.Size(), tz::IndexCacheSize);
+  EXPECT_EQ(tz::IndexInSlot(1)->File.Cache, &st.Cache);
+  EXPECT_EQ(tz::IndexInSlot(2)->File.Cache, nullptr);
+  EXPECT_EQ(st.Cache.Directory()[0], 1);  // the root of the one-page tree
+  tz::Set_Order_To(2);
+  EXPECT_EQ(tz::IndexInSlot(1)->File.Cache, &st.Cache);
+  EXPECT_EQ(tz::IndexInSlot(2)->File.Cache, nullptr);
+  EXPECT_EQ(Forward(), (std::vector<int>{3, 1, 2}));
+  tz::CloseAllIndexes();
+  EXPECT_EQ(st.Cache.Size(), 0);
+  EXPECT_TRUE(tz::SetIndexTo("ia NOCACHE", 1, nullptr));
+  EXPECT_EQ(st.Cache.Size(), 0);
+  tz::CloseAllIndexes();
+  tz::IndexCacheOff = true;
+  tz::Set_Index_To("ia");
+  EXPECT_EQ(st.Cache.Size(), 0);
+}
+
+}  // namespace
+}  // namespace tz_test
