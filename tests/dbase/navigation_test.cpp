@@ -221,6 +221,42 @@ TEST_F(NavigationTest, OtherProcessAppendsAreSeenByASharedArea) {
   EXPECT_FALSE(tz::dEOF());
 }
 
+TEST_F(NavigationTest, EveryMoveOfASharedAreaSeesWhatAnotherProgramWrote) {
+  // Records read in one command are never served again in the next: a rewrite or a
+  // deletion by another program between two moves shows in the second, ahead of the
+  // area and behind it alike.
+  tz::USE(MakeFive(), nullptr, 0);
+  tz::GoTop();
+  tz::SKIP(1);
+  ASSERT_EQ(tz::SField(1), "zwei");
+  {
+    Child writer([this] {
+      tz::USE(Path("n.dbf"), nullptr, 0);
+      for (int n : {1, 2, 3}) {
+        tz::GO(n);
+        if (!tz::RLock()) return 1;
+        std::uint8_t* slot = tz::FieldAddress(1);
+        std::memcpy(slot + 1, "NEU", 3);
+        slot[4] = static_cast<std::uint8_t>('0' + n);
+        tz::Replace();
+      }
+      tz::GO(4);
+      if (!tz::RLock()) return 2;
+      tz::DeleteRec();
+      return DbfEngineConfig.LastErrorCode == 0 ? 0 : 3;
+    });
+    ASSERT_EQ(writer.Result(), 0);
+  }
+  tz::SKIP(0);
+  EXPECT_EQ(tz::SField(1), "NEU2");
+  tz::SKIP(1);
+  EXPECT_EQ(tz::SField(1), "NEU3");
+  tz::SKIP(1);
+  EXPECT_EQ(A().RecordBuffer[0], '*');
+  tz::SKIP(-3);
+  EXPECT_EQ(tz::SField(1), "NEU1");
+}
+
 TEST_F(NavigationTest, AnExclusiveAreaKeepsItsCount) {
   tz::USE(MakeFive() + " EXCLUSIVE", nullptr, 0);
   // Bytes appended behind the engine's back (no program of ours can, the table is ours).
