@@ -15,6 +15,25 @@
 #include "report/report_delivery.h"
 #include "ui/forms/main_window.h"
 
+int RunMainWindow(const std::vector<std::string>& params) {
+  QMainWindow window;
+  auto* hh = new Thh(&window);
+  const StartUpOutcome outcome = hh->FormCreate(params);
+  int status = 0;
+  if (!outcome.GoOn) {
+    status = outcome.ExitCode;
+  } else if (tz::HaltRequested()) {
+    status = 1;
+  } else {
+    // Whatever the start-up drew is in the display list; the first paint shows it.
+    window.show();
+    hh->setFocus();
+    status = QApplication::exec();
+  }
+  hh->FormDestroy();
+  return status;
+}
+
 int RunWindowProgram(int argc, char** argv, const std::vector<std::string>& params) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("VYR1/VYR1+");
@@ -27,23 +46,7 @@ int RunWindowProgram(int argc, char** argv, const std::vector<std::string>& para
   InstallDocumentForms();
   tz::InstallProgressWindows();
 
-  int status = 0;
-  {
-    QMainWindow window;
-    auto* hh = new Thh(&window);
-    const StartUpOutcome outcome = hh->FormCreate(params);
-    if (!outcome.GoOn) {
-      status = outcome.ExitCode;
-    } else if (tz::HaltRequested()) {
-      status = 1;
-    } else {
-      // Whatever the start-up drew is in the display list; the first paint shows it.
-      window.show();
-      hh->setFocus();
-      status = QApplication::exec();
-    }
-    hh->FormDestroy();
-  }
+  const int status = RunMainWindow(params);
 
   // Nothing may reach a window once the toolkit is gone.
   tz::SetProgressDisplayFactory({});

@@ -15,7 +15,9 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
+#include "ui/forms/program_block.h"
 #include "ui/program_init.h"
 #include "ui/recent_list.h"
 
@@ -264,35 +267,59 @@ TEST_F(MainWindowTest, CloseWritesTheRecentFilesFile) {
   EXPECT_FALSE(fs::exists(SessionFile()));
 }
 
-TEST_F(MainWindowTest, AStartThatEndsTheProgramShowsNothingAndWritesNoFile) {
-  TempDir::Write(SessionFile(), "vyr1 Session\n/p/a.vyr\n\n\n\n");
-  Create();
-  ui_.Queue(Answer::Input(std::nullopt));  // Esc at the login
-  const StartUpOutcome outcome = hh_->FormCreate({});
-  EXPECT_FALSE(outcome.GoOn);
-  EXPECT_EQ(outcome.ExitCode, 0);
-  EXPECT_FALSE(window_->isVisible());
-  window_.reset();
-  EXPECT_EQ(TempDir::Read(SessionFile()), "vyr1 Session\n/p/a.vyr\n\n\n\n");
-}
+// The program block: how each way of ending gives the exit status, whether the window
+// was shown and whether the recent-files file was written.
+TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> login;  // nullopt: Esc
+    std::function<void(Thh&)> act;     // in the event loop; none: the loop never runs
+    int status;
+    bool written;
+  };
+  const Case cases[] = {
+      {"Esc at the login", std::nullopt, nullptr, 0, false},
+      {"a refused user", "nouser", nullptr, 0, false},
+      {"Beenden", "user1", [](Thh& hh) { hh.Item("mi_fileexit")->trigger(); }, 0, true},
+      {"the close button", "user1", [](Thh& hh) { hh.Window()->close(); }, 0, true},
+      {"an engine halt in a command", "user1",
+       [](Thh& hh) {
+         hh.SetCommand(hh.Item("mi_fileEdi"),
+                       [] { tz::EngineError(2, "Datei nicht gefunden [Test]"); });
+         hh.Item("mi_fileEdi")->trigger();
+       },
+       1, true},
+  };
+  const std::string before = "vyr1 Session\n/p/a.vyr\n\n\n\n";
+  for (const Case& c : cases) {
+    InitAllModules();
+    ConfigFallbackDir = root_ / "no-fallback/";
+    TempDir::Write(SessionFile(), before);
+    ui_.events.clear();
+    ui_.Queue(Answer::Input(c.login));
+    bool shown = false;
+    QTimer poll;
+    if (c.act) {
+      // Acts once the window is up.
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* hh = dynamic_cast<Thh*>(FormVariables.MainForm);
+        if (!hh || !hh->Window()->isVisible()) return;
+        poll.stop();
+        shown = true;
+        c.act(*hh);
+      });
+      poll.start(10);
+    }
+    QTimer guard;  // never hang the suite
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
 
-TEST_F(MainWindowTest, AnEngineHaltInACommandEndsTheEventLoopWithOne) {
-  ASSERT_TRUE(Start().GoOn);
-  hh_->SetCommand(Item("mi_fileEdi"), [] { tz::EngineError(2, "Datei nicht gefunden [Test]"); });
-  ShowActive();
-  QTimer::singleShot(0, [&] { Item("mi_fileEdi")->trigger(); });
-  QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });  // never hang the suite
-  EXPECT_EQ(QCoreApplication::exec(), 1);
-  ASSERT_FALSE(ui_.Messages().empty());
-  EXPECT_EQ(ui_.events.back().caption, "Programm angehalten.");
-}
-
-TEST_F(MainWindowTest, BeendenEndsTheEventLoopNormally) {
-  ASSERT_TRUE(Start().GoOn);
-  ShowActive();
-  QTimer::singleShot(0, [&] { Item("mi_fileexit")->trigger(); });
-  QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
-  EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(RunMainWindow({}), c.status) << c.what;
+    EXPECT_EQ(shown, c.act != nullptr) << c.what;
+    EXPECT_EQ(TempDir::Read(SessionFile()) != before, c.written) << c.what;
+    if (c.status == 1) EXPECT_EQ(ui_.events.back().caption, "Programm angehalten.") << c.what;
+  }
 }
 
 }  // namespace
