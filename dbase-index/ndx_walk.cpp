@@ -84,9 +84,21 @@ bool DescendEdge(IndexControlBlock& ix, bool first, std::int64_t& budget) {
 Step NeighbourLeaf(IndexControlBlock& ix, bool forward, std::int64_t& budget) {
   const int es = Es(ix);
   std::int32_t child = ix.File.CurrentPage;
+  // Without a neighbour the index stays where it was (its path climbed away: the next
+  // step finds its place again).
+  NdxPage leaf;
+  std::memcpy(leaf.data(), ix.File.CurrentNode, kNdxPageSize);
+  const std::int32_t leaf_page = ix.File.CurrentPage;
+  const int leaf_pos = ix.File.CurrentPos;
   for (;;) {
     const std::int32_t parent = pop_path(ix.File);
-    if (parent == 0) return Step::None;
+    if (parent == 0) {
+      ix.File.Node = leaf;
+      ix.File.CurrentNode = ix.File.Node.data();
+      ix.File.CurrentPage = leaf_page;
+      SetPos(ix, leaf_pos);
+      return Step::None;
+    }
     if (!GetNode(ix.File, parent)) return Step::Failed;
     const std::uint8_t* node = ix.File.CurrentNode;
     const int n = NodeKeyCount(node);

@@ -4,7 +4,9 @@ format (not from the engine's code): for tables of numbers, dates and ASCII text
 several sizes, the table is read with the peer python3-dbfread, the index file is walked
 from its root, and the (key, record) sequence of the leaves must be the table's keys in
 order (equal keys by record). With a third argument, the Perl walker script, each index is
-also listed by Perl's XBase::Index, which must give the same sequence.
+also listed by Perl's XBase::Index, which must give the same sequence. The engine then
+opens each index, and a copy without the table stamp (as other programs write it), and
+its navigation from the top and from the bottom must give the records in that order.
 Usage: ndx_check.py <ndx_peer_tool> <work dir> [ndx_walk.pl]"""
 import os
 import struct
@@ -140,6 +142,25 @@ for kind in ("N", "D", "C"):
         check, stamped = struct.unpack_from("<iI", data, 488)
         if stamped != count or check != ~count or data[496:502] != b"t.dbf\0":
             failures.append("%s: stamp %d %d %r" % (what, check, stamped, data[496:508]))
+        # Navigation through the engine, on the file and on a copy without the stamp.
+        stampless = bytearray(data)
+        stampless[488:512] = bytes(24)
+        with open(os.path.join(d, "p.ndx"), "wb") as f:
+            f.write(stampless)
+        records = " ".join(str(rec) for _, rec in want)
+        for name in ("t", "p"):
+            r = subprocess.run([tool, d, "walk", name], capture_output=True)
+            if r.returncode != 0:
+                failures.append("%s: walk of %s failed %s" % (what, name, r.stderr.decode("latin-1")))
+                continue
+            with open(os.path.join(d, name + ".walk")) as f:
+                lines = [line.strip() for line in f.read().splitlines()]
+            if lines != [records, records]:
+                failures.append("%s: %s walks in another order" % (what, name))
+        with open(os.path.join(d, "p.ndx"), "rb") as f:
+            restamped = f.read()
+        if restamped[488:502] != data[488:502]:
+            failures.append("%s: the copy without stamp was not stamped" % what)
         checked += 1
 
 for f in failures:

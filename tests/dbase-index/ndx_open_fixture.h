@@ -45,6 +45,7 @@ class IndexedTest : public NdxTest {
       seen.push_back(tz::RecNo());
       tz::SKIP(1);
     }
+    EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 0) << tz::DbfEngineConfig.LastErrorMessage;
     return seen;
   }
   static std::vector<int> Backward() {
@@ -54,6 +55,7 @@ class IndexedTest : public NdxTest {
       seen.push_back(tz::RecNo());
       tz::SKIP(-1);
     }
+    EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 0) << tz::DbfEngineConfig.LastErrorMessage;
     return seen;
   }
 

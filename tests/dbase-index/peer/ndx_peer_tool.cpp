@@ -1,7 +1,11 @@
 // Writes a table of `count` records and builds an index over its one field, for the
-// independent checker of the index format.
+// independent checker of the index format; or opens an index of that table and walks it.
 //   ndx_peer_tool <directory> N|D|C <count>
-// Writes <directory>/t.dbf and <directory>/t.ndx; exit status 1 on failure.
+//     writes <directory>/t.dbf and <directory>/t.ndx
+//   ndx_peer_tool <directory> walk <name>
+//     opens <directory>/<name>.ndx as the index of t.dbf and writes the record numbers in
+//     index order, from the top and (reversed) from the bottom, to <directory>/<name>.walk
+// Exit status 1 on failure.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,10 +13,12 @@
 #include <vector>
 
 #include "dbase-index/expr_module.h"
+#include "dbase-index/ndx_index.h"
 #include "dbase-index/ndx_make.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
+#include "dbase/navigation.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"
 
@@ -47,11 +53,44 @@ std::string Value(char kind, long i, long count) {
   return s;
 }
 
+int Failed() {
+  std::fprintf(stderr, "%s\n", tz::DbfEngineConfig.LastErrorMessage.c_str());
+  return 1;
+}
+
+// Both directions through the engine's navigation; the backward one reversed.
+int Walk(const std::string& dir, const std::string& name) {
+  tz::EngineInit();
+  tz::InitWorkAreas();
+  tz::InitExprModule();
+  tz::IndexInit();
+  tz::SetErrorHandling(false);
+  tz::USE(dir + "/t.dbf EXCLUSIVE", nullptr, 0);
+  if (tz::Current() == nullptr) return Failed();
+  tz::Set_Index_To(dir + "/" + name);
+  if (tz::DbfEngineConfig.LastErrorCode != 0) return Failed();
+  std::vector<long> forward, backward;
+  for (tz::GoTop(); !tz::dEOF() && forward.size() <= 200000; tz::SKIP(1))
+    forward.push_back(tz::RecNo());
+  for (tz::GoBottom(); !tz::dBOF() && backward.size() <= 200000; tz::SKIP(-1))
+    backward.push_back(tz::RecNo());
+  if (tz::DbfEngineConfig.LastErrorCode != 0) return Failed();
+  std::ofstream out(dir + "/" + name + ".walk");
+  for (long r : forward) out << r << ' ';
+  out << '\n';
+  for (auto it = backward.rbegin(); it != backward.rend(); ++it) out << *it << ' ';
+  out << '\n';
+  tz::IndexDone();
+  tz::CloseAllAreas();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const std::string dir = argv[1];
+  if (std::string(argv[2]) == "walk") return Walk(dir, argv[3]);
   const char kind = argv[2][0];
   const long count = std::atol(argv[3]);
   const int length = kind == 'N' ? 12 : kind == 'D' ? 8 : 12;
@@ -73,7 +112,8 @@ int main(int argc, char** argv) {
     b.insert(b.end(), v.begin(), v.end());
   }
   b.push_back(0x1A);
-  std::ofstream(dir + "/t.dbf", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+  std::ofstream(dir + "/t.dbf", std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), b.size());
 
   tz::EngineInit();
   tz::InitWorkAreas();
