@@ -411,7 +411,7 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
     RefreshRecCount();
     count = a->RecordCount;
     SetReadSemaphoreProc(false);
-    if (Current() != a) return;
+    if (Current() != a) return ReleaseBlock(std::move(ix));
     if (rc != 0)
       return refuse(222,
                     "Kann Index nicht \xF6"
@@ -649,7 +649,8 @@ bool SetIndexTo(std::string_view name_in, int slot, const KeyMaker& key_maker) {
       if (code != 0) DbfEngineConfig.LastErrorCode = code;
     }
   }
-  return DbfEngineConfig.LastErrorCode == 0;
+  // A halt closes the areas and clears the last error: the slot tells.
+  return DbfEngineConfig.LastErrorCode == 0 && IndexInSlot(slot) != nullptr;
 }
 
 void Set_Index_To(std::string_view list_in) {

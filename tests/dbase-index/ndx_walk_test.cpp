@@ -291,6 +291,18 @@ TEST_F(NdxWalkTest, AHaltThatClosesTheAreasEndsTheWalk) {
   EXPECT_EQ(tz::Current(), nullptr);
   EXPECT_FALSE(tz::IndexFileOpenAnywhere(Path("bad.ndx")));
   tz::DbfEngineConfig.HaltInProgress = 0;
+
+  // An open that fails the same way.
+  tz::SetErrorHandling(false);
+  OpenNumbers({1, 2, 3});
+  Bytes cut = SmallTree(GoodLeaf3());
+  cut.resize(600);
+  WriteFileBytes(Path("cut.ndx"), cut);
+  tz::SetErrorHandling(true);
+  EXPECT_FALSE(tz::SetIndexTo("cut", 1, nullptr));
+  EXPECT_EQ(halts.size(), 2u);
+  EXPECT_EQ(tz::Current(), nullptr);
+  tz::DbfEngineConfig.HaltInProgress = 0;
   tz::SetErrorHandling(false);
 }
 
