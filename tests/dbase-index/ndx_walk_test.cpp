@@ -277,6 +277,30 @@ TEST_F(NdxWalkTest, DamagedTreesEndInAnErrorNeverAHang) {
   EXPECT_EQ(Forward(), (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(NdxWalkTest, ABranchLeftWithoutAKeyLeadsToItsOneChild) {
+  OpenNumbers({1, 2, 3});
+  // Both children of the root are branches left without a key, their one child in the
+  // word at offset 4.
+  const Bytes header = HandHeaderPage({1, 6, 'N', 8, 31, 1, 16, false, "N", 3, "NUM.DBF"});
+  const Bytes root = HandNode(16, {{2, 0, Dbl(2)}}, 4);
+  const Bytes left = HandNode(16, {}, 3);
+  const Bytes left_leaf = HandNode(16, {{0, 1, Dbl(1)}, {0, 2, Dbl(2)}});
+  const Bytes right = HandNode(16, {}, 5);
+  const Bytes right_leaf = HandNode(16, {{0, 3, Dbl(3)}});
+  WriteFileBytes(Path("k.ndx"), Concat({header, root, left, left_leaf, right, right_leaf}));
+  const tz::NdxCheck check = tz::VerifyNdxFile(Path("k.ndx"));
+  ASSERT_TRUE(check.Ok) << check.Problem;
+  tz::Set_Index_To("k");
+  EXPECT_EQ(Forward(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Backward(), (std::vector<int>{3, 2, 1}));
+  tz::Find("3");
+  EXPECT_EQ(tz::IndexFound, 1);
+  EXPECT_EQ(tz::RecNo(), 3);
+  tz::GO(3);
+  tz::SKIP(-1);
+  EXPECT_EQ(tz::RecNo(), 2);
+}
+
 TEST_F(NdxWalkTest, AHaltThatClosesTheAreasEndsTheWalk) {
   tz::SetHaltHandler([this](const std::string& report) {
     halts.push_back(report);
