@@ -22,6 +22,7 @@
 #include "dbase/engine_str.h"
 #include "dbase/le_bytes.h"
 #include "dbase/new_file.h"
+#include "dbase/share_open.h"
 #include "dbase/table_state.h"
 #include "dbase/work_area.h"
 
@@ -446,12 +447,24 @@ class LineCutter {
   std::string line_;
 };
 
-// One open memo file: the share lock of its table's mode.
-std::uint16_t OpenMemoFd(const std::string& path, const WorkArea& a, int& fd) {
-  const bool read_only = a.ReadOnly || (a.FileMode & 0x0F) == 0;
-  fd = ::open(path.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? 2 : 5;
+// The memo file under the share lock of its table: shared while the table is shared or held
+// in the exclusive reopening of a pack, else exclusive.
+std::uint16_t OpenMemoFd(const std::string& path, const WorkArea& a, MemoFileState& m) {
+  const bool read_only = a.ReadOnly || ModeIsReadOnly(a.FileMode);
+  m.ShareExclusive = !ModeIsShared(a.FileMode) && !DbfEngineState.ReopenedExclusive;
+  SharedOpenFile held;
+  if (std::uint16_t rc = OpenWithShareLock(path, read_only, m.ShareExclusive, held); rc != 0) return rc;
+  m.Fd = held.Fd;
+  m.LockFd = held.LockFd;
   return 0;
+}
+
+void CloseMemoFds(MemoFileState& m) {
+  SharedOpenFile held;
+  held.Fd = m.Fd;
+  held.LockFd = m.LockFd;
+  CloseSharedOpenFile(held);
+  m.Fd = m.LockFd = -1;
 }
 
 std::string MemoPathFor(const std::string& table_stem, std::uint8_t kind) {
@@ -514,7 +527,7 @@ std::uint16_t OpenMemofile(const std::string& table_stem) {
   m->Path = path;
   m->Kind = kind;
   m->BlockSize = DbfEngineConfig.MemoBlockSize;
-  if (std::uint16_t rc = OpenMemoFd(path, *a, m->Fd); rc != 0) {
+  if (std::uint16_t rc = OpenMemoFd(path, *a, *m); rc != 0) {
     EngineError(rc, "Memo-Datei nicht gefunden: " + path + " [USE]");
     return rc;
   }
@@ -542,6 +555,7 @@ void CloseMemofile() {
   a->MemoFile = nullptr;
   const std::string path = m->Path;
   if (m->Locked) LockRegion(true, m->Fd, kMemoLockByte, 1);
+  if (m->LockFd >= 0 && m->LockFd != m->Fd) ::close(m->LockFd);
   const int rc = m->Fd >= 0 ? ::close(m->Fd) : 0;
   delete m;
   if (rc != 0) EngineError(5, path + " [CloseMemofile]");
@@ -755,8 +769,9 @@ bool PackMemofile() {
     MemoError(m, rc, "Memo-Datei nicht gefunden: " + path + " [PackMemofile]");
     return false;
   }
-  ::close(m.Fd);
-  m.Fd = fd;
+  CloseMemoFds(m);
+  m.Fd = m.LockFd = fd;
+  if (DbfEngineConfig.LockingEnabled) LockShareByte(fd, m.ShareExclusive);
   m.Locked = false;
   for (const Ref& ref : refs) {
     char digits[16];

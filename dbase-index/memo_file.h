@@ -16,6 +16,8 @@ namespace tz {
 // One memo file, owned by its work area (WorkArea::MemoFile) from USE to close.
 struct MemoFileState {
   int Fd = -1;
+  int LockFd = -1;  // carries the share lock: Fd, or its own for a read-only exclusive open
+  bool ShareExclusive = false;
   std::string Path;
   std::uint8_t Kind = 0x8B;
   std::uint16_t BlockSize = 512;

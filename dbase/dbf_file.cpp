@@ -26,6 +26,7 @@
 #include "dbase/engine_str.h"
 #include "dbase/le_bytes.h"
 #include "dbase/new_file.h"
+#include "dbase/share_open.h"
 #include "dbase/typed_record.h"
 
 namespace tz {
@@ -34,7 +35,6 @@ namespace {
 
 using namespace dbf;
 
-constexpr int kReopenAttempts = 50;
 // Bytes of records an exclusive area collects before writing them, and reads ahead.
 constexpr std::size_t kBufferBytes = 64 * 1024;
 
@@ -307,59 +307,15 @@ bool OpenDbf(WorkArea& a) {
   const bool exclusive = !ModeIsShared(a.FileMode);
   const std::string open_error =
       std::string("Fehler beim Öffnen von "_l1) + a.FileName + " [USE/OpenDbf]";
-  for (int attempt = 0;; ++attempt) {
-    a.TableFile = ::open(a.FileName.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (a.TableFile < 0) {
-      EngineError(OsErrorCode(errno), open_error);
-      return false;
-    }
-    a.LockFile = a.TableFile;
-    if (DbfEngineConfig.LockingEnabled) {
-      bool write_share = exclusive;
-      if (read_only && exclusive) {
-        // A read-write descriptor can carry the exclusive share lock; without write access
-        // a read lock still keeps exclusive opens out.
-        const int rw = ::open(a.FileName.c_str(), O_RDWR | O_CLOEXEC);
-        if (rw >= 0)
-          a.LockFile = rw;
-        else
-          write_share = false;
-      }
-      // A table being packed or opened exclusively elsewhere may free up: wait as the
-      // lock retry settings say.
-      std::uint16_t rc = LockShareByte(a.LockFile, write_share);
-      for (int tries = 0; rc == 33 && tries < DbfEngineConfig.LockRetryCount; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(DbfEngineConfig.LockRetryDelay));
-        rc = LockShareByte(a.LockFile, write_share);
-      }
-      if (rc != 0) {
-        CloseFiles(a);
-        EngineError(rc == 33 ? 32 : rc, open_error);
-        return false;
-      }
-    }
-    // The path must still name the file we hold: a pack or rebuild may have renamed a new
-    // file over it while we waited.
-    struct stat held {
-    }, named{};
-    if (::fstat(a.TableFile, &held) != 0) {
-      const int err = errno;
-      CloseFiles(a);
-      EngineError(OsErrorCode(err), open_error);
-      return false;
-    }
-    if (::stat(a.FileName.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-        named.st_ino == held.st_ino) {
-      a.Device = held.st_dev;
-      a.Inode = held.st_ino;
-      break;
-    }
-    CloseFiles(a);
-    if (attempt + 1 >= kReopenAttempts) {
-      EngineError(32, open_error);
-      return false;
-    }
+  SharedOpenFile held;
+  if (std::uint16_t rc = OpenWithShareLock(a.FileName, read_only, exclusive, held); rc != 0) {
+    EngineError(rc, open_error);
+    return false;
   }
+  a.TableFile = held.Fd;
+  a.LockFile = held.LockFd;
+  a.Device = held.Device;
+  a.Inode = held.Inode;
   // A pack or create killed half-way left its new file beside the table.
   RemoveLeftoverNewFiles(a.FileName);
   a.ShortName = ShortFileName(a.FileName);

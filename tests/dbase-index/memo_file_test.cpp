@@ -1,5 +1,8 @@
 #include "dbase-index/memo_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "../dbase/process_helper.h"
 #include "../dbase/table_fixture.h"
+#include "dbase/dbf_lock.h"
 #include "dbase/dbf_file.h"
 #include "dbase/table_open.h"
 #include "dbase/navigation.h"
@@ -418,6 +423,79 @@ TEST_F(MemoTest, TextWrittenByLinesIsStoredAndReadBack) {
   tz::BeginMemoText();
   EXPECT_FALSE(tz::WriteMemoText("1\r2\r3\r"));
   tz::CloseArea();
+}
+
+}  // namespace
+
+namespace {
+
+std::string Tagged(char tag, int i) { return std::string(1, tag) + std::to_string(i) + " " + Text(300 + 37 * i); }
+
+// Two programs add tagged memos to one shared table at once; the memo lock keeps their
+// memos apart, so each reads back its own texts.
+TEST_F(MemoTest, TwoProcessesAddMemosAtOnce) {
+  const std::string table = Table(0x8B, "both");
+  auto work = [&](char tag) {
+    tz::USE(table, nullptr, 0);
+    if (tz::Current() == nullptr) return 1;
+    std::vector<std::int32_t> blocks;
+    for (int i = 0; i < 40; ++i) blocks.push_back(tz::AddMemo(Tagged(tag, i)));
+    int bad = 0;
+    for (int i = 0; i < 40; ++i)
+      if (blocks[i] == 0 || !tz::GetMemo(blocks[i]) || Joined() != Tagged(tag, i)) ++bad;
+    tz::CloseArea();
+    return bad;
+  };
+  tz_test::Child other([&] {
+    tz_test::Child::Report(0);
+    return work('B');
+  });
+  ASSERT_EQ(other.Result(), 0);
+  EXPECT_EQ(work('A'), 0);
+  EXPECT_EQ(other.Finish(), 0);
+}
+
+// USE takes the memo file's share byte like the table's: it waits while another program
+// holds it, and then works on the file the path names now (a pack renamed a new one over it).
+TEST_F(MemoTest, UseWaitsForTheMemoShareByteAndOpensTheFileNamedNow) {
+  const std::string table = Table(0x8B, "held");
+  const std::string memo = MemoPath(0x8B, "held");
+  tz::USE(table, nullptr, 0);
+  ASSERT_EQ(tz::AddMemo("alt"), 1);
+  tz::CloseArea();
+  {
+    tz_test::Child holder([&] {
+      const int fd = ::open(memo.c_str(), O_RDWR);
+      if (tz::LockShareByte(fd, true) != 0) return 1;
+      tz_test::Child::Report(0);
+      ::usleep(300 * 1000);
+      Bytes b = ReadFileBytes(memo);
+      tz_test::PutText(b, 512 + 8, "neu");
+      WriteFileBytes(memo + ".tmp", b);
+      ::rename((memo + ".tmp").c_str(), memo.c_str());
+      ::close(fd);
+      return 0;
+    });
+    ASSERT_EQ(holder.Result(), 0);
+    tz::DbfEngineConfig.LockRetryCount = 200;
+    tz::DbfEngineConfig.LockRetryDelay = 10;
+    tz::USE(table, nullptr, 0);
+    ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0) << tz::GetErrorMessage();
+    ASSERT_TRUE(tz::GetMemo(1));
+    EXPECT_EQ(Joined(), "neu");
+    tz::CloseArea();
+    EXPECT_EQ(holder.Finish(), 0);
+  }
+  // Held for good: USE gives up with the share error and leaves the area closed.
+  tz_test::Child holder([&] {
+    const int fd = ::open(memo.c_str(), O_RDWR);
+    return tz::LockShareByte(fd, true) == 0 ? 0 : 1;
+  });
+  ASSERT_EQ(holder.Result(), 0);
+  tz::DbfEngineConfig.LockRetryCount = 0;
+  tz::USE(table, nullptr, 0);
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 32);
+  EXPECT_EQ(tz::Current(), nullptr);
 }
 
 }  // namespace
