@@ -1,6 +1,7 @@
 #include "dbase-index/memo_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/file_io.h"
 #include "dbase/dbf_file.h"
 #include "dbase/dbf_format.h"
 #include "dbase/dbf_io.h"
@@ -22,6 +24,7 @@
 #include "dbase/engine_str.h"
 #include "dbase/le_bytes.h"
 #include "dbase/new_file.h"
+#include "dbase/pack_marker.h"
 #include "dbase/share_open.h"
 #include "dbase/table_state.h"
 #include "dbase/work_area.h"
@@ -689,47 +692,47 @@ bool AssignMemo(std::int32_t block, MemoTextReader& reader) {
   return true;
 }
 
-bool PackMemofile() {
-  if (CheckMemoField("PackMemofile")) return false;
-  WorkArea* a = Current();
-  MemoFileState& m = *StateOf(a);
-  const std::string path = m.Path;
-  NewFile out;
+namespace {
+
+// A new reference: where its field lies in the table file, and the block.
+struct NewRef {
+  std::int64_t At;
+  std::int32_t Block;
+};
+
+// Writes the live memos of the records 1..records of the table in `table_fd` (the area's
+// layout) into `out`, in record order, with their new references. False after the error.
+bool WritePackedMemo(WorkArea& a, MemoFileState& m, int table_fd, std::int32_t records,
+                     NewFile& out, std::vector<NewRef>& refs) {
+  const std::string& path = m.Path;
   if (std::uint16_t rc = out.Create(path); rc != 0) {
     MemoError(m, rc, path + " [PackMemofile]");
     return false;
   }
   // The empty file of this kind; a new dBASE III file's end mark is overwritten by the first memo.
-  std::vector<std::uint8_t> header = MemoHeaderBytes(a->FileName, m.Kind, m.BlockSize);
+  std::vector<std::uint8_t> header = MemoHeaderBytes(a.FileName, m.Kind, m.BlockSize);
   if (m.Kind == kDbase3Memo) header.resize(512);
   std::int64_t end = BlocksFor(static_cast<std::int64_t>(header.size()), m.BlockSize) * m.BlockSize;
   header.resize(static_cast<std::size_t>(end), 0);
-  if (std::uint16_t rc = out.WriteAt(header.data(), header.size(), 0); rc != 0) {
+  if (out.WriteAt(header.data(), header.size(), 0) != 0) {
     MemoError(m, 1005, path);
     return false;
   }
-  // New references, in record order; written into the table only after the new file is in place.
-  struct Ref {
-    std::int32_t record;
-    std::uint16_t offset;
-    std::int32_t block;
-  };
-  std::vector<Ref> refs;
-  std::vector<std::uint8_t> rec(a->RecordLength);
-  for (std::int32_t r = 1; r <= a->RecordCount; ++r) {
-    const std::int64_t at = a->HeaderLength + static_cast<std::int64_t>(r - 1) * a->RecordLength;
-    if (std::uint16_t rc = ReadAll(a->TableFile, rec.data(), rec.size(), at); rc != 0) {
+  std::vector<std::uint8_t> rec(a.RecordLength);
+  for (std::int32_t r = 1; r <= records; ++r) {
+    const std::int64_t at = a.HeaderLength + static_cast<std::int64_t>(r - 1) * a.RecordLength;
+    if (std::uint16_t rc = ReadAll(table_fd, rec.data(), rec.size(), at); rc != 0) {
       MemoError(m, rc, path + " [PackMemo]");
       return false;
     }
-    for (const FieldEntry& f : a->Fields) {
+    for (const FieldEntry& f : a.Fields) {
       if (f.Type != 'M' || f.Offset + f.Length > rec.size()) continue;
       const std::string field(reinterpret_cast<const char*>(rec.data() + f.Offset), f.Length);
       const std::int64_t old = std::llabs(StrToIntClean(AllTrim(field)));
       if (old == 0 || old > INT32_MAX) continue;
       std::string text;
-      const std::int32_t saved = a->CurrentRecord;
-      a->CurrentRecord = r;
+      const std::int32_t saved = a.CurrentRecord;
+      a.CurrentRecord = r;
       const std::int64_t size = FileSizeOf(m.Fd);
       bool ok = true;
       if (old * m.BlockSize >= size - 1) {
@@ -737,21 +740,21 @@ bool PackMemofile() {
                               std::to_string(r) + " [PackMemo]");
         ok = false;
       } else {
-        ok = ReadMemoText(m, a, static_cast<std::int32_t>(old), text, " [PackMemo]");
+        ok = ReadMemoText(m, &a, static_cast<std::int32_t>(old), text, " [PackMemo]");
       }
-      a->CurrentRecord = saved;
+      a.CurrentRecord = saved;
       std::int32_t block = 0;
       if (ok && !text.empty()) {
         std::vector<std::uint8_t> bytes = StoredForm(m.Kind, text);
         bytes.resize(BlocksFor(bytes.size(), m.BlockSize) * m.BlockSize, 0);
-        if (std::uint16_t rc = out.WriteAt(bytes.data(), bytes.size(), end); rc != 0) {
+        if (out.WriteAt(bytes.data(), bytes.size(), end) != 0) {
           MemoError(m, 1005, path);
           return false;
         }
         block = static_cast<std::int32_t>(end / m.BlockSize);
         end += static_cast<std::int64_t>(bytes.size());
       }
-      refs.push_back({r, f.Offset, block});
+      refs.push_back({at + f.Offset, block});
     }
   }
   std::uint8_t word[4];
@@ -764,28 +767,82 @@ bool PackMemofile() {
     MemoError(m, 29, path + " [PackMemo]");
     return false;
   }
-  int fd = -1;
-  if (std::uint16_t rc = out.CommitKeepingOpen(fd); rc != 0) {
-    MemoError(m, rc, "Memo-Datei nicht gefunden: " + path + " [PackMemofile]");
-    return false;
+  return true;
+}
+
+// The new references, right-aligned in 10 characters (blanks for none).
+std::uint16_t WriteRefs(int table_fd, const std::vector<NewRef>& refs) {
+  for (const NewRef& ref : refs) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%10d", ref.Block);
+    const std::string field = ref.Block == 0 ? std::string(10, ' ') : std::string(digits);
+    if (std::uint16_t rc = WriteAll(table_fd, field.data(), 10, ref.At); rc != 0) return rc;
   }
+  return 0;
+}
+
+// The area goes on with the new memo file, under the share lock the old one had.
+void TakeNewMemoFd(MemoFileState& m, int fd) {
   CloseMemoFds(m);
   m.Fd = m.LockFd = fd;
-  if (DbfEngineConfig.LockingEnabled) LockShareByte(fd, m.ShareExclusive);
   m.Locked = false;
-  for (const Ref& ref : refs) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%10d", ref.block == 0 ? 0 : ref.block);
-    std::string field = ref.block == 0 ? std::string(10, ' ') : std::string(digits);
-    const std::int64_t at = a->HeaderLength + static_cast<std::int64_t>(ref.record - 1) * a->RecordLength + ref.offset;
-    if (std::uint16_t rc = WriteAll(a->TableFile, field.data(), 10, at); rc != 0) {
-      EngineError(rc, a->FileName + " [PackMemo]");
-      return false;
-    }
+  if (DbfEngineConfig.LockingEnabled) LockShareByte(fd, m.ShareExclusive);
+}
+
+}  // namespace
+
+bool PackMemofile() {
+  if (CheckMemoField("PackMemofile")) return false;
+  WorkArea* a = Current();
+  MemoFileState& m = *StateOf(a);
+  NewFile out;
+  std::vector<NewRef> refs;
+  if (!WritePackedMemo(*a, m, a->TableFile, a->RecordCount, out, refs)) return false;
+  int fd = -1;
+  if (std::uint16_t rc = out.CommitKeepingOpen(fd); rc != 0) {
+    MemoError(m, rc, "Memo-Datei nicht gefunden: " + m.Path + " [PackMemofile]");
+    return false;
+  }
+  TakeNewMemoFd(m, fd);
+  if (std::uint16_t rc = WriteRefs(a->TableFile, refs); rc != 0) {
+    EngineError(rc, a->FileName + " [PackMemo]");
+    return false;
   }
   if (a->CurrentRecord > 0 && a->CurrentRecord <= a->RecordCount) {
     if (GetDbfRecord(*a, a->CurrentRecord)) RecordToBuffer();
   }
+  return true;
+}
+
+bool PackMemoInto(const PackedTable& table) {
+  if (CheckMemoField("PackMemofile")) return false;
+  WorkArea* a = Current();
+  MemoFileState& m = *StateOf(a);
+  NewFile out;
+  std::vector<NewRef> refs;
+  if (!WritePackedMemo(*a, m, table.Fd, table.Records, out, refs)) return false;
+  if (std::uint16_t rc = WriteRefs(table.Fd, refs); rc != 0) {
+    MemoError(m, rc, a->FileName + " [PackMemo]");
+    return false;
+  }
+  // Both new files on disk before the marker names them.
+  struct stat st {};
+  if (Io().FSync(table.Fd) != 0 || Io().FSync(out.fd()) != 0 || ::fstat(out.fd(), &st) != 0) {
+    MemoError(m, OsErrorCode(errno, true), m.Path + " [PackMemofile]");
+    return false;
+  }
+  const PackMarker marker{table.TempPath, out.TempPath(), m.Path, st.st_ino};
+  if (int err = WritePackMarker(a->FileName, marker); err != 0) {
+    MemoError(m, OsErrorCode(err, true), m.Path + " [PackMemofile]");
+    return false;
+  }
+  int fd = -1;
+  if (std::uint16_t rc = out.CommitKeepingOpen(fd); rc != 0) {
+    RemovePackMarker(a->FileName);
+    MemoError(m, rc, "Memo-Datei nicht gefunden: " + m.Path + " [PackMemofile]");
+    return false;
+  }
+  TakeNewMemoFd(m, fd);
   return true;
 }
 
@@ -815,6 +872,7 @@ void InitMemoModule() {
   };
   MemoHooks.ZapMemofile = [] { ZapMemofile(); };
   MemoHooks.AddMemo = [](const std::string& text) { return AddMemo(text); };
+  MemoHooks.PackMemoInto = [](const PackedTable& table) { return PackMemoInto(table); };
 }
 
 }  // namespace tz

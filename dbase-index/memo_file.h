@@ -60,6 +60,9 @@ std::int32_t CloseMemo(std::int32_t old_block);
 // Copies the memo of `block` in the source area's memo file into the current area's one.
 std::int32_t CopyMemoFrom(std::uint8_t source_area, std::int32_t block);
 bool PackMemofile();
+// The crash-safe pack: the new memo file for the packed table, written before either file is
+// renamed (see dbase/pack_marker.h).
+bool PackMemoInto(const PackedTable& table);
 void ZapMemofile();
 // Attaches the memo of `block` for reading by lines; wrapped lines are joined.
 bool AssignMemo(std::int32_t block, MemoTextReader& reader);

@@ -46,6 +46,13 @@ struct MemoTextReader {
   std::function<void()> Close;
 };
 
+// The new table of a pack, written whole and not yet renamed over the old one.
+struct PackedTable {
+  int Fd = -1;
+  std::int32_t Records = 0;
+  std::string TempPath;
+};
+
 // Memo module.
 struct TMemoHooks {
   // 0: attach the memo of the given block for reading line by line.
@@ -58,6 +65,9 @@ struct TMemoHooks {
   std::function<std::int32_t(std::uint8_t target_area, std::int32_t block)> CopyMemoTo;  // 5
   std::function<void()> ZapMemofile;                                                     // 6
   std::function<std::int32_t(const std::string& text)> AddMemo;                          // 7
+  // 8: a pack's new memo file and the new references in the packed table, the pack marker,
+  // then the memo file renamed; the table's rename follows. Empty: PackMemofile afterwards.
+  std::function<bool(const PackedTable& table)> PackMemoInto;
 };
 
 // Opaque handle of a compiled expression of the expression module.

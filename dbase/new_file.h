@@ -25,6 +25,7 @@ class NewFile {
   // nobody can open it under the target's name before its creator lets go.
   std::uint16_t Create(const std::string& target, bool share_lock = false);
   int fd() const { return writer_.Fd(); }
+  const std::string& TempPath() const { return writer_.TempPath(); }
   std::uint16_t WriteAt(const void* bytes, std::size_t n, std::int64_t offset);
   // Flushes, renames over the target and closes.
   std::uint16_t Commit();

@@ -20,6 +20,7 @@
 #include "dbase/engine_str.h"
 #include "dbase/navigation.h"
 #include "dbase/new_file.h"
+#include "dbase/pack_marker.h"
 #include "dbase/record_lock.h"
 #include "dbase/search.h"
 #include "dbase/typed_record.h"
@@ -79,6 +80,7 @@ void USE(std::string_view command_in, std::uint8_t* buffer, std::uint16_t size) 
   if (!ModeIsShared(mode)) exclusive = true;  // an exclusive open needs no record locks
   fresh.TransformOn = !DbfEngineState.TransformSwitch;
 
+  RecoverPack(fresh.FileName);
   const std::uint16_t saved_mode = DbfEngineState.ProcessFileMode;
   DbfEngineState.ProcessFileMode = mode;
   const bool opened = OpenDbf(fresh);
@@ -229,6 +231,9 @@ std::uint16_t ReopenDbf(bool exclusive) {
 
 namespace {
 
+// A failure whose error the memo module has raised already.
+constexpr std::uint16_t kReported = 0xFFFF;
+
 // Writes the kept records of `a` into a new file beside it and renames it over the
 // table. The area then works on the new file. Returns 0 or the I/O code; k = kept records.
 std::uint16_t CompactIntoNewFile(WorkArea& a, std::int32_t& kept) {
@@ -284,8 +289,16 @@ std::uint16_t CompactIntoNewFile(WorkArea& a, std::int32_t& kept) {
   if (rc == 0) rc = WriteDbfHeader(probe);
   DbfEngineConfig.ErrorHandlingOn = saved;
   if (rc != 0) return fail(rc);
+  // Memo fields: the new memo file and the references into it are written and the memo file
+  // renamed first; the marker lets the next USE finish or undo a pack killed in between.
+  const bool memo_first = a.HasMemo && MemoHooks.PackMemoInto;
+  if (memo_first && !MemoHooks.PackMemoInto({fd, kept, packed.TempPath()})) {
+    packed.Discard();
+    return kReported;
+  }
   int table = -1;
   if (rc = packed.CommitKeepingOpen(table); rc != 0) return rc;
+  if (memo_first) RemovePackMarker(a.FileName);
   // From here the area works on the new file; the old one goes with its descriptors.
   if (a.LockFile >= 0 && a.LockFile != a.TableFile) ::close(a.LockFile);
   ::close(a.TableFile);
@@ -331,8 +344,10 @@ bool Pack() {
     a.RelationProc = std::move(relation);
     EngineError(5, "Fehler beim Packen von " + a.FileName);
   } else if (std::uint16_t rc = CompactIntoNewFile(a, kept); rc != 0) {
+    // With error handling on, the halt has closed every area: `a` is gone.
+    if (rc == kReported && Current() == nullptr) return false;
     a.RelationProc = std::move(relation);
-    EngineError(rc, "Fehler beim Packen von " + a.FileName);
+    if (rc != kReported) EngineError(rc, "Fehler beim Packen von " + a.FileName);
   } else {
     a.RelationProc = std::move(relation);
     a.HeaderState = 1;
@@ -349,7 +364,8 @@ bool Pack() {
       a.AtEOF = a.AtBOF = true;
       a.CurrentRecord = 0;
     }
-    if (ok && a.HasMemo && MemoHooks.PackMemofile) ok = MemoHooks.PackMemofile();
+    if (ok && a.HasMemo && !MemoHooks.PackMemoInto && MemoHooks.PackMemofile)
+      ok = MemoHooks.PackMemofile();
     if (ok && IndexActive() && IndexHooks.Reindex) IndexHooks.Reindex();
     result = ok;
   }

@@ -12,6 +12,7 @@
 
 #include "../dbase/process_helper.h"
 #include "../dbase/table_fixture.h"
+#include "base/file_io.h"
 #include "dbase/dbf_lock.h"
 #include "dbase/dbf_file.h"
 #include "dbase/table_open.h"
@@ -496,6 +497,84 @@ TEST_F(MemoTest, UseWaitsForTheMemoShareByteAndOpensTheFileNamedNow) {
   tz::USE(table, nullptr, 0);
   EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 32);
   EXPECT_EQ(tz::Current(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Two blocks in every form.
+std::string PackText(int r) { return "R" + std::to_string(r) + " " + Text(700 + r); }
+
+// Dies at its k-th write or rename, as a program killed there.
+class DyingIo : public tz::FileIo {
+ public:
+  explicit DyingIo(int k) : k_(k) { tz::SetFileIo(this); }
+  ~DyingIo() override { tz::SetFileIo(nullptr); }
+  ssize_t PWrite(int fd, const void* buf, std::size_t n, off_t off) override {
+    Step();
+    return tz::FileIo::PWrite(fd, buf, n, off);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    Step();
+    return tz::FileIo::Rename(from, to);
+  }
+
+ private:
+  void Step() {
+    if (++n_ == k_) ::_exit(86);
+  }
+  int k_, n_ = 0;
+};
+
+// A pack of a table whose second record is deleted, killed after each of its writes in turn:
+// the next USE finds the old pair or the new one, every record reading its own memo, and no
+// temporary file is left.
+TEST_F(MemoTest, PackKilledAnywhereLeavesOnePairThatFits) {
+  for (std::uint8_t v : {std::uint8_t{0x83}, std::uint8_t{0x8B}}) {
+    bool finished = false;
+    for (int k = 1; k < 300 && !finished; ++k) {
+      SCOPED_TRACE(std::to_string(v) + " kill at " + std::to_string(k));
+      const std::filesystem::path sub = dir / ("k" + std::to_string(v) + "_" + std::to_string(k));
+      std::filesystem::create_directories(sub);
+      const std::string table = (sub / "p.dbf").string();
+      std::vector<std::string> records;
+      const char* refs[] = {"1", "3", "5", "7"};
+      for (int r = 0; r < 4; ++r)
+        records.push_back(std::string(r == 1 ? "*" : " ") + "abc" + std::string(9, ' ') + refs[r]);
+      WriteFileBytes(table, tz_test::MakeTable(v, {{"A", 'C', 3, 0}, {"M", 'M', 10, 0}}, records));
+      ASSERT_TRUE(tz::NewMemoFile((sub / "p").string(), tz::MemoKindOf(v), 512, "test"));
+      tz::USE(table, nullptr, 0);
+      for (int r = 0; r < 4; ++r) ASSERT_EQ(tz::AddMemo(PackText(r)), 2 * r + 1);
+      tz::CloseArea();
+
+      tz_test::Child packer([&] {
+        DyingIo io(k);
+        tz::USE(table, nullptr, 0);
+        const bool ok = tz::Pack();
+        tz::CloseArea();
+        return ok ? 0 : 1;
+      });
+      finished = packer.Result() == 0;
+      if (!finished) packer.Kill();  // reaps the dead child
+      ASSERT_TRUE(finished || packer.Result() == -1) << packer.Result();
+
+      tz::USE(table, nullptr, 0);
+      ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0) << tz::GetErrorMessage();
+      const std::int32_t count = tz::Current()->RecordCount;
+      ASSERT_TRUE(count == 4 || count == 3) << count;
+      const std::vector<int> owners = count == 4 ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 2, 3};
+      for (std::int32_t r = 1; r <= count; ++r) {
+        const std::int64_t block = tz::StrToIntClean(tz::Peek(2, r));
+        ASSERT_TRUE(tz::GetMemo(static_cast<std::int32_t>(block))) << r;
+        EXPECT_EQ(Joined(), PackText(owners[r - 1])) << "record " << r;
+      }
+      tz::CloseArea();
+      for (const auto& e : std::filesystem::directory_iterator(sub))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+    EXPECT_TRUE(finished);
+  }
 }
 
 }  // namespace
