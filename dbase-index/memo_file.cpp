@@ -232,6 +232,20 @@ bool UpdateMemoHeader(MemoFileState& m) {
   return true;
 }
 
+// The 8-byte block header of a dBASE IV or FoxPro memo of `length` data bytes.
+void PutBlockHeader(std::uint8_t kind, std::uint8_t* out, std::size_t length) {
+  if (kind == kFoxPro) {
+    PutBe32(out, 1);
+    PutBe32(out + 4, static_cast<std::uint32_t>(length));
+  } else {
+    out[0] = 0xFF;
+    out[1] = 0xFF;
+    out[2] = 0x08;
+    out[3] = 0x00;
+    PutLe32(out + 4, static_cast<std::uint32_t>(length + kBlockHeader));
+  }
+}
+
 // The stored bytes of a memo in the file's form.
 std::vector<std::uint8_t> StoredForm(std::uint8_t kind, std::string_view text) {
   std::vector<std::uint8_t> out;
@@ -242,21 +256,11 @@ std::vector<std::uint8_t> StoredForm(std::uint8_t kind, std::string_view text) {
     return out;
   }
   out.resize(kBlockHeader);
-  if (kind == kFoxPro) {
-    PutBe32(out.data(), 1);
-    PutBe32(out.data() + 4, static_cast<std::uint32_t>(text.size()));
-  } else {
-    out[0] = 0xFF;
-    out[1] = 0xFF;
-    out[2] = 0x08;
-    out[3] = 0x00;
-    PutLe32(out.data() + 4, static_cast<std::uint32_t>(text.size() + kBlockHeader));
-  }
+  PutBlockHeader(kind, out.data(), text.size());
   out.insert(out.end(), text.begin(), text.end());
   return out;
 }
 
-// Writes text as a new memo at the end of m; the block number, 0 on failure.
 // False (after raising the error) for text this area's memo file cannot take: nothing goes
 // through a record transform, and a dBASE III memo cannot hold its own end mark.
 bool MemoWritable(const WorkArea& a, MemoFileState& m, std::string_view text, const std::string& routine) {
@@ -555,6 +559,12 @@ void CloseMemofile() {
   WorkArea* a = Current();
   MemoFileState* m = StateOf(a);
   if (m == nullptr) return;
+  // A BLOB being written is stored as far as it got.
+  if (m->Blob.Active && m->Blob.Mode == kBlobWrite) {
+    DestroyBlobDescriptor();
+    m = StateOf(Current());  // with error handling on, the halt has closed every area
+    if (m == nullptr) return;
+  }
   a->MemoFile = nullptr;
   const std::string path = m->Path;
   if (m->Locked) LockRegion(true, m->Fd, kMemoLockByte, 1);
@@ -856,6 +866,224 @@ void ZapMemofile() {
   CloseMemofile();
   if (!NewMemoFile(path, kind, block_size, "CreateMemofile()")) return;
   OpenMemofile(StripExt(path));
+}
+
+namespace {
+
+// The error report of the BLOB routines: block, memo file, record and routine.
+void BlobError(MemoFileState& m, std::uint16_t code, const std::string& routine) {
+  const WorkArea* a = Current();
+  MemoError(m, code, std::to_string(m.Blob.Block) + " " + m.Path + RecordTag(a) + " [" + routine + "]");
+}
+
+void ResetBlob(MemoFileState& m) { m.Blob = BlobDescriptor{}; }
+
+// A failed BLOB write: the error releases the memo lock, so the BLOB is given up and stores
+// nothing (its bytes lie unreferenced behind the end, as after any failed memo write).
+void AbandonBlob(MemoFileState& m, std::uint16_t code) {
+  BlobError(m, code, "WriteBlobStream");
+  if (CurrentMemo() == &m) ResetBlob(m);
+}
+
+// The memo file state of the current area for a BLOB routine; nullptr after the guard's error.
+MemoFileState* BlobMemo(const char* routine) {
+  if (CheckMemoField(routine)) return nullptr;
+  return StateOf(Current());
+}
+
+bool PrepareBlobRead(MemoFileState& m, BlobDescriptor& d) {
+  const std::int64_t size = FileSizeOf(m.Fd);
+  const std::int64_t pos = static_cast<std::int64_t>(d.Block) * m.BlockSize;
+  if (size < 0 || pos >= size - 1) {
+    BlobError(m, 1003, "CreateBlobDescriptor");
+    return false;
+  }
+  std::uint8_t head[kBlockHeader] = {};
+  std::size_t got = 0;
+  ReadAll(m.Fd, head, kBlockHeader, pos, &got);
+  std::int64_t stored = -1;
+  if (m.Kind == kFoxPro) {
+    if (got == kBlockHeader) stored = Be32(head + 4);
+  } else if (got == kBlockHeader && head[0] == 0xFF && head[1] == 0xFF && Le16(head + 2) == kBlockHeader) {
+    stored = static_cast<std::int64_t>(Le32(head + 4)) - kBlockHeader;
+  }
+  if (stored >= 0 || m.Kind == kFoxPro) {
+    // A length that runs past the end of the file is not believed.
+    if (stored < 0 || stored > size - pos - kBlockHeader) {
+      BlobError(m, 30, "CreateBlobDescriptor");
+      return false;
+    }
+    d.Size = stored;
+    d.HeaderBytes = kBlockHeader;
+  }
+  d.Start = pos + d.HeaderBytes;
+  return true;
+}
+
+}  // namespace
+
+BlobDescriptor* CurrentBlobDescriptor() {
+  MemoFileState* m = CurrentMemo();
+  return m == nullptr ? nullptr : &m->Blob;
+}
+
+std::int32_t CreateBlobDescriptor(bool stream, std::int32_t block, std::uint8_t mode) {
+  MemoFileState* mp = BlobMemo("CreateBlobDescriptor");
+  if (mp == nullptr) return 0;
+  MemoFileState& m = *mp;
+  WorkArea& a = *Current();
+  if (m.Blob.Active) DestroyBlobDescriptor();
+  ResetBlob(m);
+  BlobDescriptor& d = m.Blob;
+  if (stream) d.Spare = -1;
+  d.Block = block < 0 ? -block : block;
+  d.Mode = mode;
+  if (mode == kBlobRead) {
+    if (!PrepareBlobRead(m, d)) {
+      ResetBlob(m);
+      return 0;
+    }
+  } else if (mode == kBlobWrite) {
+    // Nothing goes through a record transform.
+    if (a.WriteTransform || a.ReadTransform) {
+      MemoError(m, 1005, m.Path + " [CreateBlobDescriptor]");
+      ResetBlob(m);
+      return 0;
+    }
+    const std::int64_t end = LockMemoPadAndSeekEOF(a, m, "CreateBlobDescriptor");
+    if (end == 0 || end / m.BlockSize > INT32_MAX) {
+      if (end != 0) MemoError(m, 1005, m.Path + " [CreateBlobDescriptor]");
+      ResetBlob(m);
+      return 0;
+    }
+    d.Block = static_cast<std::int32_t>(end / m.BlockSize);
+    d.HeaderBytes = m.Kind == kDbase3Memo ? 0 : kBlockHeader;
+    d.Start = end + d.HeaderBytes;
+  } else {
+    ResetBlob(m);
+    return 0;
+  }
+  d.Active = true;
+  return d.Block;
+}
+
+bool DestroyBlobDescriptor() {
+  MemoFileState* mp = BlobMemo("DestroyBlobDescriptor");
+  if (mp == nullptr) return false;
+  MemoFileState& m = *mp;
+  const BlobDescriptor d = m.Blob;
+  ResetBlob(m);
+  if (!d.Active || d.Mode != kBlobWrite) return false;
+  bool wrote = d.Written > 0;
+  if (wrote) {
+    // dBASE III: the data and two end marks; the others: the block header before the data.
+    std::uint16_t rc = 0;
+    if (m.Kind == kDbase3Memo) {
+      const std::uint8_t marks[2] = {kEof, kEof};
+      rc = WriteAll(m.Fd, marks, 2, d.Start + d.Written);
+    } else {
+      std::uint8_t head[kBlockHeader];
+      PutBlockHeader(m.Kind, head, static_cast<std::size_t>(d.Written));
+      rc = WriteAll(m.Fd, head, kBlockHeader, d.Start - kBlockHeader);
+    }
+    if (rc != 0) {
+      m.Blob = d;
+      BlobError(m, rc, "DestroyBlobDescriptor");
+      return false;
+    }
+  }
+  // Releases the memo lock; the next free block then lies behind the BLOB.
+  if (!UpdateMemoHeader(m)) return false;
+  return wrote;
+}
+
+std::int64_t ReadBlobStream(void* buffer, std::int64_t count) {
+  MemoFileState* mp = BlobMemo("ReadBlobStream");
+  if (mp == nullptr) return 0;
+  MemoFileState& m = *mp;
+  BlobDescriptor& d = m.Blob;
+  if (!d.Active || d.Mode != kBlobRead || count <= 0) return 0;
+  const std::int64_t size = FileSizeOf(m.Fd);
+  count = std::min(count, std::max<std::int64_t>(size - (d.Start + d.Position), 0));
+  if (d.Size >= 0) count = std::min(count, std::max<std::int64_t>(d.Size - d.Position, 0));
+  if (count <= 0) return 0;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  std::int64_t done = 0;
+  while (done < count) {
+    const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(count - done, 32767));
+    if (std::uint16_t rc = ReadAll(m.Fd, out + done, piece, d.Start + d.Position + done); rc != 0) {
+      BlobError(m, rc, "ReadBlobStream");
+      return 0;
+    }
+    if (d.Size < 0) {
+      if (const void* mark = std::memchr(out + done, kEof, piece); mark != nullptr) {
+        done += static_cast<const std::uint8_t*>(mark) - (out + done);
+        d.Position += done;
+        d.Size = d.Position;
+        return done;
+      }
+    }
+    done += static_cast<std::int64_t>(piece);
+  }
+  d.Position += done;
+  return done;
+}
+
+std::int64_t WriteBlobStream(const void* buffer, std::int64_t count) {
+  MemoFileState* mp = BlobMemo("WriteBlobStream");
+  if (mp == nullptr) return 0;
+  MemoFileState& m = *mp;
+  BlobDescriptor& d = m.Blob;
+  if (!d.Active || d.Mode != kBlobWrite || count <= 0) return 0;
+  if (d.Size >= 0) count = std::min(count, std::max<std::int64_t>(d.Size - d.Position, 0));
+  if (count <= 0) return 0;
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  // A dBASE III memo ends at its first end mark: data holding one cannot be stored there.
+  if (m.Kind == kDbase3Memo && std::memchr(in, kEof, static_cast<std::size_t>(count)) != nullptr) {
+    AbandonBlob(m, 1005);
+    return 0;
+  }
+  std::int64_t done = 0;
+  while (done < count) {
+    const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(count - done, 32767));
+    if (std::uint16_t rc = WriteAll(m.Fd, in + done, piece, d.Start + d.Position + done); rc != 0) {
+      AbandonBlob(m, rc);
+      return 0;
+    }
+    done += static_cast<std::int64_t>(piece);
+  }
+  d.Position += done;
+  d.Written = std::max(d.Written, d.Position);
+  return done;
+}
+
+std::int64_t SeekBlobStream(std::int64_t offset, int origin) {
+  MemoFileState* mp = BlobMemo("SeekBlobStream");
+  if (mp == nullptr) return 0;
+  BlobDescriptor& d = mp->Blob;
+  if (!d.Active || d.Block == 0 || d.Mode == 0) return 0;
+  std::int64_t to = d.Position;
+  if (origin == 0) {
+    to = offset;
+  } else if (origin == 1) {
+    to = d.Position + offset;
+  } else if (origin == 2) {
+    if (d.Size < 0 && d.Mode == kBlobRead) {
+      // Read through to the end mark once to learn the size.
+      const BlobDescriptor saved = d;
+      std::vector<std::uint8_t> scratch(32767);
+      while (d.Size < 0 && ReadBlobStream(scratch.data(), static_cast<std::int64_t>(scratch.size())) > 0) {
+      }
+      if (CurrentMemo() != mp) return 0;  // the halt closed the area
+      const std::int64_t size = d.Size >= 0 ? d.Size : d.Position;
+      d = saved;
+      d.Size = size;
+    }
+    if (d.Size >= 0) to = d.Size + offset;
+    else if (d.Mode == kBlobWrite) to = d.Position;
+  }
+  d.Position = std::max<std::int64_t>(to, 0);
+  return d.Position;
 }
 
 void InitMemoModule() {

@@ -13,6 +13,21 @@
 
 namespace tz {
 
+// The byte-stream view of one memo of an area (one per memo file).
+struct BlobDescriptor {
+  bool Active = false;
+  std::uint8_t Mode = 0;         // 0 none, kBlobRead, kBlobWrite
+  std::int64_t Size = -1;        // data length; -1 until known (a memo without block header)
+  std::int64_t Start = 0;        // file position of the first data byte
+  std::int32_t HeaderBytes = 0;  // 8 when the memo has a block header
+  std::int64_t Position = 0;     // within the data
+  std::int32_t Block = 0;
+  std::int32_t Spare = 0;       // -1 when a stream opened it
+  std::int64_t Written = 0;     // the furthest byte written
+};
+inline constexpr std::uint8_t kBlobRead = 1;
+inline constexpr std::uint8_t kBlobWrite = 2;
+
 // One memo file, owned by its work area (WorkArea::MemoFile) from USE to close.
 struct MemoFileState {
   int Fd = -1;
@@ -22,6 +37,7 @@ struct MemoFileState {
   std::uint8_t Kind = 0x8B;
   std::uint16_t BlockSize = 512;
   bool Locked = false;
+  BlobDescriptor Blob;
 };
 
 // One line of a memo read by GetMemo: its text and how it ended (0x0D carriage return, 0x8D
@@ -66,6 +82,20 @@ bool PackMemoInto(const PackedTable& table);
 void ZapMemofile();
 // Attaches the memo of `block` for reading by lines; wrapped lines are joined.
 bool AssignMemo(std::int32_t block, MemoTextReader& reader);
+
+// BLOBs of the current area. CreateBlobDescriptor opens the memo at `block` for reading, or
+// a new memo at the end of the file for writing, the memo lock held until
+// DestroyBlobDescriptor; its block number, 0 on failure. DestroyBlobDescriptor gives a
+// written memo its block header (dBASE III: its end marks), updates the header, which
+// releases the lock, and is true when a memo was stored. Reads and writes give the bytes
+// done; SeekBlobStream takes origin 0 (start), 1 (position) or 2 (end) and gives the new
+// position.
+BlobDescriptor* CurrentBlobDescriptor();
+std::int32_t CreateBlobDescriptor(bool stream, std::int32_t block, std::uint8_t mode);
+bool DestroyBlobDescriptor();
+std::int64_t ReadBlobStream(void* buffer, std::int64_t count);
+std::int64_t WriteBlobStream(const void* buffer, std::int64_t count);
+std::int64_t SeekBlobStream(std::int64_t offset, int origin);
 
 // True (after raising the error) when the current area has no table or no memo file.
 bool CheckMemoField(std::string_view routine);

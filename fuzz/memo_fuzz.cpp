@@ -1,5 +1,5 @@
 // libFuzzer target: a memo file of arbitrary bytes beside a fixed table of each memo kind.
-// Reading a memo as lines, rewriting it (which walks a dBASE IV free list) and adding one
+// Reading a memo as lines and as a BLOB, rewriting it (which walks a dBASE IV free list) and adding one
 // must end in a refusal or a result, never a crash or undefined behaviour.
 // Input: byte 0 picks the kind, bytes 1-2 the block (little-endian), the rest is the file.
 #include <unistd.h>
@@ -65,6 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tz::USE(Stem() + ".dbf", nullptr, 0);
   if (tz::CurrentMemo() != nullptr) {
     tz::GetMemo(block);
+    tz::DbfEngineConfig.LastErrorCode = 0;
+    if (tz::CreateBlobDescriptor(true, block, tz::kBlobRead) != 0) {
+      char buf[300];
+      while (tz::ReadBlobStream(buf, sizeof buf) > 0) {
+      }
+      tz::SeekBlobStream(-5, 2);
+      tz::ReadBlobStream(buf, sizeof buf);
+      tz::DestroyBlobDescriptor();
+    }
     tz::DbfEngineConfig.LastErrorCode = 0;
     tz::EditMemo(block, "fuzz");
     tz::DbfEngineConfig.LastErrorCode = 0;

@@ -578,3 +578,108 @@ TEST_F(MemoTest, PackKilledAnywhereLeavesOnePairThatFits) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadBlobAll() {
+  std::string out;
+  char buf[100];
+  for (std::int64_t n; (n = tz::ReadBlobStream(buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  return out;
+}
+
+// A dBASE III memo is read up to its end mark, without it; a second read at the end gives
+// nothing; a seek to the end reads through once to learn the length.
+TEST_F(MemoTest, BlobReadsDbase3UpToTheEndMark) {
+  tz::USE(Table(0x83, "b3"), nullptr, 0);
+  ASSERT_EQ(tz::AddMemo(Text(700)), 1);
+  ASSERT_EQ(tz::CreateBlobDescriptor(true, 1, tz::kBlobRead), 1);
+  EXPECT_EQ(tz::CurrentBlobDescriptor()->Size, -1);
+  EXPECT_EQ(tz::CurrentBlobDescriptor()->Spare, -1);
+  EXPECT_EQ(tz::SeekBlobStream(0, 2), 700);
+  EXPECT_EQ(tz::SeekBlobStream(-100, 1), 600);
+  EXPECT_EQ(tz::SeekBlobStream(0, 0), 0);
+  EXPECT_EQ(ReadBlobAll(), Text(700));
+  char c;
+  EXPECT_EQ(tz::ReadBlobStream(&c, 1), 0);
+  EXPECT_FALSE(tz::DestroyBlobDescriptor());
+  EXPECT_EQ(tz::CreateBlobDescriptor(false, 9, tz::kBlobRead), 0);  // past the end
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 1003);
+  tz::CloseArea();
+}
+
+// A dBASE IV memo gives exactly its stored length less the 8 header bytes, a FoxPro one its
+// stored length.
+TEST_F(MemoTest, BlobReadsTheStoredLength) {
+  for (std::uint8_t v : {std::uint8_t{0x8B}, std::uint8_t{0xF5}}) {
+    SCOPED_TRACE(v);
+    const std::string name = "len" + std::to_string(v);
+    tz::USE(Table(v, name), nullptr, 0);
+    ASSERT_EQ(tz::AddMemo(Text(1000)), 1);
+    ASSERT_EQ(tz::AddMemo("danach"), 3);
+    ASSERT_EQ(tz::CreateBlobDescriptor(false, 1, tz::kBlobRead), 1);
+    EXPECT_EQ(tz::CurrentBlobDescriptor()->Size, 1000);
+    EXPECT_EQ(tz::SeekBlobStream(0, 2), 1000);
+    tz::SeekBlobStream(0, 0);
+    EXPECT_EQ(ReadBlobAll(), Text(1000));
+    tz::DestroyBlobDescriptor();
+    tz::CloseArea();
+  }
+}
+
+// Written BLOBs: in dBASE IV and FoxPro behind a block header with the length, in dBASE III
+// as the bytes and two end marks under a positive block (data holding an end mark refused
+// there); one opened and closed without a write stores nothing.
+TEST_F(MemoTest, BlobWritesEachForm) {
+  const std::string data = std::string("bin\0\x1A\xFF", 6) + Text(600);
+  for (std::uint8_t v : {std::uint8_t{0x83}, std::uint8_t{0x8B}, std::uint8_t{0xF5}}) {
+    SCOPED_TRACE(v);
+    const std::string name = "bw" + std::to_string(v);
+    tz::USE(Table(v, name), nullptr, 0);
+    ASSERT_EQ(tz::CreateBlobDescriptor(true, 0, tz::kBlobWrite), 1);
+    EXPECT_FALSE(tz::DestroyBlobDescriptor());
+    Bytes b = ReadFileBytes(MemoPath(v, name));
+    EXPECT_EQ(v == 0xF5 ? Be32At(b, 0) : Le32At(b, 0), (b.size() + 511) / 512);
+
+    const std::string stored = v == 0x83 ? Text(600) + "\r\nzwei" : data;
+    ASSERT_EQ(tz::CreateBlobDescriptor(true, 0, tz::kBlobWrite), 1);
+    if (v == 0x83) {
+      EXPECT_EQ(tz::WriteBlobStream(data.data(), static_cast<std::int64_t>(data.size())), 0);
+      EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 1005);
+      EXPECT_FALSE(tz::DestroyBlobDescriptor());  // given up: nothing stored
+      tz::DbfEngineConfig.LastErrorCode = 0;
+      ASSERT_EQ(tz::CreateBlobDescriptor(true, 0, tz::kBlobWrite), 1);
+    }
+    EXPECT_EQ(tz::WriteBlobStream(stored.data(), 100), 100);
+    EXPECT_EQ(tz::WriteBlobStream(stored.data() + 100, static_cast<std::int64_t>(stored.size()) - 100),
+              static_cast<std::int64_t>(stored.size()) - 100);
+    EXPECT_TRUE(tz::DestroyBlobDescriptor());
+    b = ReadFileBytes(MemoPath(v, name));
+    const Bytes body(b.begin() + 512, b.end());
+    if (v == 0x83) {
+      EXPECT_EQ(std::string(body.begin(), body.begin() + stored.size()), stored);
+      EXPECT_EQ(body[stored.size()], 0x1A);
+      EXPECT_EQ(body[stored.size() + 1], 0x1A);
+    } else {
+      EXPECT_EQ(v == 0xF5 ? Be32At(body, 4) : Le32At(body, 4) - 8, stored.size());
+      EXPECT_EQ(std::string(body.begin() + 8, body.begin() + 8 + stored.size()), stored);
+    }
+    EXPECT_EQ(v == 0xF5 ? Be32At(b, 0) : Le32At(b, 0), (b.size() + 511) / 512);
+    ASSERT_EQ(tz::CreateBlobDescriptor(false, 1, tz::kBlobRead), 1);
+    EXPECT_EQ(ReadBlobAll(), stored);
+    tz::DestroyBlobDescriptor();
+    tz::CloseArea();
+  }
+}
+
+TEST_F(MemoTest, BlobWithoutMemoFileIsRefused) {
+  const std::string path = Path("plain.dbf");
+  WriteFileBytes(path, tz_test::MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc"}));
+  tz::USE(path, nullptr, 0);
+  EXPECT_EQ(tz::CreateBlobDescriptor(false, 1, tz::kBlobRead), 0);
+  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 1019);
+  EXPECT_EQ(tz::CurrentBlobDescriptor(), nullptr);
+  tz::CloseArea();
+}
+
+}  // namespace

@@ -36,10 +36,12 @@ with open(texts_file, "w") as f:
     for t in TEXTS:
         f.write(t.hex() + "\n")
 
-# Ours, read by the peers.
-for version, name in ((0x83, "d3"), (0x8B, "d4"), (0xF5, "fox")):
+# Ours, read by the peers; written as memos and as BLOBs.
+for how, version, name in (("write", 0x83, "d3"), ("write", 0x8B, "d4"), ("write", 0xF5, "fox"),
+                           ("writeblob", 0x83, "b3"), ("writeblob", 0x8B, "b4"),
+                           ("writeblob", 0xF5, "bfox")):
     path = os.path.join(WORK, name + ".dbf")
-    tool("write", path, "%x" % version, texts_file)
+    tool(how, path, "%x" % version, texts_file)
     got = [r["NOTE"].encode("cp437") for r in dbfread.DBF(path, encoding="cp437")]
     check(len(got) == len(TEXTS), name + ": dbfread record count")
     for want, have in zip(TEXTS, got):

@@ -1,6 +1,7 @@
 // Writes tables with memos for the Python peers to read, and reads and extends tables with
 // memos the peers wrote. Texts go in and out as one hex line per memo.
 //   memo_peer_tool write <table.dbf> <version hex> <texts file>
+//   memo_peer_tool writeblob ...                 (the same, each memo written as a BLOB)
 //   memo_peer_tool dump <table.dbf>             (memo texts of NOTE, one hex line per record)
 //   memo_peer_tool add <table.dbf> <hex text>   (appends a record with that memo)
 //   memo_peer_tool model <table.dbf> <version hex> <seed> <steps>
@@ -83,8 +84,19 @@ bool AppendWithBlock(const std::string& name, std::int32_t block) {
   return tz::DbfEngineConfig.LastErrorCode == 0;
 }
 
+// Through a BLOB: the memo's bytes written in two pieces.
+std::int32_t AddThroughBlob(const std::string& text) {
+  const std::int32_t block = tz::CreateBlobDescriptor(true, 0, tz::kBlobWrite);
+  const auto half = static_cast<std::int64_t>(text.size() / 2);
+  tz::WriteBlobStream(text.data(), half);
+  tz::WriteBlobStream(text.data() + half, static_cast<std::int64_t>(text.size()) - half);
+  return tz::DestroyBlobDescriptor() ? block : 0;
+}
+
+bool g_through_blob = false;
+
 bool AppendWithMemo(const std::string& name, const std::string& text) {
-  const std::int32_t block = tz::AddMemo(text);
+  const std::int32_t block = g_through_blob ? AddThroughBlob(text) : tz::AddMemo(text);
   return tz::DbfEngineConfig.LastErrorCode == 0 && AppendWithBlock(name, block);
 }
 
@@ -104,7 +116,8 @@ int main(int argc, char** argv) {
   tz::SetHaltHandler([](const std::string& report) { std::cerr << report << "\n"; });
   const std::string cmd = argv[1], path = argv[2];
   int rc = 0;
-  if (cmd == "write" && argc == 5) {
+  g_through_blob = cmd == "writeblob";
+  if ((cmd == "write" || cmd == "writeblob") && argc == 5) {
     const auto version = static_cast<std::uint8_t>(std::stoi(argv[3], nullptr, 16));
     if (!NewTable(path, version) || !Open(path)) return 1;
     std::ifstream in(argv[4]);
