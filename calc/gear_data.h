@@ -260,6 +260,20 @@ struct TCadDrawingData {
   bool operator==(const TCadDrawingData&) const = default;
 };
 
+// How finely the tooth-form pictures are drawn and what they show. Kept with the data set
+// for the whole run: not in the project file, and no calculation touches it.
+struct TGearGraphicsSettings {
+  std::int32_t InvolutePoints = 20;      // points per involute flank, 1..256
+  std::int32_t EnvelopesInternal = 200;  // pinion positions of an internal gear's envelope
+  std::int32_t EnvelopesExternal = 30;   // tool positions per half of an external envelope
+  std::int32_t FilletResolution = 30;    // steps of the true root fillet, 2..200
+  std::uint8_t DrawRootFillet = 0;       // the true fillet instead of the arc approximation
+  std::uint16_t DrawingMode = 2;         // 1 tooth form only, 2 with the main diameters
+  std::uint16_t Constellation = 1;       // planetary picture: 1 gear 2 is the sun, 2 gear 1
+
+  bool operator==(const TGearGraphicsSettings&) const = default;
+};
+
 struct TGearPairData {
   TGearPairInput GearPairInput;
   TGearInput GearInput;
@@ -280,6 +294,7 @@ struct TGearPairData {
   TTestDimensions TestDimensions;
   TGearPairResults GearPairResults;
   TCadDrawingData CadDrawingData;
+  TGearGraphicsSettings GearGraphicsSettings;
 
   bool operator==(const TGearPairData&) const = default;
 };
@@ -317,6 +332,7 @@ inline std::int32_t& MaxQuality = GearPairData.MaxQuality;
 inline TTestDimensions& TestDimensions = GearPairData.TestDimensions;
 inline TGearPairResults& GearPairResults = GearPairData.GearPairResults;
 inline TCadDrawingData& CadDrawingData = GearPairData.CadDrawingData;
+inline TGearGraphicsSettings& GearGraphicsSettings = GearPairData.GearGraphicsSettings;
 inline std::uint8_t& CrowningOn = StrengthSwitches.CrowningOn;
 inline std::uint8_t& RunningInOn = StrengthSwitches.RunningInOn;
 inline std::uint8_t& EndReliefOn = StrengthSwitches.EndReliefOn;
