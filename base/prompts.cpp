@@ -310,6 +310,35 @@ void InputInteger(std::string_view prompt, std::int32_t& value, std::int32_t min
   value = v;
 }
 
+bool CheckTypedReal(std::string_view typed, long double min, long double max, long double& value) {
+  const Scan<long double> r = ScanReal(typed);
+  if (!r.ok) {
+    InvalidInput(typed);
+    return false;
+  }
+  if (r.value < min || r.value > max) {
+    RangeMessage(FmtReal(min), FmtReal(max));
+    return false;
+  }
+  value = r.value;
+  return true;
+}
+
+bool CheckTypedInteger(std::string_view typed, std::int32_t min, std::int32_t max,
+                       std::int32_t& value) {
+  const Scan<std::int32_t> r = ScanInt(typed);
+  if (!r.ok) {
+    InvalidInput(typed);
+    return false;
+  }
+  if (r.value < min || r.value > max) {
+    RangeMessage(IntStr(min), IntStr(max));
+    return false;
+  }
+  value = r.value;
+  return true;
+}
+
 void InputWord(std::string_view prompt, std::uint16_t& value, std::uint16_t min,
                std::uint16_t max) {
   std::int32_t v = value;

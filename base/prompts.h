@@ -50,6 +50,12 @@ void InputExtended(std::string_view prompt, long double& value, long double min,
 void InputDouble(std::string_view prompt, double& value, double min, double max);
 void InputInteger(std::string_view prompt, std::int32_t& value, std::int32_t min, std::int32_t max);
 void InputWord(std::string_view prompt, std::uint16_t& value, std::uint16_t min, std::uint16_t max);
+// A number typed into a form's field (code page 437), read like the loops above: false,
+// after the message "Ungültige Eingabe ..." or "Gültiger Wertebereich ...", when it is
+// no number or lies outside [min, max]; value is set only when true.
+bool CheckTypedReal(std::string_view typed, long double min, long double max, long double& value);
+bool CheckTypedInteger(std::string_view typed, std::int32_t min, std::int32_t max,
+                       std::int32_t& value);
 
 // --- Files and directories ------------------------------------------------------------
 

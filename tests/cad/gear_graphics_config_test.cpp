@@ -10,6 +10,8 @@
 #include "cad/gear_graphics_config.h"
 #include "calc/drawing_values.h"
 #include "calc/geometry_chain.h"
+#include "calc/project_file.h"
+#include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
 
 namespace {
@@ -145,6 +147,36 @@ TEST_F(GearGraphicsConfigTest, EscInTheMenuClearsAbortAndLeavesTheDrawingValues)
   EXPECT_EQ(ui.Pending(), 0u);
   EXPECT_EQ(CadDrawingData.CadDf[1], 123);
   EXPECT_EQ(GearGraphicsSettings.InvolutePoints, 20);
+}
+
+TEST_F(GearGraphicsConfigTest, SettingsSurviveLoadingAProjectAndRecalculating) {
+  TempDir dir;
+  const std::string path = dir / "pair.vyr";
+  ASSERT_TRUE(WriteProjectFile(path));
+  const std::string written = TempDir::Read(path);
+  TGearGraphicsSettings set;
+  set.InvolutePoints = 7;
+  set.EnvelopesInternal = 11;
+  set.EnvelopesExternal = 13;
+  set.FilletResolution = 17;
+  set.DrawRootFillet = 1;
+  set.DrawingMode = 1;
+  set.Constellation = 2;
+  GearGraphicsSettings = set;
+  // Not part of the project file.
+  ASSERT_TRUE(WriteProjectFile(path));
+  EXPECT_EQ(TempDir::Read(path), written);
+  ASSERT_EQ(ReadProjectFile(path).status, ProjectReadStatus::Ok);
+  CalculateAll();
+  EXPECT_TRUE(GearGraphicsSettings == set);
+  // A reset of the pair brings the start values.
+  ResetGearPairData();
+  EXPECT_TRUE(GearGraphicsSettings == TGearGraphicsSettings{});
+  EXPECT_EQ(GearGraphicsSettings.InvolutePoints, 20);
+  EXPECT_EQ(GearGraphicsSettings.EnvelopesInternal, 200);
+  EXPECT_EQ(GearGraphicsSettings.EnvelopesExternal, 30);
+  EXPECT_EQ(GearGraphicsSettings.FilletResolution, 30);
+  EXPECT_EQ(GearGraphicsSettings.DrawingMode, 2);
 }
 
 }  // namespace

@@ -24,6 +24,11 @@
 #include "base/forms/qt_prompt_ui.h"
 #include "ui/forms/main_window.h"
 #include "ui/program_init.h"
+#include "base/shared_state.h"
+#include "cad/cad_settings.h"
+#include "cad/forms/vyr1conf_form.h"
+#include "calc/gear_data.h"
+#include "calc/geometry_chain.h"
 
 namespace {
 
@@ -60,11 +65,22 @@ std::unique_ptr<QWidget> MainWindow() {
   return window;
 }
 
+// The drawing-settings form on the example pair.
+std::unique_ptr<QWidget> DrawingSettings() {
+  InitSharedState();
+  HelpState.HelpLevel = 0;
+  InitGearPairModule();
+  InitCadSettings();
+  CalculateAll();
+  return std::make_unique<TForm_vyr1conf>();
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"login", [] { return LoginDialog(""); }},
       {"login_demo", [] { return LoginDialog("WUNOR"); }},
       {"main_window", [] { return MainWindow(); }},
+      {"vyr1conf", [] { return DrawingSettings(); }},
   };
   return shots;
 }
