@@ -17,6 +17,7 @@
 #include "cad/graph_device.h"
 #include "dbase/engine_error.h"
 #include "report/forms/help_install.h"
+#include "ui/forms/edit_commands.h"
 #include "ui/program_init.h"
 
 Thh::Thh(QMainWindow* window)
@@ -29,6 +30,7 @@ Thh::Thh(QMainWindow* window)
   window->installEventFilter(this);
   BuildMainMenu(MainMenu1);
   SetCommand(Item("mi_fileexit"), [this] { mi_fileexitClick(); });
+  InstallEditCommands(*this);
   FormVariables.MainForm = this;
   SetMainForm(window);
 }
