@@ -13,6 +13,7 @@
 #include "dbase-index/expr_eval.h"
 #include "dbase-index/index_error.h"
 #include "dbase-index/ndx_make.h"
+#include "dbase-index/ndx_rebuild.h"
 #include "dbase-index/ndx_verify.h"
 #include "dbase-index/ndx_walk.h"
 #include "dbase-index/semaphore.h"
@@ -872,6 +873,10 @@ void IndexInit() {
     if (IndexControlBlock* ix = IndexInSlot(1)) ix->Eof = true;
   };
   h.FoundFlag = &IndexFound;
+  h.Reindex = [] {
+    Busy busy;
+    Reindex();
+  };
   h.CloseAllIndexes = [] { CloseAllIndexes(); };
   h.IndexNameOf = [](std::uint8_t slot) { return IndexFileName(slot); };
   h.KeyTextFuncOf = [](std::uint8_t slot) -> std::function<std::string()> {
