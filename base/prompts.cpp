@@ -365,12 +365,17 @@ void ChooseOutputFile(std::string_view name_in, std::string& path) {
       Abort();
       return;
     }
-    project.ProjectDir = ExtractPath(*chosen);
+    // Directory and name change together, only once the file may be written: after "Nein"
+    // the project keeps its own file.
+    const std::string dir = ExtractPath(*chosen);
     name = BareName(*chosen);
     SetNormalCursor();
-    path = AddSlash(project.ProjectDir) + name + "." + ext;
+    path = AddSlash(dir) + name + "." + ext;
     ConfirmOverwrite(path);
-    if (!RunFlags.AbortFlag) project.ProjectName = name;
+    if (!RunFlags.AbortFlag) {
+      project.ProjectDir = dir;
+      project.ProjectName = name;
+    }
     return;
   }
   if (name.find('.') != std::string::npos)

@@ -60,8 +60,9 @@ bool CheckTypedInteger(std::string_view typed, std::int32_t min, std::int32_t ma
 // --- Files and directories ------------------------------------------------------------
 
 // Full name of a file to be written: an empty name asks with a save dialog in the project
-// directory (and makes the chosen name the project name), a name with '.' is taken as it
-// is, any other name gets the project directory and extension. Ends with ConfirmOverwrite.
+// directory (and, once the file may be written, makes the chosen name and directory the
+// project's), a name with '.' is taken as it is, any other name gets the project directory
+// and extension. Ends with ConfirmOverwrite.
 void ChooseOutputFile(std::string_view name, std::string& path);
 // Asks before an existing file would be replaced and checks that the name can be written.
 // The existing file is left untouched: writers replace it only once the new one is

@@ -423,6 +423,23 @@ TEST_F(PromptsTest, ChooseOutputFileWithoutNameAsksAndSetsTheProject) {
   EXPECT_EQ(CurrentProject.ProjectName, "getriebe");
 }
 
+// "Nein" at the overwrite question must not move the project's own name into the chosen
+// directory, where the next save (which asks nothing) would replace that file.
+TEST_F(PromptsTest, ChooseOutputFileRefusedOverwriteKeepsNameAndDirectory) {
+  const fs::path other = dir_ / "other";
+  fs::create_directories(other);
+  WriteAll(other / "fremd.vyr", "keep");
+  CurrentProject.ProjectName = "eigen";
+  AskBeforeOverwrite = 1;
+  ui_.Queue(Answer::File((other / "fremd.vyr").string()));
+  ui_.Queue(Answer::No());
+  std::string path;
+  ChooseOutputFile("", path);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(CurrentProject.ProjectName, "eigen");
+  EXPECT_EQ(CurrentProject.ProjectDir, dir_.string());
+}
+
 TEST_F(PromptsTest, ChooseOutputFileDuringTheDemonstrationNamesTheProjectDemo) {
   RunFlags.DemoTourRunning = 1;
   CurrentProject.ProjectName = "x";

@@ -16,8 +16,15 @@
 #include "base/shared_state.h"
 #include "cad/graph_device.h"
 #include "dbase/engine_error.h"
+#include "base/explain.h"
+#include "report/changelog.h"
+#include "report/excerpt_report.h"
 #include "report/forms/help_install.h"
 #include "ui/forms/edit_commands.h"
+#include "report/full_report.h"
+#include "report/report_messages.h"
+#include "report/workshop.h"
+#include "ui/menu_flow.h"
 #include "ui/program_init.h"
 
 Thh::Thh(QMainWindow* window)
@@ -31,12 +38,14 @@ Thh::Thh(QMainWindow* window)
   BuildMainMenu(MainMenu1);
   SetCommand(Item("mi_fileexit"), [this] { mi_fileexitClick(); });
   InstallEditCommands(*this);
+  ConnectCommands();
   FormVariables.MainForm = this;
   SetMainForm(window);
 }
 
 Thh::~Thh() {
   FormDestroy();
+  MenuWindow = {};
   if (MainForm() == parentWidget()) SetMainForm(nullptr);
 }
 
@@ -72,7 +81,52 @@ void Thh::FormDestroy() {
   }
 }
 
-bool Thh::FormCloseQuery() { return true; }
+bool Thh::FormCloseQuery() { return MainCloseQuery(); }
+
+void Thh::ConnectCommands() {
+  MenuWindow.SetErrorItem = [this](const std::string& caption, bool enabled) {
+    QAction* item = Item("mi_viewErrorMessages");
+    item->setText(L1(caption));
+    item->setEnabled(enabled);
+  };
+  MenuWindow.UpdateCaption = [this] { UpdateCaption(); };
+  MenuWindow.SetMenuCaptions = [this] { SetMenuCaptions(); };
+  MenuWindow.ClearDevice = [this] {
+    if (device_) device_->ClearDevice();
+  };
+
+  // Every command starts with a clear AbortFlag, so one left by an earlier command never
+  // blocks it.
+  auto command = [this](const char* name, std::function<void()> work) {
+    SetCommand(Item(name), [work = std::move(work)] {
+      RunFlags.AbortFlag = 0;
+      work();
+    });
+  };
+  command("mi_fileNew", FileNew);
+  command("mi_fileOpen", FileOpen);
+  command("mi_FileSave", FileSave);
+  command("mi_FileSaveAs", FileSaveAs);
+  for (int i = 1; i <= 4; ++i) {
+    const std::string name = "mi_file" + std::to_string(i);
+    command(name.c_str(), [i] { OpenRecentFile(i); });
+  }
+  command("mi_ViewGeometrie", [] { PrintFullReport(1); });
+  command("mi_viewFestigkeit", [] { PrintFullReport(2); });
+  command("mi_viewgeometriefestigkeit", [] { PrintFullReport(3); });
+  command("mi_ViewAuszugGeometrie", [] { PrintExcerptReport(1); });
+  command("mi_viewAuszugFestigkeit", [] { PrintExcerptReport(2); });
+  command("mi_viewWerkstattblatt", ShowWorkshopPrintout);
+  command("mi_viewErrorMessages", PrintMessageReport);
+  command("mi_docdrawinginfo", ShowDrawingInfoForm);
+  command("mi_docuShowChanges1", [] { EditChanges(4); });
+  command("mi_docuPrintChanges", [] { EditChanges(5); });
+  command("mi_docuNewChange", [] { EditChanges(1); });
+  command("mi_docuModifyChanges", [] { EditChanges(2); });
+  command("mi_docudeleteChange", [] { EditChanges(3); });
+  command("mi_helpErrorMessages", ShowMessageList);
+  command("mi_helphistory", ShowHistory);
+}
 
 void Thh::UpdateCaption() {
   std::string title;

@@ -39,7 +39,9 @@ class Thh : public TFtalvgra {
   // The end, once: writes the recent-files file (only after a start that went on) and
   // frees the drawing device. The destructor runs it when nobody did.
   void FormDestroy();
-  // Asked before every close of the window; false keeps the program running.
+  // Asked before every close of the window (Beenden and the title-bar button): the
+  // question about unsaved changes; false keeps the program running. When it closes, the
+  // temporary block files go.
   bool FormCloseQuery();
 
   // Window caption (program title, and "  -  " + the project file) and recent-file items.
@@ -54,7 +56,9 @@ class Thh : public TFtalvgra {
   QAction* Item(const char* name) const;
   const TRecentMenu& RecentMenu() const { return recent_; }
 
-  // Connects an item to its command and enables it. After a command during which the
+  // Connects an item to its command and enables it; an input form, once its MenuForms
+  // entry is installed, gets its item connected this way to its routine of
+  // ui/menu_flow.h. Items without a command stay disabled. After a command during which the
   // dBASE engine halted, the event loop ends with status 1.
   void SetCommand(QAction* item, std::function<void()> command);
   // Runs a command as the menu does.
@@ -67,6 +71,8 @@ class Thh : public TFtalvgra {
 
  private:
   void mi_fileexitClick();
+  // The project file, report, message, document and history commands; MenuWindow.
+  void ConnectCommands();
 
   QMainWindow* window_;     // owns this surface
   QObject* window_object_;  // the same, for comparisons while it is destroyed

@@ -36,7 +36,9 @@
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
+#include "calc/geometry_chain.h"
 #include "ui/forms/program_block.h"
+#include "ui/menu_flow.h"
 #include "ui/program_init.h"
 #include "ui/recent_list.h"
 
@@ -320,6 +322,80 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
     EXPECT_EQ(TempDir::Read(SessionFile()) != before, c.written) << c.what;
     if (c.status == 1) EXPECT_EQ(ui_.events.back().caption, "Programm angehalten.") << c.what;
   }
+}
+
+// Which items work in this version: the file, report, message, document and history
+// commands; every other stays greyed until its routine exists.
+TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
+  ASSERT_TRUE(Start().GoOn);
+  std::vector<QString> enabled;
+  for (QAction* menu : hh_->MainMenu1->actions())
+    for (const QAction* a : menu->menu()->actions())
+      if (!a->isSeparator() && a->isEnabled() && a->isVisible()) enabled.push_back(a->objectName());
+  EXPECT_EQ(enabled, (std::vector<QString>{
+                         "mi_fileNew", "mi_fileOpen", "mi_FileSave", "mi_FileSaveAs", "mi_fileexit",
+                         "mi_ViewGeometrie", "mi_viewFestigkeit", "mi_viewgeometriefestigkeit",
+                         "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
+                         "mi_viewWerkstattblatt", "mi_viewErrorMessages", "mi_docdrawinginfo",
+                         "mi_docuShowChanges1", "mi_docuPrintChanges", "mi_docuNewChange",
+                         "mi_docuModifyChanges", "mi_docudeleteChange", "mi_helpErrorMessages",
+                         "mi_helphistory"}));
+}
+
+// Edit, save through the menu, close with the question, and open again from the recent
+// item: the same data and the same file.
+TEST_F(MainWindowTest, SaveCloseAndReopenThroughTheMenu) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  CurrentProject.ProjectDir = root_ / "user1/";
+  GearPairInput.P = 17;
+  CurrentProject.ProjectModified = 1;
+  ui_.events.clear();
+  ui_.Queue(Answer::File(root_ / "user1/paar.vyr"));
+  Item("mi_FileSave")->trigger();
+  ASSERT_EQ(ui_.events.size(), 1u);
+  EXPECT_EQ(ui_.events[0].kind, "save");
+  const std::string file = TempDir::Read(root_ / "user1/paar.vyr");
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(window_->windowTitle().contains("paar"), true);
+
+  // Unsaved changes: Cancel keeps the window, Yes saves and closes.
+  CalculateAll();
+  const TGearPairData saved = GearPairData;
+  CurrentProject.ProjectModified = 1;
+  ui_.Queue(Answer::Cancel());
+  Item("mi_fileexit")->trigger();
+  EXPECT_TRUE(window_->isVisible());
+  ui_.Queue(Answer::Yes());
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(TempDir::Read(root_ / "user1/paar.vyr"), file);
+  hh_->FormDestroy();
+  window_.reset();
+
+  InitAllModules();
+  ConfigFallbackDir = root_ / "no-fallback/";
+  ASSERT_TRUE(Start().GoOn);
+  EXPECT_EQ(RecentFiles[1], root_ / "user1/paar.vyr");
+  ASSERT_TRUE(Item("mi_file1")->isEnabled());
+  Item("mi_file1")->trigger();
+  EXPECT_EQ(CurrentProject.ProjectName, "paar");
+  EXPECT_TRUE(GearPairData == saved);
+  CurrentProject.ProjectModified = 0;
+  Item("mi_FileSave")->trigger();
+  EXPECT_EQ(TempDir::Read(root_ / "user1/paar.vyr"), file);
+}
+
+TEST_F(MainWindowTest, ErrorItemFollowsTheMessageCount) {
+  ASSERT_TRUE(Start().GoOn);
+  ClearCalcMessages();
+  for (int i = 0; i < 3; ++i) AddCalcMessage("Meldung");
+  UpdateErrorMenu();
+  EXPECT_EQ(Item("mi_viewErrorMessages")->text(), "&Fehlermeldungen (3)");
+  EXPECT_TRUE(Item("mi_viewErrorMessages")->isEnabled());
+  ClearCalcMessages();
+  UpdateErrorMenu();
+  EXPECT_FALSE(Item("mi_viewErrorMessages")->isEnabled());
 }
 
 }  // namespace

@@ -1,0 +1,324 @@
+#include "ui/menu_flow.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "base/codepage.h"
+#include "base/fileops.h"
+#include "base/numfmt.h"
+#include "base/prompts.h"
+#include "base/settings.h"
+#include "base/shared_state.h"
+#include "calc/gear_data.h"
+#include "calc/geometry_chain.h"
+#include "calc/project_file.h"
+#include "report/changelog.h"
+#include "report/documents.h"
+#include "report/report_delivery.h"
+#include "ui/recent_list.h"
+
+TMenuForms MenuForms;
+TMenuWindow MenuWindow;
+
+namespace {
+
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+bool Aborted() { return RunFlags.AbortFlag != 0; }
+
+bool PicturesShown() { return HelpState.HelpLevel > 0 && !RunFlags.DemoTourRunning; }
+
+// What the project file stores of the pair: everything but the results.
+TGearPairData Inputs() {
+  TGearPairData d = GearPairData;
+  d.GearResults = {};
+  d.GearPairResults = {};
+  return d;
+}
+
+std::string DataFileExt() { return ProgramIdentity.DataFileExt.str(); }
+
+// The recalculation of a command that recalculates whatever its dialog answered; a Cancel
+// stays visible to the steps after it.
+void CalculateKeepingCancel() {
+  const bool cancelled = Aborted();
+  CalculateAll();
+  if (cancelled) RunFlags.AbortFlag = 1;
+}
+
+void SafetyDiagramAfterInput() {
+  if (!Aborted() && PicturesShown()) Call(MenuWindow.ShowSafetyDiagram);
+}
+
+}  // namespace
+
+void UpdateErrorMenu() {
+  if (MenuWindow.SetErrorItem)
+    MenuWindow.SetErrorItem("&Fehlermeldungen (" + IntStr(CalcMessageList.Count) + ")",
+                            CalcMessageList.Count > 0);
+  if (!Aborted() && PicturesShown()) Call(MenuWindow.RedrawCurrentView);
+}
+
+// --- Project file commands --------------------------------------------------------------
+
+bool SaveGearFile(std::string_view name) {
+  // A named project overwrites its own file; a name chosen in the save dialog is still
+  // confirmed, so no other file is replaced unasked.
+  if (!name.empty()) AskBeforeOverwrite = 0;
+  RunFlags.AbortFlag = 0;
+  SaveProjectFile(name);
+  AskBeforeOverwrite = 1;
+  return !Aborted();
+}
+
+void CheckModified() {
+  RunFlags.AbortFlag = 0;
+  auto& project = CurrentProject;
+  if (project.OpenedFromCommandLine && BlockConfig.ArchiveFlag) {
+    project.ProjectModified = 0;
+    return;
+  }
+  if (!project.ProjectModified) return;
+  if (!project.ProjectName.empty()) {
+    const std::string file = project.OpenedFromCommandLine
+                                 ? project.ProjectName
+                                 : AddSlash(project.ProjectDir) + project.ProjectName + "." +
+                                       DataFileExt();
+    const bool yes = AskYesNo("Datei speichern (" + file + ") ?");
+    if (Aborted()) return;  // Cancel
+    if (yes && !SaveGearFile(project.ProjectName)) {
+      // The edits are offered again; the caller stops.
+      RunFlags.AbortFlag = 1;
+      return;
+    }
+    project.ProjectModified = 0;
+    return;
+  }
+  if (AskYesNo("Bisherige Eingaben verwerfen ?"))
+    project.ProjectModified = 0;
+  else
+    RunFlags.AbortFlag = 1;
+}
+
+void FileNew() {
+  CheckModified();
+  if (Aborted()) return;
+  auto& project = CurrentProject;
+  if (FileCanOpen(AddSlash(project.ProjectDir) + "NULL." + DataFileExt())) {
+    LoadProjectFile("NULL");
+    // Results follow the starting values; a refused defaults file leaves the previous
+    // values as the start (its message has been shown).
+    if (!Aborted()) CalculateAll();
+    RunFlags.AbortFlag = 0;
+  }
+  project.ProjectName.clear();
+  project.OpenedFromCommandLine = 0;
+  Call(MenuWindow.UpdateCaption);
+  ResetChangeDocumentation();
+  ResetProjectTexts();
+  Call(MenuWindow.ClearDevice);
+  InputCommand([] {
+    QuickInput(0);
+    if (!Aborted()) {
+      UpdateErrorMenu();
+      CurrentProject.ProjectModified = 1;
+    }
+  });
+}
+
+void FileOpen() {
+  CheckModified();
+  if (Aborted()) return;
+  LoadProjectFile("");
+  const bool read = !Aborted();
+  if (read) {
+    CurrentProject.ProjectModified = 0;
+    CurrentProject.OpenedFromCommandLine = 0;
+    AddRecentFile(CurrentProject.ProjectName);
+  }
+  Call(MenuWindow.UpdateCaption);
+  if (read) {
+    CalculateAll();
+    // The count belongs to the project now shown, at every help level.
+    UpdateErrorMenu();
+  }
+}
+
+void FileSave() {
+  if (SaveGearFile(CurrentProject.ProjectName)) CurrentProject.ProjectModified = 0;
+  Call(MenuWindow.UpdateCaption);
+}
+
+void FileSaveAs() {
+  RunFlags.AbortFlag = 0;
+  SaveProjectFile("");
+  if (!Aborted()) {
+    CurrentProject.ProjectModified = 0;
+    CurrentProject.OpenedFromCommandLine = 0;
+    AddRecentFile(CurrentProject.ProjectName);
+  }
+  Call(MenuWindow.UpdateCaption);
+}
+
+void OpenRecentFile(int i) {
+  if (i < 1 || i > 4) return;
+  CheckModified();
+  if (Aborted()) return;
+  const std::string entry = RecentFiles[i];
+  std::error_code ec;
+  if (!std::filesystem::exists(entry, ec)) {
+    DeleteRecentFile(i);
+    Call(MenuWindow.SetMenuCaptions);
+    ShowMessageBox("File " + entry + " not found !");
+    return;
+  }
+  LoadProjectFile(entry);
+  if (!Aborted()) {
+    CurrentProject.ProjectName = FileBaseName(entry);
+    CurrentProject.ProjectDir = ExtractPath(entry);
+    CurrentProject.OpenedFromCommandLine = 0;
+    AddRecentFile(CurrentProject.ProjectName);
+    CalculateAll();
+    CurrentProject.ProjectModified = 0;
+    UpdateErrorMenu();
+  }
+  Call(MenuWindow.UpdateCaption);
+}
+
+bool DeleteTempFiles() {
+  RunFlags.AbortFlag = 0;
+  ShowStatus("Lösche temporäre Dateien ..."_cp437);
+  DeleteFiles(AddSlash(Directories.TempDir), "$*.dx$");
+  return true;
+}
+
+bool MainCloseQuery() {
+  CheckModified();
+  const bool can_close = !Aborted();
+  if (can_close) DeleteTempFiles();
+  return can_close;
+}
+
+// --- Input commands ---------------------------------------------------------------------
+
+void InputCommand(const std::function<void()>& body) {
+  RunFlags.AbortFlag = 0;
+  const TGearPairData before = Inputs();
+  body();
+  if (Aborted() && !(Inputs() == before)) {
+    CalculateAll();
+    UpdateErrorMenu();
+    CurrentProject.ProjectModified = 1;
+    RunFlags.AbortFlag = 1;
+  }
+}
+
+void QuickInput(int flag) {
+  RunFlags.AbortFlag = 0;
+  Call(MenuForms.DrawingNames);
+  if (Aborted()) return;
+  // A cancelled later step ends the pass with the values entered so far calculated.
+  auto stopped = [] {
+    if (!Aborted()) return false;
+    CalculateAll();
+    RunFlags.AbortFlag = 1;
+    return true;
+  };
+  Call(MenuForms.Material);
+  if (stopped()) return;
+  (void)flag;  // the pre-dimensioning step has no form in this version
+  Call(MenuForms.ToolProfile);
+  if (stopped()) return;
+  Call(MenuForms.Geometry);
+  if (!Aborted() && PicturesShown()) UpdateErrorMenu();
+  if (stopped()) return;
+  for (const auto* form : {&MenuForms.Quality, &MenuForms.Measurement, &MenuForms.Drive,
+                           &MenuForms.Strength}) {
+    Call(*form);
+    if (stopped()) return;
+  }
+}
+
+void EditQuick() {
+  InputCommand([] {
+    QuickInput(1);
+    if (!Aborted()) {
+      UpdateErrorMenu();
+      CurrentProject.ProjectModified = 1;
+    }
+  });
+}
+
+void EditText() {
+  InputCommand([] {
+    Call(MenuForms.DrawingNames);
+    if (!Aborted()) CurrentProject.ProjectModified = 1;
+  });
+}
+
+void EditToolProfile() {
+  InputCommand([] {
+    Call(MenuForms.ToolProfile);
+    UpdateErrorMenu();
+    if (!Aborted()) CurrentProject.ProjectModified = 1;
+  });
+}
+
+void EditDimensions() {
+  InputCommand([] {
+    Call(MenuForms.Geometry);
+    UpdateErrorMenu();
+    if (!Aborted()) CurrentProject.ProjectModified = 1;
+  });
+}
+
+void EditQuality() {
+  InputCommand([] {
+    Call(MenuForms.Quality);
+    if (!Aborted()) CurrentProject.ProjectModified = 1;
+    UpdateErrorMenu();
+  });
+}
+
+void EditMeasurement() {
+  InputCommand([] {
+    Call(MenuForms.Measurement);
+    if (!Aborted()) CalculateAll();
+    UpdateErrorMenu();
+    if (!Aborted()) CurrentProject.ProjectModified = 1;
+  });
+}
+
+void EditDrive() {
+  InputCommand([] {
+    Call(MenuForms.Drive);
+    CalculateKeepingCancel();
+    UpdateErrorMenu();
+    SafetyDiagramAfterInput();
+    if (!Aborted()) CurrentProject.ProjectModified = 1;
+  });
+}
+
+void EditStrength() {
+  InputCommand([] {
+    Call(MenuForms.Strength);
+    if (!Aborted()) CurrentProject.ProjectModified = 1;
+    UpdateErrorMenu();
+    SafetyDiagramAfterInput();
+  });
+}
+
+// --- History ----------------------------------------------------------------------------
+
+void ShowHistory() {
+  RunFlags.AbortFlag = 0;
+  const std::string doc = AddSlash(Directories.PltDir) + ProgramIdentity.FileStem.str() + ".doc";
+  // A failed conversion leaves the last report in the viewer file: it is not shown.
+  if (!ConvertDosFile(doc, AddSlash(Directories.TempDir) + "outwin.txt")) {
+    ShowErrorBox("Datei " + doc + " nicht gefunden oder kein Zugriffsrecht !");
+    return;
+  }
+  Delivery().ShowTextViewer(doc);
+}
