@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
@@ -98,6 +100,31 @@ bool Save(const Shot& shot, const QString& dir) {
   return saved;
 }
 
+// Each menu of the main window opened in turn, as "menu_<name>.png"; greyed items are the
+// commands not there yet.
+bool SaveMenus(const QString& dir) {
+  std::unique_ptr<QWidget> window = MainWindow();
+  window->show();
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QApplication::processEvents();
+  auto* bar = window->findChild<QMenuBar*>("MainMenu1");
+  bool ok = bar != nullptr;
+  for (QAction* item : bar ? bar->actions() : QList<QAction*>{}) {
+    QMenu* menu = item->menu();
+    if (!menu) continue;
+    menu->popup(window->mapToGlobal(bar->actionGeometry(item).bottomLeft()));
+    t.restart();
+    while (t.elapsed() < 200) QApplication::processEvents();
+    const QString file = QDir(dir).filePath("menu_" + menu->objectName() + ".png");
+    const bool saved = menu->grab().save(file, "PNG");
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", file.toLocal8Bit().constData());
+    ok = ok && saved;
+    menu->hide();
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +143,10 @@ int main(int argc, char** argv) {
       continue;
     ++found;
     ok = Save(shot, dir) && ok;
+  }
+  if (wanted.empty() || std::find(wanted.begin(), wanted.end(), "menus") != wanted.end()) {
+    ++found;
+    ok = SaveMenus(dir) && ok;
   }
   if (found == 0) {
     std::fprintf(stderr, "vyr1_screenshots: no form of that name\n");
