@@ -32,6 +32,13 @@ namespace {
 
 constexpr long double kSentinel = -12345;
 
+// The pair without its results (some result fields stay NaN, which never compare equal).
+TGearPairData InputsOf(TGearPairData d) {
+  d.GearResults = {};
+  d.GearPairResults = {};
+  return d;
+}
+
 // A named project "eins" in the data directory, calculated; every window call recorded.
 class MenuFlowTest : public ::testing::Test {
  protected:
@@ -115,7 +122,7 @@ TEST_F(MenuFlowTest, ErrorItemShowsTheCountAndRedrawsOnlyWhenPicturesAreShown) {
   };
   for (const Case& c : cases) {
     ClearCalcMessages();
-    for (int i = 0; i < c.messages; ++i) AddCalcMessage("Meldung");
+    for (int i = 0; i < c.messages; ++i) AddCalcMessage("Meldung " + std::to_string(i));
     HelpState.HelpLevel = c.help_level;
     RunFlags.DemoTourRunning = c.tour;
     redraws_ = 0;
@@ -398,7 +405,8 @@ TEST_F(MenuFlowTest, SaveCloseAndReopenGiveTheSameDataAndFile) {
   InitGearPairModule();
   RecentFiles = {"", Own(), "", "", ""};
   OpenRecentFile(1);
-  EXPECT_TRUE(GearPairData == saved);
+  EXPECT_TRUE(InputsOf(GearPairData) == InputsOf(saved));
+  EXPECT_EQ(GearPairResults.epsAlpha, saved.GearPairResults.epsAlpha);
   FileSave();
   EXPECT_EQ(TempDir::Read(Own()), file);
 }

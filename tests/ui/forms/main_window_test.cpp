@@ -348,19 +348,19 @@ TEST_F(MainWindowTest, SaveCloseAndReopenThroughTheMenu) {
   ASSERT_TRUE(Start().GoOn);
   ShowActive();
   CurrentProject.ProjectDir = root_ / "user1/";
+  CurrentProject.ProjectName.clear();
   GearPairInput.P = 17;
+  CalculateAll();
   CurrentProject.ProjectModified = 1;
   ui_.events.clear();
   ui_.Queue(Answer::File(root_ / "user1/paar.vyr"));
-  Item("mi_FileSave")->trigger();
-  ASSERT_EQ(ui_.events.size(), 1u);
-  EXPECT_EQ(ui_.events[0].kind, "save");
+  Item("mi_FileSaveAs")->trigger();
+  ASSERT_EQ(ui_.Pending(), 0u);
   const std::string file = TempDir::Read(root_ / "user1/paar.vyr");
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(window_->windowTitle().contains("paar"), true);
 
   // Unsaved changes: Cancel keeps the window, Yes saves and closes.
-  CalculateAll();
   const TGearPairData saved = GearPairData;
   CurrentProject.ProjectModified = 1;
   ui_.Queue(Answer::Cancel());
@@ -380,7 +380,12 @@ TEST_F(MainWindowTest, SaveCloseAndReopenThroughTheMenu) {
   ASSERT_TRUE(Item("mi_file1")->isEnabled());
   Item("mi_file1")->trigger();
   EXPECT_EQ(CurrentProject.ProjectName, "paar");
-  EXPECT_TRUE(GearPairData == saved);
+  auto inputs = [](TGearPairData d) {
+    d.GearResults = {};
+    d.GearPairResults = {};
+    return d;
+  };
+  EXPECT_TRUE(inputs(GearPairData) == inputs(saved));
   CurrentProject.ProjectModified = 0;
   Item("mi_FileSave")->trigger();
   EXPECT_EQ(TempDir::Read(root_ / "user1/paar.vyr"), file);
@@ -389,7 +394,7 @@ TEST_F(MainWindowTest, SaveCloseAndReopenThroughTheMenu) {
 TEST_F(MainWindowTest, ErrorItemFollowsTheMessageCount) {
   ASSERT_TRUE(Start().GoOn);
   ClearCalcMessages();
-  for (int i = 0; i < 3; ++i) AddCalcMessage("Meldung");
+  for (int i = 0; i < 3; ++i) AddCalcMessage("Meldung " + std::to_string(i));
   UpdateErrorMenu();
   EXPECT_EQ(Item("mi_viewErrorMessages")->text(), "&Fehlermeldungen (3)");
   EXPECT_TRUE(Item("mi_viewErrorMessages")->isEnabled());
