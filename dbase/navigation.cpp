@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/codepage.h"
 #include "dbase/dbf_file.h"
@@ -445,6 +446,46 @@ bool SetIgnoreDel(bool hide) {
   return old;
 }
 
+namespace {
+
+// The memo references of a raw record, one per memo field (0 for none).
+std::vector<std::int64_t> MemoRefs(const WorkArea& a) {
+  std::vector<std::int64_t> refs;
+  for (const FieldEntry& f : a.Fields) {
+    if (f.Type != 'M') continue;
+    std::int64_t block = 0;
+    if (f.Offset + f.Length <= a.RecordBuffer.size())
+      block = StrToIntClean(AllTrim(std::string(
+          reinterpret_cast<const char*>(a.RecordBuffer.data() + f.Offset), f.Length)));
+    refs.push_back(block);
+  }
+  return refs;
+}
+
+// A record appended from a buffer that still holds the current record's memo references gets
+// its own copies of those memos: two records never share a memo block, which a rewrite in
+// place would change for both. False after the error.
+bool OwnMemoCopies(WorkArea& a, const std::vector<std::int64_t>& current) {
+  if (!a.HasMemo || current.empty() || !MemoHooks.CopyMemoFrom) return true;
+  const std::vector<std::int64_t> now = MemoRefs(a);
+  std::size_t i = 0;
+  for (const FieldEntry& f : a.Fields) {
+    if (f.Type != 'M') continue;
+    const std::int64_t block = now[i], held = current[i];
+    ++i;
+    if (block == 0 || block != held || block < INT32_MIN || block > INT32_MAX) continue;
+    const std::int32_t copy = MemoHooks.CopyMemoFrom(CurrentArea, static_cast<std::int32_t>(block));
+    if (DbfEngineConfig.LastErrorCode != 0 || Current() != &a) return false;
+    std::string digits = std::to_string(copy);
+    if (copy == 0) digits.clear();
+    digits.insert(0, f.Length > digits.size() ? f.Length - digits.size() : 0, ' ');
+    std::memcpy(a.RecordBuffer.data() + f.Offset, digits.data(), f.Length);
+  }
+  return true;
+}
+
+}  // namespace
+
 void Append() {
   if (AreaNotOpen("Append")) return;
   DbfEngineConfig.LastErrorCode = 0;
@@ -455,7 +496,11 @@ void Append() {
     return;
   }
   RefreshRecCount();
+  // The record buffer still holds the current record as it was read.
+  const std::vector<std::int64_t> current =
+      a.CurrentRecord >= 1 && a.CurrentRecord <= a.RecordCount ? MemoRefs(a) : std::vector<std::int64_t>{};
   if (!BufferToRecord(false)) return;
+  if (!OwnMemoCopies(a, current)) return;
   const bool indexed = IndexActive();
   if (indexed && IndexHooks.LockSemaphoreProc) IndexHooks.LockSemaphoreProc(true);
   // Index updates read the table: collected records go to the file first.

@@ -683,3 +683,28 @@ TEST_F(MemoTest, BlobWithoutMemoFileIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Append after a GO writes a buffer that holds the current record's memo references: the new
+// record gets its own copy, so rewriting one memo leaves the other as it was.
+TEST_F(MemoTest, AppendFromTheCurrentRecordCopiesItsMemo) {
+  const std::string table = Table(0x8B, "dup", {"1"});
+  tz::USE(table, nullptr, 0);
+  ASSERT_EQ(tz::AddMemo("Ritzel"), 1);
+  ASSERT_TRUE(tz::FLock());
+  tz::GO(1);
+  tz::Append();
+  ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0) << tz::GetErrorMessage();
+  ASSERT_EQ(tz::Current()->RecordCount, 2);
+  const std::int64_t copy = tz::StrToIntClean(tz::Peek(2, 2));
+  EXPECT_EQ(copy, 2);
+  ASSERT_TRUE(tz::GetMemo(static_cast<std::int32_t>(copy)));
+  EXPECT_EQ(Joined(), "Ritzel");
+  EXPECT_EQ(tz::EditMemo(static_cast<std::int32_t>(copy), "Rad"), 2);
+  ASSERT_TRUE(tz::GetMemo(1));
+  EXPECT_EQ(Joined(), "Ritzel");
+  tz::CloseArea();
+}
+
+}  // namespace
