@@ -40,7 +40,11 @@ bool LineReader::ReadLine(std::string& line) {
 bool LineReader::Eof() {
   if (!f_) return true;
   const int c = std::getc(f_);
-  if (c == EOF) return true;
+  if (c == EOF) {
+    // A failed read is no end of the file: it is kept for Error().
+    if (std::ferror(f_)) error_ = errno ? errno : EIO;
+    return true;
+  }
   std::ungetc(c, f_);
   return false;
 }

@@ -16,7 +16,8 @@ class LineReader {
   int Open(const std::string& path);
   // The next line; false at the end of the file or on a read error (see Error()).
   bool ReadLine(std::string& line);
-  // True when no byte is left (or the file is not open).
+  // True when no byte is left (or the file is not open); also after a failed read, which
+  // Error() then tells.
   bool Eof();
   int Error() const { return error_; }
   bool IsOpen() const { return f_ != nullptr; }

@@ -61,7 +61,12 @@ void TSharedTextFile::Discard() {
   mode_ = Mode::Closed;
 }
 
-bool TSharedTextFile::Eof() { return mode_ != Mode::Read || reader_.Eof(); }
+bool TSharedTextFile::Eof() {
+  if (mode_ != Mode::Read) return true;
+  const bool end = reader_.Eof();
+  if (end && reader_.Error() != 0) SetAbort();
+  return end;
+}
 
 void TSharedTextFile::GetLine(std::string& line) {
   line.clear();

@@ -5,8 +5,8 @@
 // ended by LF. Only one file is open through it at a time: assign a name, open it (Reset,
 // Rewrite or Append return 0 or an errno value), call the line routines, Close.
 //
-// Every I/O error of a line routine sets RunFlags.AbortFlag (none clears it); the routine
-// still returns, a read giving an empty line. Reading past the end is no error: it gives
+// Every I/O error of a line routine or of Eof sets RunFlags.AbortFlag (none clears it); the
+// routine still returns, a read giving an empty line. Reading past the end is no error: it gives
 // empty lines. A file opened with Rewrite is written to a temporary file and replaces the
 // old one only at a successful Close; after any write error, or Discard, the old file
 // stays as it was.

@@ -167,6 +167,16 @@ TEST_F(TextFileTest, ReadingPastTheEndGivesEmptyLinesWithoutError) {
   EXPECT_EQ(RunFlags.AbortFlag, 0);
 }
 
+// A file whose reads fail (a process's memory read from address 0 gives an I/O error):
+// asking for the end must not pass the failure off as the end of the file.
+TEST_F(TextFileTest, ReadErrorSeenByEofSetsAbortFlag) {
+  SharedTextFile.Assign("/proc/self/mem");
+  ASSERT_EQ(SharedTextFile.Reset(), 0);
+  EXPECT_TRUE(SharedTextFile.Eof());
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  SharedTextFile.Close();
+}
+
 TEST_F(TextFileTest, UseWithoutAnOpenFileSetsAbortFlag) {
   SharedTextFile.Assign(file);
   std::string s = "x";

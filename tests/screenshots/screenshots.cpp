@@ -12,9 +12,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -22,8 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "base/demo_text.h"
+#include "base/forms/latin1.h"
 #include "base/forms/prompt_dialogs.h"
 #include "base/forms/qt_prompt_ui.h"
+#include "base/shared_state.h"
+#include "base/strutil.h"
+#include "ui/forms/about_box.h"
 #include "ui/forms/main_window.h"
 #include "ui/program_init.h"
 #include "base/shared_state.h"
@@ -77,12 +84,35 @@ std::unique_ptr<QWidget> DrawingSettings() {
   return std::make_unique<TForm_vyr1conf>();
 }
 
+// One main window for the boxes shown over it.
+QWidget* SharedMainWindow() {
+  static std::unique_ptr<QWidget> window;
+  if (!window) {
+    window = MainWindow();
+    window->show();
+  }
+  return window.get();
+}
+
+// A text of the demonstration tour from the shipped file, in the tour's message box.
+std::unique_ptr<QWidget> DemoText(std::uint16_t n) {
+  QWidget* main = SharedMainWindow();
+  char c1 = '0', c2 = '0';
+  std::string text;
+  ReadDemoText(n, c1, c2, text);
+  return std::make_unique<QMessageBox>(QMessageBox::NoIcon,
+                                       L1(DosToAnsi(ProgramIdentity.ProgramName.str())),
+                                       L1(DosToAnsi(text)), QMessageBox::Ok, main);
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"login", [] { return LoginDialog(""); }},
       {"login_demo", [] { return LoginDialog("WUNOR"); }},
       {"main_window", [] { return MainWindow(); }},
       {"vyr1conf", [] { return DrawingSettings(); }},
+      {"about_box", [] { return std::make_unique<TAboutBox>(SharedMainWindow()); }},
+      {"demo_text_4", [] { return DemoText(4); }},
   };
   return shots;
 }

@@ -25,6 +25,7 @@
 #include "report/report_messages.h"
 #include "report/workshop.h"
 #include "ui/menu_flow.h"
+#include "ui/forms/help_commands.h"
 #include "ui/program_init.h"
 
 Thh::Thh(QMainWindow* window)
@@ -39,6 +40,7 @@ Thh::Thh(QMainWindow* window)
   SetCommand(Item("mi_fileexit"), [this] { mi_fileexitClick(); });
   InstallEditCommands(*this);
   ConnectCommands();
+  InstallHelpCommands(this);
   FormVariables.MainForm = this;
   SetMainForm(window);
 }
