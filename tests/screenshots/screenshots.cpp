@@ -84,14 +84,15 @@ std::unique_ptr<QWidget> DrawingSettings() {
   return std::make_unique<TForm_vyr1conf>();
 }
 
-// One main window for the boxes shown over it.
+// One main window for the boxes shown over it; freed before the application ends.
+std::unique_ptr<QWidget> shared_main_window;
+
 QWidget* SharedMainWindow() {
-  static std::unique_ptr<QWidget> window;
-  if (!window) {
-    window = MainWindow();
-    window->show();
+  if (!shared_main_window) {
+    shared_main_window = MainWindow();
+    shared_main_window->show();
   }
-  return window.get();
+  return shared_main_window.get();
 }
 
 // A text of the demonstration tour from the shipped file, in the tour's message box.
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     ++found;
     ok = SaveMenus(dir) && ok;
   }
+  shared_main_window.reset();
   if (found == 0) {
     std::fprintf(stderr, "vyr1_screenshots: no form of that name\n");
     return 2;
