@@ -154,3 +154,6 @@ constexpr std::string_view operator""_cp866() {
 std::string BytesToUtf8(std::string_view bytes, CodePage cp);
 // Characters the code page cannot hold become `replacement`.
 std::string Utf8ToBytes(std::string_view utf8, CodePage cp, char replacement = '?');
+// A file name as the system holds it (UTF-8), for a code page 437 message: shown through
+// the message's one conversion, it reads as typed.
+inline std::string NameInText(std::string_view name) { return Utf8ToBytes(name, CodePage::Cp437); }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -198,24 +199,33 @@ int CountFiles(std::string_view pattern) {
   return n;
 }
 
-bool ConvertDosFile(const std::string& source, const std::string& target) {
+bool ConvertDosFile(const std::string& source, const std::string& target, std::string* why) {
   LineReader in;
   AtomicFileWriter out;
-  if (in.Open(source) != 0 || !out.Open(target)) {
-    RunFlags.AbortFlag = 1;
-    return false;
+  // The file that failed first and its errno.
+  const std::string* failed = nullptr;
+  int err = 0;
+  const auto fail = [&](const std::string& file, int e) {
+    if (failed) return;
+    failed = &file;
+    err = e != 0 ? e : EIO;
+  };
+  if (const int e = in.Open(source); e != 0)
+    fail(source, e);
+  else if (!out.Open(target))
+    fail(target, out.Error());
+  if (!failed) {
+    std::string line;
+    do {
+      const bool got = in.ReadLine(line);  // an empty source still gives one empty line
+      if (!got && in.Error() != 0) fail(source, in.Error());
+      if (!failed && !(out.Write(DosToAnsi(line)) && out.Write("\n"))) fail(target, out.Error());
+    } while (!failed && !in.Eof());
+    if (!failed && !out.Commit()) fail(target, out.Error());
   }
-  std::string line;
-  bool ok = true;
-  do {
-    const bool got = in.ReadLine(line);  // an empty source still gives one empty line
-    if (!got && in.Error() != 0) ok = false;
-    ok = ok && out.Write(DosToAnsi(line)) && out.Write("\n");
-  } while (ok && !in.Eof());
-  ok = ok && out.Commit();
-  if (!ok) {
-    out.Discard();
-    RunFlags.AbortFlag = 1;
-  }
-  return ok;
+  if (!failed) return true;
+  out.Discard();
+  RunFlags.AbortFlag = 1;
+  if (why) *why = *failed + ": " + std::strerror(err);
+  return false;
 }

@@ -55,5 +55,7 @@ int CountFiles(std::string_view pattern);
 
 // Writes target as a Latin-1 copy of the code page 437 text file source, line by line.
 // An empty source gives one empty line. Errors set AbortFlag; the target then stays as it
-// was.
-bool ConvertDosFile(const std::string& source, const std::string& target);
+// was, and why (when given) names the file that failed and the system's reason:
+// "<file>: <reason>".
+bool ConvertDosFile(const std::string& source, const std::string& target,
+                    std::string* why = nullptr);

@@ -1,18 +1,15 @@
 #include "base/prompt_ui.h"
 
-#include <cstdio>
-
-#include "base/codepage.h"
+#include "base/error_line.h"
 
 namespace {
 
 NonInteractivePromptUi g_non_interactive;
 PromptUi* g_ui = &g_non_interactive;
 
+// Texts crossing this interface are Latin-1.
 void ToStderr(std::string_view caption, std::string_view text) {
-  const std::string line = BytesToUtf8(caption, CodePage::Latin1) + " " +
-                           BytesToUtf8(text, CodePage::Latin1) + "\n";
-  std::fputs(line.c_str(), stderr);
+  WriteErrorLine({{caption, CodePage::Latin1}, {" ", CodePage::Latin1}, {text, CodePage::Latin1}});
 }
 
 }  // namespace

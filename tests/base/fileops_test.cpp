@@ -153,6 +153,30 @@ TEST_F(FileOpsTest, ConvertDosFile) {
   EXPECT_EQ(TempDir::Read(dir / "win.txt"), "\n");
 }
 
+// A failed conversion names the file that failed and the system's reason, and leaves the
+// target as it was.
+TEST_F(FileOpsTest, ConvertDosFileSaysWhichFileFailedAndWhy) {
+  TempDir::Write(dir / "dos.txt", "Zeile\n");
+  std::filesystem::create_directory(dir / "ordner.txt");
+  struct Case {
+    std::string source, target, why;
+  };
+  const Case cases[] = {
+      {dir / "fehlt.txt", dir / "win.txt", dir / "fehlt.txt" + ": No such file or directory"},
+      {dir / "dos.txt", dir / "ordner.txt", dir / "ordner.txt" + ": Is a directory"},
+      {dir / "dos.txt", dir / "kein/win.txt", dir / "kein/win.txt" + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    RunFlags.AbortFlag = 0;
+    std::string why;
+    EXPECT_FALSE(ConvertDosFile(c.source, c.target, &why)) << c.target;
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(RunFlags.AbortFlag, 1);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "ordner.txt"));
+  EXPECT_EQ(dir.EntryCount(), 2);  // no temporary file left beside the targets
+}
+
 TEST_F(FileOpsTest, AtomicWriteReplacesWholeAndKeepsMode) {
   const std::string f = dir / "cfg";
   TempDir::Write(f, "old");

@@ -1,0 +1,39 @@
+// A directory of one run's own for its scratch files: made with mkdtemp (mode 0700, under
+// a name no other program can take or have planted), removed with everything in it when
+// its owner ends, on every way out. Entries are removed, never followed: a symbolic link
+// inside goes, the file it names stays.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The system's temporary directory, tried after $TMPDIR.
+extern std::string SystemTempDir;  // "/tmp"
+
+// Where a run's private directory is tried, in this order: $TMPDIR (when set), the
+// system's temporary directory, then the configured temporary directory.
+std::vector<std::string> PrivateDirParents();
+
+class PrivateDir {
+ public:
+  PrivateDir() = default;
+  PrivateDir(const PrivateDir&) = delete;
+  PrivateDir& operator=(const PrivateDir&) = delete;
+  ~PrivateDir() { Remove(); }
+
+  // Makes "<parent>/<prefix>XXXXXX" in the first parent where that works and whose Path()
+  // stays within max_length bytes (for the program's fixed-size directory fields). false:
+  // none did; Reason() names each parent tried and why it failed.
+  bool Make(const std::vector<std::string>& parents, const std::string& prefix,
+            std::size_t max_length = std::string::npos);
+  // The directory with a final '/'; empty while none is made.
+  const std::string& Path() const { return path_; }
+  const std::string& Reason() const { return reason_; }
+  // Removes the directory and its entries; true when it is gone (or none was made).
+  bool Remove();
+
+ private:
+  std::string path_;
+  std::string reason_;
+};

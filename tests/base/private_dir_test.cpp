@@ -1,0 +1,84 @@
+#include "base/private_dir.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/shared_state.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PrivateDirTest, MadeOwnerOnlyAndRemovedWithItsEntriesButNotWhatLinksName) {
+  TempDir root;
+  TempDir::Write(root / "fremd.txt", "bleibt");
+  std::string path;
+  {
+    PrivateDir dir;
+    ASSERT_TRUE(dir.Make({root.path()}, "vyr1-"));
+    path = dir.Path();
+    EXPECT_EQ(path.rfind(root.path() + "/vyr1-", 0), 0u);
+    EXPECT_EQ(path.back(), '/');
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    TempDir::Write(path + "$$$1.txt", "scratch");
+    fs::create_directory(path + "sub");
+    TempDir::Write(path + "sub/x", "x");
+    fs::create_symlink(root / "fremd.txt", path + "link");
+    fs::create_directory_symlink(root.path(), path + "dirlink");
+  }  // the owner ends
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(TempDir::Read(root / "fremd.txt"), "bleibt");
+  EXPECT_EQ(root.EntryCount(), 1);
+}
+
+TEST(PrivateDirTest, EachMakeIsItsOwnDirectory) {
+  TempDir root;
+  PrivateDir a, b;
+  ASSERT_TRUE(a.Make({root.path()}, "x-"));
+  ASSERT_TRUE(b.Make({root.path()}, "x-"));
+  EXPECT_NE(a.Path(), b.Path());
+  EXPECT_TRUE(a.Remove());
+  EXPECT_TRUE(a.Path().empty());
+  EXPECT_TRUE(fs::is_directory(b.Path()));
+}
+
+// Parents that cannot hold it are passed over; when none can, the reason names each.
+TEST(PrivateDirTest, UnusableParentsArePassedOverAndNamed) {
+  TempDir root;
+  TempDir::Write(root / "datei", "");
+  const std::string missing = root / "fehlt";
+  const std::string file = root / "datei";
+  const std::string long_parent = root.path() + "/" + std::string(60, 'l');
+  fs::create_directory(long_parent);
+
+  PrivateDir dir;
+  ASSERT_TRUE(dir.Make({missing, file, long_parent, root.path()}, "vyr1-", 60));
+  EXPECT_EQ(dir.Path().rfind(root.path() + "/vyr1-", 0), 0u);
+  EXPECT_LE(dir.Path().size(), 60u);
+
+  PrivateDir none;
+  EXPECT_FALSE(none.Make({missing, file, long_parent}, "vyr1-", 60));
+  EXPECT_TRUE(none.Path().empty());
+  EXPECT_EQ(none.Reason(), missing + ": No such file or directory, " + file +
+                               ": Not a directory, " + long_parent + ": File name too long");
+}
+
+TEST(PrivateDirTest, ParentsAreTmpdirThenTheSystemsThenTheConfiguredOne) {
+  InitSharedState();
+  Directories.TempDir = "/konfiguriert/";
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", "/umgebung", 1);
+  EXPECT_EQ(PrivateDirParents(), (std::vector<std::string>{"/umgebung", "/tmp", "/konfiguriert/"}));
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(PrivateDirParents(), (std::vector<std::string>{"/tmp", "/konfiguriert/"}));
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+}
+
+}  // namespace
