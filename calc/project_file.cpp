@@ -495,7 +495,7 @@ bool WriteProjectFile(const std::string& path) {
   SharedTextFile.Assign(path);
   if (const int rc = SharedTextFile.Rewrite(); rc != 0) {
     RunFlags.AbortFlag = 1;
-    ShowErrorBox("Datei " + path + " kann nicht angelegt werden: " +
+    ShowErrorBox("Datei " + NameInText(path) + " kann nicht angelegt werden: " +
                  std::error_code(rc, std::generic_category()).message());
     return false;
   }
@@ -508,7 +508,7 @@ bool WriteProjectFile(const std::string& path) {
   const int rc = lines_ok ? SharedTextFile.Close() : EIO;
   if (rc != 0) {
     RunFlags.AbortFlag = 1;
-    ShowErrorBox(std::string("Datei ") + path + " konnte nicht geschrieben werden: " +
+    ShowErrorBox("Datei " + NameInText(path) + " konnte nicht geschrieben werden: " +
                  std::error_code(rc, std::generic_category()).message());
     return false;
   }
@@ -578,13 +578,14 @@ void LoadProjectFile(std::string_view name) {
       }
       return;
     case ProjectReadStatus::CannotOpen:
-      ShowError("Datei " + path + " nicht gefunden oder kein Zugriffsrecht !");
+      ShowError("Datei " + NameInText(path) + " nicht gefunden oder kein Zugriffsrecht !");
       break;
     case ProjectReadStatus::NotProjectFile:
-      ShowErrorBox(path + " ist keine Projektdatei !");
+      ShowErrorBox(NameInText(path) + " ist keine Projektdatei !");
       break;
     case ProjectReadStatus::BadValue:
-      ShowErrorBox("Projektdatei " + path + " fehlerhaft (Zeile " + IntStr(r.line) + ") !");
+      ShowErrorBox("Projektdatei " + NameInText(path) + " fehlerhaft (Zeile " + IntStr(r.line) +
+                   ") !");
       break;
   }
   RunFlags.AbortFlag = 1;

@@ -265,7 +265,7 @@ void AskInsertSheet() {
 namespace {
 
 std::string FileNameWithoutBlanks() {
-  std::string name = S().FileName;
+  std::string name = S().DeliveredName.empty() ? S().FileName : S().DeliveredName;
   std::erase(name, ' ');
   return name;
 }

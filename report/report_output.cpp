@@ -122,6 +122,7 @@ void PrepareTabFile() {
   RestoreLent();
   if (RunFlags.AbortFlag) return;
   S().FileName = path;
+  if (S().Device == kDeviceBatchTabFile) S().DeliveredName = CurrentProject.ProjectName + ".txt";
 }
 
 void PrepareHtmlFile() {
@@ -158,6 +159,12 @@ std::string OutputTarget() {
 void DeleteOutputFile() { EraseFileIfExists(S().FileName); }
 
 void ConvertToLatin1Copy() { ConvertDosFile(S().FileName, TempPath(kLatin1Copy)); }
+
+// The copy the user receives: a failure says which file and why.
+void ConvertOrTell(const std::string& source, const std::string& target) {
+  std::string why;
+  if (!ConvertDosFile(source, target, &why)) Fail("Fehler bei Zugriff auf Diskette/Platte: " + NameInText(why));
+}
 
 void StartOrReport(const std::string& program, const std::string& file) {
   if (!Delivery().StartProgram(program, {file})) ShowError(program + " not found");
@@ -198,11 +205,11 @@ void Deliver() {
     }
     case kDeviceTabFile:
       ++ReportCopyNumber;
-      ConvertDosFile(s.FileName, TempPath("$$" + IntStr(ReportCopyNumber) + ".txt"));
+      ConvertOrTell(s.FileName, TempPath("$$" + IntStr(ReportCopyNumber) + ".txt"));
       break;
     case kDeviceBatchTabFile:
       ++ReportCopyNumber;
-      ConvertDosFile(s.FileName, CurrentProject.ProjectName + ".txt");
+      ConvertOrTell(s.FileName, s.DeliveredName);
       break;
     case kDeviceHtmlFile:
       if (!ConfigSettings.HtmlBrowserProgram.empty()) {
@@ -260,6 +267,7 @@ void OpenOutput(OutputDevice device, std::string_view name) {
   for (int i = 0; i < kDeviceChoiceCount; ++i) TextLineBuffer.TextLines[i + 1] = kDeviceTexts[i];
   if (device == kDeviceListOnly) return;
 
+  s.DeliveredName.clear();
   s.Device = ConfigSettings.TextDevice;
   SetHelpContext(1050);
   if (device == kDeviceConfigured) {
@@ -347,7 +355,7 @@ void CloseOutput() {
   const bool aborted = RunFlags.AbortFlag != 0;
   const bool closed = ReportFileClose(!aborted);
   if (write_failed || (!aborted && !closed))
-    Fail("Fehler bei Zugriff auf Diskette/Platte: " + OutputTarget());
+    Fail("Fehler bei Zugriff auf Diskette/Platte: " + NameInText(OutputTarget()));
   if (aborted || !closed)
     DiscardAborted();
   else

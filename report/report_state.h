@@ -37,6 +37,9 @@ struct TReportOutputState {
   // Full path of the output file: a path is never cut, so the file is written where the
   // user asked for it.
   std::string FileName = "$out.tmp";
+  // The file the user receives when it is not FileName (the batch report is written to a
+  // scratch file first): the report's header names this one. Empty otherwise.
+  std::string DeliveredName;
   std::uint8_t HtmlTableOpen = 0;
   ShortString<3> SavedExt;
   std::array<std::uint8_t, 6> ColumnPos{0, 35, 44, 51, 62, 56};  // 1..5

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "base/fileops.h"
 #include "report/report_lines.h"
 #include "tests/report/report_fixture.h"
@@ -201,6 +203,32 @@ TEST_F(OutputTest, BatchTabReportCopiesToTheProjectNameWithoutAnyQuestion) {
   EXPECT_EQ(RunFlags.AbortFlag, 0);
   EXPECT_EQ(ReadBytes("getriebe.txt"), kLine + "\n");
   EXPECT_EQ(ReadBytes("$$$1.txt"), kLine + "\n");
+}
+
+// The batch report is written to a scratch file first; its header names the file the
+// user receives.
+TEST_F(OutputTest, BatchTabReportNamesTheDeliveredFileInItsHeader) {
+  InitReport("", "Kopf", "", "", "", 0);
+  OpenOutput(kDeviceBatchTabFile, "");
+  OpenReportFile();
+  OutPageHeader(1);
+  CloseOutput();
+  ASSERT_EQ(RunFlags.AbortFlag, 0);
+  std::istringstream report(ReadBytes("getriebe.txt"));
+  std::string line;
+  std::getline(report, line);
+  std::getline(report, line);
+  EXPECT_EQ(line, "getriebe.txt");
+}
+
+// A final copy that cannot be written says which file and why, and the report fails.
+TEST_F(OutputTest, FailedFinalWriteSaysWhichFileAndWhy) {
+  std::filesystem::create_directory(dir_ / "getriebe.txt");
+  Report(kDeviceBatchTabFile);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{
+                               "Fehler bei Zugriff auf Diskette/Platte: getriebe.txt: Is a directory"});
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "getriebe.txt"));
 }
 
 TEST_F(OutputTest, HtmlWithBrowserWritesToTheTemporaryDirectoryAndStartsIt) {
