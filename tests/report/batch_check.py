@@ -1,8 +1,9 @@
 """Runs the built vyr1 the way a batch user does: "/?" prints the usage text, "FILE /I"
-writes the full report as FILE's base name + ".txt" in the current directory and exits 0,
-and a project that cannot be read or reported exits 1 with the reason on standard error.
-Each case runs without a display (no DISPLAY, no QT_QPA_PLATFORM) and with one set, and
-never waits for input (standard input is closed).
+writes the full report as FILE's base name + ".txt" in the current directory, leaves nothing
+else there and exits 0; every run that asked for a batch output and wrote none exits 1 with
+the reason on standard error. Standard error is UTF-8 throughout, names as typed. Each case
+runs without a display (no DISPLAY, no QT_QPA_PLATFORM) and with one, and never waits for
+input (standard input is closed).
 
 PROJECT is the example pair of the program's defaults; its report rows are checked against
 an independent evaluation (pair_values.py).
@@ -10,51 +11,55 @@ an independent evaluation (pair_values.py).
 usage: batch_check.py VYR1 PROJECT [UNREPORTABLE_PROJECT]"""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 import pair_values
 
-failures = []
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from batch_support import Checks, environments, run  # noqa: E402
+
+checks = Checks()
+check = checks.check
 
 
-def check(condition, message):
-    if not condition:
-        failures.append(message)
+def utf8(err, label):
+    """Standard error as text; every byte of it must be UTF-8."""
+    try:
+        return err.decode("utf-8")
+    except UnicodeDecodeError:
+        check(False, f"{label}: standard error is not UTF-8: {err!r}")
+        return err.decode("utf-8", "replace")
 
 
-def environments():
-    bare = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
-                                                              "WAYLAND_DISPLAY")}
-    with_display = dict(bare, QT_QPA_PLATFORM="offscreen", DISPLAY=":99")
-    return [("no display", bare), ("display", with_display)]
-
-
-def run(vyr1, args, cwd, env):
-    return subprocess.run([vyr1] + args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=120)
+def files(directory):
+    return sorted(os.listdir(directory))
 
 
 def main(vyr1, project, unreportable=None):
     vyr1 = os.path.abspath(vyr1)
+    name = os.path.basename(project)
+    base = os.path.splitext(name)[0]
     for label, env in environments():
         with tempfile.TemporaryDirectory() as work:
-            r = run(vyr1, ["/?"], work, env)
+            r = run([vyr1, "/?"], work, env)
             out = r.stdout.decode("latin-1")
             check(r.returncode == 0, f"{label}: /? exit {r.returncode}")
             check("vyr1 Batch Mode" in out and "Wvyr1 Filename [/I] [/CADi:j] [/E]" in out
                   and "/? : help" in out, f"{label}: usage text missing: {out!r}")
 
-            name = os.path.basename(project)
             shutil.copy(project, os.path.join(work, name))
-            base = os.path.splitext(name)[0]
-            r = run(vyr1, [name, "/I"], work, env)
+            r = run([vyr1, name, "/I"], work, env)
             report = os.path.join(work, base + ".txt")
             check(r.returncode == 0, f"{label}: /I exit {r.returncode}: {r.stderr!r}")
-            check(os.path.isfile(report), f"{label}: {base}.txt not written")
+            check(files(work) == sorted([name, base + ".txt"]),
+                  f"{label}: files after the report: {files(work)}")
             if os.path.isfile(report):
                 text = open(report, "rb").read().decode("latin-1")
+                lines = text.splitlines()
+                # Line 2 names the file the user receives.
+                check(len(lines) > 1 and lines[1] == base + ".txt",
+                      f"{label}: line 2 of the report: {lines[1:2]!r}")
                 for expected in ("Teilkreisdurchmesser\td\tmm\t", "PRÜFMASSE",
                                  "Sicherh. Grübchenbildung\tSH\t", "BETRIEBSDATEN"):
                     check(expected in text, f"{label}: report lacks {expected!r}")
@@ -62,38 +67,48 @@ def main(vyr1, project, unreportable=None):
                 for f in pair_values.check_report(text, "default"):
                     check(False, f"{label}: {f}")
 
-            r = run(vyr1, ["fehlt.vyr", "/I"], work, env)
-            check(r.returncode == 1, f"{label}: missing project exit {r.returncode}")
-            check(b"fehlt.vyr" in r.stderr, f"{label}: no reason on stderr: {r.stderr!r}")
-            check(not os.path.exists(os.path.join(work, "fehlt.txt")),
-                  f"{label}: report of a missing project written")
-
-            garbage = os.path.join(work, "kaputt.vyr")
-            with open(garbage, "wb") as f:
+            # Runs that asked for a batch output and wrote none: exit 1, the reason on
+            # standard error in UTF-8 (the names as typed), no file written.
+            with open(os.path.join(work, "kaputt.vyr"), "wb") as f:
                 f.write(b"this is no project file\n")
-            r = run(vyr1, ["kaputt.vyr", "/i"], work, env)
-            check(r.returncode == 1, f"{label}: unreadable project exit {r.returncode}")
-            check(r.stderr.strip() != b"", f"{label}: unreadable project without a reason")
+            before = files(work)
+            for args, reason in (
+                    (["fehlt.vyr", "/I"], "vyr1: fehlt.vyr: Projektdatei kann nicht gelesen"),
+                    (["Größe.vyr", "/I"], "vyr1: Größe.vyr: Projektdatei kann nicht gelesen"),
+                    (["Größe.vyr", "/I"], "Datei Größe.vyr nicht gefunden oder kein Zugriffsrecht"),
+                    (["kaputt.vyr", "/i"], "vyr1: kaputt.vyr: Projektdatei kann nicht gelesen"),
+                    (["/I"], "Erweiterung .vyr muß mit angegeben werden"),
+                    (["/I", name], "Erweiterung .vyr muß mit angegeben werden"),
+                    (["/CAD1:5"], "Erweiterung .vyr muß mit angegeben werden"),
+                    ([name, "/CAD1:5"], "/CAD1:5 ist in dieser Version nicht enthalten")):
+                r = run([vyr1] + args, work, env)
+                err = utf8(r.stderr, f"{label}: {args}")
+                check(r.returncode == 1, f"{label}: {args} exit {r.returncode}")
+                check(reason in err, f"{label}: {args}: {reason!r} not in {err!r}")
+            check(files(work) == before, f"{label}: files after failed runs: {files(work)}")
 
             if unreportable:
                 shutil.copy(unreportable, os.path.join(work, "fatal.vyr"))
-                r = run(vyr1, ["fatal.vyr", "/I"], work, env)
+                r = run([vyr1, "fatal.vyr", "/I"], work, env)
+                err = utf8(r.stderr, f"{label}: fatal")
                 check(r.returncode == 1, f"{label}: fatal calculation exit {r.returncode}")
-                check(b"Fatal" in r.stderr, f"{label}: calculation messages not on stderr")
+                check("Fatal" in err, f"{label}: calculation messages not on stderr: {err!r}")
 
-            # The report's name is taken by a directory: nothing can be written, exit 1.
+            # The report's name is taken by a directory: nothing can be written, exit 1, and
+            # the message names the file and the reason.
             blocked = os.path.join(work, "blocked")
             os.mkdir(blocked)
             shutil.copy(project, os.path.join(blocked, name))
             os.mkdir(os.path.join(blocked, base + ".txt"))
-            r = run(vyr1, [name, "/I"], blocked, env)
+            r = run([vyr1, name, "/I"], blocked, env)
+            err = utf8(r.stderr, f"{label}: blocked")
             check(r.returncode == 1, f"{label}: unwritable report exit {r.returncode}")
-            check(r.stderr.strip() != b"", f"{label}: unwritable report without a reason")
+            check(f"{base}.txt: Is a directory" in err,
+                  f"{label}: unwritable report without file and reason: {err!r}")
+            check(files(blocked) == sorted([name, base + ".txt"]),
+                  f"{label}: files after the unwritable report: {files(blocked)}")
 
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
-    return 1 if failures else 0
+    return checks.finish()
 
 
 if __name__ == "__main__":

@@ -30,3 +30,12 @@ foreach(pair default internal)
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/report/pair_values.py ${pair}
                    ${CMAKE_CURRENT_SOURCE_DIR}/report/golden/example_${pair}.tab)
 endforeach()
+
+# Batch reports started at the same time in one directory: each keeps to its own project,
+# leaves nothing of its own behind and never follows a link planted under a scratch name.
+add_test(NAME vyr1_batch_concurrent
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/report/batch_concurrent.py
+                 $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr
+                 ${PROJECT_BINARY_DIR}/data/GERADE.vyr ${PROJECT_BINARY_DIR}/data/INNEN.vyr
+                 ${batch_dir}/beispiel.vyr)
+set_tests_properties(vyr1_batch_concurrent PROPERTIES FIXTURES_REQUIRED batch_projects)

@@ -1,0 +1,40 @@
+"""What the checks of the built program's batch starts share: the environments they run
+in (without a display and with one), a start that never waits for input, and the list of
+failures with the closing line CTest reads."""
+import os
+import subprocess
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+
+    def check(self, condition, message):
+        if not condition:
+            self.failures.append(message)
+
+    def finish(self):
+        """Prints the failures and the closing line; the exit status."""
+        for f in self.failures:
+            print("FAIL:", f)
+        print(f"{0 if self.failures else 1} passed, {1 if self.failures else 0} failed")
+        return 1 if self.failures else 0
+
+
+def environments():
+    bare = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
+                                                              "WAYLAND_DISPLAY")}
+    with_display = dict(bare, QT_QPA_PLATFORM="offscreen", DISPLAY=":99")
+    return [("no display", bare), ("display", with_display)]
+
+
+def run(args, cwd, env, timeout=120):
+    """Runs args with standard input closed, so a question would end the run, not hang it."""
+    return subprocess.run(args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=timeout)
+
+
+def start(args, cwd, env):
+    """The same, started and left running (for runs at the same time)."""
+    return subprocess.Popen(args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
