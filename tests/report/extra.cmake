@@ -38,4 +38,4 @@ add_test(NAME vyr1_batch_concurrent
                  $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr
                  ${PROJECT_BINARY_DIR}/data/GERADE.vyr ${PROJECT_BINARY_DIR}/data/INNEN.vyr
                  ${batch_dir}/beispiel.vyr)
-set_tests_properties(vyr1_batch_concurrent PROPERTIES FIXTURES_REQUIRED batch_projects)
+set_tests_properties(vyr1_batch_concurrent PROPERTIES FIXTURES_REQUIRED batch_projects PROCESSORS 3)
