@@ -231,32 +231,36 @@ bool AtomicFileWriter::Deliver(bool keep_open) {
     return false;
   }
   bool ok = Flush();
-  if (ok && !in_place_ && Io().FSync(fd_) != 0) {
+  if (in_place_) {
+    if (!keep_open || !ok) {
+      if (::close(fd_) != 0 && ok) {
+        Fail(errno);
+        ok = false;
+      }
+      fd_ = -1;
+    }
+    return ok;
+  }
+  if (ok && Io().FSync(fd_) != 0) {
     Fail(errno);
     ok = false;
   }
-  if (!keep_open || !ok) {
-    if (::close(fd_) != 0 && ok) {
-      Fail(errno);
-      ok = false;
-    }
-    fd_ = -1;
-  }
-  if (in_place_) return ok;
+  // The descriptor, and with it the writer's lock, stays open through the rename: another
+  // writer of the same target starting meanwhile would take an unlocked file for a leftover.
   if (ok && Io().Rename(temp_path_, target_) != 0) {
     Fail(errno);
     ok = false;
-    if (keep_open) ::close(fd_);
-    fd_ = -1;
   }
   if (!ok) {
     ::unlink(temp_path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
   } else {
     SyncDirectory(DirectoryOf(target_));
-    if (keep_open) {
-      SetWriterLock(fd_, F_UNLCK, false);  // the file is no longer a temporary one
-      fd_ = -1;
-    }
+    SetWriterLock(fd_, F_UNLCK, false);  // the file is no longer a temporary one
+    // The content is on disk already (FSync above), so a late close error loses nothing.
+    if (!keep_open) ::close(fd_);
+    fd_ = -1;
   }
   temp_path_.clear();
   buffer_.clear();

@@ -9,6 +9,7 @@
 
 #include "base/atomic_file.h"
 #include "base/codepage.h"
+#include "base/file_io.h"
 #include "base/shared_state.h"
 #include "temp_dir.h"
 
@@ -243,6 +244,32 @@ TEST_F(FileOpsTest, NextWriteRemovesWhatAKilledWriterLeft) {
   EXPECT_TRUE(std::filesystem::exists(live.TempPath()));
   EXPECT_EQ(TempDir::Read(f), "whole");
   live.Discard();
+  EXPECT_EQ(dir.EntryCount(), 1);
+}
+
+// Another writer of the same target that starts just while this one delivers (two batch
+// runs of one project) must not take its new file for a leftover: the file keeps its
+// writer's lock until it carries the target's name.
+TEST_F(FileOpsTest, WriterStartingDuringADeliveryLeavesItsFileAlone) {
+  const std::string f = dir / "report.txt";
+  struct OtherWriterAtRename : FileIo {
+    std::string target;
+    bool other_opened = false;
+    OtherWriterAtRename() { SetFileIo(this); }
+    ~OtherWriterAtRename() override { SetFileIo(nullptr); }
+    int Rename(const std::string& from, const std::string& to) override {
+      if (!other_opened) {
+        other_opened = true;
+        AtomicFileWriter other;  // its Open clears what no live writer holds
+        other.Open(target);
+      }
+      return FileIo::Rename(from, to);
+    }
+  } io;
+  io.target = f;
+  EXPECT_EQ(WriteFileAtomically(f, "whole"), 0);
+  EXPECT_TRUE(io.other_opened);
+  EXPECT_EQ(TempDir::Read(f), "whole");
   EXPECT_EQ(dir.EntryCount(), 1);
 }
 
