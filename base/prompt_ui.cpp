@@ -47,3 +47,9 @@ std::optional<std::string> NonInteractivePromptUi::OpenFileName(std::string_view
 std::optional<std::string> NonInteractivePromptUi::ChooseDirectory(std::string_view) {
   return std::nullopt;
 }
+std::optional<std::uint32_t> NonInteractivePromptUi::ChooseColour(std::uint32_t) {
+  return std::nullopt;
+}
+std::optional<FontChoice> NonInteractivePromptUi::ChooseFont(const FontChoice&) {
+  return std::nullopt;
+}

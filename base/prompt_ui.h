@@ -8,12 +8,21 @@
 // (ChooseOption, AskYesNo, InputExtended, ...) are built on these primitives.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 enum class YesNoCancel { Yes, No, Cancel };
+
+// A font as the font choice offers and returns it; style as FontStyleToInt numbers it.
+struct FontChoice {
+  std::string Name;  // Latin-1
+  int Size = 10;     // points
+  int Style = 0;
+  friend bool operator==(const FontChoice&, const FontChoice&) = default;
+};
 
 class PromptUi {
  public:
@@ -45,6 +54,10 @@ class PromptUi {
   virtual std::optional<std::string> OpenFileName(std::string_view directory,
                                                   std::string_view filter) = 0;
   virtual std::optional<std::string> ChooseDirectory(std::string_view start) = 0;
+  // Colour choice starting at colour (0x00BBGGRR). nullopt: cancelled.
+  virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t colour) = 0;
+  // Font choice starting at font. nullopt: cancelled.
+  virtual std::optional<FontChoice> ChooseFont(const FontChoice& font) = 0;
 
   virtual void SetBusyCursor(bool busy) = 0;
   virtual void SetTitle(std::string_view title) = 0;
@@ -67,6 +80,8 @@ class NonInteractivePromptUi : public PromptUi {
   std::optional<std::string> OpenFileName(std::string_view directory,
                                           std::string_view filter) override;
   std::optional<std::string> ChooseDirectory(std::string_view start) override;
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t colour) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& font) override;
   void SetBusyCursor(bool) override {}
   void SetTitle(std::string_view) override {}
 };

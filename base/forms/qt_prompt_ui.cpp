@@ -1,6 +1,9 @@
 #include "base/forms/qt_prompt_ui.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFont>
+#include <QFontDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -149,6 +152,35 @@ std::optional<std::string> QtPromptUi::ChooseDirectory(std::string_view start) {
   // Nothing shown, nothing chosen.
   if (d.exec() != QDialog::Accepted || d.Directory().isEmpty()) return std::nullopt;
   return FsBytes(d.Directory());
+}
+
+std::optional<std::uint32_t> QtPromptUi::ChooseColour(std::uint32_t colour) {
+  ArrowWhileShown arrow;
+  QColorDialog d(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF), Parent());
+  d.setOption(QColorDialog::DontUseNativeDialog);
+  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  const QColor c = d.selectedColor();
+  return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+         static_cast<std::uint32_t>(c.blue()) << 16;
+}
+
+std::optional<FontChoice> QtPromptUi::ChooseFont(const FontChoice& font) {
+  ArrowWhileShown arrow;
+  QFont start(L1(font.Name), font.Size > 0 ? font.Size : 10);
+  start.setBold(font.Style & 1);
+  start.setItalic(font.Style & 2);
+  start.setUnderline(font.Style & 4);
+  start.setStrikeOut(font.Style & 8);
+  QFontDialog d(start, Parent());
+  d.setOption(QFontDialog::DontUseNativeDialog);
+  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  const QFont f = d.selectedFont();
+  FontChoice out;
+  out.Name = L1Bytes(f.family());
+  out.Size = f.pointSize() > 0 ? f.pointSize() : font.Size;
+  out.Style = (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) |
+              (f.strikeOut() ? 8 : 0);
+  return out;
 }
 
 void QtPromptUi::SetBusyCursor(bool busy) {

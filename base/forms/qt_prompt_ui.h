@@ -28,6 +28,8 @@ class QtPromptUi : public PromptUi {
   std::optional<std::string> OpenFileName(std::string_view directory,
                                           std::string_view filter) override;
   std::optional<std::string> ChooseDirectory(std::string_view start) override;
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t colour) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& font) override;
   void SetBusyCursor(bool busy) override;
   void SetTitle(std::string_view title) override;
 

@@ -94,3 +94,14 @@ void ScriptedPromptUi::SetTitle(std::string_view t) {
   title = std::string(t);
   events.push_back({"title", "", title, HelpState.CurrentHelpNumber});
 }
+
+std::optional<std::uint32_t> ScriptedPromptUi::ChooseColour(std::uint32_t colour) {
+  auto a = Next(Answer::Kind::Colour,
+                {"colour", "", std::to_string(colour), HelpState.CurrentHelpNumber});
+  return a ? a->colour : std::nullopt;
+}
+
+std::optional<FontChoice> ScriptedPromptUi::ChooseFont(const FontChoice& font) {
+  auto a = Next(Answer::Kind::Font, {"font", "", font.Name, HelpState.CurrentHelpNumber});
+  return a ? a->font : std::nullopt;
+}

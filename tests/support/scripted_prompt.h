@@ -17,12 +17,14 @@
 #include "base/prompt_ui.h"
 
 struct Answer {
-  enum class Kind { Choose, JaNein, YesNoCancel, Input, File, Retry };
+  enum class Kind { Choose, JaNein, YesNoCancel, Input, File, Retry, Colour, Font };
   Kind kind;
   std::optional<int> choice;
   std::optional<bool> ja;
   YesNoCancel ync = YesNoCancel::Cancel;
   std::optional<std::string> text;  // input text or file/directory name
+  std::optional<std::uint32_t> colour = std::nullopt;
+  std::optional<FontChoice> font = std::nullopt;
 
   static Answer Choose(std::optional<int> index) { return {Kind::Choose, index, {}, {}, {}}; }
   static Answer JaNein(std::optional<bool> ja) { return {Kind::JaNein, {}, ja, {}, {}}; }
@@ -36,11 +38,18 @@ struct Answer {
     return {Kind::File, {}, {}, {}, std::move(t)};
   }
   static Answer Retry(bool retry) { return {Kind::Retry, {}, retry, {}, {}}; }
+  // 0x00BBGGRR; nullopt cancels.
+  static Answer Colour(std::optional<std::uint32_t> c) {
+    return {Kind::Colour, {}, {}, {}, {}, c, std::nullopt};
+  }
+  static Answer Font(std::optional<FontChoice> f) {
+    return {Kind::Font, {}, {}, {}, {}, std::nullopt, std::move(f)};
+  }
 };
 
 struct PromptEvent {
   std::string kind;     // "choose", "janein", "yesno", "message", "retry", "input", "save", "open",
-                        // "dir", "beep", "title"
+                        // "dir", "colour", "font", "beep", "title"
   std::string caption;  // Latin-1 as shown
   std::string text;     // prompt, question or message text; options joined by '\n' for "choose"
   std::uint16_t help = 0;
@@ -75,6 +84,9 @@ class ScriptedPromptUi : public PromptUi {
   std::optional<std::string> OpenFileName(std::string_view directory,
                                           std::string_view filter) override;
   std::optional<std::string> ChooseDirectory(std::string_view start) override;
+  // The event's text holds the starting colour in decimal, or the starting font's name.
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t colour) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& font) override;
   void SetBusyCursor(bool b) override { busy = b; }
   void SetTitle(std::string_view t) override;
 
