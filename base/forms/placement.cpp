@@ -63,6 +63,11 @@ void PlaceFormAtSavedPosition(QWidget* form) {
 void MainFormLayout(QWidget* main) {
   main->resize(BlockConfig.ResolutionHorizontal + 1, BlockConfig.ResolutionVertical + 1);
   main->move(0, 0);
+  ApplyBackgroundColour(main);
+  main->setToolTipDuration(100000);
+}
+
+void ApplyBackgroundColour(QWidget* main) {
   // Colour values are 0x00BBGGRR; negative ones name system colours, which the style has.
   const std::int32_t c = GraphicsDefaults.BackgroundColour;
   if (c >= 0) {
@@ -71,5 +76,4 @@ void MainFormLayout(QWidget* main) {
     main->setPalette(pal);
     main->setAutoFillBackground(true);
   }
-  main->setToolTipDuration(100000);
 }

@@ -17,3 +17,5 @@ void PlaceFormAtSavedPosition(QWidget* form);
 // The main window: client area of the configured resolution + 1, at 0, 0, in the
 // configured background colour; hints stay up long.
 void MainFormLayout(QWidget* main);
+// Only the configured background colour.
+void ApplyBackgroundColour(QWidget* main);

@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QListWidget>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -31,7 +33,10 @@
 #include "base/shared_state.h"
 #include "base/strutil.h"
 #include "ui/forms/about_box.h"
+#include "base/settings.h"
 #include "ui/forms/main_window.h"
+#include "ui/forms/plot_program_form.h"
+#include "ui/forms/settings_form.h"
 #include "ui/program_init.h"
 #include "base/shared_state.h"
 #include "cad/cad_settings.h"
@@ -104,6 +109,25 @@ std::unique_ptr<QWidget> DemoText(std::uint16_t n) {
   return std::make_unique<QMessageBox>(QMessageBox::NoIcon,
                                        L1(DosToAnsi(ProgramIdentity.ProgramName.str())),
                                        L1(DosToAnsi(text)), QMessageBox::Ok, main);
+// The settings form on one of its tabs, from the built-in settings.
+std::unique_ptr<QWidget> SettingsTab(int tab) {
+  InitAllModules();
+  auto form = std::make_unique<Tconfig>(nullptr, nullptr);
+  form->Pagecontrol1->setCurrentIndex(tab);
+  return form;
+}
+
+std::unique_ptr<QWidget> ColourPicker() {
+  InitAllModules();
+  FillColourNames();
+  auto picker = std::make_unique<TForm_selectcolor>();
+  picker->ListBox_colors->setCurrentRow(2);
+  return picker;
+}
+
+std::unique_ptr<QWidget> PlotProgramForm() {
+  InitAllModules();
+  return std::make_unique<TForm_confkarveno>();
 }
 
 const std::vector<Shot>& Shots() {
@@ -114,6 +138,17 @@ const std::vector<Shot>& Shots() {
       {"vyr1conf", [] { return DrawingSettings(); }},
       {"about_box", [] { return std::make_unique<TAboutBox>(SharedMainWindow()); }},
       {"demo_text_4", [] { return DemoText(4); }},
+      {"settings_directories", [] { return SettingsTab(0); }},
+      {"settings_grafik", [] { return SettingsTab(1); }},
+      {"settings_cad", [] { return SettingsTab(2); }},
+      {"settings_farbe", [] { return SettingsTab(3); }},
+      {"settings_drucker", [] { return SettingsTab(4); }},
+      {"settings_ausdruck", [] { return SettingsTab(5); }},
+      {"settings_einstellungen", [] { return SettingsTab(6); }},
+      {"settings_karveno", [] { return SettingsTab(7); }},
+      {"settings_extern", [] { return SettingsTab(8); }},
+      {"colour_picker", [] { return ColourPicker(); }},
+      {"plot_program", [] { return PlotProgramForm(); }},
   };
   return shots;
 }

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "base/config.h"
+#include "base/explain.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/prompts.h"
@@ -16,16 +17,16 @@
 #include "base/shared_state.h"
 #include "cad/graph_device.h"
 #include "dbase/engine_error.h"
-#include "base/explain.h"
 #include "report/changelog.h"
 #include "report/excerpt_report.h"
 #include "report/forms/help_install.h"
-#include "ui/forms/edit_commands.h"
 #include "report/full_report.h"
 #include "report/report_messages.h"
 #include "report/workshop.h"
-#include "ui/menu_flow.h"
+#include "ui/forms/edit_commands.h"
 #include "ui/forms/help_commands.h"
+#include "ui/forms/settings_form.h"
+#include "ui/menu_flow.h"
 #include "ui/program_init.h"
 
 Thh::Thh(QMainWindow* window)
@@ -41,6 +42,7 @@ Thh::Thh(QMainWindow* window)
   InstallEditCommands(*this);
   ConnectCommands();
   InstallHelpCommands(this);
+  SetCommand(Item("mi_fileConfig"), [this] { ShowSettingsForm(this); });
   FormVariables.MainForm = this;
   SetMainForm(window);
 }

@@ -1,0 +1,354 @@
+// The settings form offscreen: load and store, the window size, the radio groups, the
+// layer and colour grids with the colour picker, the buttons that act at once, import,
+// Save and what the next start reads back, and a refused layer name.
+#include "ui/forms/settings_form.h"
+
+#include <unistd.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/config.h"
+#include "base/numfmt.h"
+#include "base/settings.h"
+#include "base/shared_state.h"
+#include "cad/cad_settings.h"
+#include "calc/gear_data.h"
+#include "tests/base/forms/forms_test_support.h"
+#include "tests/base/temp_dir.h"
+#include "tests/support/scripted_prompt.h"
+#include "ui/forms/main_window.h"
+#include "ui/forms/plot_program_form.h"
+#include "ui/program_init.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    saved_cwd_ = fs::current_path().string();
+    ASSERT_EQ(::chdir(root_.path().c_str()), 0);
+    InitAllModules();
+    SetProductIdentity();
+    ConfigFallbackDir = root_ / "no-fallback/";
+    BlockConfig.ResolutionHorizontal = 799;
+    BlockConfig.ResolutionVertical = 599;
+    SetPromptUi(&ui_);
+  }
+  void TearDown() override {
+    form_.reset();
+    window_.reset();
+    SetPromptUi(nullptr);
+    ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
+    InitAllModules();
+  }
+
+  // The form over a main window, shown as the user has it.
+  Tconfig& Open(bool with_main = false) {
+    if (with_main) {
+      window_ = std::make_unique<QMainWindow>();
+      hh_ = new Thh(window_.get());
+      hh_->PlaceMainWindow();
+      window_->show();
+    }
+    form_ = std::make_unique<Tconfig>(window_.get(), hh_);
+    form_->show();
+    return *form_;
+  }
+  // The configuration file as the values now in force would be written.
+  std::string Written(const std::string& name) {
+    const std::string stem = ProgramIdentity.FileStem.str();
+    ProgramIdentity.FileStem = name;
+    RunFlags.AbortFlag = 0;
+    WriteConfig();
+    ProgramIdentity.FileStem = stem;
+    return TempDir::Read(root_ / (name + ".cfg"));
+  }
+
+  TempDir root_;
+  std::string saved_cwd_;
+  ScriptedPromptUi ui_;
+  std::unique_ptr<QMainWindow> window_;
+  Thh* hh_ = nullptr;
+  std::unique_ptr<Tconfig> form_;
+};
+
+TEST_F(SettingsFormTest, OkWithoutAChangeLeavesEverySettingAsItWas) {
+  const std::string before = Written("before");
+  const auto help_level = HelpState.HelpLevel;
+  Tconfig& form = Open();
+  EXPECT_EQ(form.Pagecontrol1->tabText(form.Pagecontrol1->currentIndex()), "Grafik");
+  form.Button_ok->click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(Written("after"), before);
+  EXPECT_EQ(HelpState.HelpLevel, help_level);
+  EXPECT_TRUE(ui_.events.empty());
+}
+
+TEST_F(SettingsFormTest, RealsComeBackAsTheFormShowedThem) {
+  GraphicsDefaults.ZoomFactor = 1.023456L;
+  CadSettings.TextWidthFactor = 0.876543L;
+  PrintDefaults.ScreendumpScale = 2.34567;
+  Tconfig& form = Open();
+  EXPECT_EQ(form.Edit_zoomfaktor->text().toStdString(), FmtReal(1.023456L));
+  form.Button_ok->click();
+  EXPECT_EQ(GraphicsDefaults.ZoomFactor, StrToRealOrZero(FmtReal(1.023456L)));
+  EXPECT_EQ(CadSettings.TextWidthFactor, StrToRealOrZero(FmtReal(0.876543L)));
+  EXPECT_EQ(PrintDefaults.ScreendumpScale,
+            static_cast<double>(StrToRealOrZero(FmtReal(2.34567L))));
+  EXPECT_NE(GraphicsDefaults.ZoomFactor, 1.023456L);
+}
+
+TEST_F(SettingsFormTest, WindowSizeIsStoredLessOneAndSizesTheDrawingSurface) {
+  struct Case {
+    const char* x;
+    const char* y;
+    int stored_x;  // -1: the screen less the form's frame
+    int stored_y;
+  };
+  const Case cases[] = {{"1024", "768", 1023, 767},
+                        {"0", "1", -1, -1},
+                        {"", "abc", -1, -1},
+                        {"6000", "5002", 5000, 5000}};
+  for (const Case& c : cases) {
+    Tconfig& form = Open(true);
+    EXPECT_EQ(form.Edit_x->text(), "800");
+    EXPECT_EQ(form.Edit_y->text(), "600");
+    form.Edit_x->setText(c.x);
+    form.Edit_y->setText(c.y);
+    const int frame_w = form.frameGeometry().width() - form.width();
+    const int frame_h = form.frameGeometry().height() - form.height();
+    form.Button_ok->click();
+    const int want_x = c.stored_x >= 0 ? c.stored_x : ScreenSize.Width - frame_w;
+    const int want_y = c.stored_y >= 0 ? c.stored_y : ScreenSize.Height - frame_h;
+    EXPECT_EQ(BlockConfig.ResolutionHorizontal, want_x) << c.x;
+    EXPECT_EQ(BlockConfig.ResolutionVertical, want_y) << c.y;
+    EXPECT_EQ(hh_->size(), QSize(want_x + 1, want_y + 1)) << c.x;
+    BlockConfig.ResolutionHorizontal = 799;
+    BlockConfig.ResolutionVertical = 599;
+  }
+}
+
+TEST_F(SettingsFormTest, RadioGroupsCountingFromOneAndByIndex) {
+  Tconfig& form = Open();
+  EXPECT_TRUE(form.RadioGroup_printmono->button(0)->isChecked());
+  form.RadioGroup_printmono->button(1)->click();  // "Color / Graustufen"
+  form.RadioGroup_ff->button(1)->click();         // "Kopf nur 1.Seite"
+  form.RadioGroup_unit->button(1)->click();       // "Englisch"
+  form.RadioGroup_hilfegrad->button(2)->click();
+  form.RadioGroup_index->button(1)->click();
+  form.RadioGroup_bildschirmgrafik->button(1)->click();
+  form.CheckBox_printerDialogbox->setChecked(false);
+  form.Button_ok->click();
+  EXPECT_EQ(BlockConfig.WindowsPrintMode, 2);
+  EXPECT_EQ(ConfigSettings.PrintHeaderMode, 2);
+  EXPECT_EQ(NumberFormatSettings.UnitSystem, 1);
+  EXPECT_EQ(HelpState.HelpLevel, 2);
+  EXPECT_EQ(ConfigSettings.ChangeIndexStyle, 1);
+  EXPECT_EQ(BlockConfig.ColourGraphics, 0);
+  EXPECT_EQ(PrintDefaults.PrintDialogBox, 0);
+}
+
+TEST_F(SettingsFormTest, LayerResetAndLineThicknessButtons) {
+  Tconfig& form = Open();
+  form.StringGrid_layer->item(2, 1)->setText("x");
+  form.StringGrid_layer->item(2, 2)->setText("9");
+  form.Button_layer[2]->click();
+  EXPECT_EQ(form.StringGrid_layer->item(2, 1)->text(), "4");
+  EXPECT_EQ(form.StringGrid_layer->item(2, 2)->text(), "3");
+  EXPECT_EQ(form.StringGrid_layer->item(2, 3)->text(), "2");
+  form.Button_dick[1]->click();
+  form.Button_ok->click();
+  for (int layer = 16; layer <= 31; ++layer) EXPECT_EQ(CadSettings.HighLayerWidth[layer], 2);
+  EXPECT_EQ(CadSettings.LayerName[4].str(), "4");
+  EXPECT_EQ(CadSettings.LayerColour[4], 3);
+  EXPECT_EQ(CadSettings.LayerWidth[4], 2);
+}
+
+TEST_F(SettingsFormTest, ColourPickerFillsTheCurrentCell) {
+  CadSettings.HighLayerColour[18] = 5;
+  Tconfig& form = Open();
+  // Column 2 current: no picker.
+  form.StringGrid_color->setCurrentCell(3, 2);
+  form.Button_selectcolor->click();
+  EXPECT_EQ(form.StringGrid_color->item(3, 1)->text(), "5");
+
+  // The picker opens at the cell's colour; OK takes the chosen one.
+  form.StringGrid_color->setCurrentCell(3, 1);
+  WhenModal([](QWidget* w) {
+    auto* picker = qobject_cast<TForm_selectcolor*>(w);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->ListBox_colors->currentRow(), 4);
+    EXPECT_EQ(picker->ListBox_colors->item(2)->text(), QString::fromUtf8("3 (grün)"));
+    picker->ListBox_colors->setCurrentRow(10);
+    picker->Button_ok->click();
+  });
+  form.Button_selectcolor->click();
+  EXPECT_EQ(form.StringGrid_color->item(3, 1)->text(), "11");
+
+  // OK with nothing selected, and Cancel, leave the cell.
+  form.StringGrid_color->item(4, 1)->setText("0");
+  form.StringGrid_color->setCurrentCell(4, 1);
+  WhenModal([](QWidget* w) { qobject_cast<TForm_selectcolor*>(w)->Button_ok->click(); });
+  form.Button_selectcolor->click();
+  EXPECT_EQ(form.StringGrid_color->item(4, 1)->text(), "0");
+  WhenModal([](QWidget* w) {
+    auto* picker = qobject_cast<TForm_selectcolor*>(w);
+    picker->ListBox_colors->setCurrentRow(1);
+    picker->Button_cancel->click();
+  });
+  form.Button_selectcolor->click();
+  EXPECT_EQ(form.StringGrid_color->item(4, 1)->text(), "0");
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+
+  // The layer grid: the colour of the current row.
+  form.StringGrid_layer->setCurrentCell(1, 0);
+  WhenModal([](QWidget* w) {
+    auto* picker = qobject_cast<TForm_selectcolor*>(w);
+    picker->ListBox_colors->setCurrentRow(6);
+    picker->Button_ok->click();
+  });
+  form.Button_selectlayercolor->click();
+  EXPECT_EQ(form.StringGrid_layer->item(1, 2)->text(), "7");
+}
+
+TEST_F(SettingsFormTest, DeviceChoiceSurvivesTheColourPicker) {
+  Tconfig& form = Open();
+  form.ComboBox_ausdruckdefault->setCurrentIndex(2);
+  form.StringGrid_color->setCurrentCell(1, 1);
+  WhenModal([](QWidget* w) { qobject_cast<TForm_selectcolor*>(w)->Button_ok->click(); });
+  form.Button_selectcolor->click();
+  form.Button_ok->click();
+  EXPECT_EQ(ConfigSettings.TextDevice, 3);
+}
+
+TEST_F(SettingsFormTest, BackgroundColourStaysAfterCancel) {
+  Tconfig& form = Open(true);
+  ui_.Queue(Answer::Colour(0x00112233u));
+  form.Button_hintergrundfarbe->click();
+  EXPECT_EQ(GraphicsDefaults.BackgroundColour, 0x00112233);
+  form_.reset();
+  WhenModal([](QWidget* w) {
+    auto* f = qobject_cast<Tconfig*>(w);
+    ASSERT_NE(f, nullptr);
+    f->Button_cancel->click();
+  });
+  ShowSettingsForm(hh_);
+  EXPECT_EQ(GraphicsDefaults.BackgroundColour, 0x00112233);
+  EXPECT_EQ(hh_->palette().color(QPalette::Window), QColor(0x33, 0x22, 0x11));
+}
+
+TEST_F(SettingsFormTest, ImportReadsAnotherFileAndSaveWritesTheProgramsOwn) {
+  const std::string other = root_ / "other";
+  fs::create_directories(other);
+  BlockConfig.LinesPerPage = 55;
+  Directories.ProgramPath = other;
+  ProgramIdentity.FileStem = "alt";
+  RunFlags.AbortFlag = 0;
+  WriteConfig();
+  ASSERT_TRUE(fs::exists(other + "/alt.cfg"));
+  const std::string other_file = TempDir::Read(other + "/alt.cfg");
+  BlockConfig.LinesPerPage = 66;
+  Directories.ProgramPath = root_.path();
+  ProgramIdentity.FileStem = "vyr1";
+
+  Tconfig& form = Open();
+  EXPECT_EQ(form.SpinEdit_linesperpage->value(), 66);
+  ui_.Queue(Answer::File(other + "/alt.cfg"));
+  form.Button_import->click();
+  EXPECT_EQ(form.SpinEdit_linesperpage->value(), 55);
+  EXPECT_EQ(Directories.ProgramPath, root_.path());
+  EXPECT_EQ(ProgramIdentity.FileStem.str(), "vyr1");
+
+  // A cancelled import gives both back as well and keeps the controls.
+  ui_.Queue(Answer::File(std::nullopt));
+  form.Button_import->click();
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(Directories.ProgramPath, root_.path());
+  EXPECT_EQ(form.SpinEdit_linesperpage->value(), 55);
+
+  form.SpinEdit_spacelines->setValue(7);
+  form.Button_save->click();
+  EXPECT_FALSE(form.isVisible());
+  ASSERT_TRUE(fs::exists(root_ / "vyr1.cfg"));
+  EXPECT_EQ(TempDir::Read(other + "/alt.cfg"), other_file);
+
+  // The next start reads the changes back from the saved file.
+  InitAllModules();
+  SetProductIdentity();
+  ConfigFallbackDir = root_ / "no-fallback/";
+  ReadConfig();
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_EQ(BlockConfig.LinesPerPage, 55);
+  EXPECT_EQ(ConfigSettings.HeaderSpaceLines, 7);
+}
+
+TEST_F(SettingsFormTest, SaveAfterACancelledFileChoiceStillWrites) {
+  Tconfig& form = Open();
+  ui_.Queue(Answer::File(std::nullopt));
+  form.ExternButtons[1]->click();
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(form.Edit_externtxt->text(), QString::fromLatin1("C:\\WINDOWS\\WRITE.EXE"));
+  form.Edit_externtxt->setText("/usr/bin/gedit");
+  form.Button_save->click();
+  ASSERT_TRUE(fs::exists(root_ / "vyr1.cfg"));
+  InitAllModules();
+  SetProductIdentity();
+  ReadConfig();
+  EXPECT_EQ(ConfigSettings.TextProgram, "/usr/bin/gedit");
+}
+
+TEST_F(SettingsFormTest, LayerNameThatDxfRefusesIsRefused) {
+  const std::string name = CadSettings.LayerName[5].str();
+  Tconfig& form = Open();
+  for (const char* bad : {"a/b", "", "x;y", "tab\there"}) {
+    ui_.events.clear();
+    form.StringGrid_layer->item(1, 1)->setText(QString::fromLatin1(bad));
+    form.Button_ok->click();
+    EXPECT_TRUE(form.isVisible()) << bad;
+    ASSERT_EQ(ui_.Messages().size(), 1u) << bad;
+    EXPECT_NE(ui_.Messages()[0].find("Layer 5"), std::string::npos);
+    EXPECT_EQ(CadSettings.LayerName[5].str(), name);
+    EXPECT_EQ(form.Pagecontrol1->currentIndex(), 2);
+  }
+  form.StringGrid_layer->item(1, 1)->setText("Kontur");
+  form.Button_ok->click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(CadSettings.LayerName[5].str(), "Kontur");
+}
+
+TEST_F(SettingsFormTest, PlotProgramLinesAreEditedInTheirSlot) {
+  Tconfig& form = Open();
+  form.ListBox_karveno->setCurrentRow(1);
+  ui_.Queue(Answer::Input("c:\\karveno\\karveno x /M2"));
+  form.Button_editkarvenocommandline->click();
+  EXPECT_EQ(form.ListBox_karveno->item(1)->text(), "c:\\karveno\\karveno x /M2");
+  form.ListBox_karveno->setCurrentRow(-1);
+  WhenModal([](QWidget* w) {
+    auto* f = qobject_cast<TForm_confkarveno*>(w);
+    ASSERT_NE(f, nullptr);
+    f->CheckBox_rotate->click();
+    f->Button_ok->click();
+  });
+  form.Button_confkarveno->click();
+  form.Button_ok->click();
+  EXPECT_EQ(CadSettings.PlotCommandLines[1].str(), "c:\\karveno\\wkarveno c:\\vyr1/karveno /CHPL /R");
+  EXPECT_EQ(CadSettings.PlotCommandLines[2].str(), "c:\\karveno\\karveno x /M2");
+}
+
+}  // namespace
