@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                    c.Interface = 2;
                    c.OutDir = "  ";
                  },
-                 "c:\\karveno\\wkarveno   /karveno /CHPL /D3"},
+                 "c:\\karveno\\wkarveno karveno /CHPL /D3"},
         LineCase{"FitScale", [](TPlotProgramControls& c) { c.Scale = "0"; }, kStart + " /M*"},
         LineCase{"ScaleAsTyped", [](TPlotProgramControls& c) { c.Scale = "2,5"; },
                  kStart + " /M2,5"},

@@ -985,7 +985,9 @@ void Tconfig::PickColour(QTableWidget* grid, int column) {
   RunFlags.AbortFlag = 0;
   picker.exec();
   if (RunFlags.AbortFlag == 0) {
-    const int chosen = picker.ListBox_colors->currentRow();
+    // The list's current row is not a choice: focus alone makes the first row current.
+    const QList<QListWidgetItem*> selected = picker.ListBox_colors->selectedItems();
+    const int chosen = selected.isEmpty() ? -1 : picker.ListBox_colors->row(selected.first());
     if (chosen >= 0 && chosen < 16) SetCell(grid, row, column, Int(chosen + 1));
   }
   RunFlags.AbortFlag = 0;

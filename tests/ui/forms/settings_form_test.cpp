@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -60,6 +61,7 @@ class SettingsFormTest : public ::testing::Test {
 
   // The form over a main window, shown as the user has it.
   Tconfig& Open(bool with_main = false) {
+    form_.reset();
     if (with_main) {
       window_ = std::make_unique<QMainWindow>();
       hh_ = new Thh(window_.get());
@@ -77,7 +79,9 @@ class SettingsFormTest : public ::testing::Test {
     RunFlags.AbortFlag = 0;
     WriteConfig();
     ProgramIdentity.FileStem = stem;
-    return TempDir::Read(root_ / (name + ".cfg"));
+    // The first line names the file.
+    const std::string text = TempDir::Read(root_ / (name + ".cfg"));
+    return text.substr(text.find('\n'));
   }
 
   TempDir root_;
