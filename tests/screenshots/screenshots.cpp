@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QListWidget>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QWidget>
@@ -30,19 +30,21 @@
 #include "base/forms/latin1.h"
 #include "base/forms/prompt_dialogs.h"
 #include "base/forms/qt_prompt_ui.h"
+#include "base/settings.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
-#include "ui/forms/about_box.h"
-#include "base/settings.h"
-#include "ui/forms/main_window.h"
-#include "ui/forms/plot_program_form.h"
-#include "ui/forms/settings_form.h"
-#include "ui/program_init.h"
-#include "base/shared_state.h"
 #include "cad/cad_settings.h"
 #include "cad/forms/vyr1conf_form.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
+#include "ui/forms/about_box.h"
+#include "ui/forms/drive_form.h"
+#include "ui/forms/main_window.h"
+#include "ui/forms/plot_program_form.h"
+#include "ui/forms/settings_form.h"
+#include "ui/forms/strength_forms.h"
+#include "ui/program_init.h"
+#include "ui/strength_input.h"
 
 namespace {
 
@@ -109,6 +111,8 @@ std::unique_ptr<QWidget> DemoText(std::uint16_t n) {
   return std::make_unique<QMessageBox>(QMessageBox::NoIcon,
                                        L1(DosToAnsi(ProgramIdentity.ProgramName.str())),
                                        L1(DosToAnsi(text)), QMessageBox::Ok, main);
+}
+
 // The settings form on one of its tabs, from the built-in settings.
 std::unique_ptr<QWidget> SettingsTab(int tab) {
   InitAllModules();
@@ -130,6 +134,35 @@ std::unique_ptr<QWidget> PlotProgramForm() {
   return std::make_unique<TForm_confkarveno>();
 }
 
+// The data forms on the example pair of a start.
+template <typename Form>
+std::unique_ptr<QWidget> DataForm() {
+  static std::unique_ptr<QWidget> main = MainWindow();
+  return std::make_unique<Form>();
+}
+
+// The choice answered at once, so that the picture stays in the window.
+class FirstOption : public LoginAsWunor {
+ public:
+  std::optional<int> Choose(std::string_view, const std::vector<std::string>&, int) override {
+    return 0;
+  }
+};
+
+std::unique_ptr<QWidget> PlmPicture(const char* name, int count) {
+  static FirstOption prompts;
+  std::unique_ptr<QWidget> window = MainWindow();
+  window->show();
+  QApplication::processEvents();
+  SetPromptUi(&prompts);
+  Directories.PltDir = QDir::currentPath().toStdString();
+  for (int i = 1; i <= count; ++i)
+    TextLineBuffer.TextLines[i] = std::string("Bild ") + static_cast<char>('a' + i - 1);
+  std::uint16_t choice = 1;
+  ShowPlmPicture("Bild", name, choice, count);
+  return window;
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"login", [] { return LoginDialog(""); }},
@@ -149,6 +182,11 @@ const std::vector<Shot>& Shots() {
       {"settings_extern", [] { return SettingsTab(8); }},
       {"colour_picker", [] { return ColourPicker(); }},
       {"plot_program", [] { return PlotProgramForm(); }},
+      {"drive_form", [] { return DataForm<TForm_fest3>(); }},
+      {"strength_form", [] { return DataForm<TForm_vyr1fest1>(); }},
+      {"shaft_form", [] { return DataForm<TForm_vyr1fest2>(); }},
+      {"plm_tragbild", [] { return PlmPicture("TRAGBILD", 6); }},
+      {"plm_lagerung", [] { return PlmPicture("LAGERUNG", 5); }},
   };
   return shots;
 }

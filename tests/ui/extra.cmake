@@ -4,3 +4,15 @@ add_test(NAME vyr1_batch_start
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_start_check.py
                  $<TARGET_FILE:vyr1> $<TARGET_FILE:vyr1_make_config>
                  ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr)
+
+# The pictures of the load-capacity choices against the HP-GL peer hp2xx, as the help
+# pictures are checked.
+# The peer reads pictures by the help's ".plt" names: the shipped files are copied first.
+set(plm_work ${CMAKE_CURRENT_BINARY_DIR}/plm_pictures_hp2xx)
+add_test(NAME plm_pictures_hp2xx
+         COMMAND sh -c "mkdir -p '${plm_work}' && cp '${PROJECT_BINARY_DIR}/data/TRAGBILD.PLM' '${plm_work}/TRAGBILD.plt' && cp '${PROJECT_BINARY_DIR}/data/LAGERUNG.PLM' '${plm_work}/LAGERUNG.plt' && /usr/bin/python3 '${PROJECT_SOURCE_DIR}/tests/base/help_picture_peer.py' '$<TARGET_FILE:help_picture_dlist>' '$<TARGET_FILE:dlist_png>' '$<TARGET_FILE:png_ink_compare>' '${plm_work}' '${plm_work}/TRAGBILD.plt' '${plm_work}/LAGERUNG.plt'")
+set_tests_properties(plm_pictures_hp2xx PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# The load-capacity input draws the shipped pictures.
+add_dependencies(test_ui vyr1_data)
+target_compile_definitions(test_ui PRIVATE VYR1_DATA_BUILD_DIR="${PROJECT_BINARY_DIR}/data")

@@ -8,3 +8,4 @@ void InstallEditCommands(Thh& hh);
 
 // The commands themselves, as the menu runs them.
 void EditDriveCommand();
+void EditStrengthCommand();
