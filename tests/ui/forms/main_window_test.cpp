@@ -324,8 +324,9 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
   }
 }
 
-// Which items work in this version: the file, report, message, document and history
-// commands; every other stays greyed until its routine exists.
+// Which items work in this version: the file, settings, drive and load-capacity, report,
+// message, document, history, tour and about commands; every other stays greyed until its
+// routine exists.
 TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
   ASSERT_TRUE(Start().GoOn);
   std::vector<QString> enabled;
@@ -333,13 +334,14 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
     for (const QAction* a : menu->menu()->actions())
       if (!a->isSeparator() && a->isEnabled() && a->isVisible()) enabled.push_back(a->objectName());
   EXPECT_EQ(enabled, (std::vector<QString>{
-                         "mi_fileNew", "mi_fileOpen", "mi_FileSave", "mi_FileSaveAs", "mi_fileexit",
+                         "mi_fileNew", "mi_fileOpen", "mi_FileSave", "mi_FileSaveAs",
+                         "mi_fileConfig", "mi_fileexit", "mi_editantrieb", "mi_editfestigkeit",
                          "mi_ViewGeometrie", "mi_viewFestigkeit", "mi_viewgeometriefestigkeit",
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
                          "mi_viewWerkstattblatt", "mi_viewErrorMessages", "mi_docdrawinginfo",
                          "mi_docuShowChanges1", "mi_docuPrintChanges", "mi_docuNewChange",
                          "mi_docuModifyChanges", "mi_docudeleteChange", "mi_helpErrorMessages",
-                         "mi_helphistory"}));
+                         "mi_helphistory", "mi_helpDemo", "mi_HelpAbout"}));
 }
 
 // Edit, save through the menu, close with the question, and open again from the recent
