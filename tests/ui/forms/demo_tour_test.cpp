@@ -239,10 +239,12 @@ TEST_F(MainWindowTourTest, DisabledCommandsAreSkippedAndTheirTextsShown) {
     EXPECT_EQ(RunFlags.DemoTourRunning, 1);
     ran.push_back("zahn1");
   });
+  // An enabled command runs in the tour like any other; its questions are not this test's.
+  hh_->SetCommand(hh_->Item("mi_editfestigkeit"), [&] { ran.push_back("festigkeit"); });
   ui_.Queue(Answer::No());
   hh_->Item("mi_helpDemo")->trigger();
 
-  EXPECT_EQ(ran, (std::vector<std::string>{"abmessungen", "zahn1"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"abmessungen", "zahn1", "festigkeit"}));
   std::vector<std::string> expected;
   for (const std::string& e : Accepted())
     if (e.rfind("command ", 0) != 0) expected.push_back(e);
