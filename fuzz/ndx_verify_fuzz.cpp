@@ -25,6 +25,7 @@
 #include "dbase/navigation.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"
+#include "fuzz_engine.h"
 
 namespace {
 
@@ -86,11 +87,7 @@ void OpenAndWalk(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tz::InitEngineErrors();
-  tz::SetHaltHandler([](const std::string&) {});
-  tz::EngineInit();
-  tz::InitWorkAreas();
-  tz::SetErrorHandling(false);
+  StartQuietEngine();
   // A table of one N(8) field holding 1..40.
   std::string t(65, '\0');
   t[0] = 0x03;

@@ -1,9 +1,6 @@
 #include "ui/forms/edit_commands.h"
 
 #include "base/forms/placement.h"
-#include "base/shared_state.h"
-#include "calc/gear_data.h"
-#include "calc/geometry_chain.h"
 #include "ui/forms/drive_form.h"
 #include "ui/forms/main_window.h"
 #include "ui/forms/strength_forms.h"
