@@ -12,14 +12,14 @@ int Mate(int i) { return 3 - i; }
 
 }  // namespace
 
-void CalcWorkingPressureAngle() {
-  if (RunFlags.CalcErrorFlag) return;
+bool CalcWorkingPressureAngle() {
+  if (RunFlags.CalcErrorFlag) return false;
   TGearPairInput& in = GearPairInput;
   TGearPairResults& pr = GearPairResults;
   if (in.a == 0) {
     pr.alphaWt = 0;
     pr.xSum = 0;
-    return;
+    return true;
   }
   const Real d1 = GearResults.d[1];
   const Real d2 = GearResults.d[2];
@@ -34,9 +34,11 @@ void CalcWorkingPressureAngle() {
     if (pr.a0 != 0 && std::fabs(in.a - pr.a0) / std::fabs(pr.a0) > 0.2L) in.a = pr.a0;
     c = (d1 + d2) * cosAlphaT / 2 / in.a;
   }
+  const bool derived = std::fabs(c) <= 1;
   pr.alphaWt = ArcCosChecked(c);
   const std::int64_t zSum = ToothSum();
   pr.xSum = zSum * (Involute(pr.alphaWt) - Involute(pr.alphaT)) / (2 * TanChecked(pr.alphaRad));
+  return derived;
 }
 
 void ApplyTipInputMode() {

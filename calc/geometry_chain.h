@@ -19,7 +19,10 @@ void CalculateGeometry();
 // undercut limits).
 void Unit0();
 // Profile-shift sum that an entered centre distance needs; a = 0 clears alphaWt and xSum.
-void CalcWorkingPressureAngle();
+// False when no sum could be derived (CalcErrorFlag already set, or the centre distance
+// leaves no working pressure angle): xSum is then stale or meaningless and must not be
+// used to set a profile shift.
+bool CalcWorkingPressureAngle();
 // The two tip values of each gear that TipInputMode does not give.
 void ApplyTipInputMode();
 // Step-by-step design: a from the numbers of teeth when 0, tip values where the tip

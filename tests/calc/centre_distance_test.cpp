@@ -60,6 +60,35 @@ TEST_F(CalcTest, CentreDistanceSlightlyBelowReferenceIsKeptAndReported) {
   EXPECT_EQ(GearPairResults.alphaWt, 0);
 }
 
+// The result tells the input forms whether xSum may set x2: only a refused Unit0 or a
+// centre distance with no working pressure angle leave no usable sum.
+TEST_F(CalcTest, ReportsWhetherASumWasDerived) {
+  struct Case {
+    const char* what;
+    long double a;
+    bool unit0Refused;
+    bool derived;
+  };
+  const Case cases[] = {
+      {"entered centre distance", 250, false, true},
+      {"a = 0 clears the sum", 0, false, true},
+      {"adapted to the reference", 0.7L * A0(74), false, true},
+      {"kept, but no working pressure angle", 0.9L * A0(74), false, false},
+      {"Unit0 refused the pair", 250, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    GearPairInput.a = c.a;
+    if (c.unit0Refused) GearPairInput.mn = 0;
+    Unit0();
+    ASSERT_EQ(RunFlags.CalcErrorFlag != 0, c.unit0Refused);
+    GearPairResults.xSum = 99;
+    EXPECT_EQ(CalcWorkingPressureAngle(), c.derived);
+    if (c.unit0Refused) EXPECT_EQ(GearPairResults.xSum, 99);
+  }
+}
+
 TEST_F(CalcTest, InternalPairCentreDistanceCarriesTheSign) {
   GearInput.z[2] = -58;
   GearInput.x[2] = 0;
