@@ -536,6 +536,10 @@ bool TDataSet::FindRecord(bool, bool) { return false; }
 
 void TDataSet::InternalHandleException() { throw; }
 
+std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField& field, BlobStreamMode) {
+  DatabaseError("Kein BLOB-Zugriff: " + field.FieldName());
+}
+
 // ---------------------------------------------------------------- fields
 
 TField& TDataSet::AddField(std::unique_ptr<TField> f) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dbase/dataset/fields.h"
+#include "dbase/dataset/stream.h"
 
 namespace tzds {
 
@@ -120,6 +121,10 @@ class TDataSet {
   bool FindLast() { return FindRecord(true, false); }
   bool Found() const { return found_; }
   virtual bool IsSequenced() { return true; }
+
+  // The stream over a BLOB field's contents in the active record; a dataset without BLOB
+  // streams raises EDatasetError.
+  virtual std::unique_ptr<TStream> CreateBlobStream(TField& field, BlobStreamMode mode);
 
   // Fields. Fields added before opening stay (persistent fields, calculated ones among
   // them); without any, the dataset makes one per field definition at open and frees

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "dbase/engine_error.h"
+
 namespace tzds {
 
 // The general dataset error: "Dataset error: ..." texts and the layer's own messages.
@@ -18,6 +20,18 @@ class EDatasetError : public std::runtime_error {
 class EConvertError : public EDatasetError {
  public:
   using EDatasetError::EDatasetError;
+};
+
+// The engine's error handling switched off for a scope and restored on every path.
+class ErrorHandlingOff {
+ public:
+  ErrorHandlingOff() : old_(tz::SetErrorHandling(false)) {}
+  ~ErrorHandlingOff() { tz::SetErrorHandling(old_); }
+  ErrorHandlingOff(const ErrorHandlingOff&) = delete;
+  ErrorHandlingOff& operator=(const ErrorHandlingOff&) = delete;
+
+ private:
+  bool old_;
 };
 
 [[noreturn]] inline void DatabaseError(std::string_view message) {

@@ -45,18 +45,6 @@ std::uint16_t ImageSize(const TDTField& f) {
   }
 }
 
-// The engine's error handling switched off for a scope and restored on every path.
-class ErrorHandlingOff {
- public:
-  ErrorHandlingOff() : old_(tz::SetErrorHandling(false)) {}
-  ~ErrorHandlingOff() { tz::SetErrorHandling(old_); }
-  ErrorHandlingOff(const ErrorHandlingOff&) = delete;
-  ErrorHandlingOff& operator=(const ErrorHandlingOff&) = delete;
-
- private:
-  bool old_;
-};
-
 bool ReadInt(std::string_view s, int& v) {
   const std::string t = tz::AllTrim(s);
   const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
