@@ -28,7 +28,9 @@ TTzBlobStream::TTzBlobStream(TField& field, BlobStreamMode mode)
   if (!dataset_.SelectArea("CreateBlobStream") || field.Kind != FieldKind::Data) return;
   const std::int32_t block = dataset_.MemoReference(field);
   if (mode_ == BlobStreamMode::Read) {
-    tz::CreateBlobDescriptor(true, block, tz::kBlobRead);
+    // A record without a memo reads as empty (block 0 is the memo file's header).
+    empty_ = block == 0;
+    if (!empty_) tz::CreateBlobDescriptor(true, block, tz::kBlobRead);
   } else {
     // The record refers to the new memo before its first byte is written.
     dataset_.SetMemoReference(field, tz::CreateBlobDescriptor(true, block, tz::kBlobWrite));
@@ -77,7 +79,7 @@ void TTzBlobStream::Close() {
 }
 
 std::int64_t TTzBlobStream::Read(void* buffer, std::int64_t count) {
-  if (!dataset_.SelectArea("ReadBlobStream")) return 0;
+  if (empty_ || !dataset_.SelectArea("ReadBlobStream")) return 0;
   return tz::ReadBlobStream(buffer, count);
 }
 
@@ -89,7 +91,7 @@ std::int64_t TTzBlobStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TTzBlobStream::Seek(std::int64_t offset, int origin) {
-  if (!dataset_.SelectArea("SeekBlobStream")) return 0;
+  if (empty_ || !dataset_.SelectArea("SeekBlobStream")) return 0;
   return tz::SeekBlobStream(offset, origin);
 }
 

@@ -31,6 +31,7 @@ class TTzBlobStream : public TStream {
   TField& field_;
   TTzFileDataSet& dataset_;
   bool modified_ = false;
+  bool empty_ = false;  // a read stream over a record without a memo
   BlobStreamMode mode_;
 };
 

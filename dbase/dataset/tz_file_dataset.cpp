@@ -126,7 +126,12 @@ bool TTzFileDataSet::TziOpenTable(const std::string& name) {
   tz::USE(command, nullptr, 0);
   settings.RestoreFixRecCount();
   if (tz::DbfEngineConfig.LastErrorCode != 0 || tz::Current() == nullptr) return false;
-  return OpenIndexList();
+  if (OpenIndexList()) return true;
+  // The dataset does not open: neither does its table stay open.
+  const std::uint16_t code = tz::DbfEngineConfig.LastErrorCode;
+  tz::CloseArea();
+  tz::DbfEngineConfig.LastErrorCode = code;
+  return false;
 }
 
 bool TTzFileDataSet::OpenIndexList() {

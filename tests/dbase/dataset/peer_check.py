@@ -24,7 +24,7 @@ def run(*args):
 
 def fresh(name):
     path = os.path.join(work, name)
-    for ext in ("", ".dbt"):
+    for ext in ("", ".dbt", ".DBT"):
         if os.path.exists(path[:-4] + ext if ext else path):
             os.remove(path[:-4] + ext if ext else path)
     return path
@@ -109,5 +109,67 @@ check(rc == 0 and out.startswith(b"failed handling=1") and not os.path.exists(ba
 rc, out, err = run("create", bad, "A, N, 22, 21")
 check(rc == 0 and out.startswith(b"failed handling=1") and not os.path.exists(bad),
       "refused by the engine, handling restored: %r %s" % (out, err))
+
+# 4. Memos through BLOB streams: on a dBASE III table of the peer and on a dBASE IV table of
+# ours. A memo written through a write stream reads back through a read stream and in
+# dbfread; a write stream closed unwritten clears that record's memo; the others stay.
+def letters(n):
+    return bytes(ord('a') + i % 26 for i in range(n))
+
+
+def memos(path):
+    return [(r["NOTE"] or "").encode("latin-1") for r in dbfread.DBF(path, encoding="latin-1")]
+
+
+def same_memo(have, want, dbase4):
+    # dbfread counts the dBASE IV block header in the length: 8 bytes too many.
+    return have[:len(want)] == want if dbase4 else have == want
+
+
+new_text = letters(1500) + b"\r\nZahnr\x84der"
+d3 = fresh("memo3.dbf")
+originals = [b"erster Text", b"zwei " * 120, b"dritter\r\nText"]
+tb = dbf.Table(d3, "name C(10); note M", dbf_type="db3", codepage="cp437")
+tb.open(dbf.READ_WRITE)
+for name, note in zip(("eins", "zwei", "drei"), originals):
+    tb.append((name, note.decode("cp437")))
+tb.close()
+
+d4 = fresh("memo4.dbf")
+rc, out, err = run("create", d4, "NAME, C, 10, 0", "NOTE, M, 10, 0")
+check(rc == 0 and out.startswith(b"created"), "create dBASE IV memo table: %r %s" % (out, err))
+for text in originals:
+    rc, out, err = run("blobwrite", d4, "0", "NOTE", text.hex())
+    check(rc == 0, "append with a memo: rc %d %s" % (rc, err))
+
+for path, dbase4 in ((d3, False), (d4, True)):
+    label = os.path.basename(path)
+    check(open(path, "rb").read()[0] == (0x8B if dbase4 else 0x83), label + ": version byte")
+    old = memos(path)
+    check(len(old) == 3 and all(same_memo(h, w, dbase4) for h, w in zip(old, originals)),
+          label + ": the memos before")
+    rc, out, err = run("blobwrite", path, "2", "NOTE", new_text.hex())
+    check(rc == 0, "%s: blobwrite rc %d %s" % (label, rc, err))
+    rc, out, err = run("blobread", path, "2", "NOTE")
+    check(rc == 0 and bytes.fromhex(out.decode().strip()) == new_text,
+          "%s: read stream gives the written bytes: %r %s" % (label, out[:40], err))
+    now = memos(path)
+    check(same_memo(now[1], new_text, dbase4), label + ": dbfread reads the written memo")
+    check(same_memo(now[0], originals[0], dbase4) and same_memo(now[2], originals[2], dbase4),
+          label + ": the other memos stay")
+    rc, out, err = run("blobclear", path, "1", "NOTE")
+    check(rc == 0, "%s: blobclear rc %d %s" % (label, rc, err))
+    now = memos(path)
+    check(not now[0], "%s: the cleared memo is empty: %r" % (label, now[0]))
+    check(same_memo(now[1], new_text, dbase4) and same_memo(now[2], originals[2], dbase4),
+          label + ": clearing one memo leaves the others")
+    hl = int.from_bytes(open(path, "rb").read()[8:10], "little")
+    ref = open(path, "rb").read()[hl + 1 + 10:hl + 1 + 20]
+    check(ref.strip(b" ") == b"", "%s: the first record's reference is blank: %r" % (label, ref))
+    if not dbase4:
+        table = dbf.Table(path, codepage="cp437")
+        with table.open(dbf.READ_ONLY):
+            notes = [bytes(r.note, "cp437") for r in table]
+        check(notes[1] == new_text and notes[0] == b"", label + ": python3-dbf reads the memos")
 
 finish()
