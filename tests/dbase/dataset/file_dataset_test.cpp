@@ -62,6 +62,23 @@ class FileDataSetTest : public DataSetTest {
       return tz::RLock() ? 1 : 0;
     });
   }
+  // Whether another process gets the file lock: no lock of ours is left.
+  static bool OtherTakesTheFileLock(const std::string& path) {
+    Child other([path] {
+      tz::Select(1);
+      tz::USE(path + " ALIAS OTHER", nullptr, 0);
+      return tz::FLock() ? 1 : 0;
+    });
+    return other.Result() == 1;
+  }
+  // The table opened shared in a file dataset.
+  static std::unique_ptr<Dbf> OpenShared(const std::string& path, bool read_only = false) {
+    auto ds = std::make_unique<Dbf>("T");
+    ds->ReadOnly = read_only;
+    ds->SetDbfFileName(path);
+    ds->Open();
+    return ds;
+  }
 };
 
 TEST_F(FileDataSetTest, OpensSharedUnderItsTrimmedNameAsAlias) {
@@ -165,9 +182,8 @@ TEST_F(FileDataSetTest, OpenSettingsApplyToTheOpenAndAreRestoredOnEveryPath) {
 
 TEST_F(FileDataSetTest, AFailedPostLockRaisesStaysInEditAndWritesNothing) {
   const std::string path = MakeNames(3);
-  Dbf ds("T");
-  ds.SetDbfFileName(path);
-  ds.Open();
+  auto opened = OpenShared(path);
+  Dbf& ds = *opened;
   auto holder = HoldLock(path, 2);
   ASSERT_EQ(holder->Result(), 1);
   const Bytes before = ReadFileBytes(path);
@@ -195,9 +211,8 @@ TEST_F(FileDataSetTest, AFailedPostLockRaisesStaysInEditAndWritesNothing) {
 
 TEST_F(FileDataSetTest, ARetryThatOutlastsTheForeignLockWritesOnce) {
   const std::string path = MakeNames(3);
-  Dbf ds("T");
-  ds.SetDbfFileName(path);
-  ds.Open();
+  auto opened = OpenShared(path);
+  Dbf& ds = *opened;
   auto holder = HoldLock(path, 2);
   ASSERT_EQ(holder->Result(), 1);
   int events = 0;
@@ -234,9 +249,8 @@ TEST_F(FileDataSetTest, FailedLocksOnInsertDeleteAndRestoreRaiseAndChangeNothing
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string path = MakeNames(3, c.deleted);
-    Dbf ds("T");
-    ds.SetDbfFileName(path);
-    ds.Open();
+    auto opened = OpenShared(path);
+    Dbf& ds = *opened;
     auto holder = HoldLock(path, c.lock);
     ASSERT_EQ(holder->Result(), 1);
     const Bytes before = ReadFileBytes(path);
@@ -271,10 +285,8 @@ TEST_F(FileDataSetTest, FailedLocksOnInsertDeleteAndRestoreRaiseAndChangeNothing
 
 TEST_F(FileDataSetTest, AReadOnlyDatasetTakesNoLockAndWritesNothing) {
   const std::string path = MakeNames(3, " *");
-  Dbf ds("T");
-  ds.ReadOnly = true;
-  ds.SetDbfFileName(path);
-  ds.Open();
+  auto opened = OpenShared(path, true);
+  Dbf& ds = *opened;
   // A foreign lock on record 2 and the append lock: any lock attempt would fire an event.
   auto record = HoldLock(path, 2);
   ASSERT_EQ(record->Result(), 1);
@@ -300,9 +312,8 @@ TEST_F(FileDataSetTest, AReadOnlyDatasetTakesNoLockAndWritesNothing) {
 
 TEST_F(FileDataSetTest, WritesUnderLocksWhenNobodyElseHoldsThem) {
   const std::string path = MakeNames(3);
-  Dbf ds("T");
-  ds.SetDbfFileName(path);
-  ds.Open();
+  auto opened = OpenShared(path);
+  Dbf& ds = *opened;
   ds.SetRecNo(2);
   ds.Edit();
   ds.FieldByName("NAME").SetAsString("neu");
@@ -319,21 +330,14 @@ TEST_F(FileDataSetTest, WritesUnderLocksWhenNobodyElseHoldsThem) {
   EXPECT_EQ(tz::Peek(1, 2), "neu ");
   EXPECT_EQ(tz::Peek(1, 4), "vier");
   EXPECT_FALSE(ds.Deleted());
-  // Every lock was released: another process takes all of them at once.
-  Child other([path] {
-    tz::Select(1);
-    tz::USE(path + " ALIAS OTHER", nullptr, 0);
-    return tz::FLock() ? 1 : 0;
-  });
-  EXPECT_EQ(other.Result(), 1);
+  EXPECT_TRUE(OtherTakesTheFileLock(path));
   EXPECT_TRUE(halts.empty());
 }
 
 TEST_F(FileDataSetTest, PeekLocksAndDelimitedTransfer) {
   const std::string path = MakeNames(3);
-  Dbf ds("T");
-  ds.SetDbfFileName(path);
-  ds.Open();
+  auto opened = OpenShared(path);
+  Dbf& ds = *opened;
   ds.SetRecNo(2);
   EXPECT_EQ(ds.Peek(1, 3), "r3  ");
   EXPECT_EQ(ds.GetRecNo(), 2);
@@ -348,12 +352,7 @@ TEST_F(FileDataSetTest, PeekLocksAndDelimitedTransfer) {
   ds.UnLock();
   EXPECT_TRUE(ds.ALock());
   ds.UnLock();
-  Child other([path] {
-    tz::Select(1);
-    tz::USE(path + " ALIAS OTHER", nullptr, 0);
-    return tz::FLock() ? 1 : 0;
-  });
-  EXPECT_EQ(other.Result(), 1);
+  EXPECT_TRUE(OtherTakesTheFileLock(path));
   EXPECT_TRUE(halts.empty());
 }
 
