@@ -21,6 +21,7 @@
 #include "dbase/engine_error.h"
 #include "dbase/table_open.h"
 #include "report/report_state.h"
+#include "ui/online_input.h"
 
 void InitAllModules() {
   InitSharedState();
@@ -37,6 +38,7 @@ void InitAllModules() {
   InitDrawingState();
   InitGraphicsWindow();
   InitHelpPictures();
+  InitOnlineModule();
   // A start after an earlier one (tests) ends the index module of that one first.
   tz::IndexDone();
   tz::InitEngineErrors();

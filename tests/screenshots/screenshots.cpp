@@ -40,9 +40,12 @@
 #include "ui/forms/about_box.h"
 #include "ui/forms/drive_form.h"
 #include "ui/forms/main_window.h"
+#include "ui/forms/online_form.h"
 #include "ui/forms/plot_program_form.h"
 #include "ui/forms/settings_form.h"
 #include "ui/forms/strength_forms.h"
+#include "ui/online_geometry.h"
+#include "ui/online_input.h"
 #include "ui/program_init.h"
 #include "ui/strength_input.h"
 
@@ -163,6 +166,19 @@ std::unique_ptr<QWidget> PlmPicture(const char* name, int count) {
   return window;
 }
 
+// The geometry input after one pass on the example pair, with two messages listed.
+std::unique_ptr<QWidget> OnlineWindow(bool small) {
+  static std::unique_ptr<QWidget> main = MainWindow();
+  SetOnlineRunner(nullptr);  // the pass runs without a window and ends at once
+  InputGeometryOnline();
+  AddCalcMessage("Achsabstand angepa\xE1t !");
+  AddCalcMessage("Fatal  : Achsabstand !");
+  ConfigSettings.SmallOnlineWindow = small ? 1 : 0;
+  auto form = std::make_unique<TForm_online>(nullptr, kGeometryOnlineHelp, 3);
+  ConfigSettings.SmallOnlineWindow = 0;
+  return form;
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"login", [] { return LoginDialog(""); }},
@@ -187,6 +203,8 @@ const std::vector<Shot>& Shots() {
       {"shaft_form", [] { return DataForm<TForm_vyr1fest2>(); }},
       {"plm_tragbild", [] { return PlmPicture("TRAGBILD", 6); }},
       {"plm_lagerung", [] { return PlmPicture("LAGERUNG", 5); }},
+      {"online", [] { return OnlineWindow(false); }},
+      {"online_small", [] { return OnlineWindow(true); }},
   };
   return shots;
 }

@@ -14,6 +14,7 @@
 #include "report/forms/qt_report_delivery.h"
 #include "report/report_delivery.h"
 #include "ui/forms/main_window.h"
+#include "ui/forms/online_form.h"
 
 int RunMainWindow(const std::vector<std::string>& params) {
   QMainWindow window;
@@ -44,6 +45,7 @@ int RunWindowProgram(int argc, char** argv, const std::vector<std::string>& para
   InstallExplanationForm();
   InstallChangeForms();
   InstallDocumentForms();
+  InstallOnlineForm();
   tz::InstallProgressWindows();
 
   const int status = RunMainWindow(params);
