@@ -40,8 +40,10 @@
 #include "ui/forms/about_box.h"
 #include "ui/forms/drive_form.h"
 #include "ui/forms/main_window.h"
+#include "ui/forms/measurement_form.h"
 #include "ui/forms/online_form.h"
 #include "ui/forms/plot_program_form.h"
+#include "ui/forms/profile_forms.h"
 #include "ui/forms/settings_form.h"
 #include "ui/forms/strength_forms.h"
 #include "ui/online_geometry.h"
@@ -201,6 +203,9 @@ const std::vector<Shot>& Shots() {
       {"drive_form", [] { return DataForm<TForm_fest3>(); }},
       {"strength_form", [] { return DataForm<TForm_vyr1fest1>(); }},
       {"shaft_form", [] { return DataForm<TForm_vyr1fest2>(); }},
+      {"profile_form", [] { return DataForm<TForm_vyr1prof>(); }},
+      {"complement_form", [] { return DataForm<TForm_komplement>(); }},
+      {"measurement_form", [] { return DataForm<TForm_messen>(); }},
       {"plm_tragbild", [] { return PlmPicture("TRAGBILD", 6); }},
       {"plm_lagerung", [] { return PlmPicture("LAGERUNG", 5); }},
       {"online", [] { return OnlineWindow(false); }},

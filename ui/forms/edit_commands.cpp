@@ -3,6 +3,8 @@
 #include "base/forms/placement.h"
 #include "ui/forms/drive_form.h"
 #include "ui/forms/main_window.h"
+#include "ui/forms/measurement_form.h"
+#include "ui/forms/profile_forms.h"
 #include "ui/forms/strength_forms.h"
 #include "ui/menu_flow.h"
 #include "ui/strength_input.h"
@@ -14,9 +16,17 @@ void RunDriveForm() {
   form.exec();
 }
 
+template <class Form>
+void RunForm() {
+  Form form(MainForm());
+  form.exec();
+}
+
 void ConnectForms() {
   MenuForms.Drive = RunDriveForm;
   MenuForms.Strength = StrengthInput;
+  MenuForms.ToolProfile = RunForm<TForm_vyr1prof>;
+  MenuForms.Measurement = RunForm<TForm_messen>;
 }
 
 }  // namespace
@@ -33,9 +43,21 @@ void EditStrengthCommand() {
   EditStrength();
 }
 
+void EditToolProfileCommand() {
+  ConnectForms();
+  EditToolProfile();
+}
+
+void EditMeasurementCommand() {
+  ConnectForms();
+  EditMeasurement();
+}
+
 void InstallEditCommands(Thh& hh) {
   InstallStrengthForms();
   ConnectForms();
   hh.SetCommand(hh.Item("mi_editantrieb"), [] { EditDriveCommand(); });
   hh.SetCommand(hh.Item("mi_editfestigkeit"), [] { EditStrengthCommand(); });
+  hh.SetCommand(hh.Item("mi_editVerzahnungswerkzeug"), [] { EditToolProfileCommand(); });
+  hh.SetCommand(hh.Item("mi_editmessen"), [] { EditMeasurementCommand(); });
 }

@@ -1,11 +1,13 @@
-// Commands of the Bearbeiten menu that open the operating-data and load-capacity inputs.
+// Commands of the Bearbeiten menu that open the input forms built so far.
 #pragma once
 
 class Thh;
 
-// Connects "&Antrieb" and "&Festigkeit" of hh's menu and enables them.
+// Connects the items of those forms in hh's menu and enables them.
 void InstallEditCommands(Thh& hh);
 
 // The commands themselves, as the menu runs them.
 void EditDriveCommand();
 void EditStrengthCommand();
+void EditToolProfileCommand();
+void EditMeasurementCommand();

@@ -240,11 +240,13 @@ TEST_F(MainWindowTourTest, DisabledCommandsAreSkippedAndTheirTextsShown) {
     ran.push_back("zahn1");
   });
   // An enabled command runs in the tour like any other; its questions are not this test's.
+  hh_->SetCommand(hh_->Item("mi_editVerzahnungswerkzeug"), [&] { ran.push_back("profil"); });
   hh_->SetCommand(hh_->Item("mi_editfestigkeit"), [&] { ran.push_back("festigkeit"); });
   ui_.Queue(Answer::No());
   hh_->Item("mi_helpDemo")->trigger();
 
-  EXPECT_EQ(ran, (std::vector<std::string>{"abmessungen", "zahn1", "festigkeit"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"abmessungen", "profil", "zahn1",
+                                           "festigkeit"}));
   std::vector<std::string> expected;
   for (const std::string& e : Accepted())
     if (e.rfind("command ", 0) != 0) expected.push_back(e);

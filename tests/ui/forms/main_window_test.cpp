@@ -324,9 +324,9 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
   }
 }
 
-// Which items work in this version: the file, settings, drive and load-capacity, report,
-// message, document, history, tour and about commands; every other stays greyed until its
-// routine exists.
+// Which items work in this version: the file, settings, tool profile, measurement,
+// drive and load-capacity, report, message, document, history, tour and about commands;
+// every other stays greyed until its routine exists.
 TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
   ASSERT_TRUE(Start().GoOn);
   std::vector<QString> enabled;
@@ -335,7 +335,8 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
       if (!a->isSeparator() && a->isEnabled() && a->isVisible()) enabled.push_back(a->objectName());
   EXPECT_EQ(enabled, (std::vector<QString>{
                          "mi_fileNew", "mi_fileOpen", "mi_FileSave", "mi_FileSaveAs",
-                         "mi_fileConfig", "mi_fileexit", "mi_editantrieb", "mi_editfestigkeit",
+                         "mi_fileConfig", "mi_fileexit", "mi_editVerzahnungswerkzeug",
+                         "mi_editmessen", "mi_editantrieb", "mi_editfestigkeit",
                          "mi_ViewGeometrie", "mi_viewFestigkeit", "mi_viewgeometriefestigkeit",
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
                          "mi_viewWerkstattblatt", "mi_viewErrorMessages", "mi_docdrawinginfo",
