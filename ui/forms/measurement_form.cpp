@@ -15,29 +15,11 @@
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
 #include "calc/test_dimensions.h"
+#include "ui/forms/form_controls.h"
 
 namespace {
 
 constexpr std::uint16_t kHelp = 9020;
-
-QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
-  auto* l = new QLabel(L1(caption), parent);
-  l->move(x, y + 4);
-  return l;
-}
-
-QLineEdit* Edit(QWidget* parent, int x, int y) {
-  auto* e = new QLineEdit(parent);
-  e->setGeometry(x, y, 90, 24);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, std::string_view caption, int x, int y, int w) {
-  auto* b = new QPushButton(L1(caption), parent);
-  b->setGeometry(x, y, w, 25);
-  b->setAutoDefault(false);
-  return b;
-}
 
 }  // namespace
 
@@ -52,20 +34,20 @@ TForm_messen::TForm_messen(QWidget* parent) : QDialog(parent ? parent : MainForm
   setObjectName("Form_messen");
   setWindowTitle("Messzaehnezahl, Kugel-und Rollendurchmesser");
   resize(470, 170);
-  Label(this, "Rad 1", 240, 8);
-  Label(this, "Rad 2", 340, 8);
-  Label(this, "Messzaehnezahl k", 10, 34);
-  Label(this, "Kugel-und Rollendurchmesser DM", 10, 64);
-  Edit_k1 = Edit(this, 240, 34);
-  Edit_k2 = Edit(this, 340, 34);
-  Edit_dm1 = Edit(this, 240, 64);
-  Edit_dm2 = Edit(this, 340, 64);
-  Button_mm = Button(this, "mm", 435, 64, 30);
-  Button_din = Button(this, "Vorschlag nach DIN 3960", 240, 96, 190);
-  Button_ok = Button(this, "OK", 10, 135, 80);
-  Button_cancel = Button(this, "Abbrechen", 100, 135, 80);
-  Button_help = Button(this, "&Hilfe", 280, 135, 80);
-  Button_hilfebild = Button(this, "Hilfe&bild", 370, 135, 90);
+  FormLabel(this, "Rad 1", 240, 8);
+  FormLabel(this, "Rad 2", 340, 8);
+  FormLabel(this, "Messzaehnezahl k", 10, 34);
+  FormLabel(this, "Kugel-und Rollendurchmesser DM", 10, 64);
+  Edit_k1 = FormEdit(this, 240, 34, 90);
+  Edit_k2 = FormEdit(this, 340, 34, 90);
+  Edit_dm1 = FormEdit(this, 240, 64, 90);
+  Edit_dm2 = FormEdit(this, 340, 64, 90);
+  Button_mm = FormButton(this, "mm", 435, 64, 30);
+  Button_din = FormButton(this, "Vorschlag nach DIN 3960", 240, 96, 190);
+  Button_ok = FormButton(this, "OK", 10, 135, 80);
+  Button_cancel = FormButton(this, "Abbrechen", 100, 135, 80);
+  Button_help = FormButton(this, "&Hilfe", 280, 135, 80);
+  Button_hilfebild = FormButton(this, "Hilfe&bild", 370, 135, 90);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 

@@ -16,6 +16,7 @@
 #include "base/strutil.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
+#include "ui/forms/form_controls.h"
 
 namespace {
 
@@ -31,28 +32,6 @@ const PresetEntry kPresets[] = {
     {"Protuberanz haP0/mn=1.4  raP0/mn=0.4  pr/mn= 0.02  al.pr=6° hfP0/mn=1"_l1, "1.4", "1.0",
      "0.4", "6", "0.02"},
 };
-
-QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
-  auto* l = new QLabel(L1(caption), parent);
-  l->move(x, y + 4);
-  return l;
-}
-
-QLineEdit* Edit(QWidget* parent, int x, int y) {
-  auto* e = new QLineEdit(parent);
-  e->setGeometry(x, y, 80, 24);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, std::string_view caption, int x, int y, int w) {
-  auto* b = new QPushButton(L1(caption), parent);
-  b->setGeometry(x, y, w, 25);
-  b->setAutoDefault(false);
-  return b;
-}
-
-void SetReal(QLineEdit* e, long double x) { e->setText(L1(FmtReal(x))); }
-long double ValueOf(const QLineEdit* e) { return StrToRealOrZero(L1Bytes(e->text())); }
 
 // The eight tool factors of gear i, in the order of TForm_vyr1prof::Edits.
 std::array<Real*, 8> Factors(int i) {
@@ -77,9 +56,9 @@ TForm_vyr1prof::TForm_vyr1prof(QWidget* parent) : QDialog(parent ? parent : Main
     combo->setGeometry(10, 25, 395, 24);
     for (const PresetEntry& p : kPresets) combo->addItem(L1(p.caption));
     combo->addItem("andere ...");
-    auto* online = Button(box, "Online", 10, 60, 90);
-    auto* db = Button(box, "Datenbank", 110, 60, 110);
-    auto* append = Button(box, "Append DBF", 230, 60, 110);
+    auto* online = FormButton(box, "Online", 10, 60, 90);
+    auto* db = FormButton(box, "Datenbank", 110, 60, 110);
+    auto* append = FormButton(box, "Append DBF", 230, 60, 110);
     // "Datenbank" and "Append DBF" only follow the fields' enabling: this version has no
     // table of tool profiles to choose from or append to.
     (i == 1 ? GroupBox1 : GroupBox2) = box;
@@ -105,23 +84,23 @@ TForm_vyr1prof::TForm_vyr1prof(QWidget* parent) : QDialog(parent ? parent : Main
   };
   int y = 120;
   for (const Row& r : rows) {
-    Label(this, r.caption, 10, y);
-    *r.edit1 = Edit(this, 330, y);
-    *r.edit2 = Edit(this, 545, y);
+    FormLabel(this, r.caption, 10, y);
+    *r.edit1 = FormEdit(this, 330, y, 80);
+    *r.edit2 = FormEdit(this, 545, y, 80);
     if (!r.unit.empty()) {
-      Label(this, r.unit, 415, y);
-      Label(this, r.unit, 630, y);
+      FormLabel(this, r.unit, 415, y);
+      FormLabel(this, r.unit, 630, y);
     }
     y += 30;
   }
 
-  Button_2gleich1 = Button(this, "Rad 2 = Rad 1", 330, y + 5, 120);
-  Button_1gleich2 = Button(this, "Rad 1 = Rad 2", 460, y + 5, 120);
-  Button_komplement = Button(this, "komplement", 590, y + 5, 120);
-  Button_ok = Button(this, "OK", 10, y + 45, 90);
-  Button_cancel = Button(this, "Abbrechen", 110, y + 45, 90);
-  Button_help = Button(this, "&Hilfetext", 650, y + 45, 95);
-  Button_hilfebild = Button(this, "Hilfe&bild", 755, y + 45, 95);
+  Button_2gleich1 = FormButton(this, "Rad 2 = Rad 1", 330, y + 5, 120);
+  Button_1gleich2 = FormButton(this, "Rad 1 = Rad 2", 460, y + 5, 120);
+  Button_komplement = FormButton(this, "komplement", 590, y + 5, 120);
+  Button_ok = FormButton(this, "OK", 10, y + 45, 90);
+  Button_cancel = FormButton(this, "Abbrechen", 110, y + 45, 90);
+  Button_help = FormButton(this, "&Hilfetext", 650, y + 45, 95);
+  Button_hilfebild = FormButton(this, "Hilfe&bild", 755, y + 45, 95);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
   Button_db1->setEnabled(false);
@@ -172,7 +151,7 @@ void TForm_vyr1prof::FillProfileForm() {
     Box(i)->setCurrentIndex(ClampInt(0, kOtherProfile, GearInput.ToolPreset[i] - 1));
     const std::array<Real*, 8> factors = Factors(i);
     const std::array<QLineEdit*, 8> edits = Edits(i);
-    for (std::size_t n = 0; n < edits.size(); ++n) SetReal(edits[n], *factors[n]);
+    for (std::size_t n = 0; n < edits.size(); ++n) ShowReal(edits[n], *factors[n]);
   }
   filling_ = false;
   UpdateProfileEnabling();
@@ -183,7 +162,7 @@ void TForm_vyr1prof::ReadProfileForm() {
     GearInput.ToolPreset[i] = static_cast<std::uint16_t>(Box(i)->currentIndex() + 1);
     const std::array<Real*, 8> factors = Factors(i);
     const std::array<QLineEdit*, 8> edits = Edits(i);
-    for (std::size_t n = 0; n < edits.size(); ++n) *factors[n] = ValueOf(edits[n]);
+    for (std::size_t n = 0; n < edits.size(); ++n) *factors[n] = TypedReal(edits[n]);
   }
 }
 
@@ -210,7 +189,7 @@ void TForm_vyr1prof::ComboBoxChange(int i) {
     e[4]->setText(p.pr);
     e[5]->setText(p.alpr);
     e[6]->setText("1");
-    SetReal(e[7], GearPairInput.alpha_n);
+    ShowReal(e[7], GearPairInput.alpha_n);
   }
   UpdateProfileEnabling();
 }
@@ -243,19 +222,19 @@ TForm_komplement::TForm_komplement(QWidget* parent) : QDialog(parent ? parent : 
   setObjectName("Form_komplement");
   setWindowTitle(L1(DosToAnsi(ProgramIdentity.ProgramName.str())));
   resize(430, 200);
-  Label(this, "Kopfhöhenfakt. Werkzeug haP01/mn"_l1, 10, 10);
-  Label(this, "Fußhöhenfaktor Werkzeug hfP01/mn"_l1, 10, 40);
-  Label(this, "Kopfspielfaktor c/mn"_l1, 10, 70);
-  Edit_ha1 = Edit(this, 260, 10);
-  Edit_hf1 = Edit(this, 260, 40);
-  Edit_c = Edit(this, 260, 70);
-  Label_ha2 = Label(this, "", 10, 100);
+  FormLabel(this, "Kopfhöhenfakt. Werkzeug haP01/mn"_l1, 10, 10);
+  FormLabel(this, "Fußhöhenfaktor Werkzeug hfP01/mn"_l1, 10, 40);
+  FormLabel(this, "Kopfspielfaktor c/mn"_l1, 10, 70);
+  Edit_ha1 = FormEdit(this, 260, 10, 80);
+  Edit_hf1 = FormEdit(this, 260, 40, 80);
+  Edit_c = FormEdit(this, 260, 70, 80);
+  Label_ha2 = FormLabel(this, "", 10, 100);
   Label_ha2->setMinimumWidth(250);
-  Label_hf2 = Label(this, "", 10, 125);
+  Label_hf2 = FormLabel(this, "", 10, 125);
   Label_hf2->setMinimumWidth(250);
-  Button_ok = Button(this, "OK", 10, 165, 90);
-  Button_cancel = Button(this, "Abbrechen", 110, 165, 90);
-  Button_help = Button(this, "&Hilfetext", 330, 165, 90);
+  Button_ok = FormButton(this, "OK", 10, 165, 90);
+  Button_cancel = FormButton(this, "Abbrechen", 110, 165, 90);
+  Button_help = FormButton(this, "&Hilfetext", 330, 165, 90);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 
@@ -268,24 +247,24 @@ TForm_komplement::TForm_komplement(QWidget* parent) : QDialog(parent ? parent : 
     RunFlags.AbortFlag = 0;
   });
 
-  SetReal(Edit_ha1, GearInput.haP0_mn[1]);
-  SetReal(Edit_hf1, GearInput.hfP0_mn[1]);
-  SetReal(Edit_c, GearInput.haP0_mn[1] - GearInput.hfP0_mn[2]);
+  ShowReal(Edit_ha1, GearInput.haP0_mn[1]);
+  ShowReal(Edit_hf1, GearInput.hfP0_mn[1]);
+  ShowReal(Edit_c, GearInput.haP0_mn[1] - GearInput.hfP0_mn[2]);
   UpdateComplementLabels();
 }
 
 void TForm_komplement::UpdateComplementLabels() {
-  const long double ha1 = ValueOf(Edit_ha1);
-  const long double hf1 = ValueOf(Edit_hf1);
-  const long double c = ValueOf(Edit_c);
+  const long double ha1 = TypedReal(Edit_ha1);
+  const long double hf1 = TypedReal(Edit_hf1);
+  const long double c = TypedReal(Edit_c);
   Label_ha2->setText(L1("haP02/mn = " + FmtReal(hf1 + c)));
   Label_hf2->setText(L1("hfP02/mn = " + FmtReal(ha1 - c)));
 }
 
 void TForm_komplement::Button_okClick() {
-  const long double ha1 = ValueOf(Edit_ha1);
-  const long double hf1 = ValueOf(Edit_hf1);
-  const long double c = ValueOf(Edit_c);
+  const long double ha1 = TypedReal(Edit_ha1);
+  const long double hf1 = TypedReal(Edit_hf1);
+  const long double c = TypedReal(Edit_c);
   GearInput.ToolPreset[1] = 4;
   GearInput.ToolPreset[2] = 4;
   GearInput.haP0_mn[1] = ha1;

@@ -26,7 +26,7 @@ class MeasurementFormTest : public ::testing::Test {
   void SetUp() override {
     TestApp();
     InitNumberFormatSettings();
-    InitGearPairDefaults();
+    InitGearPairModule();
     CalculateAll();
     ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
   }

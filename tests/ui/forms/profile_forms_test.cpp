@@ -28,7 +28,7 @@ class ProfileFormTest : public ::testing::Test {
   void SetUp() override {
     TestApp();
     InitNumberFormatSettings();
-    InitGearPairDefaults();
+    InitGearPairModule();
     GearPairInput.alpha_n = 20;
     GearInput.ToolPreset.Fill(4);
     GearInput.x[1] = 0.3L;
