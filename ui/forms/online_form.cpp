@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kRow = 27;
-constexpr int kButtonWidth = 100;
+constexpr int kButtonWidth = 120;  // "&Fehlermeldungen" in full
 constexpr int kButtonHeight = 25;
 
 QString Dos(std::string_view s) { return L1(DosToAnsi(s)); }
@@ -113,10 +113,10 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
     GroupBox_fehler->hide();
   }
 
-  // The buttons below the groups: one row, or two columns under the small window.
+  // The buttons below the groups: two rows of three, or two columns under the small window.
   QPushButton* buttons[] = {Button_ok,      Button_help,   Button_hilfebild,
                             Button_showplt, Button_fehler, Button_close};
-  const int columns = ConfigSettings.SmallOnlineWindow ? 2 : 6;
+  const int columns = ConfigSettings.SmallOnlineWindow ? 2 : 3;
   for (int k = 0; k < 6; ++k) {
     buttons[k]->setGeometry(10 + (k % columns) * (kButtonWidth + 6),
                             bottom + 10 + (k / columns) * (kButtonHeight + 6), kButtonWidth,
