@@ -80,6 +80,7 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
     e->setObjectName(Name("ed_", i));
     e->setGeometry(90, kRow * i + 5, 65, 26);
     e->installEventFilter(this);
+    edits_[i] = e;
   }
   for (int i = 1; i <= field_count_; ++i)
     Label(GroupBox_eingabe, Name("lb_", i), Dos(s.FieldLabel[i].str()), 8, kRow * i + 2, 70,
@@ -142,7 +143,7 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
 }
 
 QLineEdit* TForm_online::FieldEdit(int i) const {
-  return findChild<QLineEdit*>(Name("ed_", i), Qt::FindDirectChildrenOnly);
+  return i >= 1 && i <= field_count_ ? edits_[i] : nullptr;
 }
 
 int TForm_online::FieldOf(QObject* edit) const {

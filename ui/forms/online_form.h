@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <cstdint>
+
+#include "ui/online_input.h"
 
 class QGroupBox;
 class QLabel;
@@ -45,6 +48,7 @@ class TForm_online : public QDialog {
   void ArrowKey(int key);
   void Help(int mode);
 
+  std::array<QLineEdit*, kOnlineMaxFields + 1> edits_{};  // [1..FieldCount] "ed_" + i
   std::uint16_t help_base_;
   int current_field_;
   int field_count_;
