@@ -10,7 +10,9 @@
 #include "base/shared_state.h"
 #include "cad/cad_output.h"
 #include "cad/cad_settings.h"
+#include "cad/diagram.h"
 #include "cad/drawing_state.h"
+#include "cad/hatching.h"
 #include "cad/talvgraf.h"
 #include "calc/gear_data.h"
 #include "dbase-index/expr_module.h"
@@ -36,6 +38,8 @@ void InitAllModules() {
   InitCadSettings();
   InitCadOutput();
   InitDrawingState();
+  ResetDiagramWindow();
+  InitHatching();
   InitGraphicsWindow();
   InitHelpPictures();
   InitOnlineModule();

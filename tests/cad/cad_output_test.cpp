@@ -24,18 +24,6 @@ namespace {
 using Calls = std::vector<std::string>;
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
-// The numbers of a recorded call after its first word.
-std::vector<double> Numbers(const std::string& call) {
-  std::vector<double> v;
-  std::size_t pos = call.find(' ');
-  while (pos != std::string::npos) {
-    const std::size_t next = call.find(' ', pos + 1);
-    v.push_back(std::stod(call.substr(pos + 1, next - pos - 1)));
-    pos = next;
-  }
-  return v;
-}
-
 // The library's calls as a target receives them (screen code, no window).
 class CadCallsTest : public CadFileTest {
  protected:
@@ -142,7 +130,7 @@ TEST_F(CadCallsTest, PolylinesBecomeLinesAndArcsElsewhere) {
     double cx, start, end;
   } arcs[] = {{16, 180, 0}, {26, 0, 180}};
   for (int i = 0; i < 2; ++i) {
-    const std::vector<double> v = Numbers(flat.calls[i + 1]);
+    const std::vector<double> v = RecordingCadTarget::Numbers(flat.calls[i + 1]);
     ASSERT_EQ(v.size(), 5u) << flat.calls[i + 1];
     EXPECT_NEAR(v[0], arcs[i].cx, 1e-9);
     EXPECT_NEAR(v[1], 0, 1e-9);

@@ -29,6 +29,18 @@ class RecordingCadTarget : public CadTarget {
     return r;
   }
 
+  // The numbers of a recorded call after its first word ("line 1 2 3 4" gives 1, 2, 3, 4).
+  static std::vector<double> Numbers(const std::string& call) {
+    std::vector<double> v;
+    std::size_t pos = call.find(' ');
+    while (pos != std::string::npos) {
+      const std::size_t next = call.find(' ', pos + 1);
+      v.push_back(std::stod(call.substr(pos + 1, next - pos - 1)));
+      pos = next;
+    }
+    return v;
+  }
+
   // Shortest text of a value as a double ("1.5", "-10", "0.1").
   static std::string N(long double v) {
     char buf[32];

@@ -10,16 +10,6 @@
 
 namespace {
 
-// The shipped bytes of a source: comment lines dropped, the rest in code page 437.
-std::string ShippedBytes(const std::string& stem) {
-  const std::string text =
-      TempDir::Read(std::string(VYR1_SOURCE_DIR) + "/data/" + stem + "_vyr.txt");
-  std::string out;
-  for (const std::string& line : SplitLines(text))
-    if (line.empty() || line[0] != '#') out += Utf8ToBytes(line, CodePage::Cp437) + "\n";
-  return out;
-}
-
 bool HasFatalMessage() {
   for (int i = 1; i <= CalcMessageList.Count; ++i)
     if (CalcMessageList.Entries[i].rfind("Fatal", 0) == 0) return true;

@@ -57,6 +57,17 @@ inline std::string JoinLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The shipped bytes of a project source (data/<stem>_vyr.txt): comment lines dropped, the
+// rest in code page 437.
+inline std::string ShippedBytes(const std::string& stem) {
+  const std::string text =
+      TempDir::Read(std::string(VYR1_SOURCE_DIR) + "/data/" + stem + "_vyr.txt");
+  std::string out;
+  for (const std::string& line : SplitLines(text))
+    if (line.empty() || line[0] != '#') out += Utf8ToBytes(line, CodePage::Cp437) + "\n";
+  return out;
+}
+
 class ProjectFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
