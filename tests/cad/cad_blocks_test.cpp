@@ -19,14 +19,7 @@ Nums Numbers(const Calls& calls) {
   Nums all;
   for (std::string c : calls) {
     if (auto at = c.find(" @ "); at != std::string::npos) c = "text" + c.substr(at + 2);
-    std::vector<double> v;
-    std::size_t pos = c.find(' ');
-    while (pos != std::string::npos) {
-      const std::size_t next = c.find(' ', pos + 1);
-      v.push_back(std::stod(c.substr(pos + 1, next - pos - 1)));
-      pos = next;
-    }
-    all.push_back(v);
+    all.push_back(RecordingCadTarget::Numbers(c));
   }
   return all;
 }

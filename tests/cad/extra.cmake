@@ -79,3 +79,7 @@ add_test(NAME logo_block_fuzz
                  ${CMAKE_BINARY_DIR}/fuzz-work 15 fuzz_logo_block
                  ${PROJECT_SOURCE_DIR}/fuzz/logo_block_seeds.py)
 set_tests_properties(logo_block_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+
+# Display lists of the diagrams for scripts/diagram-screenshots (not a test).
+add_executable(diagram_shots EXCLUDE_FROM_ALL ${here}/tools/diagram_shots.cpp)
+target_link_libraries(diagram_shots PRIVATE cad)

@@ -44,19 +44,8 @@ class LifeDiagramTest : public ProjectFileTest {
     ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
   }
 
-  struct Text {
-    std::string text;
-    double x, y;
-  };
-  std::vector<Text> Texts() const {
-    std::vector<Text> out;
-    for (const std::string& c : rec.Of("text")) {
-      const std::size_t at = c.rfind(" @ ");
-      const auto p = RecordingCadTarget::Numbers(c.substr(at + 2));
-      out.push_back({c.substr(5, at - 5), p[0], p[1]});
-    }
-    return out;
-  }
+  using Text = RecordingCadTarget::PlacedText;
+  std::vector<Text> Texts() const { return rec.Texts(); }
   // Texts drawn at sheet x (the y scale numbers and the y label).
   std::vector<std::string> TextsAt(double x) const {
     std::vector<std::string> out;

@@ -27,20 +27,8 @@ class RecordedDrawingTest : public CadFileTest {
     return out;
   }
 
-  struct Placed {
-    std::string text;
-    double x, y;
-  };
-  // Every text with its point.
-  std::vector<Placed> Texts() const {
-    std::vector<Placed> out;
-    for (const std::string& c : rec.Of("text")) {
-      const std::size_t at = c.rfind(" @ ");
-      const std::vector<double> p = RecordingCadTarget::Numbers(c.substr(at + 2));
-      out.push_back({c.substr(5, at - 5), p[0], p[1]});
-    }
-    return out;
-  }
+  using Placed = RecordingCadTarget::PlacedText;
+  std::vector<Placed> Texts() const { return rec.Texts(); }
 
   RecordingCadTarget rec;
 };

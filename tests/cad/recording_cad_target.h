@@ -41,6 +41,21 @@ class RecordingCadTarget : public CadTarget {
     return v;
   }
 
+  struct PlacedText {
+    std::string text;
+    double x, y;
+  };
+  // Every text with its point.
+  std::vector<PlacedText> Texts() const {
+    std::vector<PlacedText> out;
+    for (const std::string& c : Of("text")) {
+      const std::size_t at = c.rfind(" @ ");
+      const std::vector<double> p = Numbers(c.substr(at + 2));
+      out.push_back({c.substr(5, at - 5), p[0], p[1]});
+    }
+    return out;
+  }
+
   // Shortest text of a value as a double ("1.5", "-10", "0.1").
   static std::string N(long double v) {
     char buf[32];

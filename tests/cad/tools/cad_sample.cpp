@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "base/numfmt.h"
@@ -23,6 +24,7 @@
 #include "cad/cad_settings.h"
 #include "cad/graph_device.h"
 #include "cad/talvgraf.h"
+#include "tests/cad/tools/screen_session.h"
 
 namespace {
 
@@ -158,16 +160,8 @@ int main(int argc, char** argv) {
   if (target == "igs") code = kCadIges;
   if (target == "screen") code = kCadScreen;
 
-  TGraphDevice device;
-  TGraphWindow window;
-  if (code == kCadScreen) {
-    BlockConfig.ResolutionHorizontal = 640;
-    BlockConfig.ResolutionVertical = 480;
-    device.Init();
-    GraphDevice = &device;
-    window.FormCreate();
-    FormVariables.MainForm = &window;
-  }
+  std::optional<ScreenSession> screen;
+  if (code == kCadScreen) screen.emplace();
 
   BatchCadExport = 1;
   CurrentProject.ProjectName = stem;
@@ -175,13 +169,6 @@ int main(int argc, char** argv) {
   DrawSample(static_cast<std::uint16_t>(std::stoi(o["kind"])), o["teeth"] == "1");
   if (CloseCadOutput() != CadOutcome::Done) return 1;
 
-  if (code == kCadScreen) {
-    std::ofstream out(stem + ".lst", std::ios::binary);
-    for (const std::string& r : *DisplayList) out << r << '\n';
-    FormVariables.MainForm = nullptr;
-    GraphDevice = nullptr;
-    device.Done();
-    if (!out) return 1;
-  }
+  if (code == kCadScreen && !ScreenSession::SaveDisplayList(stem + ".lst")) return 1;
   return 0;
 }

@@ -1,0 +1,41 @@
+// The screen target for tools that draw without a window on the screen: the drawing device
+// and a graphics window object of 640 x 480 virtual pixels, and the display list saved as a
+// text file for dlist_png.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "base/shared_state.h"
+#include "cad/graph_device.h"
+#include "cad/talvgraf.h"
+
+class ScreenSession {
+ public:
+  ScreenSession() {
+    BlockConfig.ResolutionHorizontal = 640;
+    BlockConfig.ResolutionVertical = 480;
+    device_.Init();
+    GraphDevice = &device_;
+    window_.FormCreate();
+    FormVariables.MainForm = &window_;
+  }
+  ~ScreenSession() {
+    FormVariables.MainForm = nullptr;
+    GraphDevice = nullptr;
+    device_.Done();
+  }
+  ScreenSession(const ScreenSession&) = delete;
+  ScreenSession& operator=(const ScreenSession&) = delete;
+
+  // One record a line; false when the file could not be written.
+  static bool SaveDisplayList(const std::string& file) {
+    std::ofstream out(file, std::ios::binary);
+    for (const std::string& r : *DisplayList) out << r << '\n';
+    return static_cast<bool>(out);
+  }
+
+ private:
+  TGraphDevice device_;
+  TGraphWindow window_;
+};
