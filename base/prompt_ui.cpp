@@ -29,6 +29,10 @@ YesNoCancel NonInteractivePromptUi::AskYesNoCancel(std::string_view caption,
   ToStderr(caption, question);
   return YesNoCancel::Cancel;
 }
+bool NonInteractivePromptUi::AskOkCancel(std::string_view caption, std::string_view question) {
+  ToStderr(caption, question);
+  return false;
+}
 void NonInteractivePromptUi::Message(std::string_view caption, std::string_view text) {
   ToStderr(caption, text);
 }

@@ -47,6 +47,12 @@ class PromptUi {
     Message(caption, text);
     return false;
   }
+  // Question with OK and Cancel; true = OK. Esc and the close button mean Cancel. The
+  // default shows the question and answers Cancel, as a run without a user must.
+  virtual bool AskOkCancel(std::string_view caption, std::string_view question) {
+    Message(caption, question);
+    return false;
+  }
 
   // File dialogs; filter as "*.vyr|*.vyr". nullopt: cancelled.
   virtual std::optional<std::string> SaveFileName(std::string_view directory,
@@ -71,6 +77,7 @@ class NonInteractivePromptUi : public PromptUi {
                             int preselected) override;
   std::optional<bool> AskJaNein(std::string_view prompt, bool ja_preselected) override;
   YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question) override;
+  bool AskOkCancel(std::string_view caption, std::string_view question) override;
   void Message(std::string_view caption, std::string_view text) override;
   std::optional<std::string> InputText(std::string_view prompt, int max_length,
                                        std::string_view initial) override;

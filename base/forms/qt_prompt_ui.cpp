@@ -111,6 +111,15 @@ bool QtPromptUi::AskRetryCancel(std::string_view caption, std::string_view text)
   return box.exec() == QMessageBox::Retry;
 }
 
+bool QtPromptUi::AskOkCancel(std::string_view caption, std::string_view question) {
+  ArrowWhileShown arrow;
+  QMessageBox box(QMessageBox::Question, L1(caption), L1(question),
+                  QMessageBox::Ok | QMessageBox::Cancel, Parent());
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Ok);
+  return box.exec() == QMessageBox::Ok;
+}
+
 std::optional<std::string> QtPromptUi::InputText(std::string_view prompt, int max_length,
                                                  std::string_view initial) {
   ArrowWhileShown arrow;

@@ -20,6 +20,7 @@ class QtPromptUi : public PromptUi {
   YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question) override;
   void Message(std::string_view caption, std::string_view text) override;
   bool AskRetryCancel(std::string_view caption, std::string_view text) override;
+  bool AskOkCancel(std::string_view caption, std::string_view question) override;
   std::optional<std::string> InputText(std::string_view prompt, int max_length,
                                        std::string_view initial) override;
   void Beep() override;

@@ -467,6 +467,7 @@ void TDataSet::Post() {
   InternalPost();
   SetState(DataSetState::Browse);
   Resync(false, false);
+  DataEventSend(DataEvent::DataSetChange, kRecordsChanged);
   Fire(AfterPost);
 }
 
@@ -480,6 +481,7 @@ void TDataSet::Cancel() {
   InternalCancel();
   SetState(DataSetState::Browse);
   Resync(false, false);
+  if (scroll) DataEventSend(DataEvent::DataSetChange, kRecordsChanged);
   DoAfterCancel();
   if (scroll) DoAfterScroll();
 }
@@ -498,6 +500,7 @@ void TDataSet::Delete() {
   InternalDelete();
   SetState(DataSetState::Browse);
   Resync(false, false);
+  DataEventSend(DataEvent::DataSetChange, kRecordsChanged);
   Fire(AfterDelete);
   DoAfterScroll();
 }

@@ -39,6 +39,11 @@ enum class DataEvent {
   CheckBrowseMode,  // editors finish before the dataset leaves edit
 };
 
+// Info of the DataSetChange sent after a post, a delete, a restore, a cancelled insert and
+// a command's resynchronisation: the set or the order of the visible records may have
+// changed, so views that list every record build their list again.
+inline constexpr std::intptr_t kRecordsChanged = 1;
+
 using Bookmark = std::vector<std::uint8_t>;  // empty = nil
 using RecordBuffer = std::uint8_t*;
 

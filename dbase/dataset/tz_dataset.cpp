@@ -138,6 +138,7 @@ void TTzDataSet::SetDeleted(bool deleted) {
   s_RestoreWithLock();
   SetState(DataSetState::Browse);
   Resync(false, false);
+  DataEventSend(DataEvent::DataSetChange, kRecordsChanged);
   DoAfterRestore();
 }
 
@@ -191,6 +192,7 @@ void TTzDataSet::ResyncAfterCommand() {
     at_begin_ = at_end_ = false;
     Resync(true, false);
   }
+  DataEventSend(DataEvent::DataSetChange, kRecordsChanged);
   DoAfterScroll();
 }
 

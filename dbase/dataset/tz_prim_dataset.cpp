@@ -204,6 +204,40 @@ int TTzPrimDataset::CompareBookmarks(const Bookmark& a, const Bookmark& b) {
   return order == 2 ? 0 : order;
 }
 
+std::vector<Bookmark> TTzPrimDataset::ScanBookmarks() {
+  std::vector<Bookmark> out;
+  if (!cursor_open_) return out;
+  CursorPosChanged();
+  if (TziSetToBegin() != kTziOk) return out;
+  std::int32_t recno = 0;
+  Bookmark b(bookmark_size_);
+  while (TziGetNextRecord(nullptr, recno) == kTziOk) {
+    if (TziSetToBookmark(b.data()) != kTziOk) break;
+    out.push_back(b);
+  }
+  return out;
+}
+
+bool TTzPrimDataset::ReadRecordAt(const Bookmark& b, RecordBuffer image) {
+  if (!cursor_open_ || b.size() != bookmark_size_) return false;
+  CursorPosChanged();
+  std::int32_t recno = 0;
+  if (TziGotoBookmark(b.data()) != kTziOk || TziGetRecord(image, recno) != kTziOk) return false;
+  SetRecordNumber(image, recno);
+  return true;
+}
+
+void TTzPrimDataset::ReadFieldsFrom(RecordBuffer image, const std::function<void()>& read) {
+  const DataSetState old = SetTempState(DataSetState::CalcFields, image);
+  try {
+    read();
+  } catch (...) {
+    RestoreState(old);
+    throw;
+  }
+  RestoreState(old);
+}
+
 bool TTzPrimDataset::GetCurrentRecord(RecordBuffer b) {
   if (IsEmpty() || GetBookmarkFlag(ActiveBuffer()) != BookmarkFlag::Current) return false;
   UpdateCursorPos();

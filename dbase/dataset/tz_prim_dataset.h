@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "dbase/dataset/data_set.h"
 
@@ -45,6 +47,15 @@ class TTzPrimDataset : public TDataSet {
   bool IsSequenced() override { return true; }
   // Reads the cursor's record into the buffer when the active record is the current one.
   bool GetCurrentRecord(RecordBuffer b);
+
+  // For views that list every record (a table model): the bookmarks of the records in the
+  // dataset's order, and one record read by its bookmark into image (RecordBufferSize
+  // bytes). Only the engine's cursor moves; the dataset goes back to its active record
+  // before its next command, so a pending edit stays as it is.
+  std::vector<Bookmark> ScanBookmarks();
+  bool ReadRecordAt(const Bookmark& b, RecordBuffer image);
+  // Runs read while the fields read their values from image instead of the active record.
+  void ReadFieldsFrom(RecordBuffer image, const std::function<void()>& read);
 
   bool GetFieldData(const TField& f, void* buffer) override;
   void SetFieldData(TField& f, const void* buffer) override;

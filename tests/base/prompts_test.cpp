@@ -692,3 +692,8 @@ TEST_F(PromptsTest, CursorAndHelpNumber) {
 }
 
 }  // namespace
+
+TEST(NonInteractivePromptUiTest, OkCancelQuestionIsAnsweredWithCancel) {
+  NonInteractivePromptUi ui;
+  EXPECT_FALSE(ui.AskOkCancel("", "Datensatz l\xF6schen ?"));
+}

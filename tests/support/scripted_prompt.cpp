@@ -69,6 +69,12 @@ bool ScriptedPromptUi::AskRetryCancel(std::string_view caption, std::string_view
   return a && a->ja.value_or(false);
 }
 
+bool ScriptedPromptUi::AskOkCancel(std::string_view caption, std::string_view question) {
+  auto a = Next(Answer::Kind::OkCancel, {"okcancel", std::string(caption), std::string(question),
+                                         HelpState.CurrentHelpNumber});
+  return a && a->ja.value_or(false);
+}
+
 void ScriptedPromptUi::Beep() { events.push_back({"beep", "", "", HelpState.CurrentHelpNumber}); }
 
 std::optional<std::string> ScriptedPromptUi::SaveFileName(std::string_view directory,

@@ -17,7 +17,7 @@
 #include "base/prompt_ui.h"
 
 struct Answer {
-  enum class Kind { Choose, JaNein, YesNoCancel, Input, File, Retry, Colour, Font };
+  enum class Kind { Choose, JaNein, YesNoCancel, Input, File, Retry, Colour, Font, OkCancel };
   Kind kind;
   std::optional<int> choice;
   std::optional<bool> ja;
@@ -38,6 +38,8 @@ struct Answer {
     return {Kind::File, {}, {}, {}, std::move(t)};
   }
   static Answer Retry(bool retry) { return {Kind::Retry, {}, retry, {}, {}}; }
+  // OK (true) or Cancel (false) of an OK/Cancel question.
+  static Answer OkCancel(bool ok) { return {Kind::OkCancel, {}, ok, {}, {}}; }
   // 0x00BBGGRR; nullopt cancels.
   static Answer Colour(std::optional<std::uint32_t> c) {
     return {Kind::Colour, {}, {}, {}, {}, c, std::nullopt};
@@ -48,7 +50,7 @@ struct Answer {
 };
 
 struct PromptEvent {
-  std::string kind;     // "choose", "janein", "yesno", "message", "retry", "input", "save", "open",
+  std::string kind;     // "choose", "janein", "yesno", "okcancel", "message", "retry", "input", "save", "open",
                         // "dir", "colour", "font", "beep", "title"
   std::string caption;  // Latin-1 as shown
   std::string text;     // prompt, question or message text; options joined by '\n' for "choose"
@@ -79,6 +81,7 @@ class ScriptedPromptUi : public PromptUi {
                                        std::string_view initial) override;
   void Beep() override;
   bool AskRetryCancel(std::string_view caption, std::string_view text) override;
+  bool AskOkCancel(std::string_view caption, std::string_view question) override;
   std::optional<std::string> SaveFileName(std::string_view directory,
                                           std::string_view filter) override;
   std::optional<std::string> OpenFileName(std::string_view directory,

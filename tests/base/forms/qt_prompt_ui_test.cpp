@@ -92,6 +92,31 @@ TEST_F(QtPromptUiTest, YesNoBoxEscMeansCancel) {
   EXPECT_TRUE(AskYesNo("?"));
 }
 
+TEST_F(QtPromptUiTest, OkCancelQuestionTakesEscAndTheCloseButtonAsCancel) {
+  struct Case {
+    const char* what;
+    std::function<void(QMessageBox*)> act;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"Esc", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, false},
+      {"close button", [](QMessageBox* b) { b->close(); }, false},
+      {"Cancel", [](QMessageBox* b) { b->button(QMessageBox::Cancel)->click(); }, false},
+      {"OK", [](QMessageBox* b) { b->button(QMessageBox::Ok)->click(); }, true},
+      {"Return", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); }, true},
+  };
+  for (const Case& c : cases) {
+    WhenModal([&c](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr) << c.what;
+      EXPECT_EQ(box->text(), QString::fromUtf8("Datensatz löschen ?"));
+      EXPECT_EQ(box->buttons().size(), 2);
+      c.act(box);
+    });
+    EXPECT_EQ(ui_.AskOkCancel("", "Datensatz l\xF6schen ?"), c.ok) << c.what;
+  }
+}
+
 TEST_F(QtPromptUiTest, NumberInputShowsTheRangeMessageAndAsksAgain) {
   long double value = 2;
   WhenModal([](QWidget* w) {

@@ -8,16 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "tests/base/forms/forms_test_support.h"
+
 namespace tz {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// One application for every form test of the program.
+QApplication& App() { return TestApp(); }
 
 class TzMsgTest : public ::testing::Test {
  protected:
