@@ -340,7 +340,11 @@ TEST_F(PrimDataSetTest, LocateAndLookup) {
 
 TEST_F(PrimDataSetTest, BufferWindowAndDataEvents) {
   std::vector<DataEvent> events;
-  const int listener = ds.AddDataListener([&](DataEvent e, std::intptr_t) { events.push_back(e); });
+  std::vector<std::intptr_t> infos;
+  const int listener = ds.AddDataListener([&](DataEvent e, std::intptr_t info) {
+    events.push_back(e);
+    infos.push_back(info);
+  });
   ds.Open();
   ds.SetBufferCount(3);
   EXPECT_EQ(ds.BufferedRecords(), 3);
@@ -356,13 +360,19 @@ TEST_F(PrimDataSetTest, BufferWindowAndDataEvents) {
   ds.MoveBy(-3);
   EXPECT_EQ(Val(), 20);
   events.clear();
+  infos.clear();
   ds.Edit();
   ds.FieldByName("VAL").SetAsInteger(21);
   ds.Post();
+  // The post's window rebuild, then the notice that the records may have changed.
   EXPECT_EQ(events, (std::vector<DataEvent>{DataEvent::CheckBrowseMode, DataEvent::UpdateState,
                                             DataEvent::RecordChange, DataEvent::FieldChange,
                                             DataEvent::UpdateRecord, DataEvent::CheckBrowseMode,
-                                            DataEvent::UpdateState, DataEvent::DataSetChange}));
+                                            DataEvent::UpdateState, DataEvent::DataSetChange,
+                                            DataEvent::DataSetChange}));
+  ASSERT_EQ(infos.size(), events.size());
+  EXPECT_EQ(infos[infos.size() - 2], 0);
+  EXPECT_EQ(infos.back(), tzds::kRecordsChanged);
   EXPECT_EQ(ds.rows[1], 21);
   ds.RemoveDataListener(listener);
   events.clear();

@@ -17,13 +17,22 @@ using tzds::TTzBooleanBox;
 using tzds::TTzColumn;
 using tzds::TTzGrid;
 
-class GridTest : public FormsTest {
- protected:
-  void Show(TTzGrid& g) {
+// A grid shown over a dataset on the table at path.
+struct ShownGrid {
+  explicit ShownGrid(const std::string& path) : ds("T") {
+    ds.SetDbfFileName(path);
+    ds.Open();
+    g.SetDataSet(&ds);
     g.resize(500, 300);
     g.show();
     QApplication::processEvents();
   }
+  TestDataSet ds;
+  TTzGrid g;
+};
+
+class GridTest : public FormsTest {
+ protected:
   static void Key(TTzGrid& g, Qt::Key k, const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
     QApplication::sendEvent(&g, &press);
@@ -40,12 +49,9 @@ class GridTest : public FormsTest {
 TEST_F(GridTest, DownOnTheLastRowAppendsOnlyWithAutoAppend) {
   const std::string path = MakeLogical(3);
   {
-    TestDataSet ds("T");
-    ds.SetDbfFileName(path);
-    ds.Open();
-    TTzGrid g;
-    g.SetDataSet(&ds);
-    Show(g);
+    ShownGrid shown(path);
+    TestDataSet& ds = shown.ds;
+    TTzGrid& g = shown.g;
     g.AutoAppend = false;
     g.setCurrentIndex(g.Model()->index(2, 1));
     EXPECT_EQ(ds.GetRecNo(), 3);
@@ -80,12 +86,9 @@ TEST_F(GridTest, DownOnTheLastRowAppendsOnlyWithAutoAppend) {
 TEST_F(GridTest, BlankAndReturnToggleALogicalCellOtherKeysChangeNothing) {
   const std::string path = MakeLogical(2);
   {
-    TestDataSet ds("T");
-    ds.SetDbfFileName(path);
-    ds.Open();
-    TTzGrid g;
-    g.SetDataSet(&ds);
-    Show(g);
+    ShownGrid shown(path);
+    TestDataSet& ds = shown.ds;
+    TTzGrid& g = shown.g;
     g.setCurrentIndex(g.Model()->index(0, 1));
     Key(g, Qt::Key_Space, " ");
     EXPECT_EQ(ds.State(), DataSetState::Edit);
@@ -151,12 +154,8 @@ class GridPicture : public GridTest {
 };
 
 TEST_F(GridPicture, RowsAndBoxesAreDrawnInTheirColours) {
-  TestDataSet ds("T");
-  ds.SetDbfFileName(MakeLogical(4, " * "));  // T, F deleted, T, F
-  ds.Open();
-  TTzGrid g;
-  g.SetDataSet(&ds);
-  Show(g);
+  ShownGrid shown(MakeLogical(4, " * "));  // T, F deleted, T, F
+  TTzGrid& g = shown.g;
   g.setColumnWidth(0, 80);
   g.setColumnWidth(1, 80);
   g.setCurrentIndex(g.Model()->index(2, 0));
@@ -202,12 +201,8 @@ TEST_F(GridPicture, RowsAndBoxesAreDrawnInTheirColours) {
 }
 
 TEST_F(GridTest, RightClickMarksATitleAndTheMarkFollowsItsColumn) {
-  TestDataSet ds("T");
-  ds.SetDbfFileName(MakeMixed());
-  ds.Open();
-  TTzGrid g;
-  g.SetDataSet(&ds);
-  Show(g);
+  ShownGrid shown(MakeMixed());
+  TTzGrid& g = shown.g;
   QHeaderView* h = g.horizontalHeader();
   std::vector<std::string> marked;
   g.OnDepressTitle = [&](TTzGrid&, TTzColumn& c) { marked.push_back(c.FieldName); };
@@ -237,12 +232,8 @@ TEST_F(GridTest, RightClickMarksATitleAndTheMarkFollowsItsColumn) {
 }
 
 TEST_F(GridTest, CornerClicksFireTheirEvents) {
-  TestDataSet ds("T");
-  ds.SetDbfFileName(MakeNames(2));
-  ds.Open();
-  TTzGrid g;
-  g.SetDataSet(&ds);
-  Show(g);
+  ShownGrid shown(MakeNames(2));
+  TTzGrid& g = shown.g;
   std::string seen;
   g.OnCornerLeftClick = [&](TTzGrid&) { seen += "L"; };
   g.OnCornerRightClick = [&](TTzGrid&) { seen += "R"; };
