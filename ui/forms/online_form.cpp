@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/codepage.h"
 #include "base/explain.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
@@ -20,6 +21,7 @@
 #include "base/shared_state.h"
 #include "base/strutil.h"
 #include "report/forms/form_help.h"
+#include "ui/forms/form_controls.h"
 #include "ui/online_input.h"
 
 namespace {
@@ -41,10 +43,9 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& caption, int 
   return l;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+QPushButton* Button(QWidget* parent, const char* name, std::string_view caption) {
+  QPushButton* b = FormButton(parent, caption, 0, 0, kButtonWidth);
   b->setObjectName(name);
-  b->setAutoDefault(false);
   return b;
 }
 
@@ -70,7 +71,7 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
   Button_hilfebild = Button(this, "Button_hilfebild", "Hilfe&bild");
   Button_showplt = Button(this, "Button_showplt", "Hilfebil&der");
   Button_fehler = Button(this, "Button_fehler", "&Fehlermeldungen");
-  Button_close = Button(this, "Button_close", "&Schließen");
+  Button_close = Button(this, "Button_close", "&Schließen"_l1);
 
   GroupBox_eingabe->setTitle("Eingabefeld");
   GroupBox_eingabe->setGeometry(10, 5, 150, field_count_ * kRow + 30);

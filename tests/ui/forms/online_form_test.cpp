@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/codepage.h"
 #include "base/forms/prompt_dialogs.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "report/forms/form_help.h"
 #include "tests/base/forms/forms_test_support.h"
+#include "tests/base/temp_dir.h"
 #include "ui/online_input.h"
 
 QT_BEGIN_NAMESPACE
@@ -164,6 +166,23 @@ TEST_F(OnlineFormTest, MessageLabelsForEachMessage) {
   EXPECT_EQ(second->text(), "Fatal  : Achsabstand !");
   EXPECT_EQ(first->geometry(), R(10, 27, 240, 24));
   EXPECT_EQ(second->geometry(), R(10, 54, 240, 24));
+}
+
+TEST_F(OnlineFormTest, MessageHintIsTheCauseOfTheMessage) {
+  TempDir dir;
+  ProgramIdentity.FileStem = "vyr1";
+  Directories.PltDir = dir.path();
+  TempDir::Write(dir / "vyr1.err", std::string("Fehlermeldungen\n"
+                                               "Fatal  : Achsabstand\n"
+                                               "Achsabstand paßt nicht zu den Zähnezahlen\n"
+                                               "Achsabstand prüfen\n"_cp437));
+  AddCalcMessage("Warnung: unbekannt");
+  AddCalcMessage("Fatal  : Achsabstand !");
+  TForm_online form(nullptr, 5900, 1);
+  EXPECT_EQ(Child<QLabel>(form, "lber_1")->toolTip(),
+            QString::fromUtf8("keine Beschreibung dieser Fehlermeldung vorhanden."));
+  EXPECT_EQ(Child<QLabel>(form, "lber_2")->toolTip(),
+            QString::fromUtf8("Achsabstand paßt nicht zu den Zähnezahlen"));
 }
 
 // How a run ends: what the table holds afterwards and whether the input goes on.
