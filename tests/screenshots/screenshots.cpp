@@ -44,6 +44,7 @@
 #include "ui/forms/online_form.h"
 #include "ui/forms/plot_program_form.h"
 #include "ui/forms/profile_forms.h"
+#include "ui/forms/quality_form.h"
 #include "ui/forms/settings_form.h"
 #include "ui/forms/strength_forms.h"
 #include "ui/online_geometry.h"
@@ -205,6 +206,7 @@ const std::vector<Shot>& Shots() {
       {"shaft_form", [] { return DataForm<TForm_vyr1fest2>(); }},
       {"profile_form", [] { return DataForm<TForm_vyr1prof>(); }},
       {"complement_form", [] { return DataForm<TForm_komplement>(); }},
+      {"quality_form", [] { return DataForm<TForm_qual>(); }},
       {"measurement_form", [] { return DataForm<TForm_messen>(); }},
       {"plm_tragbild", [] { return PlmPicture("TRAGBILD", 6); }},
       {"plm_lagerung", [] { return PlmPicture("LAGERUNG", 5); }},

@@ -5,6 +5,7 @@
 #include "ui/forms/main_window.h"
 #include "ui/forms/measurement_form.h"
 #include "ui/forms/profile_forms.h"
+#include "ui/forms/quality_form.h"
 #include "ui/forms/strength_forms.h"
 #include "ui/menu_flow.h"
 #include "ui/strength_input.h"
@@ -26,6 +27,7 @@ void ConnectForms() {
   MenuForms.Drive = RunDriveForm;
   MenuForms.Strength = StrengthInput;
   MenuForms.ToolProfile = RunForm<TForm_vyr1prof>;
+  MenuForms.Quality = RunForm<TForm_qual>;
   MenuForms.Measurement = RunForm<TForm_messen>;
 }
 
@@ -48,6 +50,11 @@ void EditToolProfileCommand() {
   EditToolProfile();
 }
 
+void EditQualityCommand() {
+  ConnectForms();
+  EditQuality();
+}
+
 void EditMeasurementCommand() {
   ConnectForms();
   EditMeasurement();
@@ -59,5 +66,6 @@ void InstallEditCommands(Thh& hh) {
   hh.SetCommand(hh.Item("mi_editantrieb"), [] { EditDriveCommand(); });
   hh.SetCommand(hh.Item("mi_editfestigkeit"), [] { EditStrengthCommand(); });
   hh.SetCommand(hh.Item("mi_editVerzahnungswerkzeug"), [] { EditToolProfileCommand(); });
+  hh.SetCommand(hh.Item("mi_editqualitaet"), [] { EditQualityCommand(); });
   hh.SetCommand(hh.Item("mi_editmessen"), [] { EditMeasurementCommand(); });
 }

@@ -10,4 +10,5 @@ void InstallEditCommands(Thh& hh);
 void EditDriveCommand();
 void EditStrengthCommand();
 void EditToolProfileCommand();
+void EditQualityCommand();
 void EditMeasurementCommand();

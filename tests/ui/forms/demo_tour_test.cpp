@@ -241,11 +241,12 @@ TEST_F(MainWindowTourTest, DisabledCommandsAreSkippedAndTheirTextsShown) {
   });
   // An enabled command runs in the tour like any other; its questions are not this test's.
   hh_->SetCommand(hh_->Item("mi_editVerzahnungswerkzeug"), [&] { ran.push_back("profil"); });
+  hh_->SetCommand(hh_->Item("mi_editqualitaet"), [&] { ran.push_back("qualitaet"); });
   hh_->SetCommand(hh_->Item("mi_editfestigkeit"), [&] { ran.push_back("festigkeit"); });
   ui_.Queue(Answer::No());
   hh_->Item("mi_helpDemo")->trigger();
 
-  EXPECT_EQ(ran, (std::vector<std::string>{"abmessungen", "profil", "zahn1",
+  EXPECT_EQ(ran, (std::vector<std::string>{"abmessungen", "profil", "qualitaet", "zahn1",
                                            "festigkeit"}));
   std::vector<std::string> expected;
   for (const std::string& e : Accepted())

@@ -324,7 +324,7 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
   }
 }
 
-// Which items work in this version: the file, settings, tool profile, measurement,
+// Which items work in this version: the file, settings, tool profile, quality, measurement,
 // drive and load-capacity, report, message, document, history, tour and about commands;
 // every other stays greyed until its routine exists.
 TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
@@ -336,7 +336,7 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
   EXPECT_EQ(enabled, (std::vector<QString>{
                          "mi_fileNew", "mi_fileOpen", "mi_FileSave", "mi_FileSaveAs",
                          "mi_fileConfig", "mi_fileexit", "mi_editVerzahnungswerkzeug",
-                         "mi_editmessen", "mi_editantrieb", "mi_editfestigkeit",
+                         "mi_editqualitaet", "mi_editmessen", "mi_editantrieb", "mi_editfestigkeit",
                          "mi_ViewGeometrie", "mi_viewFestigkeit", "mi_viewgeometriefestigkeit",
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
                          "mi_viewWerkstattblatt", "mi_viewErrorMessages", "mi_docdrawinginfo",
