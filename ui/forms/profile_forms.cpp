@@ -16,6 +16,7 @@
 #include "base/strutil.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
+#include "ui/online_geometry.h"
 #include "ui/forms/form_controls.h"
 
 namespace {
@@ -113,6 +114,8 @@ TForm_vyr1prof::TForm_vyr1prof(QWidget* parent) : QDialog(parent ? parent : Main
   connect(Button_2gleich1, &QPushButton::clicked, this, [this] { CopyGear(1, 2); });
   connect(Button_1gleich2, &QPushButton::clicked, this, [this] { CopyGear(2, 1); });
   connect(Button_komplement, &QPushButton::clicked, this, &TForm_vyr1prof::Button_komplementClick);
+  connect(Button_online1, &QPushButton::clicked, this, [this] { ButtonOnlineClick(1); });
+  connect(Button_online2, &QPushButton::clicked, this, [this] { ButtonOnlineClick(2); });
   connect(Button_ok, &QPushButton::clicked, this, [this] {
     RunFlags.AbortFlag = 0;
     ReadProfileForm();
@@ -202,6 +205,15 @@ void TForm_vyr1prof::CopyGear(int from, int to) {
   const std::array<QLineEdit*, 8> dst = Edits(to);
   for (std::size_t n = 0; n < src.size(); ++n) dst[n]->setText(src[n]->text());
   UpdateProfileEnabling();
+}
+
+// The online input writes the data at every entry; the form shows where it ended.
+void TForm_vyr1prof::ButtonOnlineClick(int i) {
+  InputReferenceProfileOnline(static_cast<std::uint16_t>(i));
+  raise();
+  activateWindow();
+  FillProfileForm();
+  RunFlags.AbortFlag = 0;
 }
 
 void TForm_vyr1prof::Button_komplementClick() {

@@ -53,6 +53,7 @@ class TForm_vyr1prof : public QDialog {
   void UpdateProfileEnabling();
   void ComboBoxChange(int i);
   void CopyGear(int from, int to);
+  void ButtonOnlineClick(int i);
   void Button_komplementClick();
 
   bool filling_ = false;  // boxes set by the program do not fill from the presets

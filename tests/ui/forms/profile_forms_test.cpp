@@ -16,6 +16,7 @@
 #include "calc/geometry_chain.h"
 #include "tests/base/forms/forms_test_support.h"
 #include "ui/forms/edit_commands.h"
+#include "ui/online_input.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -217,6 +218,33 @@ TEST_F(ProfileFormTest, MenuCommandRecalculatesAfterACancelledFormThatWroteData)
   const TGearPairData shown = GearPairData;
   CalculateAll();
   EXPECT_TRUE(GearPairData == shown);
+}
+
+// "Online" of gear 2: one entry of haP0/mn, then the window closed; the data keep that
+// pass and the form shows it with gear 2 on "andere ...".
+TEST_F(ProfileFormTest, OnlineInputOfOneGearIsShownAfterwards) {
+  GearInput.ToolPreset.Fill(4);
+  TForm_vyr1prof form;
+  form.show();
+  form.ComboBox2->setCurrentIndex(0);
+  ASSERT_FALSE(form.Button_online2->isEnabled());
+  form.ComboBox2->setCurrentIndex(3);
+  ASSERT_TRUE(form.Button_online2->isEnabled());
+  int runs = 0;
+  SetOnlineRunner([&](int field, std::uint16_t) {
+    ++runs;
+    OnlineInputState.FieldValue[2] = "1.3";  // haP0/mn
+    RunFlags.AbortFlag = runs >= 2 ? 1 : 0;
+    return field;
+  });
+  QTest::mouseClick(form.Button_online2, Qt::LeftButton);
+  SetOnlineRunner(nullptr);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_EQ(GearInput.haP0_mn[2], StrToRealOrZero("1.3"));
+  EXPECT_EQ(GearInput.ToolPreset[2], 4);
+  EXPECT_EQ(form.Edit_hap2->text(), "1.3");
+  EXPECT_EQ(form.ComboBox2->currentIndex(), 3);
 }
 
 }  // namespace
