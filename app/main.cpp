@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/forms/qt_plot_starter.h"
 #include "dbase-index/ndx_index.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
@@ -14,6 +15,9 @@
 
 int main(int argc, char** argv) {
   InitAllModules();
+  // The plotting program is started as a process of its own: a batch export to the plotter
+  // needs no window for it either.
+  InstallQtPlotProgramStarter();
   const std::vector<std::string> params(argv + 1, argv + argc);
   int status = 0;
   if (ClassifyStart(params) == StartKind::Window) {

@@ -61,6 +61,7 @@ struct OutputRun {
   std::set<std::string> blocks;  // defined in this output
 };
 OutputRun run;
+bool plotter_started = false;
 
 CadTarget& CodeTarget(std::uint16_t code) {
   switch (code) {
@@ -176,11 +177,14 @@ void InitCadOutput() {
   ClearScreenBlocks();
   target_override = nullptr;
   run = OutputRun{};
+  plotter_started = false;
 }
 
 void SetCadTargetOverride(CadTarget* target) { target_override = target; }
 
 bool IsCadOutputOpen() { return run.open; }
+
+bool PlotterStarted() { return plotter_started; }
 
 void ChooseCadCode() {
   for (int i = 0; i < 5; ++i) TextLineBuffer.TextLines[i + 1] = std::string(kCadCodeOptions[i]);
@@ -197,6 +201,7 @@ CadOutcome OpenCadOutput(std::uint16_t code, std::string_view /*name*/) {
   // An output left open by a drawing never becomes a file.
   if (run.open && run.has_file && FileStillOurs()) SharedTextFile.Discard();
   run = OutputRun{};
+  plotter_started = false;
   ClearScreenBlocks();
   CadOutputState.InBlockDefinition = 0;
   CadOutputState.BlockLevel = 0;
@@ -296,7 +301,8 @@ CadOutcome CloseCadOutput() {
   if (!run.has_file) return RunFlags.AbortFlag ? CadOutcome::Cancelled : CadOutcome::Done;
   const CadOutcome outcome = DeliverCadFile();
   if (code == kCadPlotter) {
-    if (outcome == CadOutcome::Done && CadOutputHooks.StartPlotter) CadOutputHooks.StartPlotter();
+    plotter_started =
+        outcome == CadOutcome::Done && CadOutputHooks.StartPlotter && CadOutputHooks.StartPlotter();
     SetNormalCursor();
   }
   return outcome;

@@ -43,6 +43,8 @@ void BeginCadEntities();
 CadOutcome CloseCadOutput();
 // True while an output is open.
 bool IsCadOutputOpen();
+// Whether the last plotter output (code 4) was delivered and its program started.
+bool PlotterStarted();
 
 void SetCadOrigin(long double x, long double y);
 void DrawCadLine(long double x1, long double y1, long double x2, long double y2);
@@ -95,7 +97,7 @@ struct TCadOutputHooks {
   CadTarget* IgesWriter = nullptr;           // code 2; without it IGES outputs are refused
   CadTarget* ScreenBlockRecorder = nullptr;  // screen entities inside block definitions
   void (*ChoosePlotCommand)() = nullptr;     // after code 4 was chosen in ChooseCadCode
-  void (*StartPlotter)() = nullptr;          // after the plotter file was delivered
+  bool (*StartPlotter)() = nullptr;          // after the plotter file was delivered; started?
   void (*PlaceLogoBlocks)() = nullptr;       // BeginCadEntities, codes 3 and 4, no title block
 };
 extern TCadOutputHooks CadOutputHooks;

@@ -183,7 +183,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
 
 void SetPlotProgramStarter(PlotProgramStarter s) { starter = s; }
 
-void StartPlotter() {
+bool StartPlotter() {
   std::string line = CadSettings.PlotCommandLines[CadSettings.SelectedPlotCommand].str();
   std::vector<std::string> parts = SplitCommandLine(line);
   if (parts.size() == 1 && Upper(parts[0]).ends_with(".BAT")) {
@@ -192,7 +192,7 @@ void StartPlotter() {
     if (!f) {
       ShowError("file not found");
       SetNormalCursor();
-      return;
+      return false;
     }
     std::getline(f, line);
     parts = SplitCommandLine(line);
@@ -200,7 +200,7 @@ void StartPlotter() {
   if (parts.empty() || !starter) {
     if (parts.empty()) ShowError("file not found");
     SetNormalCursor();
-    return;
+    return false;
   }
   const std::string program = parts[0];
   parts.erase(parts.begin());
@@ -210,4 +210,5 @@ void StartPlotter() {
   else if (r >= 4 && r <= 31)
     ShowError("Exec error " + std::to_string(r));
   SetNormalCursor();
+  return r == 0;
 }

@@ -43,5 +43,6 @@ std::vector<std::string> SplitCommandLine(std::string_view line);
 // nothing starts.
 using PlotProgramStarter = int (*)(const std::string& program, const std::vector<std::string>& args);
 void SetPlotProgramStarter(PlotProgramStarter starter);
-// Runs the selected command line (a ".BAT" file: its one line) and reports a failure.
-void StartPlotter();
+// Runs the selected command line (a ".BAT" file: its one line) and reports a failure;
+// true when the program was started.
+bool StartPlotter();

@@ -1,19 +1,24 @@
 #include "ui/batch_run.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
+#include <string_view>
 
 #include "base/codepage.h"
 #include "base/error_line.h"
 #include "base/fileops.h"
 #include "base/private_dir.h"
 #include "base/settings.h"
+#include "base/numfmt.h"
 #include "base/shared_state.h"
+#include "cad/cad_format.h"
+#include "cad/cad_output.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
 #include "report/full_report.h"
+#include "ui/export_drawing.h"
 
 namespace {
 
@@ -38,9 +43,48 @@ void ShowCalcMessagesOnStderr() {
   for (int i = 1; i <= CalcMessageList.Count; ++i) Fail(CalcMessageList.Entries[i]);
 }
 
-bool IsRegularFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+// What a file looked like before a run: a run has written its output only when the file
+// is there afterwards and is not the one that was there before (whole-file writes put a
+// new file in place; an old file of the same name proves nothing).
+struct FileStamp {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+
+  static FileStamp Of(const std::string& path) {
+    FileStamp s;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+    s.exists = true;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.mtime = st.st_mtim;
+    return s;
+  }
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+bool WrittenSince(const FileStamp& before, const std::string& path) {
+  const FileStamp after = FileStamp::Of(path);
+  return after.exists && !(after == before);
+}
+
+// Loads and calculates the project for a batch run; false (reason on standard error) when
+// it cannot be read.
+bool LoadBatchProject(const std::string& file) {
+  RunFlags.AbortFlag = 0;
+  LoadProjectFile(file);
+  if (RunFlags.AbortFlag) {
+    Fail(file, "Projektdatei kann nicht gelesen werden");
+    return false;
+  }
+  CurrentProject.ProjectName = FileBaseName(file);
+  CalculateAll();
+  return true;
 }
 
 // The report through the program's temporary directory, which for this run is a private
@@ -67,20 +111,14 @@ bool WriteReport(std::uint16_t mode) {
 }  // namespace
 
 int RunBatchReport(const std::string& file) {
-  RunFlags.AbortFlag = 0;
-  LoadProjectFile(file);
-  if (RunFlags.AbortFlag) {
-    Fail(file, "Projektdatei kann nicht gelesen werden");
-    return kExitFailed;
-  }
-  CurrentProject.ProjectName = FileBaseName(file);
-  CalculateAll();
+  if (!LoadBatchProject(file)) return kExitFailed;
   ConfigSettings.AskTextDevice = 0;
   ConfigSettings.TextDevice = 9;
   // Clutch toothing has no load capacity: its report is the geometry part alone.
   const std::uint16_t mode = GearInput.z[1] + GearInput.z[2] == 0 ? kReportGeometry : kReportBoth;
   const std::string target = CurrentProject.ProjectName + ".txt";
-  if (!WriteReport(mode) || !IsRegularFile(target)) {
+  const FileStamp before = FileStamp::Of(target);
+  if (!WriteReport(mode) || !WrittenSince(before, target)) {
     if (RunFlags.CalcErrorFlag) ShowCalcMessagesOnStderr();
     Fail(target, "Bericht wurde nicht geschrieben");
     return kExitFailed;
@@ -88,9 +126,67 @@ int RunBatchReport(const std::string& file) {
   return kExitOk;
 }
 
-int RunBatchDrawing(const std::string&, const std::string& option) {
-  WriteErrorLine({{Stem() + "Zeichnungsausgabe ", CodePage::Latin1},
-                  AsTyped(option),
-                  {" ist in dieser Version nicht enthalten", CodePage::Latin1}});
-  return kExitFailed;
+namespace {
+
+// The file a batch drawing for this target ends in.
+std::string DrawingFile(std::uint16_t code) {
+  switch (code) {
+    case kCadDxf:
+      return CurrentProject.ProjectName + "." + std::string(kCadExtDxf);
+    case kCadIges:
+      return CurrentProject.ProjectName + "." + std::string(kCadExtIges);
+    case kCadText:
+      return CurrentProject.ProjectName + "." + std::string(kCadExtText);
+    case kCadPlotter:
+      return AddSlash(Directories.TempDir.str()) + std::string(kPlotterFileName);
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+int RunBatchDrawing(const std::string& file, const std::string& option) {
+  // "/CADi:j": i is the fifth character, j the characters from the seventh on; the sixth
+  // is not looked at.
+  const auto code = static_cast<std::uint16_t>(
+      option.size() > 4 ? StrToIntOrZero(std::string_view(option).substr(4, 1)) : 0);
+  const std::int32_t number = option.size() > 6 ? StrToIntOrZero(std::string_view(option).substr(6)) : 0;
+  const auto j = static_cast<std::uint16_t>(number >= 0 && number <= 0xFFFF ? number : 0);
+  if (ExportDrawingRow(j).Kind == ExportKind::None) {
+    Fail(option, "Zeichnungsnummer j muß zwischen 1 und 34 liegen"_cp437);
+    return kExitFailed;
+  }
+  // Asking for the target and the screen need somebody in front of the screen.
+  if (DrawingFile(code).empty()) {
+    Fail(option, "CAD-Code i muß 1 (DXF), 2 (IGS), 4 (Plotter) oder 5 (TXT) sein"_cp437);
+    return kExitFailed;
+  }
+  if (!LoadBatchProject(file)) return kExitFailed;
+  if (RunFlags.CalcErrorFlag) {
+    ShowCalcMessagesOnStderr();
+    Fail(file, "Berechnung mit Fehlern: keine Zeichnung");
+    return kExitFailed;
+  }
+  const std::string target = DrawingFile(code);
+  const FileStamp before = FileStamp::Of(target);
+  RunFlags.AbortFlag = 0;
+  BatchCadExport = 1;
+  const ExportOutcome outcome = ExportDrawing(code, j);
+  BatchCadExport = 0;
+  if (outcome == ExportOutcome::NotBuilt) {
+    WriteErrorLine({{Stem() + "Zeichnungsausgabe ", CodePage::Latin1},
+                    AsTyped(option),
+                    {" ist in dieser Version nicht enthalten", CodePage::Latin1}});
+    return kExitFailed;
+  }
+  if (!WrittenSince(before, target)) {
+    Fail(target, "Zeichnung wurde nicht geschrieben");
+    return kExitFailed;
+  }
+  if (code == kCadPlotter && !PlotterStarted()) {
+    Fail(target, "Plotprogramm wurde nicht gestartet");
+    return kExitFailed;
+  }
+  return kExitOk;
 }

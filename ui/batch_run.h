@@ -9,5 +9,7 @@
 // "/I": the full report of the project file as the tab-separated file
 // base name + ".txt" in the current directory.
 int RunBatchReport(const std::string& project);
-// "/CADi:j": the drawing export; not part of this version.
+// "/CADi:j": drawing j (ui/export_drawing.h) of the project file for CadCode i (1 DXF,
+// 2 IGES, 5 text: base name + extension in the current directory; 4 the plotting
+// program's hand-over file, and the program started).
 int RunBatchDrawing(const std::string& project, const std::string& option);

@@ -24,6 +24,7 @@
 #include "dbase/table_open.h"
 #include "report/report_state.h"
 #include "ui/online_input.h"
+#include "ui/export_drawing.h"
 
 void InitAllModules() {
   InitSharedState();
@@ -43,6 +44,7 @@ void InitAllModules() {
   InitGraphicsWindow();
   InitHelpPictures();
   InitOnlineModule();
+  InitExportDrawing();
   // A start after an earlier one (tests) ends the index module of that one first.
   tz::IndexDone();
   tz::InitEngineErrors();

@@ -83,3 +83,26 @@ set_tests_properties(logo_block_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_f
 # Display lists of the diagrams for scripts/diagram-screenshots (not a test).
 add_executable(diagram_shots EXCLUDE_FROM_ALL ${here}/tools/diagram_shots.cpp)
 target_link_libraries(diagram_shots PRIVATE cad)
+
+# Every tooth-form drawing of the shipped example pairs through the batch export, read by
+# the peers (ezdxf, OpenCASCADE, the IGES and text checkers) and checked by numbers.
+# project | normal module | gear 2
+set(drawing_projects "SCHRAEG|4|external" "GERADE|3|external" "INNEN|2.5|internal")
+foreach(case ${drawing_projects})
+  string(REPLACE "|" ";" f ${case})
+  list(GET f 0 name)
+  list(GET f 1 mn)
+  list(GET f 2 kind)
+  add_test(NAME tooth_form_drawings_${name}
+           COMMAND /usr/bin/python3 ${here}/drawing_matrix.py $<TARGET_FILE:vyr1>
+                   $<TARGET_FILE:iges_occt_check> ${PROJECT_BINARY_DIR}/data/${name}.vyr ${mn} ${kind})
+  set_tests_properties(tooth_form_drawings_${name} PROPERTIES TIMEOUT 900)
+endforeach()
+
+# The drawing export's switch, its refusals and the plotting program, started as a user
+# does, without a display and with one. The fatal project comes from the report's fixture.
+add_test(NAME tooth_form_drawing_batch
+         COMMAND /usr/bin/python3 ${here}/drawing_batch.py $<TARGET_FILE:vyr1>
+                 $<TARGET_FILE:vyr1_make_config> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr
+                 ${CMAKE_CURRENT_BINARY_DIR}/batch-projects/fatal.vyr)
+set_tests_properties(tooth_form_drawing_batch PROPERTIES FIXTURES_REQUIRED batch_projects)

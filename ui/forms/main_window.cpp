@@ -16,6 +16,7 @@
 #include "base/recent_files.h"
 #include "base/shared_state.h"
 #include "cad/graph_device.h"
+#include "cad/tooth_form_drawing.h"
 #include "dbase/engine_error.h"
 #include "report/changelog.h"
 #include "report/excerpt_report.h"
@@ -50,6 +51,7 @@ Thh::Thh(QMainWindow* window)
 Thh::~Thh() {
   FormDestroy();
   MenuWindow = {};
+  StartUpHooks.RedrawCurrentView = nullptr;
   if (MainForm() == parentWidget()) SetMainForm(nullptr);
 }
 
@@ -95,6 +97,8 @@ void Thh::ConnectCommands() {
   };
   MenuWindow.UpdateCaption = [this] { UpdateCaption(); };
   MenuWindow.SetMenuCaptions = [this] { SetMenuCaptions(); };
+  MenuWindow.RedrawCurrentView = &RedrawCurrentView;
+  StartUpHooks.RedrawCurrentView = &RedrawCurrentView;
   MenuWindow.ClearDevice = [this] {
     if (device_) device_->ClearDevice();
   };

@@ -1,0 +1,242 @@
+// The tooth-form drawings as the menu and the views call them: the menu's preselection,
+// the questions with their help numbers, cancel anywhere, the message list instead of a
+// drawing after a fatal calculation, the internal gear's substitutions, what the meshing
+// picture keeps in either drawing mode, the legends of the gear-pair picture and the redraw
+// after an input. The drawing goes to the screen and is recorded at the target.
+#include "cad/tooth_form_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/numfmt.h"
+#include "base/shared_state.h"
+#include "cad/cad_output.h"
+#include "cad/cad_settings.h"
+#include "cad/drawing_state.h"
+#include "cad/gear_pictures.h"
+#include "cad/tooth_form.h"
+#include "calc/drawing_values.h"
+#include "calc/geometry_chain.h"
+#include "tests/cad/recording_cad_target.h"
+#include "tests/support/scripted_prompt.h"
+
+namespace {
+
+constexpr std::uint16_t kScreen = 3;
+
+class ToothFormDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedState();
+    InitNumberFormatSettings();
+    InitGearPairModule();
+    InitCadSettings();
+    InitCadOutput();
+    InitDrawingState();
+    RunFlags.ErrorBoxesEnabled = 1;
+    SetCadTargetOverride(&rec);
+  }
+  void TearDown() override { SetCadTargetOverride(nullptr); }
+
+  // mn 2, alpha_n 20°, the given teeth and profile shift of gear 1 (gear 2 internal: 0.2).
+  void Calculate(int z1, int z2, long double x1) {
+    GearPairInput.mn = 2;
+    GearPairInput.alpha_n = 20;
+    GearPairInput.beta = 0;
+    GearPairInput.a = 0;
+    GearInput.z[1] = z1;
+    GearInput.z[2] = z2;
+    GearInput.x[1] = x1;
+    GearInput.x[2] = z2 < 0 ? 0.2L : 0;
+    for (int i = 1; i <= 2; ++i) {
+      GearInput.da[i] = 0;
+      TipInputMode[i] = 1;
+    }
+    CalculateAll();
+    ASSERT_EQ(RunFlags.CalcErrorFlag, 0) << CalcMessageList.Entries[1];
+    CadDrawingData.xee[1] = x1;
+    CadDrawingData.xee[2] = GearInput.x[2];
+    CadDrawingData.xeh = CadDrawingData.xee;
+  }
+
+  bool HasText(std::string_view t) const {
+    const std::string want = "text " + std::string(t) + " @";
+    return std::any_of(rec.calls.begin(), rec.calls.end(),
+                       [&](const std::string& c) { return c.starts_with(want); });
+  }
+  std::vector<std::string> Choices() const {
+    std::vector<std::string> r;
+    for (const auto& e : ui.events) r.push_back(e.kind + " " + std::to_string(e.help));
+    return r;
+  }
+
+  RecordingCadTarget rec;
+  ScriptedPromptUi ui;
+};
+
+TEST_F(ToothFormDrawingTest, MenuComesBackWithTheNextEntryAndAsksWithThePartsHelpNumbers) {
+  Calculate(20, 40, 0);
+  ui.Queue(Answer::Choose(6));      // "Bild vom Zahneingriff"
+  ui.Queue(Answer::Input("12,5"));  // rotation of gear 1
+  ui.Queue(Answer::Choose(7));      // then the gear pair
+  ui.Queue(Answer::Input("5"));     // planets
+  ui.Queue(Answer::Choose(1));      // constellation 2
+  ui.Queue(Answer::Input("0"));     // rotation
+  ui.Queue(Answer::Choose(std::nullopt));
+  ToothFormDrawing(kScreen, 0, 0, kInteractive);
+  EXPECT_EQ(Choices(), (std::vector<std::string>{"choose 8270", "input 8370", "choose 8270",
+                                                 "input 8280", "choose 8285", "input 8370",
+                                                 "choose 8270"}));
+  ASSERT_EQ(ui.events.size(), 7u);
+  EXPECT_EQ(ui.events[0].preselected, 0);  // "Zahn (Evolvente)"
+  EXPECT_EQ(ui.events[2].preselected, 7);  // after item 7: item 8
+  EXPECT_EQ(ui.events[6].preselected, 8);  // after item 8: "Config"
+  EXPECT_EQ(ui.events[4].text,
+            "Konstellation w\xe4hlen\nSonnenrad =  40 Z\xe4hne, Planetenr\xe4" "der =  20 Z\xe4hne\n"
+            "Sonnenrad =  20 Z\xe4hne, Planetenr\xe4" "der =  40 Z\xe4hne");
+  EXPECT_EQ(CadDrawingData.PlanetCount, 5);
+  EXPECT_EQ(GearGraphicsSettings.Constellation, 2);
+  EXPECT_EQ(rec.Of("begin").size(), 2u);  // two pictures
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+}
+
+TEST_F(ToothFormDrawingTest, GivenItemRepeatsUntilCancelledAndWarningsAskFirst) {
+  // Undercut: the involute starts at the base circle, which item 1 warns about.
+  Calculate(12, 40, 0.5L);
+  ASSERT_TRUE(InvoluteStartsAtBaseCircle(1));
+  ui.Queue(Answer::Choose(0));  // gear 1
+  ui.Queue(Answer::Choose(0));  // "fortfahren ..."
+  ui.Queue(Answer::Choose(0));  // gear 1 again: the same picture once more
+  ui.Queue(Answer::Choose(1));  // "abbrechen ..."
+  ToothFormDrawing(kScreen, 1, 1, kInteractive);
+  // The gear choice keeps its own help number.
+  EXPECT_EQ(Choices(), (std::vector<std::string>{"choose 8220", "choose 8290", "choose 8220",
+                                                 "choose 8290"}));
+  EXPECT_NE(ui.events[1].text.find("Unterschnitt !  Darstellung nur teilweise m"),
+            std::string::npos);
+  EXPECT_EQ(rec.Of("begin").size(), 1u);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(ui.Pending(), 0u);
+}
+
+TEST_F(ToothFormDrawingTest, EscAtAnyQuestionEndsWithoutAnOutput) {
+  Calculate(20, 40, 0);
+  for (int question = 0; question < 3; ++question) {
+    rec.calls.clear();
+    ui.events.clear();
+    RunFlags.AbortFlag = 0;
+    // menu: item 8; planets; constellation
+    const std::vector<Answer> script = {Answer::Choose(7), Answer::Input("3"), Answer::Choose(0)};
+    for (int k = 0; k < question; ++k) ui.Queue(script[k]);
+    ui.Queue(question == 1 ? Answer::Input(std::nullopt) : Answer::Choose(std::nullopt));
+    ToothFormDrawing(kScreen, 0, 0, kInteractive);
+    EXPECT_TRUE(rec.calls.empty()) << question;
+    EXPECT_EQ(RunFlags.AbortFlag, 1) << question;
+    EXPECT_EQ(ui.events.size(), static_cast<std::size_t>(question + 1));
+  }
+}
+
+TEST_F(ToothFormDrawingTest, FatalCalculationShowsTheMessageListOnly) {
+  Calculate(20, 40, 0);
+  ClearCalcMessages();
+  AddCalcMessage("Fatal  : Zeichnung Achsabstand !");
+  RunFlags.CalcErrorFlag = 1;
+  ui.Queue(Answer::Choose(std::nullopt));
+  ToothFormDrawing(kScreen, 1, 7, kDirect);
+  EXPECT_TRUE(rec.calls.empty());
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_NE(ui.events[0].text.find("Fatal  : Zeichnung Achsabstand !"), std::string::npos)
+      << ui.events[0].text;
+}
+
+TEST_F(ToothFormDrawingTest, InternalGearTurnsTheEnvelopeGapIntoTheWholeGearAndRefusesTheTool) {
+  Calculate(20, -60, 0.2L);
+  GearGraphicsSettings.EnvelopesInternal = 5;
+  GearGraphicsSettings.EnvelopesExternal = 5;
+  ToothFormDrawing(kScreen, 2, 3, kDirect);
+  EXPECT_EQ(ToothFormItem, 5);
+  const long double r = GearResults.df[2] / 2, mn = 2;
+  const auto headers = rec.Of("header");
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_EQ(headers[0], "header " + RecordingCadTarget::N(r - mn) + " " +
+                            RecordingCadTarget::N(r - mn) + " " + RecordingCadTarget::N(-r + mn) +
+                            " " + RecordingCadTarget::N(-r + mn));
+
+  rec.calls.clear();
+  ToothFormDrawing(kScreen, 2, 6, kDirect);
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_EQ(ui.Messages(),
+            (std::vector<std::string>{"H\xfcllkurvendarstellung durch Definition des Schneidrades als Rad1"}));
+}
+
+TEST_F(ToothFormDrawingTest, MeshingPictureKeepsItsFrameArcsAndLineInModeOne) {
+  Calculate(12, 40, 0.5L);
+  for (std::uint16_t mode : {1, 2}) {
+    rec.calls.clear();
+    GearGraphicsSettings.DrawingMode = mode;
+    ToothFormDrawing(kScreen, 1, 7, kDirect);
+    for (const char* t : {"mn = 2", "db1", "df1", "db2", "E", "A"}) EXPECT_TRUE(HasText(t)) << t;
+    EXPECT_EQ(HasText("dNf1"), mode == 2);
+    EXPECT_EQ(HasText("dNf2"), mode == 2);
+    // Layer tables: the numbered layers only with the diameters.
+    EXPECT_EQ(rec.Of("tables"), (std::vector<std::string>{mode == 2 ? "tables 2" : "tables 0"}));
+  }
+}
+
+TEST_F(ToothFormDrawingTest, RootArcsOnlyWhereTheInvoluteStartsAtTheBaseCircle) {
+  for (const auto& [z1, x1] : {std::pair{12, 0.5L}, std::pair{40, 0.0L}}) {
+    Calculate(z1, 40, x1);
+    rec.calls.clear();
+    ToothFormDrawing(kScreen, 1, 7, kDirect);
+    EXPECT_EQ(HasText("df1"), InvoluteStartsAtBaseCircle(1)) << z1;
+    EXPECT_EQ(HasText("df2"), InvoluteStartsAtBaseCircle(2)) << z1;
+    EXPECT_TRUE(HasText("db1"));
+  }
+  EXPECT_FALSE(InvoluteStartsAtBaseCircle(1));  // the second pair covers the other case
+}
+
+TEST_F(ToothFormDrawingTest, GearPairLegendsFollowTheConstellation) {
+  Calculate(20, 40, 0);
+  const long double a = CadDrawingData.CadCentreDistance;
+  for (std::uint16_t c : {1, 2}) {
+    rec.calls.clear();
+    GearGraphicsSettings.Constellation = c;
+    ToothFormDrawing(kScreen, 1, 8, kDirect);
+    int below = 0, centre = 0;
+    for (const auto& call : rec.Of("circle")) {
+      if (call.starts_with("circle 0 " + RecordingCadTarget::N(-a) + " ")) ++below;
+      else if (call.starts_with("circle 0 0 ")) ++centre;
+      else ADD_FAILURE() << call;
+    }
+    EXPECT_GT(below, 0) << c;
+    EXPECT_EQ(centre > 0, c == 2) << c;
+    // Each legend's text block begins with its working diameter.
+    const std::string dw1 = "dw = " + FmtRealD(3, CadDrawingData.CadDw[1]);
+    const std::string dw2 = "dw = " + FmtRealD(3, CadDrawingData.CadDw[2]);
+    EXPECT_TRUE(HasText(dw1));
+    EXPECT_EQ(HasText(dw2), c == 2);
+  }
+}
+
+TEST_F(ToothFormDrawingTest, RedrawDrawsTheMeshingPictureOnlyAtAHelpLevelAndWithoutATour) {
+  Calculate(20, 40, 0);
+  struct Case {
+    std::uint16_t level;
+    std::uint8_t tour;
+    bool draws;
+  };
+  for (const Case& c : {Case{1, 0, true}, Case{2, 0, true}, Case{0, 0, false}, Case{1, 1, false}}) {
+    rec.calls.clear();
+    HelpState.HelpLevel = c.level;
+    RunFlags.DemoTourRunning = c.tour;
+    RedrawCurrentView();
+    EXPECT_EQ(HasText("E"), c.draws) << c.level << " " << int(c.tour);
+  }
+  RunFlags.DemoTourRunning = 0;
+}
+
+}  // namespace
