@@ -23,8 +23,8 @@
 #include "dbase/engine_error.h"
 #include "dbase/table_open.h"
 #include "report/report_state.h"
-#include "ui/online_input.h"
 #include "ui/export_drawing.h"
+#include "ui/online_input.h"
 
 void InitAllModules() {
   InitSharedState();
