@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -207,10 +208,13 @@ bool TTzFileDataSet::RunIndexList(const std::string& table) {
     if (tz::DbfEngineConfig.LastErrorCode != 0) return false;
     tz::CloseAllIndexes();
   }
-  for (const std::string& text : IndexList) {
-    const IndexLine line = ParseIndexLine(text);
+  // In slot order: opening a slot other than 1 puts order 1 in control, which must be open.
+  std::vector<IndexLine> lines;
+  for (const std::string& text : IndexList) lines.push_back(ParseIndexLine(text));
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const IndexLine& a, const IndexLine& b) { return a.Slot < b.Slot; });
+  for (const IndexLine& line : lines)
     if (Attempt([&] { tz::Set_Index_ToLFN(line.File, line.Slot); }) != 0) return false;
-  }
   return true;
 }
 
