@@ -19,6 +19,7 @@
 #include "dbase/dataset/tz_file_dataset.h"
 #include "dbase/engine_str.h"
 #include "dbase/navigation.h"
+#include "dbase/progress.h"
 
 namespace tz_test {
 namespace {
@@ -45,6 +46,7 @@ class FileDataSetIndexTest : public DataSetTest {
   }
   void TearDown() override {
     ds.Close();
+    tz::SetProgressDisplayFactory(nullptr);
     tz::IndexDone();
     tz::FreeAllExpressions();
     DataSetTest::TearDown();
@@ -96,6 +98,42 @@ TEST_F(FileDataSetIndexTest, MissingIndexesAreBuiltAndSlotOneControlsTheOrder) {
   EXPECT_TRUE(built.empty());
   EXPECT_EQ(Names(), (std::vector<std::string>{"dd", "cc", "bb", "aa"}));
   EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(FileDataSetIndexTest, ABuildShowsItsProgressAndRemovesItOnEveryPath) {
+  struct Display : tz::ProgressDisplay {
+    explicit Display(int& live, int& steps) : live(live), steps(steps) { ++live; }
+    ~Display() override { --live; }
+    void StepProgress() override { ++steps; }
+    int& live;
+    int& steps;
+  };
+  std::vector<std::string> captions;
+  int live = 0, steps = 0;
+  tz::SetProgressDisplayFactory([&](std::string_view caption) {
+    captions.emplace_back(caption);
+    return std::make_unique<Display>(live, steps);
+  });
+  ds.IndexList = {"1, " + Path("name.ndx") + ", NAME"};
+  ds.Open();
+  EXPECT_EQ(captions, std::vector<std::string>{"Indexing " + Path("name.ndx") + "..."});
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(live, 0);
+  ds.Close();
+  // A failing build: the display goes as well, and the error reaches the handler.
+  captions.clear();
+  ds.IndexList = {"1, " + Path("bad.ndx") + ", NOSUCH(NAME)"};
+  EXPECT_THROW(ds.Open(), tzds::EDatasetError);
+  EXPECT_EQ(captions.size(), 1u);
+  EXPECT_EQ(live, 0);
+  EXPECT_EQ(halts.size(), 1u);
+  // Without ShowProgress no display is asked for.
+  captions.clear();
+  ds.ShowProgress = false;
+  ds.IndexList = {"1, " + Path("num.ndx") + ", NUM"};
+  ds.Open();
+  EXPECT_TRUE(captions.empty());
+  tz::SetProgressDisplayFactory(nullptr);
 }
 
 TEST_F(FileDataSetIndexTest, AnExpressionKeepsItsCommas) {
