@@ -33,6 +33,7 @@ class FileDataSetIndexTest : public DataSetTest {
     tz::InitExprModule();
     tz::IndexInit();
     tz::ExactFind = 0;
+    table = Path("t.dbf");
     // NAME C(4), NUM N(4): cc 3, aa 9, dd 1, bb 5.
     WriteFileBytes(table, MakeTable(0x03, {{"NAME", 'C', 4, 0}, {"NUM", 'N', 4, 0}},
                                     {" cc     3", " aa     9", " dd     1", " bb     5"}));
@@ -75,7 +76,7 @@ class FileDataSetIndexTest : public DataSetTest {
     return out;
   }
 
-  std::string table = Path("t.dbf");
+  std::string table;
   tzds::TTzDbf ds;
   std::vector<std::string> built, after;
   bool veto = false;
