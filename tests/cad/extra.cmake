@@ -106,3 +106,7 @@ add_test(NAME tooth_form_drawing_batch
                  $<TARGET_FILE:vyr1_make_config> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr
                  ${CMAKE_CURRENT_BINARY_DIR}/batch-projects/fatal.vyr)
 set_tests_properties(tooth_form_drawing_batch PROPERTIES FIXTURES_REQUIRED batch_projects)
+
+# Display lists of the tooth-form pictures for scripts/tooth-form-screenshots (not a test).
+add_executable(tooth_form_shots EXCLUDE_FROM_ALL ${here}/tools/tooth_form_shots.cpp)
+target_link_libraries(tooth_form_shots PRIVATE cad)
