@@ -240,3 +240,65 @@ TEST_F(ToothFormDrawingTest, RedrawDrawsTheMeshingPictureOnlyAtAHelpLevelAndWith
 }
 
 }  // namespace
+
+namespace {
+
+// The labelled arcs as the Part places them: the arc about its direction, the label at
+// (direction − 90°) + 0.8 · half sweep with x from the sine; a limit line keeps the arc on
+// the side of its middle, also for arcs that open downwards (gear 2's).
+class LabelledArcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedState();
+    InitGearPairModule();
+    InitCadOutput();
+    GearPairInput.mn = 2;
+    SetCadTargetOverride(&rec);
+  }
+  void TearDown() override { SetCadTargetOverride(nullptr); }
+  std::vector<long double> Numbers(const std::string& call) {
+    std::vector<long double> v;
+    std::size_t at = call.find_first_of("-0123456789");
+    while (at != std::string::npos) {
+      std::size_t end = call.find(' ', at);
+      v.push_back(std::stold(call.substr(at, end - at)));
+      at = end == std::string::npos ? end : call.find_first_of("-0123456789", end);
+    }
+    return v;
+  }
+  RecordingCadTarget rec;
+};
+
+TEST_F(LabelledArcTest, ArcLabelAndTextStyle) {
+  DrawLabelledArc("d1", false, 1, 2, 10, 40, 90);
+  ASSERT_EQ(rec.Of("arc").size(), 1u);
+  const auto arc = Numbers(rec.Of("arc")[0]);
+  EXPECT_EQ(arc, (std::vector<long double>{1, 2, 80, 100, 20}));
+  const auto style = Numbers(rec.Of("textstyle")[0]);
+  EXPECT_NEAR(style[1], -10, 1e-12);  // angle − half sweep
+  const auto at = Numbers(rec.Of("text")[0].substr(rec.Of("text")[0].find('@')));
+  const long double theta = 8 * 3.14159265358979323846L / 180, r = 20 + 0.16L;
+  EXPECT_NEAR(at[0], 1 + r * std::sin(theta), 1e-9);
+  EXPECT_NEAR(at[1], 2 + r * std::cos(theta), 1e-9);
+}
+
+TEST_F(LabelledArcTest, LimitLineKeepsTheArcOnItsSide) {
+  struct Case {
+    long double cy, direction, limit, start, end;
+  };
+  // r = 5: up from the origin cut at y = 3 (53.13°), down from (0, 10) cut at y = 6 (36.87°).
+  for (const Case& c : {Case{0, 90, 3, 90 - 53.130102354, 90 + 53.130102354},
+                        Case{10, 270, 6, 270 - 36.869897646, 270 + 36.869897646}}) {
+    rec.calls.clear();
+    DrawClippedLabelledArc("db", false, 0, c.cy, 60, 10, c.direction, c.limit);
+    ASSERT_EQ(rec.Of("arc").size(), 1u) << c.direction;
+    const auto arc = Numbers(rec.Of("arc")[0]);
+    EXPECT_NEAR(arc[2], c.start, 1e-6) << c.direction;
+    EXPECT_NEAR(arc[3], c.end, 1e-6) << c.direction;
+  }
+  rec.calls.clear();
+  DrawClippedLabelledArc("db", false, 0, 0, 60, 10, 90, 6);  // the circle stays below
+  EXPECT_TRUE(rec.calls.empty());
+}
+
+}  // namespace
