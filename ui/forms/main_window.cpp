@@ -15,8 +15,10 @@
 #include "base/prompts.h"
 #include "base/recent_files.h"
 #include "base/shared_state.h"
+#include "cad/cad_format.h"
 #include "cad/graph_device.h"
 #include "cad/tooth_form_drawing.h"
+#include "calc/gear_data.h"
 #include "dbase/engine_error.h"
 #include "report/changelog.h"
 #include "report/excerpt_report.h"
@@ -125,6 +127,18 @@ void Thh::ConnectCommands() {
   command("mi_ViewAuszugGeometrie", [] { PrintExcerptReport(1); });
   command("mi_viewAuszugFestigkeit", [] { PrintExcerptReport(2); });
   command("mi_viewWerkstattblatt", ShowWorkshopPrintout);
+  // The tooth-form views: one picture on the window, nothing asked.
+  auto view = [](std::uint16_t gear, std::uint16_t item) {
+    return [gear, item] { ToothFormDrawing(kCadScreen, gear, item, kDirect); };
+  };
+  command("mi_viewzahn1", view(1, kItemGapEnvelope));
+  // The internal gear's gap from its involutes: its envelope is the pinion's.
+  command("mi_viewzahn2", [] {
+    ToothFormDrawing(kCadScreen, 2, GearInput.z[2] < 0 ? kItemGap : kItemGapEnvelope, kDirect);
+  });
+  command("mi_viewzahnrad1", view(1, kItemGear));
+  command("mi_viewzahnrad2", view(2, kItemGear));
+  command("mi_viewplanetengetriebe", view(1, kItemGearPair));
   command("mi_viewErrorMessages", PrintMessageReport);
   command("mi_docdrawinginfo", ShowDrawingInfoForm);
   command("mi_docuShowChanges1", [] { EditChanges(4); });

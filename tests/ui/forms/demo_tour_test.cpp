@@ -243,11 +243,12 @@ TEST_F(MainWindowTourTest, DisabledCommandsAreSkippedAndTheirTextsShown) {
   hh_->SetCommand(hh_->Item("mi_editVerzahnungswerkzeug"), [&] { ran.push_back("profil"); });
   hh_->SetCommand(hh_->Item("mi_editqualitaet"), [&] { ran.push_back("qualitaet"); });
   hh_->SetCommand(hh_->Item("mi_editfestigkeit"), [&] { ran.push_back("festigkeit"); });
+  hh_->SetCommand(hh_->Item("mi_viewzahn2"), [&] { ran.push_back("zahn2"); });
   ui_.Queue(Answer::No());
   hh_->Item("mi_helpDemo")->trigger();
 
   EXPECT_EQ(ran, (std::vector<std::string>{"abmessungen", "profil", "qualitaet", "zahn1",
-                                           "festigkeit"}));
+                                           "zahn2", "festigkeit"}));
   std::vector<std::string> expected;
   for (const std::string& e : Accepted())
     if (e.rfind("command ", 0) != 0) expected.push_back(e);

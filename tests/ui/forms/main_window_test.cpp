@@ -28,6 +28,7 @@
 #include "base/recent_files.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "cad/drawing_state.h"
 #include "cad/graph_device.h"
 #include "cad/talvgraf.h"
 #include "calc/gear_data.h"
@@ -325,8 +326,8 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
 }
 
 // Which items work in this version: the file, settings, tool profile, quality, measurement,
-// drive and load-capacity, report, message, document, history, tour and about commands;
-// every other stays greyed until its routine exists.
+// drive and load-capacity, report, tooth-form view, message, document, history, tour and
+// about commands; every other stays greyed until its routine exists.
 TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
   ASSERT_TRUE(Start().GoOn);
   std::vector<QString> enabled;
@@ -339,10 +340,32 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
                          "mi_editqualitaet", "mi_editmessen", "mi_editantrieb", "mi_editfestigkeit",
                          "mi_ViewGeometrie", "mi_viewFestigkeit", "mi_viewgeometriefestigkeit",
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
-                         "mi_viewWerkstattblatt", "mi_viewErrorMessages", "mi_docdrawinginfo",
+                         "mi_viewWerkstattblatt", "mi_viewzahn1", "mi_viewzahn2",
+                         "mi_viewzahnrad1", "mi_viewzahnrad2", "mi_viewplanetengetriebe",
+                         "mi_viewErrorMessages", "mi_docdrawinginfo",
                          "mi_docuShowChanges1", "mi_docuPrintChanges", "mi_docuNewChange",
                          "mi_docuModifyChanges", "mi_docudeleteChange", "mi_helpErrorMessages",
                          "mi_helphistory", "mi_helpDemo", "mi_HelpAbout"}));
+}
+
+// The tooth-form views draw their picture of their gear on the window without a question.
+TEST_F(MainWindowTest, ToothFormViewsDrawTheirPictures) {
+  ASSERT_TRUE(Start().GoOn);
+  struct Case {
+    const char* item;
+    std::uint16_t drawn;
+  };
+  for (const Case& c : {Case{"mi_viewzahn1", 3}, Case{"mi_viewzahn2", 3},
+                        Case{"mi_viewzahnrad1", 4}, Case{"mi_viewzahnrad2", 4},
+                        Case{"mi_viewplanetengetriebe", 8}}) {
+    ToothFormItem = 0;
+    DisplayList->clear();
+    ui_.events.clear();
+    Item(c.item)->trigger();
+    EXPECT_EQ(ToothFormItem, c.drawn) << c.item;
+    EXPECT_GT(DisplayList->size(), 100u) << c.item;
+    EXPECT_TRUE(ui_.events.empty()) << c.item;
+  }
 }
 
 // Edit, save through the menu, close with the question, and open again from the recent
