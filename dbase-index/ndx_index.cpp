@@ -14,6 +14,7 @@
 #include "dbase-index/index_error.h"
 #include "dbase-index/ndx_make.h"
 #include "dbase-index/ndx_rebuild.h"
+#include "dbase-index/ndx_update.h"
 #include "dbase-index/ndx_verify.h"
 #include "dbase-index/ndx_walk.h"
 #include "dbase-index/semaphore.h"
@@ -855,17 +856,20 @@ void IndexInit() {
     return ix->Bof;
   };
   h.SaveCurrentKey = [] { SaveIndexKeys(false, 1); };
-  // Until Replace moves keys, it leaves every index of the area without a stamp, so the
-  // next opening checks it against the table.
-  h.SaveKeysForReplace = [] {
-    Busy busy;
-    for (int s = 1; s <= kIndexSlots; ++s) {
-      IndexControlBlock* ix = IndexInSlot(s);
-      if (ix == nullptr || ix->StampCount < 0) continue;
-      ix->StampCount = -1;
-      WriteAnchorNode(s);
-    }
+  // Key maintenance: its errors stay in the last error, so that the caller still leaves
+  // the semaphore section it entered.
+  auto update = [](void (*routine)()) {
+    return [routine] {
+      Busy busy;
+      try {
+        routine();
+      } catch (const ETzError&) {
+      }
+    };
   };
+  h.AppendNewKey = update(&AppendNewKey);
+  h.SaveKeysForReplace = update(&SaveKeysForReplace);
+  h.CompareKeys = update(&CompareKeys);
   h.SetIndexBOF = [] {
     if (IndexControlBlock* ix = IndexInSlot(1)) ix->Bof = true;
   };

@@ -46,6 +46,11 @@ struct IndexControlBlock {
   std::string CurrentKey;        // saved key, key length bytes
   std::int32_t StampCount = -1;  // the table count the header vouches for, -1: none
   std::uint64_t Device = 0, Inode = 0;
+  // Remembered before a Replace: the record's stored key, its record, and whether the
+  // update began with a stamp equal to the table's count.
+  std::string ReplaceKey;
+  std::int32_t ReplaceRecord = 0;
+  bool Restamp = false;
 
   int KeyLength() const { return Header.KeyLength; }
   NdxKeySpec Spec() const;

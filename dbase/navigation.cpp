@@ -506,11 +506,15 @@ void Append() {
   // Index updates read the table: collected records go to the file first.
   const bool ok = AppendDbfRecord(a) && (!indexed || SettleTable(a));
   RecordToBuffer();
+  // The new record is current before its keys are built: a table that stood at its end
+  // would otherwise give the blank record's keys.
+  a.AtEOF = a.AtBOF = false;
   if (indexed) {
     if (ok && IndexHooks.AppendNewKey) IndexHooks.AppendNewKey();
     if (IndexHooks.LockSemaphoreProc) IndexHooks.LockSemaphoreProc(false);
+    // A halt inside the index routines closed the area.
+    if (Current() != &a) return;
   }
-  a.AtEOF = a.AtBOF = false;
   HandlerIfError();
   SyncRelation();
 }
@@ -549,16 +553,26 @@ void Replace() {
       return;
     }
     if (IndexHooks.SaveKeysForReplace) IndexHooks.SaveKeysForReplace();
+    // A halt inside the index routine closed the area.
+    if (Current() != &a) return;
     std::memcpy(a.TypedRecord, a.SwapBuffer.data(), a.TypedRecordSize);
+    // Without the old keys remembered (or the stamps cleared) the record stays as it is.
+    if (DbfEngineConfig.LastErrorCode != 0) {
+      leave();
+      HandlerIfError();
+      return;
+    }
   }
   if (!BufferToRecord()) {
     leave();
     return;
   }
-  PutDbfRecord(a, a.CurrentRecord);
+  const bool written = PutDbfRecord(a, a.CurrentRecord);
   IdleHook();
   RecordToBuffer();
-  if (keys && IndexHooks.CompareKeys) IndexHooks.CompareKeys();
+  // The keys move only when the record on disk carries them.
+  if (written && keys && IndexHooks.CompareKeys) IndexHooks.CompareKeys();
+  if (Current() != &a) return;
   leave();
   HandlerIfError();
   SyncRelation();
