@@ -261,15 +261,41 @@ void WriteAnchorNode(int slot) {
   EncodeNdxHeader(ix->Header, page.data());
   std::memcpy(page.data() + kNdxExprOffset, ix->ExprText.data(),
               std::min<std::size_t>(ix->ExprText.size(), kNdxMaxExprLength));
-  // A stamp that was cleared or stale stays so: only a verified index carries one.
-  if (ix->StampCount >= 0) WriteIndexStamp(page.data(), ix->StampCount, TableName());
-  const std::uint16_t rc = WriteAll(ix->File.Fd, page.data(), page.size(), 0);
+  // The stamp stays as it is on disk: a cleared or stale one (perhaps another program's
+  // unfinished update) must not be covered by this program's older copy.
+  const std::uint16_t rc = WriteAll(ix->File.Fd, page.data(), kNdxStampCheckOffset, 0);
   if (rc != 0) {
     IndexError(
         rc, "Fehler beim Schreiben der Index-Datei:  " + ix->File.FileName + " [WriteAnchorNode]");
     return;
   }
   ix->HeaderChanged = false;
+}
+
+void WriteAnchorStamp(int slot) {
+  IndexControlBlock* ix = IndexInSlot(slot);
+  if (ix == nullptr) return;
+  NdxPage page{};
+  if (ix->StampCount >= 0) WriteIndexStamp(page.data(), ix->StampCount, TableName());
+  const std::uint16_t rc = WriteAll(ix->File.Fd, page.data() + kNdxStampCheckOffset,
+                                    kNdxPageSize - kNdxStampCheckOffset, kNdxStampCheckOffset);
+  if (rc != 0)
+    IndexError(
+        rc, "Fehler beim Schreiben der Index-Datei:  " + ix->File.FileName + " [WriteAnchorNode]");
+}
+
+void RereadAnchorStamp(int slot) {
+  IndexControlBlock* ix = IndexInSlot(slot);
+  if (ix == nullptr) return;
+  NdxPage page{};
+  const std::uint16_t rc = ReadAll(ix->File.Fd, page.data() + kNdxStampCheckOffset,
+                                   kNdxPageSize - kNdxStampCheckOffset, kNdxStampCheckOffset);
+  if (rc != 0) {
+    IndexError(rc,
+               "Fehler beim Lesen der Index-Datei:  " + ix->File.FileName + " [ReadAnchorNodes]");
+    return;
+  }
+  ix->StampCount = ReadIndexStamp(page.data()).RecordCount;
 }
 
 namespace {
@@ -461,10 +487,12 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
     ix->File.NextFree = pages;
 
     // A stamp that does not vouch for the table: check the tree against the table first.
+    bool stamped = false;
     if (!StampSound(*ix, count)) {
       if (IndexMatchesTable(*ix)) {
         ix->StampCount = count;
         ix->HeaderChanged = true;
+        stamped = true;
       } else if (!rebuilt) {
         const bool had_it = a->Exclusive;
         const std::string expression = ix->Maker ? std::string() : ix->ExprText;
@@ -500,6 +528,7 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
       placed.HeaderChanged = true;
       SetLockSemaphoreProc(true);
       WriteAnchorNode(slot);
+      if (stamped && DbfEngineConfig.LastErrorCode == 0) WriteAnchorStamp(slot);
       SetLockSemaphoreProc(false);
       if (DbfEngineConfig.LastErrorCode != 0) {
         if (Current() == a) CloseIndex(slot);

@@ -88,7 +88,12 @@ void Set_Order_To(int n);
 std::uint8_t CurrentOrder();
 
 void ReadAnchorNodes();
+// The header without the table stamp, which stays as it is on disk.
 void WriteAnchorNode(int slot);
+// The table stamp alone: the slot's StampCount, or cleared when that is -1.
+void WriteAnchorStamp(int slot);
+// The slot's StampCount from the stamp on disk.
+void RereadAnchorStamp(int slot);
 std::string IndexFileName(int slot);
 
 // Closes one slot (the header written when changed); the area logs off its semaphore file

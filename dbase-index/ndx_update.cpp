@@ -396,7 +396,12 @@ void Restamp(int slot, std::int32_t count) {
   IndexControlBlock* ix = IndexInSlot(slot);
   if (ix == nullptr) return;
   ix->StampCount = count;
-  WriteAnchorNode(slot);
+  WriteAnchorStamp(slot);
+}
+
+// The stamp as another program may have left it; in a table of its own the copy is true.
+void RereadStamp(const WorkArea& a, int slot) {
+  if (!a.Exclusive) RereadAnchorStamp(slot);
 }
 
 std::string Corrupt(const IndexControlBlock& ix, const char* routine) {
@@ -407,19 +412,23 @@ std::string Corrupt(const IndexControlBlock& ix, const char* routine) {
 
 }  // namespace
 
-int AppendIndex(const std::string& key_in, int slot) {
+namespace {
+
+// One change of one index: the key brought to the key length, the walking state dropped
+// before and after, and root and next free page on disk after every change. An error
+// raised on the way is an answer of -1: the caller rolls back.
+template <class Change>
+int UpdateIndex(const std::string& key_in, int slot, const char* routine, Change change) {
   IndexControlBlock* ix = IndexInSlot(slot);
   const WorkArea* a = Current();
   if (ix == nullptr || a == nullptr) return -1;
   std::string key = key_in;
   key.resize(static_cast<std::size_t>(ix->KeyLength()), ix->CharKey ? ' ' : '\0');
   ForgetPosition(*ix);
-  TreeUpdate t(*ix, "AppendIndex");
-  // An error raised on the way is an answer of -1: the caller rolls back.
+  TreeUpdate t(*ix, routine);
   int rc = -1;
   try {
-    rc = t.Insert(key, a->CurrentRecord, true);
-    // Root and next free page are on disk after every insertion.
+    rc = change(t, key, *a);
     if (rc == 0 && t.HeaderChanged()) {
       WriteAnchorNode(slot);
       if (DbfEngineConfig.LastErrorCode != 0 || ix->HeaderChanged) rc = -1;
@@ -431,26 +440,20 @@ int AppendIndex(const std::string& key_in, int slot) {
   return rc;
 }
 
-int RemoveKey(const std::string& key_in, int slot) {
-  IndexControlBlock* ix = IndexInSlot(slot);
-  if (ix == nullptr || Current() == nullptr) return -1;
-  std::string key = key_in;
-  key.resize(static_cast<std::size_t>(ix->KeyLength()), ix->CharKey ? ' ' : '\0');
-  ForgetPosition(*ix);
-  TreeUpdate t(*ix, "RemoveKey");
-  // An error raised on the way is an answer of -1: the caller rolls back.
-  int rc = -1;
-  try {
-    rc = t.Remove(key, RemoveRecordNumber);
-    if (rc == 0 && t.HeaderChanged()) {
-      WriteAnchorNode(slot);
-      if (DbfEngineConfig.LastErrorCode != 0 || ix->HeaderChanged) rc = -1;
-    }
-  } catch (const ETzError&) {
-    rc = -1;
-  }
-  if (IndexInSlot(slot) == ix) ForgetPosition(*ix);
-  return rc;
+}  // namespace
+
+int AppendIndex(const std::string& key, int slot) {
+  return UpdateIndex(key, slot, "AppendIndex", [](TreeUpdate& t, const std::string& k,
+                                                  const WorkArea& a) {
+    return t.Insert(k, a.CurrentRecord, true);
+  });
+}
+
+int RemoveKey(const std::string& key, int slot) {
+  return UpdateIndex(key, slot, "RemoveKey",
+                     [](TreeUpdate& t, const std::string& k, const WorkArea&) {
+                       return t.Remove(k, RemoveRecordNumber);
+                     });
 }
 
 void AppendNewKey() {
@@ -468,6 +471,8 @@ void AppendNewKey() {
     for (int slot = 1; slot <= kIndexSlots; ++slot) {
       IndexControlBlock* ix = IndexInSlot(slot);
       if (ix == nullptr) continue;
+      RereadStamp(*a, slot);
+      if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
       if (ix->StampCount >= 0 && ix->StampCount == count - 1) restamp.push_back(slot);
       CurrentKeySlot = static_cast<std::uint8_t>(slot);
       const std::string key = CurrentRecordKey(slot);
@@ -517,12 +522,14 @@ void SaveKeysForReplace() {
     if (ix == nullptr) continue;
     ix->ReplaceKey = CurrentRecordKey(slot);
     ix->ReplaceRecord = a->CurrentRecord;
+    RereadStamp(*a, slot);
+    if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
     // The record is written before the index: until both are done the index vouches for
     // nothing.
     ix->Restamp = ix->StampCount >= 0 && ix->StampCount == a->RecordCount;
     if (ix->StampCount >= 0) {
       ix->StampCount = -1;
-      WriteAnchorNode(slot);
+      WriteAnchorStamp(slot);
       if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
     }
   }
@@ -581,6 +588,7 @@ void CompareKeys() {
     Restamp(slot, a->RecordCount);
     if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
   }
+  SaveIndexKeys(false, 1);
 }
 
 }  // namespace tz

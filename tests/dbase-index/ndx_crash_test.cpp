@@ -1,0 +1,120 @@
+// A program killed in the middle of an index update: whatever write it died after, the
+// next opening finds the index sound or notices the damage and rebuilds it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "../dbase/process_helper.h"
+#include "dbase-index/ndx_make.h"
+#include "dbase-index/ndx_update.h"
+#include "dbase/record_lock.h"
+#include "ndx_open_fixture.h"
+
+namespace tz_test {
+namespace {
+
+using tz::DbfEngineConfig;
+
+// Kills the process right after its k-th write, table and index writes alike.
+class KillAfterWrite : public tz::FileIo {
+ public:
+  explicit KillAfterWrite(int k) : k_(k) { tz::SetFileIo(this); }
+  ~KillAfterWrite() override { tz::SetFileIo(nullptr); }
+  ssize_t PWrite(int fd, const void* buf, std::size_t n, off_t off) override {
+    const ssize_t r = tz::FileIo::PWrite(fd, buf, n, off);
+    if (++writes_ == k_) ::raise(SIGKILL);
+    return r;
+  }
+
+ private:
+  int k_;
+  int writes_ = 0;
+};
+
+class NdxCrashTest : public IndexedTest {
+ protected:
+  static void SetNumber(long v) {
+    const std::int64_t x = v;
+    std::memcpy(tz::FieldAddress(1), &x, 8);
+  }
+
+  // Runs update in a child over NUM.DBF (values 2, 4, .. 62: one full leaf) opened with its
+  // index, killed after its k-th write. True when the child was killed.
+  bool KilledDuring(int k, const std::function<void()>& update) {
+    std::vector<long> values;
+    for (long v = 2; v <= 62; v += 2) values.push_back(v);
+    OpenNumbers(values);
+    tz::MakeIndexWithOptions("N", "n");
+    tz::CloseAllAreas();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ForgetInheritedAreas();
+      tz::SetErrorHandling(false);
+      tz::USE(Path("num.dbf"), nullptr, 0);
+      tz::Set_Index_To("n");
+      if (DbfEngineConfig.LastErrorCode != 0) ::_exit(2);
+      tz::FLock();
+      {
+        KillAfterWrite kill(k);
+        update();
+      }
+      ::_exit(DbfEngineConfig.LastErrorCode != 0 ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
+    return WIFSIGNALED(status);
+  }
+
+  // The table opened again with its index: the index is whole and holds every record's
+  // key, and the walk lists every record once.
+  void ExpectIndexSoundAfterOpening() {
+    tz::USE(Path("num.dbf"), nullptr, 0);
+    tz::Set_Index_To("n");
+    ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    const tz::NdxCheck c = tz::VerifyNdxTable(
+        Path("n.ndx"), [] { return tz::CurrentRecordKey(1); }, false);
+    EXPECT_TRUE(c.Ok) << c.Problem;
+    EXPECT_EQ(static_cast<int>(Forward().size()), tz::Current()->RecordCount);
+    EXPECT_EQ(tz::IndexHeaderRecCount(Path("n.ndx")), tz::Current()->RecordCount);
+    tz::CloseAllAreas();
+  }
+};
+
+TEST_F(NdxCrashTest, KilledAfterAnyWriteOfAnUpdate) {
+  struct Case {
+    const char* name;
+    std::function<void()> update;
+  };
+  const std::vector<Case> cases = {
+      // Splits the leaf and the root.
+      {"append", [] {
+         SetNumber(33);
+         tz::Append();
+       }},
+      // Moves the key of record 1 from the first to the last place.
+      {"replace", [] {
+         tz::GO(1);
+         SetNumber(100);
+         tz::Replace();
+       }},
+  };
+  for (const Case& c : cases) {
+    int k = 1;
+    for (; k < 100; ++k) {
+      SCOPED_TRACE(std::string(c.name) + ", killed after write " + std::to_string(k));
+      const bool killed = KilledDuring(k, c.update);
+      ExpectIndexSoundAfterOpening();
+      if (!killed) break;
+    }
+    // The update was killed at every one of its writes, and then ran whole.
+    EXPECT_GT(k, 3) << c.name;
+    EXPECT_LT(k, 100) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tz_test
