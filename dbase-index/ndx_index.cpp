@@ -586,9 +586,27 @@ void CloseIndex(int slot) {
   if (slot < 1 || slot > kIndexSlots || !st.Slots[slot]) return;
   IndexControlBlock& ix = *st.Slots[slot];
   if (ix.HeaderChanged && ix.File.Fd >= 0) {
+    const WorkArea* a = Current();
+    // Other programs read the header of a shared index: it is written under the index's
+    // first byte.
+    const bool shared = a != nullptr && !a->Exclusive;
+    if (shared) {
+      std::uint16_t rc = LockRegion(false, ix.File.Fd, 0, 1);
+      if (rc != 0 && LockWithRetry(ix.File.Fd, 0, 1)) rc = 0;
+      if (rc != 0) {
+        IndexError(rc, "Konnte Index nicht sperren um Anchor-Knoten zu schreiben" + ix.File.FileName);
+        return;
+      }
+    }
     SetLockSemaphoreProc(true);
     WriteAnchorNode(slot);
     SetLockSemaphoreProc(false);
+    if (shared && Current() == a && st.Slots[slot] &&
+        LockRegion(true, ix.File.Fd, 0, 1) != 0) {
+      IndexError(254, "Konnte Index nicht entsperren nach Schreiben des Anchor-Knotens " +
+                          ix.File.FileName);
+    }
+    if (Current() != a || !st.Slots[slot]) return;
   }
   if (slot == 1) {
     InvalidateNodeCache(ix.File);

@@ -517,6 +517,9 @@ void AppendNewKey() {
 void SaveKeysForReplace() {
   WorkArea* a = Current();
   if (a == nullptr) return;
+  // Another program's changes: roots and stamps as they are now.
+  CheckIndexChanged();
+  if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
   for (int slot = 1; slot <= kIndexSlots; ++slot) {
     IndexControlBlock* ix = IndexInSlot(slot);
     if (ix == nullptr) continue;

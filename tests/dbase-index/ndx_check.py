@@ -163,6 +163,44 @@ for kind in ("N", "D", "C"):
             failures.append("%s: the copy without stamp was not stamped" % what)
         checked += 1
 
+# Indexes built over half the records that received the other half through Append: the
+# tree holds each record's key once, in order, and XBase::Index lists it as our walk does.
+for count in (40, 2000, 20000):
+    what = "grown N %d" % count
+    d = os.path.join(work, "G%d" % count)
+    os.makedirs(d, exist_ok=True)
+    r = subprocess.run([tool, d, "grow", str(count)], capture_output=True)
+    if r.returncode != 0:
+        failures.append(what + ": growing failed " + r.stderr.decode("latin-1"))
+        continue
+    with open(os.path.join(d, "t.ndx"), "rb") as f:
+        data = f.read()
+    try:
+        entries, numeric, kl = walk(data)
+    except AssertionError as e:
+        failures.append("%s: %s" % (what, e))
+        continue
+    got = [(struct.unpack("<d", k)[0], rec) for k, rec in entries]
+    if sorted(got) != expected_keys("N", os.path.join(d, "t.dbf")):
+        failures.append("%s: the entries are not the table's keys" % what)
+        continue
+    if any(a[0] > b[0] for a, b in zip(got, got[1:])):
+        failures.append("%s: keys out of order" % what)
+        continue
+    check, stamped = struct.unpack_from("<iI", data, 488)
+    if stamped != count or check != ~count:
+        failures.append("%s: stamp %d %d" % (what, check, stamped))
+    if perl_walker:
+        try:
+            perl = perl_listing(os.path.join(d, "t.ndx"), numeric)
+        except subprocess.CalledProcessError as e:
+            failures.append("%s: XBase::Index failed: %s" % (what, e.stderr.decode("latin-1")))
+            continue
+        if perl != got:
+            failures.append("%s: XBase::Index lists %d entries, the walk %d" % (what, len(perl), len(got)))
+            continue
+    checked += 1
+
 for f in failures:
     print("FAIL:", f)
 print("%d index files agree with the table%s" % (checked, " and with XBase::Index" if perl_walker else ""))

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <functional>
 
 #include "../dbase/process_helper.h"
 #include "dbase-index/ndx_make.h"
+#include "dbase-index/ndx_rebuild.h"
 #include "dbase-index/ndx_update.h"
 #include "dbase/record_lock.h"
 #include "ndx_open_fixture.h"
@@ -41,22 +44,26 @@ class NdxCrashTest : public IndexedTest {
     std::memcpy(tz::FieldAddress(1), &x, 8);
   }
 
-  // Runs update in a child over NUM.DBF (values 2, 4, .. 62: one full leaf) opened with its
-  // index, killed after its k-th write. True when the child was killed.
-  bool KilledDuring(int k, const std::function<void()>& update) {
+  // NUM.DBF (values 2, 4, .. 62: one full leaf) with its index N.NDX.
+  void MakeTable() {
     std::vector<long> values;
     for (long v = 2; v <= 62; v += 2) values.push_back(v);
     OpenNumbers(values);
     tz::MakeIndexWithOptions("N", "n");
     tz::CloseAllAreas();
+  }
+
+  // Runs update in a child that opened the table with its index (shared and file-locked,
+  // or exclusively), killed after its k-th write. True when the child was killed.
+  bool KilledDuring(int k, bool exclusive, const std::function<void()>& update) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ForgetInheritedAreas();
       tz::SetErrorHandling(false);
-      tz::USE(Path("num.dbf"), nullptr, 0);
+      tz::USE(Path("num.dbf") + (exclusive ? " EXCLUSIVE" : ""), nullptr, 0);
       tz::Set_Index_To("n");
       if (DbfEngineConfig.LastErrorCode != 0) ::_exit(2);
-      tz::FLock();
+      if (!exclusive) tz::FLock();
       {
         KillAfterWrite kill(k);
         update();
@@ -103,17 +110,63 @@ TEST_F(NdxCrashTest, KilledAfterAnyWriteOfAnUpdate) {
        }},
   };
   for (const Case& c : cases) {
-    int k = 1;
-    for (; k < 100; ++k) {
-      SCOPED_TRACE(std::string(c.name) + ", killed after write " + std::to_string(k));
-      const bool killed = KilledDuring(k, c.update);
-      ExpectIndexSoundAfterOpening();
-      if (!killed) break;
+    for (const bool second_writer : {false, true}) {
+      int k = 1;
+      for (; k < 100; ++k) {
+        SCOPED_TRACE(std::string(c.name) + (second_writer ? " and a second writer" : "") +
+                     ", killed after write " + std::to_string(k));
+        MakeTable();
+        // A second program has the index open before the first one dies, and appends
+        // after it.
+        const std::string go = Path("go");
+        std::unique_ptr<Child> second;
+        if (second_writer)
+          second = std::make_unique<Child>([&] {
+            tz::USE(Path("num.dbf"), nullptr, 0);
+            tz::Set_Index_To("n");
+            if (DbfEngineConfig.LastErrorCode != 0) return 1;
+            Child::Report(0);
+            while (::access(go.c_str(), F_OK) != 0) ::usleep(200);
+            while (!tz::ALock()) ::usleep(200);
+            SetNumber(35);
+            tz::Append();
+            tz::Unlock();
+            tz::CloseAllAreas();
+            return 0;
+          });
+        if (second) EXPECT_EQ(second->Result(), 0);
+        const bool killed = KilledDuring(k, false, c.update);
+        if (second) {
+          WriteFileBytes(go, {});
+          second->Finish();
+          second.reset();
+          std::filesystem::remove(go);
+        }
+        ExpectIndexSoundAfterOpening();
+        if (!killed) break;
+      }
+      // The update was killed at every one of its writes, and then ran whole.
+      EXPECT_GT(k, 3) << c.name;
+      EXPECT_LT(k, 100) << c.name;
     }
-    // The update was killed at every one of its writes, and then ran whole.
-    EXPECT_GT(k, 3) << c.name;
-    EXPECT_LT(k, 100) << c.name;
   }
+}
+
+// A rebuild killed at any write leaves the old index whole until the new one replaces it.
+TEST_F(NdxCrashTest, KilledRebuildLeavesTheOldIndex) {
+  int k = 1;
+  for (; k < 200; ++k) {
+    SCOPED_TRACE("killed after write " + std::to_string(k));
+    MakeTable();
+    const bool killed = KilledDuring(k, true, [] { tz::Reindex(); });
+    const tz::NdxCheck c = tz::VerifyNdxFile(Path("n.ndx"));
+    EXPECT_TRUE(c.Ok) << c.Problem;
+    EXPECT_EQ(c.Keys, 31);
+    ExpectIndexSoundAfterOpening();
+    if (!killed) break;
+  }
+  EXPECT_GT(k, 2);
+  EXPECT_LT(k, 200);
 }
 
 }  // namespace

@@ -209,6 +209,32 @@ TEST_F(NdxUpdateTest, AFullDiskDuringASplitIsReportedAndNeverTrusted) {
   }
 }
 
+// In natural order every open index still follows Append and Replace.
+TEST_F(NdxUpdateTest, NaturalOrderKeepsEveryIndexMaintained) {
+  OpenTable("two.dbf", {{"N", 'N', 4, 0}, {"C", 'C', 4, 0}}, {"    1abcd", "    2efgh"});
+  tz::MakeIndexWithOptions("N", "n");
+  tz::MakeIndexWithOptions("C", "c");
+  tz::Set_Index_To("n c");
+  tz::Set_Order_To(0);
+  for (int v : {7, 0, 3}) AppendNumber(v);
+  tz::GO(1);
+  SetNumber(9);
+  std::uint8_t* slot = tz::FieldAddress(2);
+  slot[0] = 4;
+  std::memcpy(slot + 1, "aaaa", 4);
+  tz::Replace();
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  EXPECT_EQ(Forward(), (std::vector<int>{1, 2, 3, 4, 5}));
+  for (int slot_no = 1; slot_no <= 2; ++slot_no) {
+    const tz::NdxCheck c = tz::VerifyNdxTable(
+        Path(slot_no == 1 ? "n.ndx" : "c.ndx"),
+        [slot_no] { return tz::CurrentRecordKey(slot_no); }, false);
+    EXPECT_TRUE(c.Ok) << c.Problem;
+  }
+  tz::Set_Order_To(1);
+  EXPECT_EQ(Forward(), (std::vector<int>{4, 2, 5, 3, 1}));
+}
+
 // The model: (key, record) in index order, a new entry before its equal keys; a unique
 // index keeps the first record of a key only.
 class Model {

@@ -2,12 +2,16 @@
 // independent checker of the index format; or opens an index of that table and walks it.
 //   ndx_peer_tool <directory> N|D|C <count>
 //     writes <directory>/t.dbf and <directory>/t.ndx
+//   ndx_peer_tool <directory> grow <count>
+//     the same for numbers, but the index is built over the first half of the records and
+//     receives the second half through Append
 //   ndx_peer_tool <directory> walk <name>
 //     opens <directory>/<name>.ndx as the index of t.dbf and writes the record numbers in
 //     index order, from the top and (reversed) from the bottom, to <directory>/<name>.walk
 // Exit status 1 on failure.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,15 +95,17 @@ int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const std::string dir = argv[1];
   if (std::string(argv[2]) == "walk") return Walk(dir, argv[3]);
-  const char kind = argv[2][0];
+  const bool grow = std::string(argv[2]) == "grow";
+  const char kind = grow ? 'N' : argv[2][0];
   const long count = std::atol(argv[3]);
+  const long built = grow ? count / 2 : count;
   const int length = kind == 'N' ? 12 : kind == 'D' ? 8 : 12;
   std::vector<unsigned char> b(65, 0);
   b[0] = 0x03;
   b[1] = 126;
   b[2] = 3;
   b[3] = 15;
-  Put32(b, 4, static_cast<unsigned>(count));
+  Put32(b, 4, static_cast<unsigned>(built));
   Put16(b, 8, 65);
   Put16(b, 10, 1 + length);
   b[32] = 'K';
@@ -107,7 +113,7 @@ int main(int argc, char** argv) {
   b[32 + 16] = static_cast<unsigned char>(length);
   b[32 + 17] = kind == 'N' ? 2 : 0;
   b[64] = 0x0D;
-  for (long i = 1; i <= count; ++i) {
+  for (long i = 1; i <= built; ++i) {
     const std::string v = " " + Value(kind, i, count);
     b.insert(b.end(), v.begin(), v.end());
   }
@@ -125,8 +131,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   tz::MakeIndex(dir + "/t", kind == 'C' ? "UPPER(K)" : "K", false, nullptr, false, false, 0);
+  if (grow && tz::DbfEngineConfig.LastErrorCode == 0) {
+    tz::IndexInit();
+    tz::Set_Index_To(dir + "/t");
+    if (tz::DbfEngineConfig.LastErrorCode != 0) std::fprintf(stderr, "no index\n");
+    for (long i = built + 1; i <= count && tz::DbfEngineConfig.LastErrorCode == 0; ++i) {
+      const double v = std::atof(Value(kind, i, count).c_str());
+      std::memcpy(tz::FieldAddress(1), &v, sizeof v);
+      tz::Append();
+    }
+  }
   const int rc = tz::DbfEngineConfig.LastErrorCode == 0 ? 0 : 1;
   if (rc != 0) std::fprintf(stderr, "%s\n", tz::DbfEngineConfig.LastErrorMessage.c_str());
+  if (grow) tz::IndexDone();
   tz::CloseAllAreas();
   return rc;
 }
