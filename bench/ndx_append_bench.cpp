@@ -98,6 +98,7 @@ BENCHMARK(BM_Append)
     ->ArgNames({"indexes", "shared"})
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Iterations(20000)
+    ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

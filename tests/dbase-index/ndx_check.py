@@ -101,23 +101,48 @@ def perl_listing(path, numeric):
     return out
 
 
+def made_and_walked(what, d, args):
+    """Runs the tool into d and walks its t.ndx: (file bytes, entries, numeric), or None
+    after a failure (listed)."""
+    os.makedirs(d, exist_ok=True)
+    r = subprocess.run([tool, d] + args, capture_output=True)
+    if r.returncode != 0:
+        failures.append(what + ": build failed " + r.stderr.decode("latin-1"))
+        return None
+    with open(os.path.join(d, "t.ndx"), "rb") as f:
+        data = f.read()
+    try:
+        entries, numeric, _ = walk(data)
+    except AssertionError as e:
+        failures.append("%s: %s" % (what, e))
+        return None
+    return data, entries, numeric
+
+
+def perl_differs(what, path, numeric, want):
+    """XBase::Index's listing differs from want (listed as a failure)."""
+    try:
+        perl = perl_listing(path, numeric)
+    except subprocess.CalledProcessError as e:
+        failures.append("%s: XBase::Index failed: %s" % (what, e.stderr.decode("latin-1")))
+        return True
+    if perl != want:
+        first = next((i for i, (a, b) in enumerate(zip(perl, want)) if a != b), min(len(perl), len(want)))
+        failures.append("%s: XBase::Index lists %d entries; first difference at %d: %s / %s" % (
+            what, len(perl), first, perl[first:first + 1], want[first:first + 1]))
+        return True
+    return False
+
+
 checked = 0
 for kind in ("N", "D", "C"):
     for count in (0, 1, 31, 32, 993, 31745, 100000):
         what = "%s %d" % (kind, count)
         d = os.path.join(work, "%s%d" % (kind, count))
-        os.makedirs(d, exist_ok=True)
-        r = subprocess.run([tool, d, kind, str(count)], capture_output=True)
-        if r.returncode != 0:
-            failures.append(what + ": build failed " + r.stderr.decode("latin-1"))
+        made = made_and_walked(what, d, [kind, str(count)])
+        if made is None:
             continue
-        with open(os.path.join(d, "t.ndx"), "rb") as f:
-            data = f.read()
-        try:
-            entries, numeric, kl = walk(data)
-        except AssertionError as e:
-            failures.append("%s: %s" % (what, e))
-            continue
+        data, entries, numeric = made
         got = [(struct.unpack("<d", k)[0] if numeric else bytes(k), rec) for k, rec in entries]
         want = expected_keys(kind, os.path.join(d, "t.dbf"))
         if got != want:
@@ -125,17 +150,8 @@ for kind in ("N", "D", "C"):
             failures.append("%s: %d entries, %d records; first difference at %d: %s / %s" % (
                 what, len(got), len(want), first, got[first:first + 1], want[first:first + 1]))
             continue
-        if perl_walker:
-            try:
-                perl = perl_listing(os.path.join(d, "t.ndx"), numeric)
-            except subprocess.CalledProcessError as e:
-                failures.append("%s: XBase::Index failed: %s" % (what, e.stderr.decode("latin-1")))
-                continue
-            if perl != want:
-                first = next((i for i, (a, b) in enumerate(zip(perl, want)) if a != b), min(len(perl), len(want)))
-                failures.append("%s: XBase::Index lists %d entries; first difference at %d: %s / %s" % (
-                    what, len(perl), first, perl[first:first + 1], want[first:first + 1]))
-                continue
+        if perl_walker and perl_differs(what, os.path.join(d, "t.ndx"), numeric, want):
+            continue
         expr = data[24:data.index(b"\0", 24)]
         if expr != (b"UPPER(K)" if kind == "C" else b"K"):
             failures.append("%s: expression %r" % (what, expr))
@@ -167,19 +183,11 @@ for kind in ("N", "D", "C"):
 # tree holds each record's key once, in order, and XBase::Index lists it as our walk does.
 for count in (40, 2000, 20000):
     what = "grown N %d" % count
+    made = made_and_walked(what, os.path.join(work, "G%d" % count), ["grow", str(count)])
+    if made is None:
+        continue
+    data, entries, numeric = made
     d = os.path.join(work, "G%d" % count)
-    os.makedirs(d, exist_ok=True)
-    r = subprocess.run([tool, d, "grow", str(count)], capture_output=True)
-    if r.returncode != 0:
-        failures.append(what + ": growing failed " + r.stderr.decode("latin-1"))
-        continue
-    with open(os.path.join(d, "t.ndx"), "rb") as f:
-        data = f.read()
-    try:
-        entries, numeric, kl = walk(data)
-    except AssertionError as e:
-        failures.append("%s: %s" % (what, e))
-        continue
     got = [(struct.unpack("<d", k)[0], rec) for k, rec in entries]
     if sorted(got) != expected_keys("N", os.path.join(d, "t.dbf")):
         failures.append("%s: the entries are not the table's keys" % what)
@@ -190,15 +198,8 @@ for count in (40, 2000, 20000):
     check, stamped = struct.unpack_from("<iI", data, 488)
     if stamped != count or check != ~count:
         failures.append("%s: stamp %d %d" % (what, check, stamped))
-    if perl_walker:
-        try:
-            perl = perl_listing(os.path.join(d, "t.ndx"), numeric)
-        except subprocess.CalledProcessError as e:
-            failures.append("%s: XBase::Index failed: %s" % (what, e.stderr.decode("latin-1")))
-            continue
-        if perl != got:
-            failures.append("%s: XBase::Index lists %d entries, the walk %d" % (what, len(perl), len(got)))
-            continue
+    if perl_walker and perl_differs(what, os.path.join(d, "t.ndx"), numeric, got):
+        continue
     checked += 1
 
 for f in failures:

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -141,6 +142,42 @@ TEST_F(NdxSharedTest, WritersAndReadersShareTheIndexes) {
   EXPECT_EQ(tz::IndexHeaderRecCount(Path("st.ndx")), kWriters * kAppends);
   tz::CloseAllAreas();
   EXPECT_FALSE(std::filesystem::exists(Path("s.@s@")));
+}
+
+// A writer killed at a random moment while others go on: afterwards the indexes open
+// sound, or are found damaged and rebuilt, and hold every record.
+TEST_F(NdxSharedTest, AWriterKilledAtRandomLeavesIndexesThatOpenSound) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    tz::CloseAllAreas();
+    std::filesystem::remove(Path("s.dbf"));
+    OpenTable("s.dbf", {{"N", 'N', 10, 0}, {"T", 'C', 100, 0}}, {});
+    tz::MakeIndexWithOptions("N", "sn");
+    tz::MakeIndexWithOptions("T", "st");
+    tz::CloseAllAreas();
+    {
+      // Their results do not count: they may meet the damage and say so.
+      Child doomed([&] { return Writer(9); });
+      Child other([&] { return Writer(1); });
+      ::usleep(static_cast<useconds_t>(rng() % 30000));
+      doomed.Kill();
+      other.Finish();
+    }
+    tz::USE(Path("s.dbf") + " EXCLUSIVE", nullptr, 0);
+    tz::Set_Index_To("sn st");
+    ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    for (int slot = 1; slot <= 2; ++slot) {
+      const tz::NdxCheck c = tz::VerifyNdxTable(
+          Path(slot == 1 ? "sn.ndx" : "st.ndx"), [slot] { return tz::CurrentRecordKey(slot); },
+          false);
+      EXPECT_TRUE(c.Ok) << c.Problem;
+      EXPECT_EQ(c.Keys, tz::Current()->RecordCount);
+    }
+    tz::CloseAllAreas();
+  }
 }
 
 }  // namespace
