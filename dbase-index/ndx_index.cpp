@@ -348,7 +348,9 @@ void ReadAnchorNodes() {
                              : 0;
     const bool sound = HeaderUsable(h, ix->Header.KeyType) && h.KeyLength == ix->Header.KeyLength &&
                        h.Root >= 1 && h.Root < pages;
-    // An update another program left half done shows as a cleared stamp.
+    // An update another program left half done shows as a cleared stamp; the check
+    // counts the records the others appended.
+    if (ix->StampCount < 0) RefreshRecCount();
     if (!sound || (ix->StampCount < 0 && !IndexMatchesTable(*ix))) {
       IndexError(222,
                  "Ung\xFCltiger dBASE-Schl\xFCsselausdruck oder Index-Datei besch\xE4"

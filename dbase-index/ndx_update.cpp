@@ -13,6 +13,7 @@
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/le_bytes.h"
+#include "dbase/navigation.h"
 #include "dbase/work_area.h"
 
 namespace tz {
@@ -517,9 +518,10 @@ void AppendNewKey() {
 void SaveKeysForReplace() {
   WorkArea* a = Current();
   if (a == nullptr) return;
-  // Another program's changes: roots and stamps as they are now.
+  // Another program's changes: roots, stamps and the record count as they are now.
   CheckIndexChanged();
   if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
+  RefreshRecCount();
   for (int slot = 1; slot <= kIndexSlots; ++slot) {
     IndexControlBlock* ix = IndexInSlot(slot);
     if (ix == nullptr) continue;

@@ -2,6 +2,7 @@
 // them in index order.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -35,6 +36,12 @@ class NdxSharedTest : public IndexedTest {
     slot[0] = static_cast<std::uint8_t>(s.size());
     std::memcpy(slot + 1, s.data(), s.size());
   }
+  // A child's failure, with the engine's message for the log.
+  static int Failed(int code) {
+    std::fprintf(stderr, "child %d: %d %s\n", static_cast<int>(::getpid()), code,
+                 DbfEngineConfig.LastErrorMessage.c_str());
+    return code;
+  }
   static std::string Tag(int writer, int i) {
     return "w" + std::to_string(writer) + "-" + std::to_string(i);
   }
@@ -61,7 +68,7 @@ class NdxSharedTest : public IndexedTest {
       const std::uint16_t code = DbfEngineConfig.LastErrorCode;
       mine.push_back(tz::RecNo());
       tz::Unlock();
-      if (code != 0) return 11;
+      if (code != 0) return Failed(11);
     }
     for (int i = 0; i < kAppends; i += 3) {
       tz::GO(mine[static_cast<std::size_t>(i)]);
@@ -71,7 +78,7 @@ class NdxSharedTest : public IndexedTest {
       tz::Replace();
       const std::uint16_t code = DbfEngineConfig.LastErrorCode;
       tz::Unlock();
-      if (code != 0) return 12;
+      if (code != 0) return Failed(12);
     }
     tz::Set_Order_To(2);
     for (int i = 0; i < kAppends; ++i) {

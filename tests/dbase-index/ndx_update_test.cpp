@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -174,38 +175,59 @@ TEST_F(NdxUpdateTest, AReplaceWithoutKeyChangeWritesNoPage) {
   EXPECT_EQ(tz::IndexHeaderRecCount(Path("n.ndx")), 2);
 }
 
-TEST_F(NdxUpdateTest, AFullDiskDuringASplitIsReportedAndNeverTrusted) {
+TEST_F(NdxUpdateTest, AFullDiskDuringAnUpdateIsReportedAndNeverTrusted) {
+  struct Case {
+    const char* name;
+    std::function<void()> update;
+    std::int32_t count;  // records afterwards
+  };
+  const std::vector<Case> cases = {
+      // Splits the leaf and the root.
+      {"append", [] {
+         SetNumber(33);
+         tz::Append();
+       }, 32},
+      // Moves record 1's key from the first place to the last.
+      {"replace", [] {
+         tz::GO(1);
+         SetNumber(100);
+         tz::Replace();
+       }, 31},
+  };
   std::vector<long> values;
   for (long v = 2; v <= 62; v += 2) values.push_back(v);
-  for (int k = 1;; ++k) {
-    SCOPED_TRACE("failing write " + std::to_string(k));
-    OpenIndexedNumbers(values);
-    tz::SetErrorHandling(false);
-    SetNumber(33);
-    int writes = 0;
-    {
-      FailingIo io(k, ENOSPC);
-      try {
-        tz::Append();
-      } catch (const tz::ETzError&) {
+  for (const Case& cs : cases) {
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE(std::string(cs.name) + ", failing write " + std::to_string(k));
+      OpenIndexedNumbers(values);
+      tz::SetErrorHandling(false);
+      int writes = 0;
+      {
+        FailingIo io(k, ENOSPC);
+        try {
+          cs.update();
+        } catch (const tz::ETzError&) {
+        }
+        writes = io.writes();
       }
-      writes = io.writes();
-    }
-    const std::uint16_t code = DbfEngineConfig.LastErrorCode;
-    tz::SetErrorHandling(true);
-    const tz::NdxCheck c = tz::VerifyNdxFile(Path("n.ndx"));
-    const std::int32_t stamp = tz::IndexHeaderRecCount(Path("n.ndx"));
-    tz::CloseAllAreas();
-    if (writes < k) {
-      EXPECT_EQ(code, 0);
+      const std::uint16_t code = DbfEngineConfig.LastErrorCode;
+      tz::SetErrorHandling(true);
+      const tz::NdxCheck c = tz::VerifyNdxFile(Path("n.ndx"));
+      const std::int32_t stamp = tz::IndexHeaderRecCount(Path("n.ndx"));
+      const bool matches =
+          tz::VerifyNdxTable(Path("n.ndx"), [] { return tz::CurrentRecordKey(1); }, false).Ok;
+      tz::CloseAllAreas();
+      if (writes < k) {
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(c.Ok) << c.Problem;
+        EXPECT_EQ(stamp, cs.count);
+        break;
+      }
+      EXPECT_NE(code, 0);
+      // The tree stays whole, and its stamp vouches only for a table it matches.
       EXPECT_TRUE(c.Ok) << c.Problem;
-      EXPECT_EQ(stamp, 32);
-      break;
+      EXPECT_TRUE(matches || stamp != cs.count) << stamp;
     }
-    EXPECT_NE(code, 0);
-    // Either the tree is whole or its stamp does not vouch for the table.
-    EXPECT_TRUE((c.Ok && c.Keys <= 32) || stamp != 32) << c.Problem;
-    EXPECT_NE(stamp, 32);
   }
 }
 
