@@ -140,6 +140,7 @@ void Thh::ConnectCommands() {
   command("mi_viewzahnrad2", view(2, kItemGear));
   command("mi_viewplanetengetriebe", view(1, kItemGearPair));
   command("mi_viewErrorMessages", PrintMessageReport);
+  command("mi_cadZahnform", [] { ToothFormDrawing(kCadAsk, 0, 0, kInteractive); });
   command("mi_docdrawinginfo", ShowDrawingInfoForm);
   command("mi_docuShowChanges1", [] { EditChanges(4); });
   command("mi_docuPrintChanges", [] { EditChanges(5); });

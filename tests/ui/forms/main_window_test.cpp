@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
                          "mi_viewWerkstattblatt", "mi_viewzahn1", "mi_viewzahn2",
                          "mi_viewzahnrad1", "mi_viewzahnrad2", "mi_viewplanetengetriebe",
-                         "mi_viewErrorMessages", "mi_docdrawinginfo",
+                         "mi_viewErrorMessages", "mi_cadZahnform", "mi_docdrawinginfo",
                          "mi_docuShowChanges1", "mi_docuPrintChanges", "mi_docuNewChange",
                          "mi_docuModifyChanges", "mi_docudeleteChange", "mi_helpErrorMessages",
                          "mi_helphistory", "mi_helpDemo", "mi_HelpAbout"}));
@@ -366,6 +366,22 @@ TEST_F(MainWindowTest, ToothFormViewsDrawTheirPictures) {
     EXPECT_GT(DisplayList->size(), 100u) << c.item;
     EXPECT_TRUE(ui_.events.empty()) << c.item;
   }
+}
+
+// CAD/Zahnform offers the drawing menu, then the gear and the target; Esc in the target
+// choice ends it without an output.
+TEST_F(MainWindowTest, ToothFormCommandAsksItemGearAndTarget) {
+  ASSERT_TRUE(Start().GoOn);
+  ui_.events.clear();
+  ui_.Queue(Answer::Choose(5));             // "Abwälzwerkzeug"
+  ui_.Queue(Answer::Choose(0));             // gear 1
+  ui_.Queue(Answer::Choose(std::nullopt));  // no target
+  Item("mi_cadZahnform")->trigger();
+  std::vector<std::string> asked;
+  for (const auto& e : ui_.events) asked.push_back(e.kind + " " + std::to_string(e.help));
+  EXPECT_EQ(asked, (std::vector<std::string>{"choose 8270", "choose 8220", "choose 2050"}));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(ui_.Pending(), 0u);
 }
 
 // Edit, save through the menu, close with the question, and open again from the recent
