@@ -168,6 +168,22 @@ TEST_F(DiagramTest, LegendLineMarkerLeftOfTheTextAndOneLineDown) {
   EXPECT_NEAR(Texts()[0].x, 60, 1e-9);
 }
 
+TEST_F(DiagramTest, DimensionsInDiagramUnits) {
+  SetDiagramSize(200, 100);
+  SetDiagramOrigin(10, 0);
+  SetDiagramWindow(0, 0, 100, 50);  // 2 mm a unit
+  DrawDiagramDimensionX("20", "", "", 10, 20, 30, 20, 5);
+  DrawDiagramDimensionY("8", "", "", 60, 10, 60, 14, 80);
+  const auto lines = All("line");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (std::vector<double>{30, 40, 30, 9}));  // extension line to yd - S
+  EXPECT_EQ(lines[1], (std::vector<double>{70, 40, 70, 9}));
+  bool vertical = false;
+  for (const auto& l : lines)
+    vertical |= l == std::vector<double>{130, 20, 171, 20};  // to xd + S
+  EXPECT_TRUE(vertical);
+}
+
 class DiagramAxesTest : public DiagramTest {
  protected:
   // Sheet = diagram units for the rounded 0..100 by 0..50 window.

@@ -233,6 +233,24 @@ TEST_F(LifeDiagramTest, LifeCurvesEnterFromAbove) {
   EXPECT_GT(drawn, 0);
 }
 
+// Up to the operating torque every life of the example is fatigue-proof: the life curves
+// draw nothing there, while the safety curves draw every segment.
+TEST_F(LifeDiagramTest, FatigueProofLivesDrawNothing) {
+  Load("SCHRAEG");
+  const long double t0 = GearResults.T[1];
+  for (int c = 1; c <= 2; ++c) ASSERT_EQ(GearResults.tF[c], 0);
+  ASSERT_EQ(OpenCadOutput(kCadScreen, "t"), CadOutcome::Done);
+  SetDiagramWindow(0, 0, 2 * t0, 10);
+  DiagramWindow.MarkerStep = t0;
+  rec.calls.clear();
+  DrawLifeCurves(t0);
+  EXPECT_TRUE(rec.Of("line").empty());
+  EXPECT_TRUE(rec.Of("circle").empty());
+  DrawSafetyCurves(t0);
+  for (int layer : {19, 21, 17, 18}) EXPECT_FALSE(LinesOn(layer).empty()) << layer;
+  CloseCadOutput();
+}
+
 TEST_F(LifeDiagramTest, LifeTexts) {
   const struct {
     int curve;
