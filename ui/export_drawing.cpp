@@ -1,5 +1,6 @@
 #include "ui/export_drawing.h"
 
+#include "cad/life_diagram.h"
 #include "cad/tooth_form_drawing.h"
 
 TExportRoutines ExportRoutines = DefaultExportRoutines();
@@ -19,6 +20,7 @@ TExportRow ExportDrawingRow(std::uint16_t j) {
 TExportRoutines DefaultExportRoutines() {
   TExportRoutines r;
   r.ToothFormDrawing = &ToothFormDrawing;
+  r.ShowLifeDiagram = &ShowLifeDiagram;
   return r;
 }
 

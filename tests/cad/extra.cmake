@@ -110,3 +110,14 @@ set_tests_properties(tooth_form_drawing_batch PROPERTIES FIXTURES_REQUIRED batch
 # Display lists of the tooth-form pictures for scripts/tooth-form-screenshots (not a test).
 add_executable(tooth_form_shots EXCLUDE_FROM_ALL ${here}/tools/tooth_form_shots.cpp)
 target_link_libraries(tooth_form_shots PRIVATE cad)
+
+# The service-life and safety diagrams of the example pairs through the batch export, read
+# by the peers (ezdxf, OpenCASCADE, the text checker); a fatal project writes nothing.
+foreach(name SCHRAEG GERADE INNEN)
+  add_test(NAME life_diagrams_${name}
+           COMMAND /usr/bin/python3 ${here}/life_diagram_peers.py $<TARGET_FILE:vyr1>
+                   $<TARGET_FILE:iges_occt_check> ${PROJECT_BINARY_DIR}/data/${name}.vyr
+                   ${CMAKE_CURRENT_BINARY_DIR}/batch-projects/fatal.vyr)
+  set_tests_properties(life_diagrams_${name} PROPERTIES TIMEOUT 900
+                       FIXTURES_REQUIRED batch_projects)
+endforeach()

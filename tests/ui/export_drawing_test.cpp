@@ -64,9 +64,10 @@ TEST_F(ExportDrawingTest, MissingRoutineIsNotBuiltAndCallsNothing) {
   EXPECT_EQ(calls, (std::vector<std::string>{"tooth code 2 gear 1 item 1 direct 1"}));
 }
 
-TEST(ExportDrawingDefaults, TheToothFormDrawingsAreThere) {
+TEST(ExportDrawingDefaults, TheToothFormDrawingsAndDiagramsAreThere) {
   InitExportDrawing();
   EXPECT_TRUE(ExportRoutines.ToothFormDrawing);
+  EXPECT_TRUE(ExportRoutines.ShowLifeDiagram);
   EXPECT_EQ(ExportDrawingRow(0).Kind, ExportKind::None);
   EXPECT_EQ(ExportDrawingRow(35).Kind, ExportKind::None);
 }
