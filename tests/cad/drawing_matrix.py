@@ -82,6 +82,21 @@ def reader_has_seqend_quirk(work):
     return any(SEQEND_QUIRK.match(x.message) for x in auditor.errors + auditor.fixes)
 
 
+def read_audited(path, tag, quirk=False):
+    """The DXF read strictly and audited without findings (but the reader's own quirk when
+    it has it): the document, or None when it cannot be read."""
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception as e:  # noqa: BLE001 - any read failure is a finding
+        check(False, f"{tag}: ezdxf cannot read: {e}")
+        return None
+    auditor = doc.audit()
+    findings = [x.message for x in auditor.errors + auditor.fixes]
+    findings = [m for m in findings if not (quirk and SEQEND_QUIRK.match(m))]
+    check(not findings, f"{tag}: audit: {findings}")
+    return doc
+
+
 def polylines_closed(path):
     """Our own reading of what the quirk hides: every POLYLINE's vertices end in a SEQEND."""
     lines = open(path, "rb").read().decode("latin-1").split("\n")
@@ -163,15 +178,9 @@ def main(vyr1, occt_check, project, mn, kind):
                 if not check(status == 0, f"{tag}: exit {status}: {err!r}"):
                     continue
                 if code == 1:
-                    try:
-                        doc = ezdxf.readfile(path)
-                    except Exception as e:  # noqa: BLE001 - any read failure is a finding
-                        check(False, f"{tag}: ezdxf cannot read: {e}")
+                    doc = read_audited(path, tag, quirk)
+                    if doc is None:
                         continue
-                    auditor = doc.audit()
-                    findings = [x.message for x in auditor.errors + auditor.fixes]
-                    findings = [m for m in findings if not (quirk and SEQEND_QUIRK.match(m))]
-                    check(not findings, f"{tag}: audit: {findings}")
                     check(polylines_closed(path), f"{tag}: a POLYLINE without its SEQEND")
                     ext = header_extents(doc)
                     framed = 5 if internal and gear == 2 and item == 3 else item

@@ -17,8 +17,6 @@ import subprocess
 import sys
 import tempfile
 
-import ezdxf
-
 import drawing_matrix as dm
 
 SHEET = (0.0, 0.0, 160.0, 120.0)
@@ -36,14 +34,9 @@ def main(vyr1, occt_check, project, fatal=None):
                 if not check(status == 0, f"{tag}: exit {status}: {err!r}"):
                     continue
                 if code == 1:
-                    try:
-                        doc = ezdxf.readfile(path)
-                    except Exception as e:  # noqa: BLE001 - any read failure is a finding
-                        check(False, f"{tag}: ezdxf cannot read: {e}")
+                    doc = dm.read_audited(path, tag)
+                    if doc is None:
                         continue
-                    auditor = doc.audit()
-                    check(not auditor.has_errors and not auditor.has_fixes,
-                          f"{tag}: audit: {[x.message for x in auditor.errors + auditor.fixes]}")
                     layers = [l.dxf.name for l in doc.layers if l.dxf.name != "Defpoints"]
                     check(len(layers) == 22, f"{tag}: {len(layers)} layers: {layers}")
                     ext = dm.header_extents(doc)
