@@ -39,6 +39,7 @@
 #include "calc/geometry_chain.h"
 #include "ui/forms/about_box.h"
 #include "ui/forms/drive_form.h"
+#include "ui/forms/geometry_form.h"
 #include "ui/forms/main_window.h"
 #include "ui/forms/measurement_form.h"
 #include "ui/forms/online_form.h"
@@ -201,6 +202,7 @@ const std::vector<Shot>& Shots() {
       {"settings_extern", [] { return SettingsTab(8); }},
       {"colour_picker", [] { return ColourPicker(); }},
       {"plot_program", [] { return PlotProgramForm(); }},
+      {"geometry_form", [] { return DataForm<TForm_vyr1geo>(); }},
       {"drive_form", [] { return DataForm<TForm_fest3>(); }},
       {"strength_form", [] { return DataForm<TForm_vyr1fest1>(); }},
       {"shaft_form", [] { return DataForm<TForm_vyr1fest2>(); }},

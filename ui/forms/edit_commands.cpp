@@ -2,6 +2,7 @@
 
 #include "base/forms/placement.h"
 #include "ui/forms/drive_form.h"
+#include "ui/forms/geometry_form.h"
 #include "ui/forms/main_window.h"
 #include "ui/forms/measurement_form.h"
 #include "ui/forms/profile_forms.h"
@@ -24,6 +25,7 @@ void RunForm() {
 }
 
 void ConnectForms() {
+  MenuForms.Geometry = RunForm<TForm_vyr1geo>;
   MenuForms.Drive = RunDriveForm;
   MenuForms.Strength = StrengthInput;
   MenuForms.ToolProfile = RunForm<TForm_vyr1prof>;
@@ -38,6 +40,11 @@ void ConnectForms() {
 void EditDriveCommand() {
   ConnectForms();
   EditDrive();
+}
+
+void EditDimensionsCommand() {
+  ConnectForms();
+  EditDimensions();
 }
 
 void EditStrengthCommand() {
@@ -63,6 +70,7 @@ void EditMeasurementCommand() {
 void InstallEditCommands(Thh& hh) {
   InstallStrengthForms();
   ConnectForms();
+  hh.SetCommand(hh.Item("mi_editabmessungen"), [] { EditDimensionsCommand(); });
   hh.SetCommand(hh.Item("mi_editantrieb"), [] { EditDriveCommand(); });
   hh.SetCommand(hh.Item("mi_editfestigkeit"), [] { EditStrengthCommand(); });
   hh.SetCommand(hh.Item("mi_editVerzahnungswerkzeug"), [] { EditToolProfileCommand(); });

@@ -7,6 +7,7 @@ class Thh;
 void InstallEditCommands(Thh& hh);
 
 // The commands themselves, as the menu runs them.
+void EditDimensionsCommand();
 void EditDriveCommand();
 void EditStrengthCommand();
 void EditToolProfileCommand();

@@ -325,9 +325,9 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
   }
 }
 
-// Which items work in this version: the file, settings, tool profile, quality, measurement,
-// drive and load-capacity, report, tooth-form view, message, document, history, tour and
-// about commands; every other stays greyed until its routine exists.
+// Which items work in this version: the file, settings, tool profile, dimensions, quality,
+// measurement, drive and load-capacity, report, tooth-form view, message, document, history,
+// tour and about commands; every other stays greyed until its routine exists.
 TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
   ASSERT_TRUE(Start().GoOn);
   std::vector<QString> enabled;
@@ -337,7 +337,8 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
   EXPECT_EQ(enabled, (std::vector<QString>{
                          "mi_fileNew", "mi_fileOpen", "mi_FileSave", "mi_FileSaveAs",
                          "mi_fileConfig", "mi_fileexit", "mi_editVerzahnungswerkzeug",
-                         "mi_editqualitaet", "mi_editmessen", "mi_editantrieb", "mi_editfestigkeit",
+                         "mi_editabmessungen", "mi_editqualitaet", "mi_editmessen",
+                         "mi_editantrieb", "mi_editfestigkeit",
                          "mi_ViewGeometrie", "mi_viewFestigkeit", "mi_viewgeometriefestigkeit",
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
                          "mi_viewWerkstattblatt", "mi_viewzahn1", "mi_viewzahn2",
