@@ -26,6 +26,7 @@
 #include "calc/tolerance_tables.h"
 #include "report/forms/form_help.h"
 #include "tests/base/forms/forms_test_support.h"
+#include "tests/support/scripted_prompt.h"
 #include "ui/forms/edit_commands.h"
 #include "ui/menu_flow.h"
 
@@ -381,6 +382,21 @@ TEST_F(GeometryFormTest, TipFieldExits) {
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(edits[k]->text(), k == c.item ? QString(c.typed) : Q(shown[k])) << c.item << k;
   }
+}
+
+// "Calc" stores the fields, calculates and lists the messages; the form stays open.
+TEST_F(GeometryFormTest, CalcShowsTheMessages) {
+  ScriptedPromptUi ui;
+  TForm_vyr1geo& f = Open();
+  f.Edit_z1->setText("17");
+  f.Edit_mn->setText("0");
+  ui.Queue(Answer::Choose(std::nullopt));
+  QTest::mouseClick(f.Button_rechnen, Qt::LeftButton);
+  EXPECT_EQ(GearInput.z[1], 17);
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].kind, "choose");
+  EXPECT_NE(ui.events[0].text.find("Fatal  : mn <= 0!"), std::string::npos) << ui.events[0].text;
+  EXPECT_TRUE(f.isVisible());
 }
 
 // With inputs the checks refuse, the results still belong to the pair before: a tip exit
