@@ -16,6 +16,7 @@
 
 #include "base/codepage.h"
 #include "base/explain.h"
+#include "base/forms/form_widgets.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -37,23 +38,10 @@ namespace {
 constexpr int kCol1 = 230, kCol2 = 345, kUnit = 445, kButtons = 485, kEditW = 95;
 
 QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
-  auto* l = new QLabel(L1(caption), parent);
-  l->move(x, y + 4);
-  return l;
+  return FormLabel(parent, caption, x, y + 4);
 }
-
-QLineEdit* Edit(QWidget* parent, int x, int y, int w = kEditW) {
-  auto* e = new QLineEdit(parent);
-  e->setGeometry(x, y, w, 24);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, std::string_view caption, int x, int y, int w) {
-  auto* b = new QPushButton(L1(caption), parent);
-  b->setGeometry(x, y, w, 25);
-  b->setAutoDefault(false);
-  return b;
-}
+QLineEdit* Edit(QWidget* parent, int x, int y, int w = kEditW) { return FormEdit(parent, x, y, w); }
+constexpr auto Button = FormButton;
 
 void Hint(QWidget* w, std::uint16_t help_number) { w->setToolTip(L1(ReportFormHint(help_number))); }
 
@@ -87,17 +75,33 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
   Label_rad1 = Label(this, "Rad 1", kCol1, 6);
   Label_rad2 = Label(this, "Rad 2", kCol2, 6);
 
-  Label_alpha = Label(this, "Eingriffswinkel alpha", 10, 35);
-  Edit_alpha = Edit(this, kCol1, 35);
-  Label(this, "°"_l1, kUnit, 35);
+  // Caption, edits of gear 1 (and 2) and unit, one row each from y = 35.
+  struct Row {
+    std::string_view caption;
+    QLabel** label;
+    QLineEdit** edit1;
+    QLineEdit** edit2;
+    std::string_view unit;
+  };
+  const Row rows[] = {
+      {"Eingriffswinkel alpha", &Label_alpha, &Edit_alpha, nullptr, "°"_l1},
+      {"Schrägungswinkel beta"_l1, &Label_beta, &Edit_beta, nullptr, "°"_l1},
+      {"Normalmodul mn", &Label_mn, &Edit_mn, nullptr, "mm"},
+      {"Zähnezahl z"_l1, &Label_z, &Edit_z1, &Edit_z2, ""},
+      {"Zahnbreite b eff.", &Label_b0, &Edit_b0, nullptr, "mm"},
+      {"Zahnbreite b", &Label_b, &Edit_b1, &Edit_b2, "mm"},
+      {"Achsabstand a", &Label_a, &Edit_a, nullptr, "mm"},
+      {"Profilverschiebungsfaktor x", &Label_x, &Edit_x1, &Edit_x2, ""},
+  };
+  int y = 35;
+  for (const Row& r : rows) {
+    *r.label = Label(this, r.caption, 10, y);
+    *r.edit1 = Edit(this, kCol1, y);
+    if (r.edit2) *r.edit2 = Edit(this, kCol2, y);
+    if (!r.unit.empty()) Label(this, r.unit, kUnit, y);
+    y += 30;
+  }
   Button_alpha = Button(this, "<", kButtons, 35, 30);
-
-  Label_beta = Label(this, "Schrägungswinkel beta"_l1, 10, 65);
-  Edit_beta = Edit(this, kCol1, 65);
-  Label(this, "°"_l1, kUnit, 65);
-
-  Label_mn = Label(this, "Normalmodul mn", 10, 95);
-  Edit_mn = Edit(this, kCol1, 95);
   SpinButton_mn = new QWidget(this);
   SpinButton_mn->setGeometry(kCol1 + kEditW + 1, 95, 16, 24);
   SpinButton_mn_up = new QToolButton(SpinButton_mn);
@@ -106,33 +110,11 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
   SpinButton_mn_down = new QToolButton(SpinButton_mn);
   SpinButton_mn_down->setArrowType(Qt::DownArrow);
   SpinButton_mn_down->setGeometry(0, 12, 16, 12);
-  Label(this, "mm", kUnit, 95);
   Edit_pitch = Edit(this, kButtons, 95, 80);
   Label(this, "1/in", kButtons + 85, 95);
-
-  Label_z = Label(this, "Zähnezahl z"_l1, 10, 125);
-  Edit_z1 = Edit(this, kCol1, 125);
-  Edit_z2 = Edit(this, kCol2, 125);
-
-  Label_b0 = Label(this, "Zahnbreite b eff.", 10, 155);
-  Edit_b0 = Edit(this, kCol1, 155);
-  Label(this, "mm", kUnit, 155);
   Button_b0 = Button(this, "<", kButtons, 155, 30);
-
-  Label_b = Label(this, "Zahnbreite b", 10, 185);
-  Edit_b1 = Edit(this, kCol1, 185);
-  Edit_b2 = Edit(this, kCol2, 185);
-  Label(this, "mm", kUnit, 185);
   Button_b12 = Button(this, "<", kButtons, 185, 30);
-
-  Label_a = Label(this, "Achsabstand a", 10, 215);
-  Edit_a = Edit(this, kCol1, 215);
-  Label(this, "mm", kUnit, 215);
   Button_a0 = Button(this, "< x0", kButtons, 215, 60);
-
-  Label_x = Label(this, "Profilverschiebungsfaktor x", 10, 245);
-  Edit_x1 = Edit(this, kCol1, 245);
-  Edit_x2 = Edit(this, kCol2, 245);
   Button_x05 = Button(this, "< x05", kButtons, 245, 60);
   Button_xgleit = Button(this, "x opt. sliding", kButtons + 65, 245, 115);
   Button_xbiege = Button(this, "x opt. stress", kButtons + 185, 245, 115);
@@ -318,9 +300,9 @@ void TForm_vyr1geo::FieldExit(QObject* field) {
   if (field == Edit_a || field == Edit_x1) Edit_aExit();
   if (field == Edit_x2) Edit_x2Exit();
   for (int i = 1; i <= 2; ++i) {
-    if (field == Edit_c(i)) Edit_cExit(i);
-    if (field == Edit_kmn(i)) Edit_kmnExit(i);
-    if (field == Edit_da(i)) Edit_daExit(i);
+    if (field == Edit_c(i)) TipFieldExit(i, 0);
+    if (field == Edit_kmn(i)) TipFieldExit(i, 1);
+    if (field == Edit_da(i)) TipFieldExit(i, 2);
   }
   if (field == Edit_pitch) Edit_pitchExit();
   in_exit_ = false;
@@ -339,7 +321,7 @@ void TForm_vyr1geo::Edit_aExit() {
   FillGeometryForm();
 }
 
-// The profile shifts fix the centre distance.
+// The profile shifts fix the centre distance (also after "< x05").
 void TForm_vyr1geo::Edit_x2Exit() {
   ClearFlags();
   ReadGeometryForm();
@@ -363,31 +345,27 @@ bool TForm_vyr1geo::TipStepsRan() {
   return true;
 }
 
-void TForm_vyr1geo::Edit_cExit(int i) {
+// Leaving the tip value of gear i that is given (0 clearance, 1 shortening, 2 diameter)
+// derives and shows the other two.
+void TForm_vyr1geo::TipFieldExit(int i, int given) {
   if (!TipStepsRan()) return;
-  GearInput.c[i] = Value(Edit_c(i));
-  GearInput.da[i] = TipDiameterOfClearance(i, GearInput.c[i]);
-  GearInput.kmn[i] = ShorteningOfDiameter(i, GearInput.da[i]);
-  Show(Edit_da(i), FmtRealD(3, GearInput.da[i]));
-  Show(Edit_kmn(i), FmtReal6(GearInput.kmn[i]));
-}
-
-void TForm_vyr1geo::Edit_kmnExit(int i) {
-  if (!TipStepsRan()) return;
-  GearInput.kmn[i] = Value(Edit_kmn(i));
-  GearInput.da[i] = GearResults.da0[i] - 2 * GearInput.kmn[i];
-  GearInput.c[i] = ClearanceOfDiameter(i, GearInput.da[i]);
-  Show(Edit_da(i), FmtRealD(3, GearInput.da[i]));
-  Show(Edit_c(i), FmtReal6(GearInput.c[i]));
-}
-
-void TForm_vyr1geo::Edit_daExit(int i) {
-  if (!TipStepsRan()) return;
-  GearInput.da[i] = Value(Edit_da(i));
-  GearInput.kmn[i] = ShorteningOfDiameter(i, GearInput.da[i]);
-  GearInput.c[i] = ClearanceOfDiameter(i, GearInput.da[i]);
-  Show(Edit_c(i), FmtReal6(GearInput.c[i]));
-  Show(Edit_kmn(i), FmtReal6(GearInput.kmn[i]));
+  Real& c = GearInput.c[i];
+  Real& kmn = GearInput.kmn[i];
+  Real& da = GearInput.da[i];
+  if (given == 0) {
+    c = Value(Edit_c(i));
+    da = TipDiameterOfClearance(i, c);
+  } else if (given == 1) {
+    kmn = Value(Edit_kmn(i));
+    da = GearResults.da0[i] - 2 * kmn;
+  } else {
+    da = Value(Edit_da(i));
+  }
+  if (given != 0) c = ClearanceOfDiameter(i, da);
+  if (given != 1) kmn = ShorteningOfDiameter(i, da);
+  if (given != 0) Show(Edit_c(i), FmtReal6(c));
+  if (given != 1) Show(Edit_kmn(i), FmtReal6(kmn));
+  if (given != 2) Show(Edit_da(i), FmtRealD(3, da));
 }
 
 void TForm_vyr1geo::Edit_pitchExit() {
@@ -418,12 +396,7 @@ void TForm_vyr1geo::Button_a0Click() {
 void TForm_vyr1geo::Button_x05Click() {
   Edit_x1->setText("0.5");
   Edit_x2->setText("0.5");
-  ClearFlags();
-  ReadGeometryForm();
-  Unit0();
-  Unit1();
-  FillGeometryForm();
-  Edit_a->setEnabled(true);
+  Edit_x2Exit();
 }
 
 void TForm_vyr1geo::Button_xminClick(int i) {

@@ -75,9 +75,7 @@ class TForm_vyr1geo : public QDialog {
   void Edit_aExit();
   void Edit_x2Exit();
   bool TipStepsRan();
-  void Edit_cExit(int i);
-  void Edit_kmnExit(int i);
-  void Edit_daExit(int i);
+  void TipFieldExit(int i, int given);
   void Edit_pitchExit();
   void Edit_mnChange();
   void SpinButton_mnClick(std::int32_t mode);
