@@ -315,8 +315,7 @@ void TForm_vyr1geo::Edit_aExit() {
   ClearFlags();
   ReadGeometryForm();
   Unit0();
-  CalcWorkingPressureAngle();
-  if (!RunFlags.CalcErrorFlag)  // TEMP until the sum result lands
+  if (CalcWorkingPressureAngle())
     GearInput.x[2] = GearPairResults.xSum - GearInput.x[1];
   FillGeometryForm();
 }

@@ -260,15 +260,23 @@ TEST_F(GeometryFormTest, CentreDistanceAndProfileShiftsFixEachOther) {
   EXPECT_NEAR(Shown(f.Edit_a), static_cast<double>(pair.CentreDistance(1)), 5e-4);
 }
 
-// Without a valid module no sum follows from the centre distance: x2 stays.
-TEST_F(GeometryFormTest, CentreDistanceWithoutModuleKeepsX2) {
-  TForm_vyr1geo& f = Open();
-  f.Edit_mn->setText("0");
-  Type(f.Edit_a, "240");
-  Leave();
-  EXPECT_EQ(f.Edit_x2->text(), "0.57");
-  EXPECT_EQ(GearInput.x[2], 0.57L);
-  EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+// No sum follows from the centre distance without a valid module, or for a centre distance
+// below the base circles' reach (no working pressure angle): x2 stays.
+TEST_F(GeometryFormTest, CentreDistanceWithoutASumKeepsX2) {
+  struct Case {
+    const char* mn;
+    const char* a;
+  };
+  for (const Case c : {Case{"0", "240"}, Case{"6.5", "220"}}) {
+    InitGearPairDefaults();
+    TForm_vyr1geo& f = Open();
+    f.Edit_mn->setText(c.mn);
+    Type(f.Edit_a, c.a);
+    Leave();
+    EXPECT_EQ(f.Edit_x2->text(), "0.57") << c.a;
+    EXPECT_EQ(GearInput.x[2], 0.57L) << c.a;
+    EXPECT_TRUE(f.Edit_x2->isEnabled());
+  }
 }
 
 TEST_F(GeometryFormTest, SlidingSplitKeepsTheTextsWhenNoBalanceIsFound) {
