@@ -31,6 +31,7 @@
 #include "calc/tolerance_tables.h"
 #include "calc/tooth_geometry.h"
 #include "report/forms/form_help.h"
+#include "ui/online_geometry.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
   connect(Button_c1, &QPushButton::clicked, this, [this] { Button_cClick(1); });
   connect(Button_c2, &QPushButton::clicked, this, [this] { Button_cClick(2); });
   connect(Button_rechnen, &QPushButton::clicked, this, &TForm_vyr1geo::Button_rechnenClick);
+  connect(Button_online, &QPushButton::clicked, this, &TForm_vyr1geo::Button_onlineClick);
   connect(Button_help, &QPushButton::clicked, this, [] {
     CallDialogHelp(3500, 1);
     RunFlags.AbortFlag = 0;
@@ -315,8 +317,7 @@ void TForm_vyr1geo::Edit_aExit() {
   ClearFlags();
   ReadGeometryForm();
   Unit0();
-  if (CalcWorkingPressureAngle())
-    GearInput.x[2] = GearPairResults.xSum - GearInput.x[1];
+  if (CalcWorkingPressureAngle()) GearInput.x[2] = GearPairResults.xSum - GearInput.x[1];
   FillGeometryForm();
 }
 
@@ -471,6 +472,16 @@ void TForm_vyr1geo::Button_rechnenClick() {
   ReadGeometryForm();
   CalculateAll();
   ShowMessageList();
+}
+
+// The online input gives the tip clearance and derives the rest from it; the form then
+// shows the clearance as the given value (stored with OK).
+void TForm_vyr1geo::Button_onlineClick() {
+  InputGeometryOnline();
+  FillGeometryForm();
+  for (int i = 1; i <= 2; ++i) SelectTipItem(i, 0);
+  raise();
+  activateWindow();
 }
 
 void TForm_vyr1geo::Button_hilfebildClick() {

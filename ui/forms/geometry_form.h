@@ -87,6 +87,7 @@ class TForm_vyr1geo : public QDialog {
   void Button_x1x2Click();
   void Button_cClick(int i);
   void Button_rechnenClick();
+  void Button_onlineClick();
   void Button_hilfebildClick();
   void Button_helpcClick();
   void Button_okClick();

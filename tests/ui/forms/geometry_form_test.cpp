@@ -29,6 +29,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "ui/forms/edit_commands.h"
 #include "ui/menu_flow.h"
+#include "ui/online_input.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -404,6 +405,37 @@ TEST_F(GeometryFormTest, CalcShowsTheMessages) {
   ASSERT_EQ(ui.events.size(), 1u);
   EXPECT_EQ(ui.events[0].kind, "choose");
   EXPECT_NE(ui.events[0].text.find("Fatal  : mn <= 0!"), std::string::npos) << ui.events[0].text;
+  EXPECT_TRUE(f.isVisible());
+}
+
+// "Online" runs the online geometry input on the data; the form then shows its result with
+// the tip clearance as the given value.
+TEST_F(GeometryFormTest, OnlineInputAndBack) {
+  TipInputMode[1] = 3;
+  TipInputMode[2] = 2;
+  int runs = 0;
+  SetOnlineRunner([&runs](int field, std::uint16_t) {
+    if (++runs == 1) {
+      OnlineInputState.FieldValue[5] = "57";  // z2, confirmed
+      RunFlags.AbortFlag = 0;
+    } else {
+      RunFlags.AbortFlag = 1;  // closed
+    }
+    return field;
+  });
+  TForm_vyr1geo& f = Open();
+  QTest::mouseClick(f.Button_online, Qt::LeftButton);
+  SetOnlineRunner(nullptr);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_EQ(GearInput.z[2], 57);
+  EXPECT_EQ(f.Edit_z2->text(), "57");
+  EXPECT_EQ(f.Edit_a->text(), Q(FmtReal6(GearPairInput.a)));
+  EXPECT_EQ(f.Edit_c1->text(), Q(FmtReal6(GearInput.c[1])));
+  for (QButtonGroup* items : {f.RadioGroup1_items, f.RadioGroup2_items})
+    EXPECT_EQ(items->checkedId(), 0);
+  EXPECT_TRUE(f.Edit_c2->isEnabled());
+  EXPECT_FALSE(f.Edit_kmn2->isEnabled());
   EXPECT_TRUE(f.isVisible());
 }
 
