@@ -9,7 +9,6 @@
 
 #include "base/codepage.h"
 #include "base/datetime.h"
-#include "base/forms/form_widgets.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -19,13 +18,24 @@
 
 namespace {
 
-constexpr auto Label = FormLabel;
-constexpr auto Button = FormButton;
+QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
+  auto* l = new QLabel(L1(caption), parent);
+  l->move(x, y);
+  return l;
+}
 
 QLineEdit* Edit(QWidget* parent, int max_length, int x, int y, int w) {
-  auto* e = FormEdit(parent, x, y, w);
+  auto* e = new QLineEdit(parent);
   e->setMaxLength(max_length);
+  e->setGeometry(x, y, w, 24);
   return e;
+}
+
+QPushButton* Button(QWidget* parent, std::string_view caption, int x, int y, int w) {
+  auto* b = new QPushButton(L1(caption), parent);
+  b->setGeometry(x, y, w, 25);
+  b->setAutoDefault(false);
+  return b;
 }
 
 }  // namespace

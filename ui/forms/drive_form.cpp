@@ -8,7 +8,6 @@
 #include <QRadioButton>
 
 #include "base/codepage.h"
-#include "base/forms/form_widgets.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -20,10 +19,23 @@
 namespace {
 
 QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
-  return FormLabel(parent, caption, x, y);
+  auto* l = new QLabel(L1(caption), parent);
+  l->move(x, y);
+  return l;
 }
-QLineEdit* Edit(QWidget* parent, int x, int y) { return FormEdit(parent, x, y, 100); }
-constexpr auto Button = FormButton;
+
+QLineEdit* Edit(QWidget* parent, int x, int y) {
+  auto* e = new QLineEdit(parent);
+  e->setGeometry(x, y, 100, 24);
+  return e;
+}
+
+QPushButton* Button(QWidget* parent, std::string_view caption, int x, int y, int w) {
+  auto* b = new QPushButton(L1(caption), parent);
+  b->setGeometry(x, y, w, 25);
+  b->setAutoDefault(false);
+  return b;
+}
 
 long double Value(const QLineEdit* edit) { return StrToRealOrZero(L1Bytes(edit->text())); }
 

@@ -16,7 +16,6 @@
 
 #include "base/codepage.h"
 #include "base/explain.h"
-#include "base/forms/form_widgets.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -31,6 +30,7 @@
 #include "calc/tolerance_tables.h"
 #include "calc/tooth_geometry.h"
 #include "report/forms/form_help.h"
+#include "ui/forms/form_controls.h"
 #include "ui/online_geometry.h"
 
 namespace {
@@ -38,15 +38,12 @@ namespace {
 // Columns: captions, the edits of gear 1 and 2, units, proposal buttons.
 constexpr int kCol1 = 230, kCol2 = 345, kUnit = 445, kButtons = 485, kEditW = 95;
 
-QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
-  return FormLabel(parent, caption, x, y + 4);
-}
-QLineEdit* Edit(QWidget* parent, int x, int y, int w = kEditW) { return FormEdit(parent, x, y, w); }
+constexpr auto Label = FormLabel;
 constexpr auto Button = FormButton;
+QLineEdit* Edit(QWidget* parent, int x, int y, int w = kEditW) { return FormEdit(parent, x, y, w); }
 
 void Hint(QWidget* w, std::uint16_t help_number) { w->setToolTip(L1(ReportFormHint(help_number))); }
 
-long double Value(const QLineEdit* e) { return StrToRealOrZero(L1Bytes(e->text())); }
 std::int32_t IntValue(const QLineEdit* e) { return StrToIntOrZero(L1Bytes(e->text())); }
 void Show(QLineEdit* e, const std::string& text) { e->setText(L1(text)); }
 
@@ -190,7 +187,7 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
   connect(SpinButton_mn_up, &QToolButton::clicked, this, [this] { SpinButton_mnClick(1); });
   connect(SpinButton_mn_down, &QToolButton::clicked, this, [this] { SpinButton_mnClick(-1); });
   connect(Button_b0, &QPushButton::clicked, this,
-          [this] { Show(Edit_b0, FmtReal(15 * Value(Edit_mn))); });
+          [this] { Show(Edit_b0, FmtReal(15 * TypedReal(Edit_mn))); });
   connect(Button_b12, &QPushButton::clicked, this, [this] {
     Edit_b1->setText(Edit_b0->text());
     Edit_b2->setText(Edit_b0->text());
@@ -242,23 +239,23 @@ void TForm_vyr1geo::FillGeometryForm() {
 }
 
 void TForm_vyr1geo::ReadGeometryForm() {
-  GearPairInput.alpha_n = Value(Edit_alpha);
-  GearPairInput.beta = Value(Edit_beta);
-  GearPairInput.mn = Value(Edit_mn);
+  GearPairInput.alpha_n = TypedReal(Edit_alpha);
+  GearPairInput.beta = TypedReal(Edit_beta);
+  GearPairInput.mn = TypedReal(Edit_mn);
   GearInput.z[1] = IntValue(Edit_z1);
   GearInput.z[2] = IntValue(Edit_z2);
-  GearPairInput.b = Value(Edit_b0);
-  GearInput.b[1] = Value(Edit_b1);
-  GearInput.b[2] = Value(Edit_b2);
-  GearPairInput.a = Value(Edit_a);
-  GearInput.x[1] = Value(Edit_x1);
-  GearInput.x[2] = Value(Edit_x2);
+  GearPairInput.b = TypedReal(Edit_b0);
+  GearInput.b[1] = TypedReal(Edit_b1);
+  GearInput.b[2] = TypedReal(Edit_b2);
+  GearPairInput.a = TypedReal(Edit_a);
+  GearInput.x[1] = TypedReal(Edit_x1);
+  GearInput.x[2] = TypedReal(Edit_x2);
   HelixDirection[1] = static_cast<std::uint16_t>(ComboBox1->currentIndex() + 1);
   for (int i = 1; i <= 2; ++i) {
     TipInputMode[i] = static_cast<std::uint16_t>(TipItems(i)->checkedId() + 1);
-    GearInput.c[i] = Value(Edit_c(i));
-    GearInput.kmn[i] = Value(Edit_kmn(i));
-    GearInput.da[i] = Value(Edit_da(i));
+    GearInput.c[i] = TypedReal(Edit_c(i));
+    GearInput.kmn[i] = TypedReal(Edit_kmn(i));
+    GearInput.da[i] = TypedReal(Edit_da(i));
   }
 }
 
@@ -353,13 +350,13 @@ void TForm_vyr1geo::TipFieldExit(int i, int given) {
   Real& kmn = GearInput.kmn[i];
   Real& da = GearInput.da[i];
   if (given == 0) {
-    c = Value(Edit_c(i));
+    c = TypedReal(Edit_c(i));
     da = TipDiameterOfClearance(i, c);
   } else if (given == 1) {
-    kmn = Value(Edit_kmn(i));
+    kmn = TypedReal(Edit_kmn(i));
     da = GearResults.da0[i] - 2 * kmn;
   } else {
-    da = Value(Edit_da(i));
+    da = TypedReal(Edit_da(i));
   }
   if (given != 0) c = ClearanceOfDiameter(i, da);
   if (given != 1) kmn = ShorteningOfDiameter(i, da);
@@ -369,12 +366,12 @@ void TForm_vyr1geo::TipFieldExit(int i, int given) {
 }
 
 void TForm_vyr1geo::Edit_pitchExit() {
-  const long double pitch = Value(Edit_pitch);
+  const long double pitch = TypedReal(Edit_pitch);
   if (pitch != 0) Show(Edit_mn, FmtReal6(25.4L / pitch));
 }
 
 void TForm_vyr1geo::Edit_mnChange() {
-  const long double mn = Value(Edit_mn);
+  const long double mn = TypedReal(Edit_mn);
   if (mn != 0) Show(Edit_pitch, FmtReal(25.4L / mn));
 }
 
@@ -383,12 +380,13 @@ void TForm_vyr1geo::Edit_mnChange() {
 void TForm_vyr1geo::SpinButton_mnClick(std::int32_t mode) {
   // A failed field exit may have left AbortFlag set, under which the series gives 0.
   RunFlags.AbortFlag = 0;
-  Show(Edit_mn, FmtReal(NextStandardModule(mode, Value(Edit_mn))));
+  Show(Edit_mn, FmtReal(NextStandardModule(mode, TypedReal(Edit_mn))));
 }
 
 void TForm_vyr1geo::Button_a0Click() {
   const long double z_sum = static_cast<long double>(IntValue(Edit_z1)) + IntValue(Edit_z2);
-  Show(Edit_a, FmtReal6(z_sum * (Value(Edit_mn) / 2) / std::cos(DegreeToRad(Value(Edit_beta)))));
+  Show(Edit_a,
+       FmtReal6(z_sum * (TypedReal(Edit_mn) / 2) / std::cos(DegreeToRad(TypedReal(Edit_beta)))));
   Edit_x1->setText("0");
   Edit_x2->setText("0");
 }
@@ -416,7 +414,7 @@ void TForm_vyr1geo::Button_xbiegeClick() {
       static_cast<long double>(GearInput.z[2]) / static_cast<long double>(GearInput.z[1]);
   const long double s = GearPairResults.xSum;
   Show(Edit_x1, u == -1 ? std::string("0") : FmtReal6(s / (u + 1) + ((u - 1) / 2) / (u + 1)));
-  Show(Edit_x2, FmtReal6(s - Value(Edit_x1)));
+  Show(Edit_x2, FmtReal6(s - TypedReal(Edit_x1)));
 }
 
 // The split of the profile-shift sum for equal specific sliding.
@@ -428,7 +426,7 @@ void TForm_vyr1geo::Button_xgleitClick() {
   const std::optional<long double> x1 = GetXSpezGleit();
   if (!x1) return;
   Show(Edit_x1, FmtReal6(*x1));
-  Show(Edit_x2, FmtReal6(s - Value(Edit_x1)));
+  Show(Edit_x2, FmtReal6(s - TypedReal(Edit_x1)));
 }
 
 void TForm_vyr1geo::Button_x1x2Click() {

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "base/codepage.h"
-#include "base/forms/form_widgets.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -24,10 +23,23 @@
 namespace {
 
 QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
-  return FormLabel(parent, caption, x, y + 4);
+  auto* l = new QLabel(L1(caption), parent);
+  l->move(x, y + 4);
+  return l;
 }
-QLineEdit* Edit(QWidget* parent, int x, int y, int w = 70) { return FormEdit(parent, x, y, w); }
-constexpr auto Button = FormButton;
+
+QLineEdit* Edit(QWidget* parent, int x, int y, int w = 70) {
+  auto* e = new QLineEdit(parent);
+  e->setGeometry(x, y, w, 24);
+  return e;
+}
+
+QPushButton* Button(QWidget* parent, std::string_view caption, int x, int y, int w) {
+  auto* b = new QPushButton(L1(caption), parent);
+  b->setGeometry(x, y, w, 25);
+  b->setAutoDefault(false);
+  return b;
+}
 
 QCheckBox* Check(QWidget* parent, std::string_view caption, int x, int y) {
   auto* c = new QCheckBox(L1(caption), parent);
@@ -88,7 +100,8 @@ TForm_vyr1fest1::TForm_vyr1fest1(QWidget* parent) : QDialog(parent ? parent : Ma
   Button_bildnlastw = Button(GroupBox1, "Hilfe&bild e,Np", 475, 94, 110);
   QPushButton** flank[] = {&Button_rzf25, &Button_rzf40, &Button_rzf63, &Button_rzf100,
                            &Button_rzf160};
-  QPushButton** root[] = {&Button2, &Button_rzr100, &Button_rzr160, &Button_rzr250, &Button_rzr40};
+  QPushButton** root[] = {&Button2, &Button_rzr100, &Button_rzr160, &Button_rzr250,
+                          &Button_rzr40};
   const char* flank_text[] = {"2.5", "4.0", "6.3", "10", "16"};
   const char* root_text[] = {"6.3", "10", "16", "25", "40"};
   for (int k = 0; k < 5; ++k) {
@@ -146,11 +159,9 @@ TForm_vyr1fest1::TForm_vyr1fest1(QWidget* parent) : QDialog(parent ? parent : Ma
   });
   connect(Button_cancel, &QPushButton::clicked, this, &TForm_vyr1fest1::reject);
   connect(Button_help, &QPushButton::clicked, this, [] { CallDialogHelp(9030, 1); });
-  const std::pair<QPushButton*, std::uint16_t> pictures[] = {{Button_bilddi, 5580},
-                                                             {Button_bildneingr, 5595},
-                                                             {Button_bildnlastw, 5605},
-                                                             {Button_bildka, 5600},
-                                                             {Button_bildv, 5620}};
+  const std::pair<QPushButton*, std::uint16_t> pictures[] = {
+      {Button_bilddi, 5580}, {Button_bildneingr, 5595}, {Button_bildnlastw, 5605},
+      {Button_bildka, 5600}, {Button_bildv, 5620}};
   for (const auto& [button, number] : pictures)
     connect(button, &QPushButton::clicked, this, [this, number] { ShowPicture(number); });
   connect(Button_visko, &QPushButton::clicked, this, &TForm_vyr1fest1::Button_viskoClick);
