@@ -271,13 +271,12 @@ class TreeUpdate {
 
   int Remove(const std::string& key, std::int32_t record) {
     if (!Descend(ix_.Header.Root, &key)) return -1;
-    bool seen = false, ended = false, found = false;
+    bool ended = false, found = false;
     for (std::int64_t budget = 4LL * ix_.Header.NextFree * (kpp_ + 1) + 64; budget > 0; --budget) {
       Frame& leaf = path_.back();
       if (leaf.Pos < static_cast<int>(leaf.N.Entries.size())) {
         const Entry& e = leaf.N.Entries[leaf.Pos];
         if (Compare(e.Key, key) != 0) break;
-        seen = true;
         if (e.Record == record) {
           found = true;
           break;
@@ -289,7 +288,9 @@ class TreeUpdate {
       }
     }
     if (!found) {
-      if (seen && ix_.Header.Unique) return 0;
+      // A unique index holds a key once, for its first record: a record of a key held for
+      // another one, or dropped with its holder, has no entry to lose.
+      if (ix_.Header.Unique) return 0;
       return -1;
     }
     Frame& leaf = path_.back();

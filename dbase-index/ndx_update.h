@@ -16,8 +16,8 @@ inline std::int32_t RemoveRecordNumber = 0;
 // index that holds the key already is left alone. 0, or -1 after an error.
 int AppendIndex(const std::string& key, int slot);
 // The entry (key, RemoveRecordNumber) out of the index of a slot. 0 (also for a unique
-// index that holds the key for another record), -1 when the entry is missing or a page
-// could not be read or written.
+// index without an entry of that record), -1 when the entry is missing or a page could
+// not be read or written.
 int RemoveKey(const std::string& key, int slot);
 
 // The appended record's keys into every open index; all of them or none.

@@ -257,6 +257,24 @@ TEST_F(NdxUpdateTest, NaturalOrderKeepsEveryIndexMaintained) {
   EXPECT_EQ(Forward(), (std::vector<int>{4, 2, 5, 3, 1}));
 }
 
+// A unique index holds a key for its first record only; when that record takes another
+// key, the others of the old key have no entry, and changing theirs is no damage.
+TEST_F(NdxUpdateTest, UniqueRecordsWithoutAnEntryChangeTheirKeys) {
+  OpenIndexedNumbers({5, 5}, "n UNIQUE");
+  tz::GO(1);
+  SetNumber(1);
+  tz::Replace();
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  tz::Set_Order_To(0);
+  tz::GO(2);
+  SetNumber(9);
+  tz::Replace();
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  tz::Set_Order_To(1);
+  EXPECT_EQ(Forward(), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(tz::VerifyNdxFile(Path("n.ndx")).Ok);
+}
+
 // The model: (key, record) in index order, a new entry before its equal keys; a unique
 // index keeps the first record of a key only.
 class Model {
@@ -269,7 +287,6 @@ class Model {
   // As RemoveKey answers.
   int Remove(const std::string& k, int r) {
     auto [lo, hi] = m_.equal_range(k);
-    if (lo == hi) return -1;
     for (auto it = lo; it != hi; ++it)
       if (it->second == r) {
         m_.erase(it);
@@ -283,12 +300,12 @@ class Model {
       if (it->second == r) return true;
     return false;
   }
+  bool HasKey(const std::string& k) const { return m_.count(k) != 0; }
   std::vector<int> Records() const {
     std::vector<int> r;
     for (const auto& [k, rec] : m_) r.push_back(rec);
     return r;
   }
-  bool HasKey(const std::string& k) const { return m_.count(k) != 0; }
 
  private:
   // Numeric keys are doubles, character keys bytes.
@@ -361,8 +378,9 @@ TEST_P(NdxModelTest, RandomUpdatesKeepTheTreeEqualToTheModel) {
       const int r = 1 + static_cast<int>(rng() % records);
       const std::string old = key_of[r];
       const bool held = model.Holds(old, r);
-      // A record taken out directly has no entry to go to or move (unless a unique index
-      // holds its key for another record).
+      // A record taken out directly has no entry to move; in a unique index a record
+      // without an entry is normal, but one whose key has no entry at all cannot be gone to
+      // in index order.
       if (!held && !(mc.unique && model.HasKey(old))) continue;
       tz::GO(r);
       ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
