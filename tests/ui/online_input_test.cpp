@@ -228,6 +228,36 @@ TEST_F(OnlineTest, ModuleZeroIsFatalAndDerivesNothing) {
   EXPECT_EQ(GearInput.x[2], before.x[2]);
 }
 
+// A pass that derives no profile-shift sum keeps x2 even when x1 changes in the same entry:
+// the sum left from the pass before (or a failed arccosine's) is no sum of these inputs.
+TEST_F(OnlineTest, NoShiftSumKeepsXTwoWhileXOneChanges) {
+  // Below the base-circle centre distance, yet close enough to a0 not to be adapted.
+  const std::string tooClose = FmtReal6(0.95L * (GearResults.db[1] + GearResults.db[2]) / 2);
+  const struct {
+    const char* what;
+    int field;
+    std::string text;
+    const char* listed;
+    bool fatal;
+  } cases[] = {
+      {"mn refused", 3, "0", "Fatal  : mn <= 0!", true},
+      {"no working pressure angle", 8, tooClose, "Error: function ArcCos in math", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitGearPairModule();
+    CalculateAll();
+    shown.clear();
+    steps = {{{{c.field, c.text}, {7, "0.4"}}, kEnter}, {{}, kEsc}};
+    InputGeometryOnline();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(Listed(shown[1], c.listed));
+    EXPECT_EQ(Listed(shown[1], "Fatal  : Achsabstand !"), c.fatal);
+    EXPECT_NEAR(static_cast<double>(shown[1].data.GearInput.x[1]), 0.4, 1e-15);
+    EXPECT_EQ(shown[1].data.GearInput.x[2], shown[0].data.GearInput.x[2]);
+  }
+}
+
 TEST_F(OnlineTest, TextThatIsNoNumberCountsAsZeroWithoutABox) {
   steps = {{{{3, "abc"}}, kEnter}, {{}, kEsc}};
   InputGeometryOnline();
