@@ -254,6 +254,50 @@ TEST_F(QualityFormTest, AnalyseOfAPairThatFailsKeepsShiftsAndDeviations) {
   EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
 }
 
+// A centre distance with no working pressure angle gives no profile-shift sum: the shifts
+// and deviations stay as the lists left them and only the recalculation runs.
+TEST_F(QualityFormTest, AnalyseWithoutAShiftSumKeepsShiftsAndDeviations) {
+  // Below the base-circle centre distance, yet close enough to a0 not to be adapted.
+  const std::string typed = FmtReal6(0.95L * (GearResults.db[1] + GearResults.db[2]) / 2);
+  const TGearPairData start = GearPairData;
+  TGearPairData expected;
+  {
+    TForm_qual form;
+    GearInput.TsnSeries.Fill(11);
+    GearInput.Asne[1] = Value(form.Edit_asne1);
+    GearInput.Asni[1] = Value(form.Edit_asni1);
+    GearInput.Asne[2] = Value(form.Edit_asne2);
+    GearInput.Asni[2] = Value(form.Edit_asni2);
+    GearPairInput.Aae = Value(form.Edit_Aae);
+    GearPairInput.Aai = Value(form.Edit_Aai);
+    GearInput.q[1] = Value(form.Edit_q1);
+    GearInput.q[2] = Value(form.Edit_q2);
+    GearInput.Aq[1] = Value(form.Edit_Aq1);
+    GearInput.Aq[2] = Value(form.Edit_aq2);
+    TipInputMode.Fill(3);
+    CalculateAll();
+    GearPairInput.a = StrToRealOrZero(typed);
+    ASSERT_FALSE(CalcWorkingPressureAngle());
+    CalculateAll();
+    expected = GearPairData;
+  }
+  GearPairData = start;
+
+  ScriptedPromptUi ui;
+  ui.Queue(Answer::Input(typed));
+  TForm_qual form;
+  form.show();
+  QTest::mouseClick(form.Button_a, Qt::LeftButton);
+  EXPECT_EQ(ui.Pending(), 0u);
+  EXPECT_TRUE(GearInput.x == expected.GearInput.x);
+  EXPECT_TRUE(GearInput.Asne == expected.GearInput.Asne);
+  EXPECT_TRUE(GearInput.Asni == expected.GearInput.Asni);
+  bool listed = false;
+  for (int i = 1; i <= CalcMessageList.Count; ++i)
+    listed = listed || CalcMessageList.Entries[i] == "Error: function ArcCos in math";
+  EXPECT_TRUE(listed);
+}
+
 // Through the menu: an analysis with a new centre distance, then "Abbrechen"; what the
 // analysis stored stays and the results are those of the stored inputs.
 TEST_F(QualityFormTest, MenuCommandRecalculatesAfterACancelledAnalysis) {
