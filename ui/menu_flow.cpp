@@ -9,6 +9,8 @@
 #include "base/prompts.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "cad/cad_format.h"
+#include "cad/tooth_form_drawing.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
@@ -311,6 +313,14 @@ void EditStrength() {
 }
 
 // --- History ----------------------------------------------------------------------------
+
+void ViewMeshing() {
+  for (;;) {
+    Call(MenuForms.MeshingSettings);  // Cancel sets AbortFlag: the drawing then stops at once
+    ToothFormDrawing(kCadScreen, 1, kItemMesh, kDirect);
+    if (Aborted() || RunFlags.DemoTourRunning || !MenuForms.MeshingSettings) return;
+  }
+}
 
 void ShowHistory() {
   RunFlags.AbortFlag = 0;

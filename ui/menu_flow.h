@@ -84,6 +84,10 @@ void EditMeasurement();
 void EditDrive();
 void EditStrength();
 
+// Ansicht/Zahneingriff: the drawing-settings form, then the meshing picture on the window,
+// again until the form is cancelled; one pass during a tour or without the form.
+void ViewMeshing();
+
 // The change history of the program in the text viewer; a message instead when it cannot
 // be read.
 void ShowHistory();

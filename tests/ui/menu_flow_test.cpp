@@ -17,6 +17,7 @@
 #include "base/prompts.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "cad/drawing_state.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
@@ -466,3 +467,19 @@ TEST_F(MenuFlowTest, HistoryIsShownOnlyWhenItCouldBeConverted) {
 }
 
 }  // namespace
+
+// Zahneingriff: form and picture again until the form is cancelled; one pass in a tour.
+TEST_F(MenuFlowTest, MeshingViewRepeatsUntilTheSettingsFormIsCancelled) {
+  for (const std::uint8_t tour : {0, 1}) {
+    int shown = 0;
+    MenuForms.MeshingSettings = [&] { RunFlags.AbortFlag = ++shown == 3 ? 1 : 0; };
+    RunFlags.DemoTourRunning = tour;
+    RunFlags.AbortFlag = 0;
+    ToothFormItem = 0;
+    ViewMeshing();
+    EXPECT_EQ(shown, tour ? 1 : 3);
+    EXPECT_EQ(ToothFormItem, 7);
+    EXPECT_EQ(RunFlags.AbortFlag, tour ? 0 : 1);
+  }
+  RunFlags.DemoTourRunning = 0;
+}

@@ -16,6 +16,7 @@
 #include "base/recent_files.h"
 #include "base/shared_state.h"
 #include "cad/cad_format.h"
+#include "cad/forms/vyr1conf_form.h"
 #include "cad/graph_device.h"
 #include "cad/tooth_form_drawing.h"
 #include "calc/gear_data.h"
@@ -91,6 +92,16 @@ void Thh::FormDestroy() {
 
 bool Thh::FormCloseQuery() { return MainCloseQuery(); }
 
+namespace {
+
+// The drawing-settings form, modal over the main window; Cancel sets AbortFlag.
+void RunDrawingSettingsForm() {
+  TForm_vyr1conf form(MainForm());
+  form.exec();
+}
+
+}  // namespace
+
 void Thh::ConnectCommands() {
   MenuWindow.SetErrorItem = [this](const std::string& caption, bool enabled) {
     QAction* item = Item("mi_viewErrorMessages");
@@ -141,6 +152,11 @@ void Thh::ConnectCommands() {
   command("mi_viewplanetengetriebe", view(1, kItemGearPair));
   command("mi_viewErrorMessages", PrintMessageReport);
   command("mi_cadZahnform", [] { ToothFormDrawing(kCadAsk, 0, 0, kInteractive); });
+  command("mi_cadconfig", RunDrawingSettingsForm);
+  command("mi_vieweingriff", [] {
+    MenuForms.MeshingSettings = RunDrawingSettingsForm;
+    ViewMeshing();
+  });
   command("mi_docdrawinginfo", ShowDrawingInfoForm);
   command("mi_docuShowChanges1", [] { EditChanges(4); });
   command("mi_docuPrintChanges", [] { EditChanges(5); });

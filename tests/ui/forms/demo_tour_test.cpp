@@ -245,11 +245,12 @@ TEST_F(MainWindowTourTest, DisabledCommandsAreSkippedAndTheirTextsShown) {
   hh_->SetCommand(hh_->Item("mi_editfestigkeit"), [&] { ran.push_back("festigkeit"); });
   hh_->SetCommand(hh_->Item("mi_viewzahn2"), [&] { ran.push_back("zahn2"); });
   hh_->SetCommand(hh_->Item("mi_cadZahnform"), [&] { ran.push_back("zahnform"); });
+  hh_->SetCommand(hh_->Item("mi_vieweingriff"), [&] { ran.push_back("eingriff"); });
   ui_.Queue(Answer::No());
   hh_->Item("mi_helpDemo")->trigger();
 
   EXPECT_EQ(ran, (std::vector<std::string>{"abmessungen", "profil", "qualitaet", "zahn1",
-                                           "zahn2", "festigkeit", "zahnform"}));
+                                           "zahn2", "eingriff", "festigkeit", "zahnform"}));
   std::vector<std::string> expected;
   for (const std::string& e : Accepted())
     if (e.rfind("command ", 0) != 0) expected.push_back(e);

@@ -341,9 +341,9 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
                          "mi_editantrieb", "mi_editfestigkeit",
                          "mi_ViewGeometrie", "mi_viewFestigkeit", "mi_viewgeometriefestigkeit",
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
-                         "mi_viewWerkstattblatt", "mi_viewzahn1", "mi_viewzahn2",
+                         "mi_viewWerkstattblatt", "mi_vieweingriff", "mi_viewzahn1", "mi_viewzahn2",
                          "mi_viewzahnrad1", "mi_viewzahnrad2", "mi_viewplanetengetriebe",
-                         "mi_viewErrorMessages", "mi_cadZahnform", "mi_docdrawinginfo",
+                         "mi_viewErrorMessages", "mi_cadZahnform", "mi_cadconfig", "mi_docdrawinginfo",
                          "mi_docuShowChanges1", "mi_docuPrintChanges", "mi_docuNewChange",
                          "mi_docuModifyChanges", "mi_docudeleteChange", "mi_helpErrorMessages",
                          "mi_helphistory", "mi_helpDemo", "mi_HelpAbout"}));
