@@ -101,6 +101,33 @@ TEST_F(FileDataSetIndexTest, MissingIndexesAreBuiltAndSlotOneControlsTheOrder) {
   EXPECT_TRUE(halts.empty());
 }
 
+TEST_F(FileDataSetIndexTest, WritesThroughTheDatasetKeepItsIndexesInOrder) {
+  ds.IndexList = {"1, " + Path("name.ndx") + ", NAME", "2, " + Path("num.ndx") + ", NUM"};
+  ds.Open();
+  ds.Append();
+  ds.FieldByName("NAME").SetAsString("ab");
+  ds.FieldByName("NUM").SetAsInteger(4);
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("NAME").AsString(), "ab");
+  ASSERT_TRUE(ds.Find("dd"));
+  ds.Edit();
+  ds.FieldByName("NAME").SetAsString("a0");
+  // A command that moves the dataset posts the pending edit first.
+  EXPECT_TRUE(ds.Find("cc"));
+  EXPECT_EQ(ds.State(), tzds::DataSetState::Browse);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a0", "aa", "ab", "bb", "cc"}));
+  // Both indexes hold what the table holds: opened again with verification nothing is
+  // built, and the other index gives its own order.
+  ds.Close();
+  built.clear();
+  ds.CreateIndex = TCreateIndexType::ciVerifyHeader;
+  ds.IndexList = {"1, " + Path("num.ndx") + ", NUM", "2, " + Path("name.ndx") + ", NAME"};
+  ds.Open();
+  EXPECT_TRUE(built.empty());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a0", "cc", "ab", "bb", "aa"}));
+  for (const auto& h : halts) ADD_FAILURE() << h;
+}
+
 TEST_F(FileDataSetIndexTest, ABuildShowsItsProgressAndRemovesItOnEveryPath) {
   struct Display : tz::ProgressDisplay {
     explicit Display(int& live, int& steps) : live(live), steps(steps) { ++live; }
