@@ -196,6 +196,44 @@ void TTzDataSet::ResyncAfterCommand() {
   DoAfterScroll();
 }
 
+namespace {
+
+// Puts the work area's typed record back as it was when the guard was made.
+class TypedRecordKept {
+ public:
+  TypedRecordKept() {
+    if (const tz::WorkArea* a = tz::Current(); a != nullptr && a->TypedRecord != nullptr)
+      saved_.assign(a->TypedRecord, a->TypedRecord + a->TypedRecordSize);
+    area_ = tz::GetCurrentArea();
+  }
+  ~TypedRecordKept() {
+    tz::Select(area_);
+    tz::WorkArea* a = tz::Current();
+    if (a != nullptr && a->TypedRecord != nullptr && a->TypedRecordSize == saved_.size())
+      std::memcpy(a->TypedRecord, saved_.data(), saved_.size());
+  }
+  TypedRecordKept(const TypedRecordKept&) = delete;
+  TypedRecordKept& operator=(const TypedRecordKept&) = delete;
+
+ private:
+  std::vector<std::uint8_t> saved_;
+  std::uint8_t area_ = 0;
+};
+
+}  // namespace
+
+std::vector<Bookmark> TTzDataSet::ScanBookmarks() {
+  if (!Active() || !SelectArea("ScanBookmarks")) return {};
+  TypedRecordKept kept;
+  return TTzPrimDataset::ScanBookmarks();
+}
+
+bool TTzDataSet::ReadRecordAt(const Bookmark& b, RecordBuffer image) {
+  if (!Active() || !SelectArea("ReadRecordAt")) return false;
+  TypedRecordKept kept;
+  return TTzPrimDataset::ReadRecordAt(b, image);
+}
+
 void TTzDataSet::PostPending() {
   if (State() == DataSetState::Edit || State() == DataSetState::Insert) CheckBrowseMode();
 }

@@ -85,6 +85,10 @@ class TTzDataSet : public TTzPrimDataset {
   bool CreateTable();
 
   void Post() override;
+  // Both keep the work area's typed record: it holds the active record, which a post
+  // compares with and an append copies.
+  std::vector<Bookmark> ScanBookmarks() override;
+  bool ReadRecordAt(const Bookmark& b, RecordBuffer image) override;
 
  protected:
   // Makes the dataset's work area current; false (after engine error 1103) without one.

@@ -52,8 +52,8 @@ class TTzPrimDataset : public TDataSet {
   // dataset's order, and one record read by its bookmark into image (RecordBufferSize
   // bytes). Only the engine's cursor moves; the dataset goes back to its active record
   // before its next command, so a pending edit stays as it is.
-  std::vector<Bookmark> ScanBookmarks();
-  bool ReadRecordAt(const Bookmark& b, RecordBuffer image);
+  virtual std::vector<Bookmark> ScanBookmarks();
+  virtual bool ReadRecordAt(const Bookmark& b, RecordBuffer image);
   // Runs read while the fields read their values from image instead of the active record.
   void ReadFieldsFrom(RecordBuffer image, const std::function<void()>& read);
 

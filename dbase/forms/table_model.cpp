@@ -95,7 +95,7 @@ void TTzTableModel::OnDataEvent(DataEvent e, std::intptr_t info) {
       break;
     }
     case DataEvent::DataSetChange:
-      cache_.clear();
+      if (ds_.State() != DataSetState::Edit) cache_.clear();
       if (info == kRecordsChanged) {
         Rebuild();
       } else if (rowCount() > 0) {
@@ -155,6 +155,9 @@ bool TTzTableModel::ShowsActiveBuffer(int row) const {
 const std::vector<std::uint8_t>* TTzTableModel::Image(int row) const {
   if (auto it = cache_.find(row); it != cache_.end()) return &it->second;
   if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+  // While a record is edited the engine stays where the edit began: its update of the
+  // indexes at the post depends on it. Rows not read before show empty until the post.
+  if (ds_.State() == DataSetState::Edit) return nullptr;
   if (cache_.size() >= CacheRows) cache_.clear();
   std::vector<std::uint8_t> image(ds_.RecordBufferSize(), 0);
   bool ok = false;

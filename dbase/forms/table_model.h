@@ -2,7 +2,8 @@
 // the dataset's order (controlling index, deleted records hidden or not), kept as a list
 // of bookmarks. The list is built by a scan and built again when a write or a command may
 // have changed it; rows are read by bookmark into a small cache without moving the
-// dataset. While a record is inserted it shows as an extra row at the end.
+// dataset (not while a record is edited: rows then come from the cache). While
+// a record is inserted it shows as an extra row at the end.
 //
 // Table texts are code page 437 bytes and become QString only here. Every call into the
 // dataset that can fail is caught; its message goes through the prompt layer.

@@ -95,9 +95,11 @@ TEST_F(TableModelTest, ReadingRowsLeavesThePendingEditAndTheActiveRecord) {
   ds.Open();
   TTzTableModel m(ds);
   ASSERT_TRUE(m.GotoRow(7));
+  // Painted rows are read by moving only the engine; while the record is edited they come
+  // from the cache.
+  for (int r = 19; r >= 0; --r) m.data(m.index(r, 0));
   ds.Edit();
   ds.FieldByName("NAME").SetAsString("x8");
-  // Painting other rows moves only the engine.
   for (int r = 19; r >= 0; --r) m.data(m.index(r, 0));
   EXPECT_EQ(m.data(m.index(7, 0)).toString(), "x8");
   EXPECT_EQ(m.data(m.index(19, 0)).toString(), "r20");
