@@ -83,8 +83,15 @@ TEST_F(FileFormsTest, RowsFollowTheControllingIndex) {
   EXPECT_EQ(m.data(m.index(1, 0)).toString(), "r11");
   EXPECT_EQ(m.data(m.index(47, 0)).toString(), "r9");
 
+  // A key changed through the model moves its row once posted.
+  ASSERT_TRUE(m.setData(m.index(0, 0), "z1"));
+  ds.Post();
+  EXPECT_EQ(ModelRecNos(m), Forward(ds));
+  EXPECT_EQ(m.data(m.index(47, 0)).toString(), "z1");
+
   ds.SetIndexTo("");
   EXPECT_EQ(ModelRecNos(m), Forward(ds));
+  EXPECT_EQ(m.data(m.index(0, 0)).toString(), "z1");
   EXPECT_EQ(m.data(m.index(1, 0)).toString(), "r2");
   EXPECT_TRUE(halts.empty());
 }
