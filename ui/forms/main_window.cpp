@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "base/codepage.h"
 #include "base/config.h"
 #include "base/explain.h"
 #include "base/forms/latin1.h"
@@ -151,6 +152,15 @@ void Thh::ConnectCommands() {
   command("mi_viewzahnrad2", view(2, kItemGear));
   command("mi_viewplanetengetriebe", view(1, kItemGearPair));
   command("mi_viewErrorMessages", PrintMessageReport);
+  // The true root fillet instead of its arc: the check mark follows the setting.
+  command("mi_viewPolylinieFussausrundung", [this] {
+    std::uint8_t& fillet = GearGraphicsSettings.DrawRootFillet;
+    fillet = fillet ? 0 : 1;
+    Item("mi_viewPolylinieFussausrundung")->setChecked(fillet != 0);
+    if (fillet)
+      ShowMessageBox("Bitte beachten: Exakte Darstellung nicht für jede Zahnform möglich."_cp437);
+    UpdateErrorMenu();
+  });
   command("mi_cadZahnform", [] { ToothFormDrawing(kCadAsk, 0, 0, kInteractive); });
   command("mi_cadconfig", RunDrawingSettingsForm);
   command("mi_vieweingriff", [] {

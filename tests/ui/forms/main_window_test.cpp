@@ -343,7 +343,7 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
                          "mi_viewWerkstattblatt", "mi_vieweingriff", "mi_viewzahn1", "mi_viewzahn2",
                          "mi_viewzahnrad1", "mi_viewzahnrad2", "mi_viewplanetengetriebe",
-                         "mi_viewErrorMessages", "mi_cadZahnform", "mi_cadconfig", "mi_docdrawinginfo",
+                         "mi_viewErrorMessages", "mi_viewPolylinieFussausrundung", "mi_cadZahnform", "mi_cadconfig", "mi_docdrawinginfo",
                          "mi_docuShowChanges1", "mi_docuPrintChanges", "mi_docuNewChange",
                          "mi_docuModifyChanges", "mi_docudeleteChange", "mi_helpErrorMessages",
                          "mi_helphistory", "mi_helpDemo", "mi_HelpAbout"}));
@@ -367,6 +367,24 @@ TEST_F(MainWindowTest, ToothFormViewsDrawTheirPictures) {
     EXPECT_GT(DisplayList->size(), 100u) << c.item;
     EXPECT_TRUE(ui_.events.empty()) << c.item;
   }
+}
+
+// "Pol&ylinie Fussausrundung" switches the true root fillet on (with its notice) and off,
+// and its check mark follows.
+TEST_F(MainWindowTest, RootFilletItemTogglesTheSetting) {
+  ASSERT_TRUE(Start().GoOn);
+  QAction* item = Item("mi_viewPolylinieFussausrundung");
+  GearGraphicsSettings.DrawRootFillet = 0;
+  ui_.events.clear();
+  item->trigger();
+  EXPECT_EQ(GearGraphicsSettings.DrawRootFillet, 1);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(ui_.Messages(), (std::vector<std::string>{
+                                "Bitte beachten: Exakte Darstellung nicht f\xfcr jede Zahnform m\xf6glich."}));
+  item->trigger();
+  EXPECT_EQ(GearGraphicsSettings.DrawRootFillet, 0);
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_EQ(ui_.Messages().size(), 1u);
 }
 
 // CAD/Zahnform offers the drawing menu, then the gear and the target; Esc in the target
