@@ -5,6 +5,7 @@
 
 #include "dbase-index/expr_compiler.h"
 #include "dbase-index/expr_module.h"
+#include "dbase-index/memo_file.h"
 #include "dbase-index/ndx_index.h"
 #include "dbase/dataset/tz_file_dataset.h"
 #include "dbase/forms/table_model.h"
@@ -94,6 +95,33 @@ TEST_F(FileFormsTest, RowsFollowTheControllingIndex) {
   EXPECT_EQ(m.data(m.index(0, 0)).toString(), "z1");
   EXPECT_EQ(m.data(m.index(1, 0)).toString(), "r2");
   EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(FileFormsTest, MemoCellsShowOnlyWhetherTheMemoIsEmptyAndAreNotEdited) {
+  tz::InitMemoModule();
+  tzds::TTzDbf ds;
+  ds.Name = "T";
+  ds.SetDbfFileName(Path("memo.dbf"));
+  ds.DbfFields = {"NAME, C, 10, 0", "NOTE, M, 10, 0"};
+  ds.Open();
+  for (const char* text : {"eins", ""}) {
+    ds.Append();
+    ds.FieldByName("NAME").SetAsString("n");
+    if (*text != '\0') {
+      auto s = ds.CreateBlobStream(ds.FieldByName("NOTE"), tzds::BlobStreamMode::Write);
+      s->Write(text, 4);
+    }
+    ds.Post();
+  }
+  tzds::TTzTableModel m(ds);
+  ASSERT_EQ(m.rowCount(), 2);
+  EXPECT_EQ(m.data(m.index(0, 1)).toString(), "(MEMO)");
+  EXPECT_EQ(m.data(m.index(1, 1)).toString(), "(memo)");
+  EXPECT_FALSE(m.flags(m.index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(m.flags(m.index(0, 0)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(m.setData(m.index(0, 1), "neu"));
+  EXPECT_EQ(ds.State(), DataSetState::Browse);
+  ds.Close();
 }
 
 TEST_F(FileFormsTest, NavigatorTogglesMarksThatAnotherReaderSees) {
