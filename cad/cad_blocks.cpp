@@ -267,15 +267,15 @@ bool ExpandBlock(std::string_view name, long double x, long double y, long doubl
   return true;
 }
 
-bool ReadLogo(const std::string& file_name, const std::string& block) {
+}  // namespace
+
+bool ReadLogoBlock(const std::string& file_name, const std::string& block) {
   std::ifstream f(AddSlash(Directories.TempDir.str()) + file_name, std::ios::binary);
   if (!f) return false;
   const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   DefineScreenBlock(block, ParseBlockGroups(text));
   return true;
 }
-
-}  // namespace
 
 CadTarget& ScreenBlockRecorder() { return recorder; }
 
@@ -317,11 +317,11 @@ void PlaceLogoBlocks() {
   if (CadOutputState.CadCode != kCadScreen) return;
   const TDrawingExtents& e = DrawingExtents;
   const long double w = e.Width, h = e.Height;
-  if (ReadLogo("$LOGO_2.dx$", "LOGO_2"))
+  if (ReadLogoBlock("$LOGO_2.dx$", "LOGO_2"))
     InsertCadBlock("LOGO_2", static_cast<double>(e.XMin + 0.91L * w),
                    static_cast<double>(e.YMin + 0.01L * h), 0, static_cast<double>(w / 480),
                    static_cast<double>(h / 360));
-  if (ReadLogo("$LOGO_3.dx$", "LOGO_3"))
+  if (ReadLogoBlock("$LOGO_3.dx$", "LOGO_3"))
     InsertCadBlock("LOGO_3", static_cast<double>(e.XMin + 0.91L * w),
                    static_cast<double>(e.YMin + 0.96L * h), 0, static_cast<double>(w / 480),
                    static_cast<double>(h / 360));

@@ -27,5 +27,8 @@ void DefineScreenBlock(std::string_view name, std::vector<TBlockGroup> groups);
 // An insert from a drawing: level 0, identity transform, then the expansion.
 void InsertScreenBlock(std::string_view name, long double x, long double y, long double angle,
                        long double sx, long double sy);
+// Defines the screen block `block` from the group file file_name of the temporary
+// directory; false when it cannot be read.
+bool ReadLogoBlock(const std::string& file_name, const std::string& block);
 // The logo blocks of BeginCadEntities for the screen.
 void PlaceLogoBlocks();
