@@ -310,6 +310,10 @@ struct TStrengthSwitches {
   std::uint8_t HelixCorrectionOn = 0;
 };
 
+// Names of HelixDirection 1..3, shared by the reports and the drawings.
+inline constexpr std::array<std::string_view, 3> HelixDirectionNames = {"rechtssteigend",
+                                                                        "linkssteigend", "frei"};
+
 extern TGearPairData GearPairData;
 extern TStrengthSwitches StrengthSwitches;
 

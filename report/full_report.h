@@ -14,8 +14,7 @@
 #include "report/result_report.h"
 
 // Flank directions 1..3 as the report names them.
-inline constexpr std::array<std::string_view, 3> FlankDirectionNames = {"rechtssteigend",
-                                                                        "linkssteigend", "frei"};
+inline constexpr const std::array<std::string_view, 3>& FlankDirectionNames = HelixDirectionNames;
 
 // Writes the chosen parts to the output device. With CalcErrorFlag set it shows the
 // message list instead, and with clutch toothing (z1 + z2 = 0) and a mode other than 1 it

@@ -1,6 +1,7 @@
 #include "ui/export_drawing.h"
 
 #include "cad/life_diagram.h"
+#include "cad/mfg_drawing.h"
 #include "cad/tooth_form_drawing.h"
 
 TExportRoutines ExportRoutines = DefaultExportRoutines();
@@ -19,6 +20,9 @@ TExportRow ExportDrawingRow(std::uint16_t j) {
 
 TExportRoutines DefaultExportRoutines() {
   TExportRoutines r;
+  r.ManufacturingDrawing = [](std::uint16_t code, std::uint16_t gear, std::uint16_t kind) {
+    ManufacturingDrawing(code, gear, kind);
+  };
   r.ToothFormDrawing = &ToothFormDrawing;
   r.ShowLifeDiagram = &ShowLifeDiagram;
   return r;

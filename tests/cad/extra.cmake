@@ -121,3 +121,11 @@ foreach(name SCHRAEG GERADE INNEN)
   set_tests_properties(life_diagrams_${name} PROPERTIES TIMEOUT 900
                        FIXTURES_REQUIRED batch_projects)
 endforeach()
+
+# Every manufacturing drawing (/CADi:1..16) of the shipped example pairs, read by the peers.
+foreach(name SCHRAEG GERADE INNEN)
+  add_test(NAME mfg_drawings_${name}
+           COMMAND /usr/bin/python3 ${here}/mfg_matrix.py $<TARGET_FILE:vyr1>
+                   $<TARGET_FILE:iges_occt_check> ${PROJECT_BINARY_DIR}/data/${name}.vyr)
+  set_tests_properties(mfg_drawings_${name} PROPERTIES TIMEOUT 900)
+endforeach()

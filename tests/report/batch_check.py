@@ -79,8 +79,7 @@ def main(vyr1, project, unreportable=None):
                     (["kaputt.vyr", "/i"], "vyr1: kaputt.vyr: Projektdatei kann nicht gelesen"),
                     (["/I"], "Erweiterung .vyr muß mit angegeben werden"),
                     (["/I", name], "Erweiterung .vyr muß mit angegeben werden"),
-                    (["/CAD1:5"], "Erweiterung .vyr muß mit angegeben werden"),
-                    ([name, "/CAD1:5"], "/CAD1:5 ist in dieser Version nicht enthalten")):
+                    (["/CAD1:5"], "Erweiterung .vyr muß mit angegeben werden")):
                 r = run([vyr1] + args, work, env)
                 err = utf8(r.stderr, f"{label}: {args}")
                 check(r.returncode == 1, f"{label}: {args} exit {r.returncode}")
