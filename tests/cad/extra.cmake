@@ -129,3 +129,7 @@ foreach(name SCHRAEG GERADE INNEN)
                    $<TARGET_FILE:iges_occt_check> ${PROJECT_BINARY_DIR}/data/${name}.vyr)
   set_tests_properties(mfg_drawings_${name} PROPERTIES TIMEOUT 900)
 endforeach()
+
+# Display lists of the manufacturing drawing for scripts/mfg-drawing-screenshots (not a test).
+add_executable(mfg_drawing_shots EXCLUDE_FROM_ALL ${here}/tools/mfg_drawing_shots.cpp)
+target_link_libraries(mfg_drawing_shots PRIVATE cad)
