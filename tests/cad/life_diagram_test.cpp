@@ -15,35 +15,14 @@
 #include "calc/geometry_chain.h"
 #include "calc/strength.h"
 #include "tests/cad/recording_cad_target.h"
-#include "tests/calc/project_file_fixture.h"
+#include "tests/cad/project_drawing_fixture.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class LifeDiagramTest : public ProjectFileTest {
+class LifeDiagramTest : public ProjectDrawingTest {
  protected:
-  void SetUp() override {
-    ProjectFileTest::SetUp();
-    InitGraphicsDefaults();
-    InitPrintDefaults();
-    InitCadSettings();
-    InitCadOutput();
-    ResetDiagramWindow();
-    BatchCadExport = 0;
-    SetCadTargetOverride(&rec);
-  }
-  void TearDown() override {
-    SetCadTargetOverride(nullptr);
-    ProjectFileTest::TearDown();
-  }
-
-  void Load(const std::string& stem) {
-    ASSERT_EQ(ReadBytes(ShippedBytes(stem)).status, ProjectReadStatus::Ok);
-    CalculateAll();
-    ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
-  }
-
   using Text = RecordingCadTarget::PlacedText;
   std::vector<Text> Texts() const { return rec.Texts(); }
   // Texts drawn at sheet x (the y scale numbers and the y label).
@@ -67,7 +46,6 @@ class LifeDiagramTest : public ProjectFileTest {
     return out;
   }
 
-  RecordingCadTarget rec;
 };
 
 struct State {

@@ -17,32 +17,15 @@
 #include "cad/mfg_tables.h"
 #include "calc/geometry_chain.h"
 #include "tests/cad/recording_cad_target.h"
-#include "tests/calc/project_file_fixture.h"
+#include "tests/cad/project_drawing_fixture.h"
 
 namespace {
 
-class MfgDrawingTest : public ProjectFileTest {
+class MfgDrawingTest : public ProjectDrawingTest {
  protected:
   void SetUp() override {
-    ProjectFileTest::SetUp();
-    InitGraphicsDefaults();
-    InitPrintDefaults();
-    InitCadSettings();
-    InitCadOutput();
-    ResetDiagramWindow();
-    BatchCadExport = 0;
+    ProjectDrawingTest::SetUp();
     MfgDrawingKind = 0;
-    SetCadTargetOverride(&rec);
-  }
-  void TearDown() override {
-    SetCadTargetOverride(nullptr);
-    ProjectFileTest::TearDown();
-  }
-
-  void Load(const std::string& stem) {
-    ASSERT_EQ(ReadBytes(ShippedBytes(stem)).status, ProjectReadStatus::Ok);
-    CalculateAll();
-    ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
   }
 
   using Text = RecordingCadTarget::PlacedText;
@@ -63,7 +46,6 @@ class MfgDrawingTest : public ProjectFileTest {
     return n;
   }
 
-  RecordingCadTarget rec;
 };
 
 TEST_F(MfgDrawingTest, HandEnteredAllowancesMoveTheCentreDistanceUp) {
