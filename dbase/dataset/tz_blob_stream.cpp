@@ -7,6 +7,7 @@
 #include "dbase-index/memo_file.h"
 #include "dbase/dataset/dataset_error.h"
 #include "dbase/dataset/tz_file_dataset.h"
+#include "dbase/work_area.h"
 
 namespace tzds {
 
@@ -49,21 +50,14 @@ TTzBlobStream::~TTzBlobStream() {
 void TTzBlobStream::Close() {
   if (dataset_.SelectArea("DestroyBlobStream")) {
     if (mode_ != BlobStreamMode::Read) {
-      if (!modified_ && dataset_.MemoReference(field_) != 0) {
-        dataset_.SetMemoReference(field_, 0);  // closed unwritten: the memo is emptied
-        modified_ = true;
+      try {
+        CarryRecord();
+      } catch (...) {
+        // The memo file's lock goes with the descriptor, also when the record stays as it was.
+        tz::Select(dataset_.WorkArea());
+        tz::DestroyBlobDescriptor();
+        throw;
       }
-      const DataSetState s = dataset_.State();
-      if (s != DataSetState::Edit && s != DataSetState::Insert) {
-        // Entering edit reads the record again: keep the reference this stream set.
-        const std::int32_t block = dataset_.MemoReference(field_);
-        dataset_.Edit();
-        dataset_.SetMemoReference(field_, block);
-      }
-      std::string reason;
-      if (dataset_.SelectArea("DestroyBlobStream") &&
-          !dataset_.ImageToTyped(dataset_.ActiveBuffer(), reason, false))
-        Ui().Message("", "Dataset error: " + reason);
     }
     tz::DestroyBlobDescriptor();
   }
@@ -76,6 +70,26 @@ void TTzBlobStream::Close() {
     }
   }
   dataset_.DirectOpenClose(false);
+}
+
+// Write mode: an unwritten stream empties the memo, then the active buffer goes into the
+// typed record, entering edit first.
+void TTzBlobStream::CarryRecord() {
+  if (!modified_ && dataset_.MemoReference(field_) != 0) {
+    dataset_.SetMemoReference(field_, 0);  // closed unwritten: the memo is emptied
+    modified_ = true;
+  }
+  const DataSetState s = dataset_.State();
+  if (s != DataSetState::Edit && s != DataSetState::Insert) {
+    // Entering edit reads the record again: keep the reference this stream set.
+    const std::int32_t block = dataset_.MemoReference(field_);
+    dataset_.Edit();
+    dataset_.SetMemoReference(field_, block);
+  }
+  std::string reason;
+  if (dataset_.SelectArea("DestroyBlobStream") &&
+      !dataset_.ImageToTyped(dataset_.ActiveBuffer(), reason, false))
+    Ui().Message("", "Dataset error: " + reason);
 }
 
 std::int64_t TTzBlobStream::Read(void* buffer, std::int64_t count) {

@@ -27,6 +27,7 @@ class TTzBlobStream : public TStream {
 
  private:
   void Close();
+  void CarryRecord();
 
   TField& field_;
   TTzFileDataSet& dataset_;

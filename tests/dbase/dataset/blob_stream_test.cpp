@@ -134,5 +134,28 @@ TEST_F(BlobStreamTest, AFailingFieldChangeListenerIsShownNotThrown) {
   EXPECT_EQ(ReadMemo(1), "drei");
 }
 
+// A record that refuses edit state at closing: the refusal is shown, and the memo file's
+// lock goes with the stream, so the next memo can be written.
+TEST_F(BlobStreamTest, ARefusedEditAtClosingStillReleasesTheMemo) {
+  ScriptedPromptUi ui;
+  ds.SetRecNo(2);
+  bool refuse = true;
+  ds.BeforeEdit = [&refuse](tzds::TDataSet&) {
+    if (refuse) tzds::DatabaseError("gesperrt");
+  };
+  EXPECT_NO_THROW(WriteMemo("verworfen"));
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"gesperrt"});
+  ASSERT_NE(tz::CurrentBlobDescriptor(), nullptr);
+  EXPECT_FALSE(tz::CurrentBlobDescriptor()->Active);
+  EXPECT_EQ(ds.State(), DataSetState::Browse);
+  refuse = false;
+  ds.Edit();
+  WriteMemo("neu");
+  ds.Post();
+  EXPECT_EQ(ReadMemo(2), "neu");
+  EXPECT_EQ(ReadMemo(1), "eins");
+  EXPECT_TRUE(halts.empty());
+}
+
 }  // namespace
 }  // namespace tz_test
