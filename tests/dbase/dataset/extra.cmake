@@ -4,3 +4,9 @@ target_link_libraries(dataset_peer_tool PRIVATE dbase_dataset)
 add_test(NAME dataset_peers
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/peer_check.py
                  $<TARGET_FILE:dataset_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/dataset_peers)
+
+# The HTML form of the table writer (pinned byte for byte by test_dbase_dataset) parses with
+# an HTML5 parser, with its alignments and its texts as text.
+add_test(NAME table_writer_html_parses
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/table_writer_check.py
+                 ${PROJECT_SOURCE_DIR}/tests/report/golden/table_writer.htm)
