@@ -213,9 +213,9 @@ void MeshCircleArcs(const TMeshWindow& w) {
     if (w.yt > a - cad.CadDf[2] / 2 && InvoluteStartsAtBaseCircle(2))
       DrawClippedLabelledArc("df2", false, 0, a, h2, cad.CadDf[2], 270, w.yt);
   } else {
+    // The internal gear's root lies outside its teeth: its arc is always shown.
     DrawClippedLabelledArc("db2", false, 0, a, -h2, std::fabs(g.db[2]), 90, w.yb);
-    if (InvoluteStartsAtBaseCircle(2))
-      DrawClippedLabelledArc("df2", false, 0, a, -h2, std::fabs(cad.CadDf[2]), 90, w.yb);
+    DrawClippedLabelledArc("df2", false, 0, a, -h2, std::fabs(cad.CadDf[2]), 90, w.yb);
   }
   if (GearGraphicsSettings.DrawingMode == 2) {
     for (int k = 1; k <= 2; ++k) {

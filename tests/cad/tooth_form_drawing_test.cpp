@@ -182,6 +182,36 @@ TEST_F(ToothFormDrawingTest, MeshingPictureKeepsItsFrameArcsAndLineInModeOne) {
     for (const char* t : {"mn = 2", "db1", "df1", "db2", "E", "A"}) EXPECT_TRUE(HasText(t)) << t;
     EXPECT_EQ(HasText("dNf1"), mode == 2);
     EXPECT_EQ(HasText("dNf2"), mode == 2);
+    // The frame and the legend box (four sides each), the centre line and the line of
+    // action, which touches both base circles.
+    const TMeshWindow w = MeshWindow();
+    const auto lines = rec.Of("line");
+    const double W = static_cast<double>(w.W), yb = static_cast<double>(w.yb),
+                 yt = static_cast<double>(w.yt),
+                 box = static_cast<double>(w.yb - 9.5L * (w.W / 22));
+    auto line = [](double x0, double y0, double x1, double y1) {
+      using R = RecordingCadTarget;
+      return "line " + R::N(x0) + " " + R::N(y0) + " " + R::N(x1) + " " + R::N(y1);
+    };
+    // The box shares its top side with the frame's bottom.
+    for (const auto& [want, n] : std::vector<std::pair<std::string, long>>{
+             {line(-W, yb, -W, yt), 1}, {line(-W, yt, W, yt), 1}, {line(W, yt, W, yb), 1},
+             {line(W, yb, -W, yb), 2}, {line(-W, yb, -W, box), 1}, {line(-W, box, W, box), 1},
+             {line(W, box, W, yb), 1}, {line(0, yb, 0, yt), 1}})
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), want), n) << mode << " " << want;
+    const long double a = CadDrawingData.CadCentreDistance;
+    const auto touches = [](const std::vector<double>& l, long double cy, long double r) {
+      const long double dx = l[2] - l[0], dy = l[3] - l[1];
+      return std::fabs(std::fabs(dx * (l[1] - cy) - l[0] * dy) / std::hypot(dx, dy) - r) < 1e-6;
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) {
+                              const auto v = RecordingCadTarget::Numbers(l);
+                              return touches(v, 0, GearResults.db[1] / 2) &&
+                                     touches(v, a, GearResults.db[2] / 2);
+                            }),
+              1)
+        << mode;
     // Layer tables: the numbered layers only with the diameters.
     EXPECT_EQ(rec.Of("tables"), (std::vector<std::string>{mode == 2 ? "tables 2" : "tables 0"}));
   }
@@ -197,6 +227,13 @@ TEST_F(ToothFormDrawingTest, RootArcsOnlyWhereTheInvoluteStartsAtTheBaseCircle) 
     EXPECT_TRUE(HasText("db1"));
   }
   EXPECT_FALSE(InvoluteStartsAtBaseCircle(1));  // the second pair covers the other case
+  // An internal gear 2's root circle lies outside its teeth and is always shown.
+  Calculate(20, -60, 0.2L);
+  rec.calls.clear();
+  ToothFormDrawing(kScreen, 1, 7, kDirect);
+  EXPECT_FALSE(InvoluteStartsAtBaseCircle(2));
+  EXPECT_TRUE(HasText("db2"));
+  EXPECT_TRUE(HasText("df2"));
 }
 
 TEST_F(ToothFormDrawingTest, GearPairLegendsFollowTheConstellation) {
