@@ -259,6 +259,20 @@ TEST_F(ToothFormDrawingTest, GearPairLegendsFollowTheConstellation) {
   }
 }
 
+TEST_F(ToothFormDrawingTest, IntoAnOpenedOutputNothingIsOpenedOrAskedAndTheGearPairHasNoExtents) {
+  Calculate(20, 40, 0);
+  for (std::uint16_t item : {kItemTooth, kItemGearPair}) {
+    rec.calls.clear();
+    ToothFormDrawing(kScreen, 1, item, kDirectOpened);
+    EXPECT_TRUE(rec.Of("begin").empty()) << item;
+    EXPECT_EQ(rec.Of("header").size(), item == kItemGearPair ? 0u : 1u) << item;
+    EXPECT_FALSE(rec.Of("entities").empty()) << item;
+  }
+  EXPECT_FALSE(rec.Of("line").empty());  // the pair is drawn
+  EXPECT_TRUE(ui.events.empty());
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+}
+
 TEST_F(ToothFormDrawingTest, RedrawDrawsTheMeshingPictureOnlyAtAHelpLevelAndWithoutATour) {
   Calculate(20, 40, 0);
   struct Case {
