@@ -140,6 +140,27 @@ TEST_F(ToothFormDrawingTest, EscAtAnyQuestionEndsWithoutAnOutput) {
   }
 }
 
+TEST_F(ToothFormDrawingTest, ConfigIsNotOfferedDuringADemonstration) {
+  Calculate(20, 40, 0);
+  for (std::uint8_t tour : {0, 1}) {
+    ui.events.clear();
+    RunFlags.AbortFlag = 0;
+    RunFlags.DemoTourRunning = tour;
+    ui.Queue(Answer::Choose(8));  // "Config"
+    if (!tour) {
+      ui.Queue(Answer::Choose(std::nullopt));  // its menu, left
+      ui.Queue(Answer::Choose(std::nullopt));  // the drawing menu again
+    }
+    ToothFormDrawing(kScreen, 0, 0, kInteractive);
+    std::vector<std::string> want = {"choose 8270"};
+    if (!tour) want = {"choose 8270", "choose 8275", "choose 8270"};
+    EXPECT_EQ(Choices(), want) << int(tour);
+    EXPECT_EQ(ui.Pending(), 0u);
+  }
+  RunFlags.DemoTourRunning = 0;
+  EXPECT_TRUE(rec.calls.empty());
+}
+
 TEST_F(ToothFormDrawingTest, FatalCalculationShowsTheMessageListOnly) {
   Calculate(20, 40, 0);
   ClearCalcMessages();
