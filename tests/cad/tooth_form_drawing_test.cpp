@@ -78,7 +78,7 @@ class ToothFormDrawingTest : public ::testing::Test {
   ScriptedPromptUi ui;
 };
 
-TEST_F(ToothFormDrawingTest, MenuComesBackWithTheNextEntryAndAsksWithThePartsHelpNumbers) {
+TEST_F(ToothFormDrawingTest, MenuComesBackWithTheNextEntryAndAsksWithItsHelpNumbers) {
   Calculate(20, 40, 0);
   ui.Queue(Answer::Choose(6));      // "Bild vom Zahneingriff"
   ui.Queue(Answer::Input("12,5"));  // rotation of gear 1
@@ -315,7 +315,7 @@ TEST_F(ToothFormDrawingTest, RedrawDrawsTheMeshingPictureOnlyAtAHelpLevelAndWith
 
 namespace {
 
-// The labelled arcs as the Part places them: the arc about its direction, the label at
+// The labelled arcs as the drawings place them: the arc about its direction, the label at
 // (direction − 90°) + 0.8 · half sweep with x from the sine; a limit line keeps the arc on
 // the side of its middle, also for arcs that open downwards (gear 2's).
 class LabelledArcTest : public ::testing::Test {
