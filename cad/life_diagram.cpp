@@ -177,6 +177,7 @@ CadOutcome ShowLifeDiagram(std::uint16_t kind, std::uint16_t code) {
 
   const CadOutcome opened = OpenCadOutput(code, life ? "VYRLIFET" : "VYRSICH");
   if (opened != CadOutcome::Done || RunFlags.AbortFlag) {
+    ResetDiagramWindow();
     operating_point.Restore();
     return opened == CadOutcome::Done ? CadOutcome::Cancelled : opened;
   }

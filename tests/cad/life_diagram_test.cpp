@@ -88,6 +88,9 @@ TEST_P(LifeDiagramProjects, DiagramsAndCancelLeaveTheOperatingPoint) {
   for (int layer : {19, 21, 18}) EXPECT_FALSE(LinesOn(layer).empty()) << layer;
 
   rec.calls.clear();
+  // A window another drawing left behind is back at its defaults after the cancel too.
+  SetDiagramSize(125, 95);
+  SetDiagramOrigin(18, 10);
   ui.Queue(Answer::Choose(std::nullopt));  // the target choice
   ShowLifeDiagram(2, kCadAsk);
   EXPECT_TRUE(rec.calls.empty());
