@@ -7,9 +7,11 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +40,7 @@
 #include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
 #include "calc/geometry_chain.h"
+#include "ui/forms/geometry_form.h"
 #include "ui/forms/program_block.h"
 #include "ui/menu_flow.h"
 #include "ui/program_init.h"
@@ -450,6 +453,33 @@ TEST_F(MainWindowTest, SaveCloseAndReopenThroughTheMenu) {
   CurrentProject.ProjectModified = 0;
   Item("mi_FileSave")->trigger();
   EXPECT_EQ(TempDir::Read(root_ / "user1/paar.vyr"), file);
+}
+
+// Bearbeiten/Abmessungen opens the dimensions form; its OK calculates what was typed, and
+// the error item then counts the messages of that calculation.
+TEST_F(MainWindowTest, DimensionsItemOpensTheFormAndOkUpdatesTheErrorItem) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  ClearCalcMessages();
+  for (int i = 0; i < 3; ++i) AddCalcMessage("alt " + std::to_string(i));
+  UpdateErrorMenu();
+  ASSERT_EQ(Item("mi_viewErrorMessages")->text(), "&Fehlermeldungen (3)");
+  bool opened = false;
+  WhenModal([&opened](QWidget* w) {
+    auto* form = qobject_cast<TForm_vyr1geo*>(w);
+    ASSERT_NE(form, nullptr);
+    opened = true;
+    form->Edit_z2->setText("57");
+    QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+  });
+  Item("mi_editabmessungen")->trigger();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(GearInput.z[2], 57);
+  EXPECT_EQ(RunFlags.CalcErrorFlag, 0);
+  EXPECT_NEAR(static_cast<double>(GearPairResults.u), 57.0 / 16, 1e-12);  // calculated
+  EXPECT_EQ(Item("mi_viewErrorMessages")->text(),
+            QString::fromLatin1("&Fehlermeldungen (" + std::to_string(CalcMessageList.Count) + ")"));
+  EXPECT_NE(CalcMessageList.Entries[1], "alt 0");
 }
 
 TEST_F(MainWindowTest, ErrorItemFollowsTheMessageCount) {
