@@ -276,6 +276,17 @@ void EditDimensions() {
   });
 }
 
+void EditMaterial() {
+  InputCommand([] {
+    Call(MenuForms.Material);
+    if (!Aborted()) CurrentProject.ProjectModified = 1;
+    // The values a database choice stored before "Abbrechen" are calculated as well.
+    CalculateKeepingCancel();
+    UpdateErrorMenu();
+    if (PicturesShown()) Call(MenuWindow.ShowSafetyDiagram);
+  });
+}
+
 void EditQuality() {
   InputCommand([] {
     Call(MenuForms.Quality);

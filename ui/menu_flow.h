@@ -79,6 +79,7 @@ void EditQuick();
 void EditText();
 void EditToolProfile();
 void EditDimensions();
+void EditMaterial();
 void EditQuality();
 void EditMeasurement();
 void EditDrive();

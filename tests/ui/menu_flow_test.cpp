@@ -158,6 +158,10 @@ TEST_F(MenuFlowTest, InputCommandsFollowTheirOrderAndTheCancelRule) {
       {"Festigkeit OK", &TMenuForms::Strength, true, EditStrength, Outcome::Ok, true, true, false, 1},
       {"Festigkeit Cancel", &TMenuForms::Strength, true, EditStrength, Outcome::CancelUnchanged, false, false, true, 0},
       {"Festigkeit Cancel changed", &TMenuForms::Strength, true, EditStrength, Outcome::CancelChanged, true, true, true, 0},
+      // The material command recalculates after Cancel too and shows the diagram either way.
+      {"Werkstoff OK", &TMenuForms::Material, false, EditMaterial, Outcome::Ok, true, true, false, 1},
+      {"Werkstoff Cancel", &TMenuForms::Material, false, EditMaterial, Outcome::CancelUnchanged, true, false, true, 1},
+      {"Werkstoff Cancel changed", &TMenuForms::Material, false, EditMaterial, Outcome::CancelChanged, true, true, true, 1},
       {"Abmessungen Cancel changed", &TMenuForms::Geometry, true, EditDimensions, Outcome::CancelChanged, true, true, true, 0},
   };
   for (const Case& c : cases) {
@@ -174,6 +178,59 @@ TEST_F(MenuFlowTest, InputCommandsFollowTheirOrderAndTheCancelRule) {
     EXPECT_EQ(caption_, "&Fehlermeldungen (" + std::to_string(CalcMessageList.Count) + ")") << c.what;
     EXPECT_EQ(diagrams_, c.diagrams) << c.what;
   }
+}
+
+// A database choice stores the material and its record before "Abbrechen" of the form:
+// the project then changed, also when only the record number did.
+TEST_F(MenuFlowTest, MaterialCancelAfterADatabaseChoiceCountsAsAChange) {
+  for (bool values_too : {true, false}) {
+    MenuForms = {};
+    MenuForms.Material = [values_too] {
+      MaterialRecNo[2] = 5;
+      if (values_too) MaterialData.SigmaHlim[2] = 998;
+      RunFlags.AbortFlag = 1;
+    };
+    MaterialRecNo[2] = 19;
+    CurrentProject.ProjectModified = 0;
+    MarkResults();
+    EditMaterial();
+    EXPECT_TRUE(Recalculated()) << values_too;
+    EXPECT_EQ(CurrentProject.ProjectModified, 1) << values_too;
+    EXPECT_EQ(RunFlags.AbortFlag, 1) << values_too;
+    EXPECT_EQ(MaterialRecNo[2], 5);
+  }
+  // The diagram waits for the help level and stays away during a tour.
+  MenuForms.Material = [] { RunFlags.AbortFlag = 0; };
+  struct Case {
+    std::uint16_t level;
+    bool tour;
+    int shown;
+  } cases[] = {{0, false, 0}, {1, true, 0}, {2, false, 1}};
+  for (const Case& c : cases) {
+    HelpState.HelpLevel = c.level;
+    RunFlags.DemoTourRunning = c.tour;
+    diagrams_ = 0;
+    EditMaterial();
+    EXPECT_EQ(diagrams_, c.shown) << c.level << c.tour;
+  }
+  RunFlags.DemoTourRunning = 0;
+}
+
+TEST_F(MenuFlowTest, QuickStepTwoIsTheMaterialForm) {
+  std::vector<std::string> order;
+  MenuForms.DrawingNames = [&] { order.push_back("names"); };
+  MenuForms.Material = [&] {
+    order.push_back("material");
+    MaterialData.HB[1] = 600;
+    RunFlags.AbortFlag = 1;  // cancelled after a change: the pass ends calculated
+  };
+  MenuForms.ToolProfile = [&] { order.push_back("profile"); };
+  MarkResults();
+  CurrentProject.ProjectModified = 0;
+  EditQuick();
+  EXPECT_EQ(order, (std::vector<std::string>{"names", "material"}));
+  EXPECT_TRUE(Recalculated());
+  EXPECT_EQ(CurrentProject.ProjectModified, 1);
 }
 
 TEST_F(MenuFlowTest, RedrawAfterAnAcceptedInputOnlyAtHelpLevelOneOutsideATour) {

@@ -1,6 +1,7 @@
 #include "ui/forms/edit_commands.h"
 
 #include "base/forms/placement.h"
+#include "dbase/forms/vyrwst_form.h"
 #include "ui/forms/drive_form.h"
 #include "ui/forms/geometry_form.h"
 #include "ui/forms/main_window.h"
@@ -31,6 +32,7 @@ void ConnectForms() {
   MenuForms.ToolProfile = RunForm<TForm_vyr1prof>;
   MenuForms.Quality = RunForm<TForm_qual>;
   MenuForms.Measurement = RunForm<TForm_messen>;
+  MenuForms.Material = RunForm<TForm_vyrwst>;
 }
 
 }  // namespace
@@ -67,6 +69,11 @@ void EditMeasurementCommand() {
   EditMeasurement();
 }
 
+void EditMaterialCommand() {
+  ConnectForms();
+  EditMaterial();
+}
+
 void InstallEditCommands(Thh& hh) {
   InstallStrengthForms();
   ConnectForms();
@@ -76,4 +83,5 @@ void InstallEditCommands(Thh& hh) {
   hh.SetCommand(hh.Item("mi_editVerzahnungswerkzeug"), [] { EditToolProfileCommand(); });
   hh.SetCommand(hh.Item("mi_editqualitaet"), [] { EditQualityCommand(); });
   hh.SetCommand(hh.Item("mi_editmessen"), [] { EditMeasurementCommand(); });
+  hh.SetCommand(hh.Item("mi_EditMaterial"), [] { EditMaterialCommand(); });
 }

@@ -13,3 +13,4 @@ void EditStrengthCommand();
 void EditToolProfileCommand();
 void EditQualityCommand();
 void EditMeasurementCommand();
+void EditMaterialCommand();

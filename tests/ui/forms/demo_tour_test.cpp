@@ -229,7 +229,6 @@ class MainWindowTourTest : public DemoTourTest {
 
 TEST_F(MainWindowTourTest, DisabledCommandsAreSkippedAndTheirTextsShown) {
   ASSERT_TRUE(hh_->Item("mi_helpDemo")->isEnabled());
-  ASSERT_FALSE(hh_->Item("mi_EditMaterial")->isEnabled());
   std::vector<std::string> ran;
   hh_->SetCommand(hh_->Item("mi_editabmessungen"), [&] {
     ran.push_back("abmessungen");
@@ -242,6 +241,7 @@ TEST_F(MainWindowTourTest, DisabledCommandsAreSkippedAndTheirTextsShown) {
   // An enabled command runs in the tour like any other; its questions are not this test's.
   hh_->SetCommand(hh_->Item("mi_editVerzahnungswerkzeug"), [&] { ran.push_back("profil"); });
   hh_->SetCommand(hh_->Item("mi_editqualitaet"), [&] { ran.push_back("qualitaet"); });
+  hh_->SetCommand(hh_->Item("mi_EditMaterial"), [&] { ran.push_back("werkstoff"); });
   hh_->SetCommand(hh_->Item("mi_editfestigkeit"), [&] { ran.push_back("festigkeit"); });
   hh_->SetCommand(hh_->Item("mi_viewzahn2"), [&] { ran.push_back("zahn2"); });
   hh_->SetCommand(hh_->Item("mi_cadZahnform"), [&] { ran.push_back("zahnform"); });
@@ -250,7 +250,8 @@ TEST_F(MainWindowTourTest, DisabledCommandsAreSkippedAndTheirTextsShown) {
   hh_->Item("mi_helpDemo")->trigger();
 
   EXPECT_EQ(ran, (std::vector<std::string>{"abmessungen", "profil", "qualitaet", "zahn1",
-                                           "zahn2", "eingriff", "festigkeit", "zahnform"}));
+                                           "zahn2", "eingriff", "werkstoff", "festigkeit",
+                                           "zahnform"}));
   std::vector<std::string> expected;
   for (const std::string& e : Accepted())
     if (e.rfind("command ", 0) != 0) expected.push_back(e);

@@ -40,6 +40,7 @@
 #include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
 #include "calc/geometry_chain.h"
+#include "dbase/forms/vyrwst_form.h"
 #include "ui/forms/geometry_form.h"
 #include "ui/forms/program_block.h"
 #include "ui/menu_flow.h"
@@ -329,7 +330,7 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
 }
 
 // Which items work in this version: the file, settings, tool profile, dimensions, quality,
-// measurement, drive and load-capacity, report, tooth-form view, message, document, history,
+// measurement, drive, material and load-capacity, report, tooth-form view, message, document, history,
 // tour and about commands; every other stays greyed until its routine exists.
 TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
   ASSERT_TRUE(Start().GoOn);
@@ -341,7 +342,7 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
                          "mi_fileNew", "mi_fileOpen", "mi_FileSave", "mi_FileSaveAs",
                          "mi_fileConfig", "mi_fileexit", "mi_editVerzahnungswerkzeug",
                          "mi_editabmessungen", "mi_editqualitaet", "mi_editmessen",
-                         "mi_editantrieb", "mi_editfestigkeit",
+                         "mi_editantrieb", "mi_EditMaterial", "mi_editfestigkeit",
                          "mi_ViewGeometrie", "mi_viewFestigkeit", "mi_viewgeometriefestigkeit",
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
                          "mi_viewWerkstattblatt", "mi_vieweingriff", "mi_viewzahn1", "mi_viewzahn2",
@@ -480,6 +481,28 @@ TEST_F(MainWindowTest, DimensionsItemOpensTheFormAndOkUpdatesTheErrorItem) {
   EXPECT_EQ(Item("mi_viewErrorMessages")->text(),
             QString::fromLatin1("&Fehlermeldungen (" + std::to_string(CalcMessageList.Count) + ")"));
   EXPECT_NE(CalcMessageList.Entries[1], "alt 0");
+}
+
+// Bearbeiten/Werkstoff opens the material form; its OK stores the values, the command
+// calculates with them and marks the project changed.
+TEST_F(MainWindowTest, MaterialItemOpensTheFormAndTheCommandCalculates) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  CurrentProject.ProjectModified = 0;
+  bool opened = false;
+  WhenModal([&opened](QWidget* w) {
+    auto* form = qobject_cast<TForm_vyrwst*>(w);
+    ASSERT_NE(form, nullptr);
+    opened = true;
+    form->Edit_sighlim[2]->setText("1250");
+    QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+  });
+  Item("mi_EditMaterial")->trigger();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(MaterialData.SigmaHlim[2], 1250);
+  EXPECT_EQ(CurrentProject.ProjectModified, 1);
+  EXPECT_EQ(Item("mi_viewErrorMessages")->text(),
+            QString::fromLatin1("&Fehlermeldungen (" + std::to_string(CalcMessageList.Count) + ")"));
 }
 
 TEST_F(MainWindowTest, ErrorItemFollowsTheMessageCount) {
