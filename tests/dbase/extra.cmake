@@ -21,3 +21,7 @@ set_tests_properties(dbf_open_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuz
 add_test(NAME shipped_tables
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/shipped_tables_check.py
                  ${PROJECT_BINARY_DIR}/data)
+# A source the table tool cannot take whole leaves no table.
+add_test(NAME make_dbf_refuses
+         COMMAND sh -c "rm -f bad.dbf; ! $<TARGET_FILE:vyr1_make_dbf> ${CMAKE_CURRENT_LIST_DIR}/data/make_dbf_bad.csv bad.dbf && test ! -e bad.dbf"
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
