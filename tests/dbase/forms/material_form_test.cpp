@@ -71,7 +71,7 @@ TEST_F(MaterialFormTest, ShowsTheGearDataAndOkStoresThemUnchanged) {
 TEST_F(MaterialFormTest, OkStoresTypedValuesAndListChoices) {
   TForm_vyrwst form;
   form.show();
-  Type(form.Edit_name[2], "GG-25 \xc3\xbc");  // "ü" typed
+  form.Edit_name[2]->setText(QString::fromUtf8("GG-25 ü"));
   Type(form.Edit_sighlim[2], "349");
   Type(form.Edit_sigfe[2], "124");
   Type(form.Edit_hb[2], "210");
