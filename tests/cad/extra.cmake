@@ -130,6 +130,22 @@ foreach(name SCHRAEG GERADE INNEN)
   set_tests_properties(mfg_drawings_${name} PROPERTIES TIMEOUT 900)
 endforeach()
 
+# The manufacturing drawing's tables hold the "/I" report's numbers (also with a machining
+# allowance), and the sheet's title block reads back with its umlauts and its frame on the
+# configured name of layer 5.
+foreach(name SCHRAEG GERADE INNEN)
+  add_test(NAME mfg_peers_${name}
+           COMMAND /usr/bin/python3 ${here}/mfg_peers.py $<TARGET_FILE:vyr1>
+                   $<TARGET_FILE:vyr1_make_config> ${PROJECT_BINARY_DIR}/data/${name}.vyr
+                   ${CMAKE_CURRENT_BINARY_DIR}/batch-projects/fatal.vyr)
+  set_tests_properties(mfg_peers_${name} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED batch_projects)
+endforeach()
+add_test(NAME mfg_peers_GERADE_premachined
+         COMMAND /usr/bin/python3 ${here}/mfg_peers.py $<TARGET_FILE:vyr1>
+                 $<TARGET_FILE:vyr1_make_config> ${PROJECT_BINARY_DIR}/data/GERADE.vyr
+                 ${CMAKE_CURRENT_BINARY_DIR}/batch-projects/fatal.vyr premachined)
+set_tests_properties(mfg_peers_GERADE_premachined PROPERTIES TIMEOUT 600)
+
 # Display lists of the manufacturing drawing for scripts/mfg-drawing-screenshots (not a test).
 add_executable(mfg_drawing_shots EXCLUDE_FROM_ALL ${here}/tools/mfg_drawing_shots.cpp)
 target_link_libraries(mfg_drawing_shots PRIVATE cad)

@@ -82,6 +82,9 @@ TEST_F(MfgDrawingTest, NoPremachiningDropsOnlyTheGearDataTablesPremachinedRows) 
     rec.calls.clear();
     ManufacturingDrawing(kCadScreen, 1, kMfgTestDimensions);
     EXPECT_EQ(premachined_rows(), 1) << "heading of kind 5";
+    rec.calls.clear();
+    ManufacturingDrawing(kCadScreen, 1, kMfgSheet);
+    EXPECT_EQ(premachined_rows(), 1) << "heading of the sheet's test dimensions";
   }
 }
 
