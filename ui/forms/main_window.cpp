@@ -22,6 +22,7 @@
 #include "cad/tooth_form_drawing.h"
 #include "calc/gear_data.h"
 #include "dbase/engine_error.h"
+#include "dbase/forms/dbf4_form.h"
 #include "report/changelog.h"
 #include "report/excerpt_report.h"
 #include "report/forms/help_install.h"
@@ -71,6 +72,7 @@ StartUpOutcome Thh::FormCreate(const std::vector<std::string>& params) {
   ReadStartFiles();
   recent_.Init(Item("mi_fileexit"));
   recent_.Update();
+  BrowseWindow = new Tdbf4(window_);
   const StartUpOutcome outcome = StartUp(params);
   if (!outcome.GoOn) return outcome;
   started_ = true;
@@ -84,6 +86,8 @@ void Thh::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   if (started_) WriteSessionFile();
+  delete BrowseWindow;
+  BrowseWindow = nullptr;
   if (device_) {
     if (GraphDevice == device_.get()) GraphDevice = nullptr;
     device_->Done();

@@ -33,11 +33,11 @@ class Thh : public TFtalvgra {
 
   // The start: menu captions, drawing device and help, program identity, configuration
   // (against the primary screen's size) and recent files, the recent-file items, the
-  // start-up itself, placement and caption. When the outcome ends the program, nothing is
-  // placed and the window stays hidden.
+  // browse window (BrowseWindow), the start-up itself, placement and caption. When the
+  // outcome ends the program, nothing is placed and the window stays hidden.
   StartUpOutcome FormCreate(const std::vector<std::string>& params);
-  // The end, once: writes the recent-files file (only after a start that went on) and
-  // frees the drawing device. The destructor runs it when nobody did.
+  // The end, once: writes the recent-files file (only after a start that went on), frees
+  // the browse window and the drawing device. The destructor runs it when nobody did.
   void FormDestroy();
   // Asked before every close of the window (Beenden and the title-bar button): the
   // question about unsaved changes; false keeps the program running. When it closes, the

@@ -7,8 +7,16 @@
 
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/dbase/dataset/dataset_fixture.h"
+#include "tests/support/scripted_prompt.h"
 
 namespace tz_test {
+
+// The messages shown, one per line (for failure output).
+inline std::string Joined(const ScriptedPromptUi& ui) {
+  std::string out;
+  for (const auto& m : ui.Messages()) out += m + "\n";
+  return out;
+}
 
 class FormsTest : public DataSetTest {
  protected:

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -36,6 +37,7 @@
 #include "calc/gear_data.h"
 #include "calc/project_file.h"
 #include "dbase/engine_error.h"
+#include "dbase/forms/dbf4_form.h"
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
@@ -272,6 +274,20 @@ TEST_F(MainWindowTest, CloseWritesTheRecentFilesFile) {
   fs::remove(SessionFile());
   window_.reset();
   EXPECT_FALSE(fs::exists(SessionFile()));
+}
+
+// The browse window lives from the start to the end of the main window, owned by it.
+TEST_F(MainWindowTest, BrowseWindowLivesAsLongAsTheMainWindow) {
+  EXPECT_EQ(BrowseWindow, nullptr);
+  ASSERT_TRUE(Start().GoOn);
+  ASSERT_NE(BrowseWindow, nullptr);
+  EXPECT_EQ(BrowseWindow->parentWidget(), window_.get());
+  EXPECT_FALSE(BrowseWindow->isVisible());
+  QPointer<Tdbf4> browse = BrowseWindow;
+  hh_->FormDestroy();
+  EXPECT_EQ(BrowseWindow, nullptr);
+  EXPECT_TRUE(browse.isNull());
+  window_.reset();
 }
 
 // The program block: how each way of ending gives the exit status, whether the window
