@@ -380,7 +380,7 @@ TEST_F(BrowseTest, AFailedSortShowsTheEnginesTextAndKeepsTheOrder) {
   std::signal(SIGXFSZ, old_handler);
 
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_FALSE(ui.Messages()[0].empty());
+  EXPECT_EQ(ui.Messages()[0].rfind("Fehler Nr. ", 0), 0u) << ui.Messages()[0];
   EXPECT_EQ(Rows(w).front(), 300);
   EXPECT_EQ(w.CurrentRecNo(), 5);
   EXPECT_EQ(TempFiles().size(), 1u);
