@@ -389,5 +389,25 @@ TEST_F(BrowseTest, AFailedSortShowsTheEnginesTextAndKeepsTheOrder) {
   EXPECT_TRUE(TempFiles().empty());
 }
 
+// After the engine's halt (its box shown, every table closed) a handler goes no further and
+// the window closes; nothing else is shown, also when the table is closed afterwards.
+TEST_F(BrowseTest, AHaltEndsTheHandlerAndClosesTheWindow) {
+  ScriptedPromptUi ui;
+  tz::SetHaltHandler(nullptr);
+  tz::SetErrorHandling(true);
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(MakeNames(3)));
+  WhenModal([&](QWidget*) {
+    w.GoRecord(99);
+    ASSERT_TRUE(tz::HaltRequested());
+    w.Button_SearchNext->click();
+  });
+  w.ShowTable(2);
+  EXPECT_FALSE(w.isVisible());
+  w.CloseTable();
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].caption, "Programm angehalten.");
+}
+
 }  // namespace
 }  // namespace tz_test
