@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -44,6 +45,9 @@
 #include "calc/geometry_chain.h"
 #include "dbase/forms/vyrwst_form.h"
 #include "ui/forms/geometry_form.h"
+#include "ui/forms/measurement_form.h"
+#include "ui/forms/profile_forms.h"
+#include "ui/forms/quality_form.h"
 #include "ui/forms/program_block.h"
 #include "ui/menu_flow.h"
 #include "ui/program_init.h"
@@ -519,6 +523,70 @@ TEST_F(MainWindowTest, MaterialItemOpensTheFormAndTheCommandCalculates) {
   EXPECT_EQ(CurrentProject.ProjectModified, 1);
   EXPECT_EQ(Item("mi_viewErrorMessages")->text(),
             QString::fromLatin1("&Fehlermeldungen (" + std::to_string(CalcMessageList.Count) + ")"));
+}
+
+// Bearbeiten/Bezugsprofil, Qualität and Messen open their forms; an input changed there and
+// OK leave results that belong to the new inputs, and the error item counts their messages.
+TEST_F(MainWindowTest, InputItemsOpenTheirFormsAndOkRecalculates) {
+  struct Case {
+    const char* item;
+    std::function<void(QWidget*)> answer;  // changes one input and presses OK
+    std::function<long double()> result;   // a result that follows the input
+  };
+  const Case cases[] = {
+      {"mi_editVerzahnungswerkzeug",
+       [](QWidget* w) {
+         auto* form = qobject_cast<TForm_vyr1prof*>(w);
+         ASSERT_NE(form, nullptr);
+         form->ComboBox1->setCurrentIndex(2);  // protuberance tool: deeper tip
+         QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+       },
+       [] { return GearResults.df[1]; }},
+      {"mi_editqualitaet",
+       [](QWidget* w) {
+         auto* form = qobject_cast<TForm_qual*>(w);
+         ASSERT_NE(form, nullptr);
+         form->ComboBox_tol1->setCurrentIndex(10);  // manual deviations
+         form->Edit_asni1->setText("-0.4");
+         QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+       },
+       [] { return GearResults.xemin[1]; }},
+      {"mi_editmessen",
+       [](QWidget* w) {
+         auto* form = qobject_cast<TForm_messen*>(w);
+         ASSERT_NE(form, nullptr);
+         form->Edit_k1->setText("5");  // more teeth spanned than the calculation takes
+         QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+       },
+       [] { return TestDimensions.W[1]; }},
+  };
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    CalculateAll();
+    ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+    const long double before = c.result();
+    AddCalcMessage("alt");
+    UpdateErrorMenu();
+    CurrentProject.ProjectModified = 0;
+    bool opened = false;
+    WhenModal([&](QWidget* w) {
+      opened = true;
+      c.answer(w);
+    });
+    ASSERT_TRUE(Item(c.item)->isEnabled());
+    Item(c.item)->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(RunFlags.AbortFlag, 0);
+    EXPECT_EQ(CurrentProject.ProjectModified, 1);
+    EXPECT_NE(c.result(), before);
+    const TGearPairData shown = GearPairData;
+    CalculateAll();
+    EXPECT_TRUE(GearPairData == shown);
+    EXPECT_EQ(Item("mi_viewErrorMessages")->text(),
+              QString::fromLatin1("&Fehlermeldungen (" + std::to_string(CalcMessageList.Count) + ")"));
+  }
 }
 
 TEST_F(MainWindowTest, ErrorItemFollowsTheMessageCount) {
