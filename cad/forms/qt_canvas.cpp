@@ -36,17 +36,20 @@ QtGraphCanvas::QtGraphCanvas(QPaintDevice* device) : device_(device) {
 QtGraphCanvas::~QtGraphCanvas() { End(); }
 
 void QtGraphCanvas::End() {
-  if (painter_) painter_->end();
+  if (painter_ && painter_->isActive()) painter_->end();
   painter_.reset();
 }
 
 void QtGraphCanvas::Begin() {
   if (painter_) return;
   painter_ = std::make_unique<QPainter>(device_);
+  if (!painter_->isActive()) return;
   painter_->setRenderHint(QPainter::Antialiasing, false);
   painter_->setPen(pen_);
   painter_->setBrush(Qt::NoBrush);
 }
+
+bool QtGraphCanvas::Active() const { return painter_ && painter_->isActive(); }
 
 std::int32_t QtGraphCanvas::Width() const { return device_->width(); }
 std::int32_t QtGraphCanvas::Height() const { return device_->height(); }

@@ -23,6 +23,8 @@ class QtGraphCanvas : public GraphCanvas {
 
   void End();
   void Begin();
+  // Whether painting runs: a printer that cannot begin a document leaves it false.
+  bool Active() const;
 
   std::int32_t Width() const override;
   std::int32_t Height() const override;

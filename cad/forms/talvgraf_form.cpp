@@ -82,19 +82,26 @@ GraphRgb TFtalvgra::BackgroundRgb() const {
           static_cast<std::uint8_t>(c.blue())};
 }
 
-void TFtalvgra::FormPaint(QPaintDevice* printer) {
+bool TFtalvgra::FormPaint(QPaintDevice* printer) {
   if (replaying_) {
     // A replay asked for while one runs (from its event pass) follows it.
     RequestRepaint();
-    return;
+    return !printer;
   }
   replaying_ = true;
+  bool printed = true;
   QImage picture(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
   picture.fill(WindowBackground());
   {
     QtGraphCanvas screen(&picture);
     std::optional<QtGraphCanvas> page;
-    if (printer && PrintToPrinter == 1) page.emplace(printer);
+    if (printer && PrintToPrinter == 1) {
+      page.emplace(printer);
+      if (!page->Active()) {
+        page.reset();
+        printed = false;
+      }
+    }
     building_ = &picture;
     building_canvas_ = &screen;
     Replay(screen, page ? &*page : nullptr);
@@ -106,6 +113,7 @@ void TFtalvgra::FormPaint(QPaintDevice* printer) {
   dirty_ = false;
   replaying_ = false;
   update();
+  return printed;
 }
 
 void TFtalvgra::RebuildNow() {
@@ -237,7 +245,7 @@ bool PrintGraphicsPage(QPrinter& printer) {
   TFtalvgra* win = MainGraphicsWindow();
   if (!win) return false;
   PrintToPrinter = 1;
-  win->FormPaint(&printer);
+  const bool printed = win->FormPaint(&printer);
   PrintToPrinter = 0;
-  return true;
+  return printed;
 }

@@ -24,7 +24,8 @@ class TFtalvgra : public QWidget, public TGraphWindow {
   ~TFtalvgra() override;
 
   // The replay, now: into the cached image and, while PrintToPrinter is 1, onto printer.
-  void FormPaint(QPaintDevice* printer = nullptr);
+  // False when printer was to be painted but could not begin (the window still is).
+  bool FormPaint(QPaintDevice* printer = nullptr);
   // The picture as it was last replayed.
   const QImage& Picture() const { return image_; }
 
@@ -73,5 +74,5 @@ TFtalvgra* MainGraphicsWindow();
 
 // A graphics printout: with PrintToPrinter set, the list is replayed onto the window and
 // onto one page of printer (the printer's document begins and ends here). False, with
-// nothing printed, when there is no graphics window.
+// nothing printed, when there is no graphics window or the printer cannot begin a document.
 bool PrintGraphicsPage(QPrinter& printer);

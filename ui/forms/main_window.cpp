@@ -23,6 +23,7 @@
 #include "calc/gear_data.h"
 #include "dbase/engine_error.h"
 #include "dbase/forms/dbf4_form.h"
+#include "dbase/forms/printconf_form.h"
 #include "report/changelog.h"
 #include "report/excerpt_report.h"
 #include "report/forms/help_install.h"
@@ -105,6 +106,12 @@ void RunDrawingSettingsForm() {
   form.exec();
 }
 
+// The print settings form, modal over the main window; its OK prints the drawing.
+void RunPrintForm() {
+  TForm_printconf form(MainForm());
+  form.exec();
+}
+
 }  // namespace
 
 void Thh::ConnectCommands() {
@@ -133,6 +140,7 @@ void Thh::ConnectCommands() {
   command("mi_fileOpen", FileOpen);
   command("mi_FileSave", FileSave);
   command("mi_FileSaveAs", FileSaveAs);
+  command("mi_fileprint", RunPrintForm);
   for (int i = 1; i <= 4; ++i) {
     const std::string name = "mi_file" + std::to_string(i);
     command(name.c_str(), [i] { OpenRecentFile(i); });

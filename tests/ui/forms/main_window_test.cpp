@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -39,6 +40,7 @@
 #include "calc/project_file.h"
 #include "dbase/engine_error.h"
 #include "dbase/forms/dbf4_form.h"
+#include "dbase/forms/printconf_form.h"
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
@@ -349,9 +351,9 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
   }
 }
 
-// Which items work in this version: the file, settings, tool profile, dimensions, quality,
-// measurement, drive, material and load-capacity, report, tooth-form view, message, document, history,
-// tour and about commands; every other stays greyed until its routine exists.
+// Which items work in this version: the file, print, settings, tool profile, dimensions,
+// quality, measurement, drive, material and load-capacity, report, tooth-form view, message,
+// document, history, tour and about commands; every other stays greyed until its routine exists.
 TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
   ASSERT_TRUE(Start().GoOn);
   std::vector<QString> enabled;
@@ -360,7 +362,7 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
       if (!a->isSeparator() && a->isEnabled() && a->isVisible()) enabled.push_back(a->objectName());
   EXPECT_EQ(enabled, (std::vector<QString>{
                          "mi_fileNew", "mi_fileOpen", "mi_FileSave", "mi_FileSaveAs",
-                         "mi_fileConfig", "mi_fileexit", "mi_editVerzahnungswerkzeug",
+                         "mi_fileprint", "mi_fileConfig", "mi_fileexit", "mi_editVerzahnungswerkzeug",
                          "mi_editabmessungen", "mi_editqualitaet", "mi_editmessen",
                          "mi_editantrieb", "mi_EditMaterial", "mi_editfestigkeit",
                          "mi_ViewGeometrie", "mi_viewFestigkeit", "mi_viewgeometriefestigkeit",
@@ -587,6 +589,30 @@ TEST_F(MainWindowTest, InputItemsOpenTheirFormsAndOkRecalculates) {
     EXPECT_EQ(Item("mi_viewErrorMessages")->text(),
               QString::fromLatin1("&Fehlermeldungen (" + std::to_string(CalcMessageList.Count) + ")"));
   }
+}
+
+// Datei/Drucken opens the print settings form over the main window; its OK prints the
+// window's drawing as one page.
+TEST_F(MainWindowTest, PrintItemOpensThePrintFormAndOkPrintsThePicture) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  const std::string pdf = root_ / "bild.pdf";
+  ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+  ProgramPrinter().setOutputFileName(QString::fromStdString(pdf));
+  bool opened = false;
+  WhenModal([&](QWidget* w) {
+    auto* form = qobject_cast<TForm_printconf*>(w);
+    ASSERT_NE(form, nullptr);
+    opened = true;
+    EXPECT_EQ(form->parentWidget(), window_.get());
+    QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+  });
+  Item("mi_fileprint")->trigger();
+  ProgramPrinter().setOutputFileName({});
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_GT(fs::file_size(pdf), 0u);
+  EXPECT_TRUE(ui_.Messages().empty());
 }
 
 TEST_F(MainWindowTest, ErrorItemFollowsTheMessageCount) {
