@@ -106,7 +106,16 @@ long double Log10Checked(long double x) {
     AddCalcMessage("Error: function log in Unit math");
     return kInfiniteSubstitute;
   }
-  return std::log10(x);
+  const long double l = std::log10(x);
+  // The x87 logarithm is an ulp off for some powers of ten on some processors (3 + 2e-19
+  // for 1000); exact powers must give their exponent, or decade steps come out one off.
+  const long double r = std::nearbyint(l);
+  if (std::fabs(l - r) <= 1e-15L && std::fabs(r) <= 27) {
+    long double p = 1;  // 10^27 < 2^64: every power up to it is exact
+    for (int i = 0; i < std::fabs(r); ++i) p *= 10;
+    if (x == (r >= 0 ? p : 1 / p)) return r;
+  }
+  return l;
 }
 
 long double Involute(long double a) { return TanChecked(a) - a; }

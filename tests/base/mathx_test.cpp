@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -86,6 +87,17 @@ TEST_F(MathTest, ValuesInsideTheDomainAddNoMessage) {
   EXPECT_EQ(DivCtx("x", 1, 4), 0.25L);
   // The processor's logarithm may miss the exact power of ten by one unit in the last place.
   EXPECT_NEAR(static_cast<double>(Log10Checked(1000)), 3, 1e-15);
+  EXPECT_EQ(CalcMessageList.Count, 0);
+}
+
+TEST_F(MathTest, Log10OfAnExactPowerOfTenIsItsExponent) {
+  // 10^-k as the nearest long double, the way a typed "1e-3" arrives.
+  for (int e = -27; e <= 27; ++e) {
+    const long double x = std::strtold(("1e" + std::to_string(e)).c_str(), nullptr);
+    EXPECT_EQ(Log10Checked(x), e) << e;
+  }
+  EXPECT_GT(Log10Checked(1000.0000000001L), 3);
+  EXPECT_LT(Log10Checked(999.9999999999L), 3);
   EXPECT_EQ(CalcMessageList.Count, 0);
 }
 
