@@ -85,8 +85,7 @@ TEST_F(MathTest, ValuesInsideTheDomainAddNoMessage) {
   EXPECT_NEAR(static_cast<double>(ArcCosChecked(0.5L)), M_PI / 3, 1e-15);
   EXPECT_EQ(SqrtCtx("x", 9), 3);
   EXPECT_EQ(DivCtx("x", 1, 4), 0.25L);
-  // The processor's logarithm may miss the exact power of ten by one unit in the last place.
-  EXPECT_NEAR(static_cast<double>(Log10Checked(1000)), 3, 1e-15);
+  EXPECT_EQ(Log10Checked(1000), 3);
   EXPECT_EQ(CalcMessageList.Count, 0);
 }
 
