@@ -251,6 +251,8 @@ bool Tdbf4::RunOnFile(const std::function<void()>& command) {
 // ---------------------------------------------------------------- public methods
 
 bool Tdbf4::OpenTable(std::string_view file_name) {
+  // A table still open would stay the one shown: it goes first, with its sort indexes.
+  if (tzdbf->Active()) CloseTable();
   SetBusyCursor();
   const bool ok = Guarded([&] {
     tzdbf->SetDbfFileName(file_name);
@@ -258,7 +260,6 @@ bool Tdbf4::OpenTable(std::string_view file_name) {
   });
   Label_filename->setText(L1(file_name));
   SetNormalCursor();
-  temp_indexes_.clear();
   index_files_.clear();
   return ok && tzdbf->Active();
 }

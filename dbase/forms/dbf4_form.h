@@ -45,7 +45,8 @@ class Tdbf4 : public QDialog {
 
   // --- Public methods (all table access of the program) ---
 
-  // Opens the table; false (after the message) when it did not open.
+  // Opens the table (closing one still open); false (after the message) when it did not
+  // open.
   bool OpenTable(std::string_view file_name);
   // Mode 1: choose or view (four moves, no editing, deleted records hidden); any other
   // mode edits. Then the window is shown modally.

@@ -330,6 +330,21 @@ TEST_F(BrowseTest, TitleClicksSortByTheColumnsOwnFieldAndKeepTheRecord) {
   EXPECT_TRUE(halts.empty());
 }
 
+TEST_F(BrowseTest, OpeningAnotherTableClosesTheOneStillOpen) {
+  ScriptedPromptUi ui;
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(MakeSortable()));
+  w.TzGrid1TitleClick(1);
+  EXPECT_EQ(TempFiles().size(), 1u);
+  ASSERT_TRUE(w.OpenTable(MakeNames(2)));
+  EXPECT_EQ(w.RecordCount(), 2);
+  EXPECT_EQ(w.FieldName(1), "NAME");
+  EXPECT_EQ(w.FieldCount(), 1);
+  EXPECT_TRUE(TempFiles().empty());
+  w.CloseTable();
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+}
+
 TEST_F(BrowseTest, TitleClicksOnMemoAndLogicalColumnsBuildNothing) {
   ScriptedPromptUi ui;
   Tdbf4 w;
