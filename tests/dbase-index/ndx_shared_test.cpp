@@ -57,7 +57,7 @@ class NdxSharedTest : public IndexedTest {
   // finds each of its records through the text index. 0 when all went well.
   int Writer(int w) {
     OpenShared();
-    if (DbfEngineConfig.LastErrorCode != 0) return 10;
+    if (DbfEngineConfig.LastErrorCode != 0) return Failed(10);
     Child::Report(0);
     std::vector<std::int32_t> mine;
     for (int i = 0; i < kAppends; ++i) {
@@ -96,7 +96,7 @@ class NdxSharedTest : public IndexedTest {
   // twice in one walk. 0 when all went well.
   int Reader(const std::string& stop) {
     OpenShared();
-    if (DbfEngineConfig.LastErrorCode != 0) return 20;
+    if (DbfEngineConfig.LastErrorCode != 0) return Failed(20);
     Child::Report(0);
     for (int walks = 0; walks < 10000 && ::access(stop.c_str(), F_OK) != 0; ++walks) {
       tz::GoTop();
