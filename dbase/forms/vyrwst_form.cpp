@@ -15,6 +15,7 @@
 #include "base/numfmt.h"
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
+#include "dbase/forms/material_db.h"
 
 namespace {
 
@@ -108,8 +109,7 @@ TForm_vyrwst::TForm_vyrwst(QWidget* parent) : QDialog(parent ? parent : MainForm
     Edit_rho[g]->setObjectName("Edit_rho" + n);
     ComboBox_wstyp[g]->setObjectName("ComboBox_wstyp" + n);
     ComboBox_warm[g]->setObjectName("ComboBox_warm" + n);
-    // The table is reached through the browse window, which this version does not have yet.
-    Button_db[g]->setEnabled(false);
+    connect(Button_db[g], &QPushButton::clicked, this, [this, g] { DatabaseClick(g); });
   }
   Button_ok = Button(this, "OK", 10, 362, 90);
   Button_cancel = Button(this, "Abbrechen", 110, 362, 90);
@@ -171,6 +171,13 @@ void TForm_vyrwst::Button_okClick() {
 void TForm_vyrwst::reject() {
   RunFlags.AbortFlag = 1;
   QDialog::reject();
+}
+
+void TForm_vyrwst::DatabaseClick(int gear) {
+  RunFlags.AbortFlag = 0;
+  OpenMaterialDatabase(gear, 1);
+  if (RunFlags.AbortFlag == 0) LoadStep();
+  RunFlags.AbortFlag = 0;
 }
 
 void TForm_vyrwst::CopyGear(int from, int to) {

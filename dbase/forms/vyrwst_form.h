@@ -44,6 +44,7 @@ class TForm_vyrwst : public QDialog {
 
  private:
   void Button_okClick();
+  void DatabaseClick(int gear);
   void CopyGear(int from, int to);
   void FocusWindowChanged(QWindow* window);
 
