@@ -47,10 +47,13 @@ class MaterialDbTest : public FormsTest {
     tz::IndexInit();
     InitSharedState();
     SetMaterialDefaults();
-    fs::create_directories(dir / "db");
-    fs::create_directories(dir / "tmp");
-    Directories.DbfDir = (dir / "db").string();
-    Directories.TempDir = (dir / "tmp").string();
+    // The directories of the program hold at most 60 characters.
+    home = fs::temp_directory_path() / ("vm" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "db");
+    fs::create_directories(home / "tmp");
+    Directories.DbfDir = (home / "db").string();
+    Directories.TempDir = (home / "tmp").string();
     LastDbRecordNo = 1;
     ClearCalcMessages();
     RunFlags.AbortFlag = 0;
@@ -60,6 +63,7 @@ class MaterialDbTest : public FormsTest {
     delete BrowseWindow;
     BrowseWindow = nullptr;
     SetDbWritableTest(nullptr);
+    fs::remove_all(home);
     tz::IndexDone();
     tz::FreeAllExpressions();
     FormsTest::TearDown();
@@ -79,7 +83,7 @@ class MaterialDbTest : public FormsTest {
                      Right(std::to_string(500 + i), 5) + Right(std::to_string(200000 + i), 7) +
                      "0.300" + " 7.80" + Pad("1.0000", 9) + Pad("DIN", 12) + Pad("Quelle", 60));
     }
-    const std::string path = (dir / "db" / "vyrwst.dbf").string();
+    const std::string path = (home / "db" / "vyrwst.dbf").string();
     WriteFileBytes(path, MakeTable(0x03,
                                    {{"NAME", 'C', 12, 0}, {"WSTYP", 'N', 2, 0}, {"WSTYPTEXT", 'C', 25, 0},
                                     {"WBH", 'N', 2, 0}, {"WBHTEXT", 'C', 20, 0}, {"HB", 'N', 4, 0},
@@ -89,6 +93,8 @@ class MaterialDbTest : public FormsTest {
                                    recs));
     return path;
   }
+
+  fs::path home;
 
   static std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -145,8 +151,9 @@ TEST_F(MaterialDbTest, ARememberedRecordBeyondTheTableStartsOnTheLastOneWithOneM
   for (int round = 0; round < 2; ++round) {
     int start = 0;
     ChooseInBrowse(0, false, &start);
+    RunFlags.AbortFlag = 0;  // as every command starts
     OpenMaterialDatabase(1, 1);
-    EXPECT_EQ(start, 31);
+    EXPECT_EQ(start, 31) << round;
   }
   EXPECT_EQ(CalcMessageList.Count, 1);
   EXPECT_EQ(CalcMessageList.Entries[1], "DBF #40 not found.");
@@ -176,13 +183,17 @@ TEST_F(MaterialDbTest, RecordsOfAnUnknownTypeOrHeatTreatmentAreRefused) {
     int type, heat;
   } cases[] = {{0, 2}, {2, 9}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.type * 10 + c.heat);
     MakeMaterials(6, 4, c.type, c.heat);
     ScriptedPromptUi ui;
+    MaterialRecNo[1] = 4;  // the window starts there
+    RunFlags.AbortFlag = 0;
     const TGearPairData before = GearPairData;
-    ChooseInBrowse(4, true);
+    ChooseInBrowse(0, true);
     OpenMaterialDatabase(1, 1);
     EXPECT_EQ(RunFlags.AbortFlag, 1);
     EXPECT_TRUE(GearPairData == before);
+    EXPECT_EQ(LastDbRecordNo, 4);
     ASSERT_EQ(ui.events.size(), 1u);
     EXPECT_NE(ui.events[0].text.find("Datensatz 4"), std::string::npos) << ui.events[0].text;
   }
@@ -205,7 +216,7 @@ TEST_F(MaterialDbTest, OpenNamesAndTheMissingTable) {
   ASSERT_EQ(ui.events.size(), 1u);
   EXPECT_NE(ui.events[0].text.find("nicht gefunden oder kein Zugriffsrecht"), std::string::npos);
   RunFlags.AbortFlag = 0;
-  fs::remove(dir / "db" / "vyrwst.dbf");
+  fs::remove(home / "db" / "vyrwst.dbf");
   OpenMaterialDatabase(1, 1);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_EQ(MaterialRecNo[1], 31);
@@ -213,7 +224,7 @@ TEST_F(MaterialDbTest, OpenNamesAndTheMissingTable) {
 
 TEST_F(MaterialDbTest, AnUnwritableTableOpensReadOnlyWithoutACopy) {
   const std::string path = MakeMaterials(3);
-  const std::string user_file = (dir / "db" / "TEST.$$$").string();
+  const std::string user_file = (home / "db" / "TEST.$$$").string();
   { std::ofstream(user_file) << "Eigene Datei"; }
   const std::string table = Bytes(path);
   ScriptedPromptUi ui;
@@ -227,7 +238,7 @@ TEST_F(MaterialDbTest, AnUnwritableTableOpensReadOnlyWithoutACopy) {
   DbClose();
   EXPECT_EQ(Bytes(path), table);
   EXPECT_EQ(Bytes(user_file), "Eigene Datei");
-  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+  EXPECT_TRUE(fs::is_empty(home / "tmp"));
   // The next open of a writable table writes again.
   SetDbWritableTest(nullptr);
   ui.events.clear();
@@ -243,13 +254,13 @@ TEST_F(MaterialDbTest, AReadOnlyDirectoryIsFoundByTheRealTest) {
   if (::geteuid() == 0) GTEST_SKIP() << "root is never refused by permissions";
   const std::string path = MakeMaterials(3);
   const std::string table = Bytes(path);
-  ASSERT_EQ(::chmod((dir / "db").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod((home / "db").c_str(), 0555), 0);
   ScriptedPromptUi ui;
   DbOpen("vyrwst");
   EXPECT_EQ(ui.events.size(), 1u);
   EXPECT_FALSE(DbAppend());
   DbClose();
-  ::chmod((dir / "db").c_str(), 0755);
+  ::chmod((home / "db").c_str(), 0755);
   EXPECT_EQ(Bytes(path), table);
 }
 
@@ -257,11 +268,11 @@ TEST_F(MaterialDbTest, IndexesAreBuiltInTheTemporaryDirectoryAndControl) {
   MakeMaterials(3, 1, 8, 0);  // types 8, 2, 3
   ScriptedPromptUi ui;
   DbOpen("vyrwst");
-  EXPECT_EQ(DbIndexPath("vyrwst"), (dir / "tmp").string() + "/vyrwst");
+  EXPECT_EQ(DbIndexPath("vyrwst"), (home / "tmp").string() + "/vyrwst");
   DbBuildIndex("WSTYP * 100 + WBH", "vyrwst");
   EXPECT_TRUE(ui.events.empty());
-  EXPECT_FALSE(fs::is_empty(dir / "tmp"));
-  EXPECT_TRUE(fs::is_empty(dir / "db") == false && !fs::exists(dir / "db" / "vyrwst.ndx"));
+  EXPECT_FALSE(fs::is_empty(home / "tmp"));
+  EXPECT_TRUE(fs::is_empty(home / "db") == false && !fs::exists(home / "db" / "vyrwst.ndx"));
   std::vector<int> order;
   for (const auto& b : BrowseWindow->TzGrid1->Model()->Rows()) order.push_back(RecNoOf(b));
   EXPECT_EQ(order, (std::vector<int>{2, 3, 1}));
@@ -273,9 +284,10 @@ TEST_F(MaterialDbTest, IndexesAreBuiltInTheTemporaryDirectoryAndControl) {
 TEST_F(MaterialDbTest, TheFormsDatabaseButtonShowsTheChosenRecord) {
   MakeMaterials(8);
   ScriptedPromptUi ui;
+  MaterialRecNo[2] = 5;  // the window starts there
   TForm_vyrwst form;
   form.show();
-  ChooseInBrowse(5, true);
+  ChooseInBrowse(0, true);
   form.Button_db[2]->click();
   EXPECT_EQ(RunFlags.AbortFlag, 0);
   EXPECT_EQ(form.Edit_name[2]->text(), "M5");
