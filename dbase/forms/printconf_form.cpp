@@ -24,7 +24,9 @@
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
+#include "base/fileops.h"
 #include "cad/forms/talvgraf_form.h"
+#include "dbase/forms/db_access.h"
 
 namespace {
 
@@ -60,6 +62,15 @@ void ShowItem(QButtonGroup* g, int index) {
     c->setChecked(false);
     g->setExclusive(true);
   }
+}
+
+// "printout.dbf" of the working directory when there is one, else the database directory's.
+void OpenPrintoutTable() {
+  const std::string local = AddSlash(Directories.WorkingDir) + "printout.dbf";
+  if (FileCanOpen(local))
+    DbOpenFile(local);
+  else
+    DbOpen("printout");
 }
 
 bool Landscape() {
@@ -113,9 +124,6 @@ TForm_printconf::TForm_printconf(QWidget* parent) : QDialog(parent) {
   Label_printer->hide();
   Button_db = new QPushButton("Datenbank", this);
   Button_append = new QPushButton(Cp("Ü&bernehmen Datenbank"_cp437), this);
-  // Both need the program table routines, which this version does not have yet.
-  Button_db->setEnabled(false);
-  Button_append->setEnabled(false);
   auto* table = new QHBoxLayout;
   for (QWidget* w : {static_cast<QWidget*>(Button_printer), static_cast<QWidget*>(Label_printer),
                      static_cast<QWidget*>(Button_db), static_cast<QWidget*>(Button_append)})
@@ -163,6 +171,8 @@ TForm_printconf::TForm_printconf(QWidget* parent) : QDialog(parent) {
   connect(Button_ok, &QPushButton::clicked, this, &TForm_printconf::Button_okClick);
   connect(Button_cancel, &QPushButton::clicked, this, &TForm_printconf::Button_cancelClick);
   connect(Button_help, &QPushButton::clicked, this, &TForm_printconf::Button_helpClick);
+  connect(Button_db, &QPushButton::clicked, this, &TForm_printconf::Button_dbClick);
+  connect(Button_append, &QPushButton::clicked, this, &TForm_printconf::Button_appendClick);
   CenterOnMainForm(this);
 }
 
@@ -210,3 +220,55 @@ void TForm_printconf::reject() {
 }
 
 void TForm_printconf::Button_helpClick() { CallDialogHelp(1030, 1); }
+
+void TForm_printconf::Button_dbClick() {
+  RunFlags.AbortFlag = 0;
+  OpenPrintoutTable();
+  if (RunFlags.AbortFlag) return;
+  DbSetTitles("Printout", "");
+  if (PrintDefaults.PrintoutRecordNo > 0) DbGotoRecord(PrintDefaults.PrintoutRecordNo);
+  SetHelpContext(1040);
+  DbShowTable(0);
+  if (RunFlags.AbortFlag == 0) {
+    PrintDefaults.PrintoutRecordNo = static_cast<std::uint16_t>(DbRecNo());
+    // Fields 2 to 5 by position, as the table shows them.
+    QLineEdit* edits[] = {Edit_scalex, Edit_scaley, Edit_xorigin, Edit_yorigin};
+    for (int i = 0; i < 4; ++i) edits[i]->setText(L1(DosToAnsi(DbFieldText(i + 2))));
+    ShowItem(RadioGroup_hochquer, DbGetBool("landscape") ? 1 : 0);
+    ShowItem(RadioGroup_printmono, DbGetBool("monochrom") ? 0 : 1);
+    CheckBox_anpassen->setChecked(DbGetBool("variable"));
+    CheckBox_umrandung->setChecked(DbGetBool("borderline"));
+  }
+  DbClose();
+  RunFlags.AbortFlag = 0;
+}
+
+void TForm_printconf::Button_appendClick() {
+  RunFlags.AbortFlag = 0;
+  OpenPrintoutTable();
+  if (RunFlags.AbortFlag) return;
+  std::string name;
+  InputText("Name", 25, name);
+  if (RunFlags.AbortFlag) {
+    DbClose();
+    return;
+  }
+  // Nothing appended (the lock refused, a read-only table): the setters would change the
+  // record the table stands on.
+  if (!DbAppend()) {
+    ShowMessageBox("Sperren fehlgeschlagen [Insert]");
+    DbClose();
+    return;
+  }
+  DbSetText("name", name);
+  DbSetReal("xscale", static_cast<double>(StrToRealOrZero(Typed(Edit_scalex))));
+  DbSetReal("yscale", static_cast<double>(StrToRealOrZero(Typed(Edit_scaley))));
+  DbSetInt("xorigin", StrToIntOrZero(Typed(Edit_xorigin)));
+  DbSetInt("yorigin", StrToIntOrZero(Typed(Edit_yorigin)));
+  DbSetBool("landscape", RadioGroup_hochquer->checkedId() == 1);
+  DbSetBool("monochrom", RadioGroup_printmono->checkedId() == 0);
+  DbSetBool("variable", CheckBox_anpassen->isChecked());
+  DbSetBool("borderline", CheckBox_umrandung->isChecked());
+  // Closing posts the new record.
+  DbClose();
+}

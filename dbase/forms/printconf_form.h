@@ -50,6 +50,10 @@ class TForm_printconf : public QDialog {
   void Button_okClick();
   void Button_cancelClick();
   void Button_helpClick();
+  // "Datenbank": a record of "printout.dbf" chosen in the browse window into the controls.
+  void Button_dbClick();
+  // "Ü&bernehmen Datenbank": the controls as a new record under a name asked for.
+  void Button_appendClick();
 
  protected:
   void reject() override;
