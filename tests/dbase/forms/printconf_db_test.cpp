@@ -9,6 +9,7 @@
 
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "dbase-index/expr_compiler.h"
 #include "dbase-index/expr_module.h"
 #include "dbase-index/ndx_index.h"
 #include "dbase/forms/db_access.h"
