@@ -22,6 +22,7 @@
 #include "base/numfmt.h"
 #include "base/prompts.h"
 #include "base/settings.h"
+#include "base/forms/radio_group.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
 #include "base/fileops.h"
@@ -39,30 +40,6 @@ void FreePrinter() {
 
 QString Cp(std::string_view cp437) { return L1(DosToAnsi(cp437)); }
 std::string Typed(const QLineEdit* e) { return AnsiToDos(L1Bytes(e->text())); }
-
-QGroupBox* RadioGroup(QWidget* parent, const QString& caption, const std::vector<QString>& items,
-                      QButtonGroup*& group) {
-  auto* box = new QGroupBox(caption, parent);
-  auto* layout = new QVBoxLayout(box);
-  group = new QButtonGroup(box);
-  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-    auto* b = new QRadioButton(items[static_cast<std::size_t>(i)], box);
-    group->addButton(b, i);
-    layout->addWidget(b);
-  }
-  return box;
-}
-
-// A value without an entry (a colour mode out of range) leaves no item selected.
-void ShowItem(QButtonGroup* g, int index) {
-  if (QAbstractButton* b = g->button(index)) {
-    b->setChecked(true);
-  } else if (QAbstractButton* c = g->checkedButton()) {
-    g->setExclusive(false);
-    c->setChecked(false);
-    g->setExclusive(true);
-  }
-}
 
 // "printout.dbf" of the working directory when there is one, else the database directory's.
 void OpenPrintoutTable() {

@@ -26,6 +26,7 @@
 #include "base/fileops.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
+#include "base/forms/radio_group.h"
 #include "base/help.h"
 #include "base/mathx.h"
 #include "base/numfmt.h"
@@ -52,30 +53,6 @@ std::string Text(const QLabel* l) { return L1Bytes(l->text()); }
 QString Real(long double x) { return L1(FmtReal(x)); }
 QString Int(long long x) { return QString::number(x); }
 
-QGroupBox* RadioGroup(QWidget* parent, const QString& caption, const std::vector<QString>& items,
-                      QButtonGroup*& group) {
-  auto* box = new QGroupBox(caption, parent);
-  auto* layout = new QVBoxLayout(box);
-  group = new QButtonGroup(box);
-  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-    auto* b = new QRadioButton(items[static_cast<std::size_t>(i)], box);
-    group->addButton(b, i);
-    layout->addWidget(b);
-  }
-  return box;
-}
-
-// Radio groups show a setting either as its item index or, counting from 1, as item
-// value - 1. A value without an item checks none, and an unchecked group stores nothing.
-void ShowItem(QButtonGroup* g, int index) {
-  if (QAbstractButton* b = g->button(index)) {
-    b->setChecked(true);
-  } else if (QAbstractButton* c = g->checkedButton()) {
-    g->setExclusive(false);
-    c->setChecked(false);
-    g->setExclusive(true);
-  }
-}
 template <typename T>
 void StoreItem(const QButtonGroup* g, T& value, int offset) {
   if (g->checkedId() >= 0) value = static_cast<T>(g->checkedId() + offset);

@@ -193,6 +193,19 @@ TEST_F(BrowseTest, ShowTableIsModalAndOkChoosesTheCurrentRecord) {
   w.CloseTable();
 }
 
+TEST_F(BrowseTest, EachShowingChoosesTheRecordItWasSentTo) {
+  ScriptedPromptUi ui;
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(MakeNames(6)));
+  for (const int n : {1, 5, 2, 6, 6, 3}) {
+    w.GoRecord(n);
+    WhenModal([](QWidget* m) { static_cast<Tdbf4*>(m)->Button_ok->click(); });
+    w.ShowTable(1);
+    EXPECT_EQ(LastDbRecordNo, n);
+  }
+  w.CloseTable();
+}
+
 TEST_F(BrowseTest, PublicMethodsReachTheTable) {
   ScriptedPromptUi ui;
   const std::string path = MakeMixed();

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "base/settings.h"
@@ -48,12 +50,15 @@ class PrintTableTest : public FormsTest {
     tz::IndexInit();
     InitSharedState();
     InitPrintDefaults();
-    fs::create_directories(dir / "db");
-    fs::create_directories(dir / "work");
-    fs::create_directories(dir / "tmp");
-    Directories.DbfDir = (dir / "db").string();
-    Directories.WorkingDir = (dir / "work").string();
-    Directories.TempDir = (dir / "tmp").string();
+    // The program's directory fields hold 60 characters: a short home of our own.
+    home = fs::temp_directory_path() / ("vp" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "db");
+    fs::create_directories(home / "work");
+    fs::create_directories(home / "tmp");
+    Directories.DbfDir = (home / "db").string();
+    Directories.WorkingDir = (home / "work").string();
+    Directories.TempDir = (home / "tmp").string();
     RunFlags.AbortFlag = 0;
     BrowseWindow = new Tdbf4();
   }
@@ -61,6 +66,7 @@ class PrintTableTest : public FormsTest {
     delete BrowseWindow;
     BrowseWindow = nullptr;
     SetDbWritableTest(nullptr);
+    fs::remove_all(home);
     tz::IndexDone();
     tz::FreeAllExpressions();
     FormsTest::TearDown();
@@ -73,7 +79,7 @@ class PrintTableTest : public FormsTest {
       recs.push_back(" " + Pad(s.name, 25) + Right(s.xs, 10) + Right(s.ys, 10) + Right(s.xo, 6) +
                      Right(s.yo, 6) + (s.landscape ? "T" : "F") + (s.mono ? "T" : "F") +
                      (s.variable ? "T" : "F") + (s.border ? "T" : "F"));
-    const std::string path = (dir / where / "printout.dbf").string();
+    const std::string path = (home / where / "printout.dbf").string();
     WriteFileBytes(path, MakeTable(0x03,
                                    {{"NAME", 'C', 25, 0}, {"XSCALE", 'N', 10, 4},
                                     {"YSCALE", 'N', 10, 4}, {"XORIGIN", 'N', 6, 0},
@@ -124,6 +130,7 @@ class PrintTableTest : public FormsTest {
   }
 
   ScriptedPromptUi ui;
+  fs::path home;
 };
 
 TEST_F(PrintTableTest, DatenbankTakesTheChosenSetAndStartsThereNextTime) {
@@ -138,7 +145,8 @@ TEST_F(PrintTableTest, DatenbankTakesTheChosenSetAndStartsThereNextTime) {
   EXPECT_EQ(Checked(form.RadioGroup_printmono), "Monochrom");
   EXPECT_TRUE(form.CheckBox_anpassen->isChecked());
   EXPECT_TRUE(form.CheckBox_umrandung->isChecked());
-  EXPECT_EQ(BrowseWindow->windowTitle().trimmed(), "Printout");
+  // Edit mode: second title (empty), first title, then the table file in brackets.
+  EXPECT_TRUE(BrowseWindow->windowTitle().startsWith("  Printout  (")) << BrowseWindow->windowTitle().toStdString();
 
   // A record whose "landscape" is false selects "Hochformat"; the window starts on the
   // record taken last. The edits read as numbers when stored.
@@ -179,7 +187,7 @@ TEST_F(PrintTableTest, WithoutATableTheMissingFileMessageEndsBoth) {
   form.Button_append->click();
   EXPECT_EQ(ui.Messages().size(), 2u);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
-  EXPECT_FALSE(fs::exists(dir / "db" / "printout.dbf"));
+  EXPECT_FALSE(fs::exists(home / "db" / "printout.dbf"));
 }
 
 TEST_F(PrintTableTest, UebernehmenAddsOneRecordAndDatenbankOffersIt) {
