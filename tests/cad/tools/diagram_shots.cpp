@@ -66,21 +66,9 @@ bool Save(const std::string& file) { return ScreenSession::SaveDisplayList(file)
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string out = std::string(argv[2]) + "/";
-  InitSharedState();
-  InitNumberFormatSettings();
-  InitGraphicsDefaults();
-  InitPrintDefaults();
-  InitConfigSettings();
-  InitPrompts();
-  InitGearPairModule();
-  InitCadSettings();
-  InitCadOutput();
-  InitGraphicsWindow();
+  if (!LoadCalculatedProject(argv[1])) return 1;
   ResetDiagramWindow();
   InitHatching();
-  SetProductIdentity();
-  if (ReadProjectFile(argv[1]).status != ProjectReadStatus::Ok) return 1;
-  CalculateAll();
 
   const ScreenSession screen;
   BatchCadExport = 1;

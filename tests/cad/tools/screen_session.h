@@ -6,9 +6,36 @@
 #include <fstream>
 #include <string>
 
+#include "base/numfmt.h"
+#include "base/prompts.h"
+#include "base/settings.h"
 #include "base/shared_state.h"
+#include "cad/cad_output.h"
+#include "cad/cad_settings.h"
 #include "cad/graph_device.h"
 #include "cad/talvgraf.h"
+#include "calc/gear_data.h"
+#include "calc/geometry_chain.h"
+#include "calc/project_file.h"
+
+// The modules a drawing needs, then the project read and calculated; false when the
+// project cannot be read.
+inline bool LoadCalculatedProject(const char* path) {
+  InitSharedState();
+  InitNumberFormatSettings();
+  InitGraphicsDefaults();
+  InitPrintDefaults();
+  InitConfigSettings();
+  InitPrompts();
+  InitGearPairModule();
+  InitCadSettings();
+  InitCadOutput();
+  InitGraphicsWindow();
+  SetProductIdentity();
+  if (ReadProjectFile(path).status != ProjectReadStatus::Ok) return false;
+  CalculateAll();
+  return true;
+}
 
 class ScreenSession {
  public:

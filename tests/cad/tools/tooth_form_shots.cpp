@@ -24,19 +24,7 @@
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string out = std::string(argv[2]) + "/";
-  InitSharedState();
-  InitNumberFormatSettings();
-  InitGraphicsDefaults();
-  InitPrintDefaults();
-  InitConfigSettings();
-  InitPrompts();
-  InitGearPairModule();
-  InitCadSettings();
-  InitCadOutput();
-  InitGraphicsWindow();
-  SetProductIdentity();
-  if (ReadProjectFile(argv[1]).status != ProjectReadStatus::Ok) return 1;
-  CalculateAll();
+  if (!LoadCalculatedProject(argv[1])) return 1;
 
   const ScreenSession screen;
   bool ok = true;

@@ -24,6 +24,7 @@
 #include "dbase/forms/tz_grid.h"
 #include "dbase/forms/vyrwst_form.h"
 #include "tests/dbase/forms/forms_fixture.h"
+#include "tests/dbase/forms/table_routines_fixture.h"
 #include "tests/support/scripted_prompt.h"
 
 namespace tz_test {
@@ -39,34 +40,13 @@ std::string Right(const std::string& s, int w) {
   return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
-class MaterialDbTest : public FormsTest {
+class MaterialDbTest : public TableRoutinesTest {
  protected:
   void SetUp() override {
-    FormsTest::SetUp();
-    tz::InitExprModule();
-    tz::IndexInit();
-    InitSharedState();
+    TableRoutinesTest::SetUp();
     SetMaterialDefaults();
-    // The directories of the program hold at most 60 characters.
-    home = fs::temp_directory_path() / ("vm" + std::to_string(::getpid()));
-    fs::remove_all(home);
-    fs::create_directories(home / "db");
-    fs::create_directories(home / "tmp");
-    Directories.DbfDir = (home / "db").string();
-    Directories.TempDir = (home / "tmp").string();
     LastDbRecordNo = 1;
     ClearCalcMessages();
-    RunFlags.AbortFlag = 0;
-    BrowseWindow = new Tdbf4();
-  }
-  void TearDown() override {
-    delete BrowseWindow;
-    BrowseWindow = nullptr;
-    SetDbWritableTest(nullptr);
-    fs::remove_all(home);
-    tz::IndexDone();
-    tz::FreeAllExpressions();
-    FormsTest::TearDown();
   }
 
   // "vyrwst.dbf" in the database directory: record i has the name "M<i>", type
@@ -94,7 +74,6 @@ class MaterialDbTest : public FormsTest {
     return path;
   }
 
-  fs::path home;
 
   static std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -21,6 +21,7 @@
 #include "dbase/work_area.h"
 #include "dbase/dbf_file.h"
 #include "tests/dbase/forms/forms_fixture.h"
+#include "tests/dbase/forms/table_routines_fixture.h"
 #include "tests/dbase/process_helper.h"
 #include "tests/support/scripted_prompt.h"
 
@@ -42,34 +43,11 @@ struct Set {
   bool landscape, mono, variable, border;
 };
 
-class PrintTableTest : public FormsTest {
+class PrintTableTest : public TableRoutinesTest {
  protected:
   void SetUp() override {
-    FormsTest::SetUp();
-    tz::InitExprModule();
-    tz::IndexInit();
-    InitSharedState();
+    TableRoutinesTest::SetUp();
     InitPrintDefaults();
-    // The program's directory fields hold 60 characters: a short home of our own.
-    home = fs::temp_directory_path() / ("vp" + std::to_string(::getpid()));
-    fs::remove_all(home);
-    fs::create_directories(home / "db");
-    fs::create_directories(home / "work");
-    fs::create_directories(home / "tmp");
-    Directories.DbfDir = (home / "db").string();
-    Directories.WorkingDir = (home / "work").string();
-    Directories.TempDir = (home / "tmp").string();
-    RunFlags.AbortFlag = 0;
-    BrowseWindow = new Tdbf4();
-  }
-  void TearDown() override {
-    delete BrowseWindow;
-    BrowseWindow = nullptr;
-    SetDbWritableTest(nullptr);
-    fs::remove_all(home);
-    tz::IndexDone();
-    tz::FreeAllExpressions();
-    FormsTest::TearDown();
   }
 
   // The layout of the shipped table.
@@ -130,7 +108,6 @@ class PrintTableTest : public FormsTest {
   }
 
   ScriptedPromptUi ui;
-  fs::path home;
 };
 
 TEST_F(PrintTableTest, DatenbankTakesTheChosenSetAndStartsThereNextTime) {

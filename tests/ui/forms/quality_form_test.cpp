@@ -47,6 +47,23 @@ void Type(QLineEdit* edit, const char* text) {
 QString Shown(long double x) { return QString::fromStdString(FmtReal(x)); }
 long double Value(const QLineEdit* e) { return StrToRealOrZero(e->text().toStdString()); }
 
+// The form's deviations and allowances stored by hand, with manual series and tip inputs,
+// as the analysis stores them before it calculates.
+void StoreAsTheAnalysisDoes(const TForm_qual& form) {
+  GearInput.TsnSeries.Fill(11);
+  GearInput.Asne[1] = Value(form.Edit_asne1);
+  GearInput.Asni[1] = Value(form.Edit_asni1);
+  GearInput.Asne[2] = Value(form.Edit_asne2);
+  GearInput.Asni[2] = Value(form.Edit_asni2);
+  GearPairInput.Aae = Value(form.Edit_Aae);
+  GearPairInput.Aai = Value(form.Edit_Aai);
+  GearInput.q[1] = Value(form.Edit_q1);
+  GearInput.q[2] = Value(form.Edit_q2);
+  GearInput.Aq[1] = Value(form.Edit_Aq1);
+  GearInput.Aq[2] = Value(form.Edit_aq2);
+  TipInputMode.Fill(3);
+}
+
 TEST_F(QualityFormTest, CentreDistanceFieldGivesHalfTheIsoToleranceOnEachSide) {
   GearPairInput.a = 250;
   GearPairInput.AaField = 9;  // by hand
@@ -187,18 +204,7 @@ TEST_F(QualityFormTest, AnalyseExpressesANewCentreDistanceAsShiftsAndDeviations)
   {
     TForm_qual form;
     form.show();
-    GearInput.TsnSeries.Fill(11);
-    GearInput.Asne[1] = Value(form.Edit_asne1);
-    GearInput.Asni[1] = Value(form.Edit_asni1);
-    GearInput.Asne[2] = Value(form.Edit_asne2);
-    GearInput.Asni[2] = Value(form.Edit_asni2);
-    GearPairInput.Aae = Value(form.Edit_Aae);
-    GearPairInput.Aai = Value(form.Edit_Aai);
-    GearInput.q[1] = Value(form.Edit_q1);
-    GearInput.q[2] = Value(form.Edit_q2);
-    GearInput.Aq[1] = Value(form.Edit_Aq1);
-    GearInput.Aq[2] = Value(form.Edit_aq2);
-    TipInputMode.Fill(3);
+    StoreAsTheAnalysisDoes(form);
     CalculateAll();
     const Real old_sum = GearPairResults.xSum;
     GearPairInput.a = new_a;
@@ -263,18 +269,7 @@ TEST_F(QualityFormTest, AnalyseWithoutAShiftSumKeepsShiftsAndDeviations) {
   TGearPairData expected;
   {
     TForm_qual form;
-    GearInput.TsnSeries.Fill(11);
-    GearInput.Asne[1] = Value(form.Edit_asne1);
-    GearInput.Asni[1] = Value(form.Edit_asni1);
-    GearInput.Asne[2] = Value(form.Edit_asne2);
-    GearInput.Asni[2] = Value(form.Edit_asni2);
-    GearPairInput.Aae = Value(form.Edit_Aae);
-    GearPairInput.Aai = Value(form.Edit_Aai);
-    GearInput.q[1] = Value(form.Edit_q1);
-    GearInput.q[2] = Value(form.Edit_q2);
-    GearInput.Aq[1] = Value(form.Edit_Aq1);
-    GearInput.Aq[2] = Value(form.Edit_aq2);
-    TipInputMode.Fill(3);
+    StoreAsTheAnalysisDoes(form);
     CalculateAll();
     GearPairInput.a = StrToRealOrZero(typed);
     ASSERT_FALSE(CalcWorkingPressureAngle());
