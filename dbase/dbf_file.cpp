@@ -55,6 +55,7 @@ std::int64_t RecordOffset(const WorkArea& a, std::int64_t n) {
 }
 
 void CloseFiles(WorkArea& a) {
+  a.Window.Drop();
   if (a.LockFile >= 0 && a.LockFile != a.TableFile) ::close(a.LockFile);
   if (a.TableFile >= 0) ::close(a.TableFile);
   a.LockFile = a.TableFile = -1;
@@ -63,6 +64,7 @@ void CloseFiles(WorkArea& a) {
 void FreeBuffers(WorkArea& a) {
   StopCollecting(a);
   DropAhead(a);
+  a.Window.Drop();
   a.Ahead = {};
   a.Pending = {};
   a.LastRead = 0;
@@ -70,6 +72,20 @@ void FreeBuffers(WorkArea& a) {
   a.RecordBuffer.shrink_to_fit();
   a.Fields.clear();
   a.FieldCount = 0;
+}
+
+// A scan in an area that does not read ahead copies record n out of the area's window on
+// the file (mapped anew where the scan leaves it). False: read it the ordinary way.
+bool ReadFromWindow(WorkArea& a, std::int32_t n) {
+  if (a.BufferAppends && a.KnownFileSize >= 0) return false;
+  const std::size_t rl = a.RecordLength;
+  const std::int64_t off = RecordOffset(a, n);
+  if (!a.Window.Holds(a.TableFile, a.Device, a.Inode, off, rl)) {
+    const bool scan = a.LastRead > 0 && (n == a.LastRead + 1 || n == a.LastRead - 1);
+    if (!scan || !a.Window.Map(a.TableFile, a.Device, a.Inode, off, rl, n > a.LastRead))
+      return false;
+  }
+  return a.Window.CopyOut(a.RecordBuffer.data(), off, rl);
 }
 
 std::string NotDbase(const std::string& file) { return file + " ist keine dBASE-Datenbank."; }
@@ -425,7 +441,7 @@ bool GetDbfRecord(WorkArea& a, std::int32_t n) {
   const std::size_t rl = a.RecordLength;
   if (a.AheadCount > 0 && a.KnownFileSize >= 0 && n >= a.AheadFirst && n < a.AheadFirst + a.AheadCount) {
     std::memcpy(a.RecordBuffer.data(), a.Ahead.data() + (n - a.AheadFirst) * rl, rl);
-  } else {
+  } else if (!ReadFromWindow(a, n)) {
     // A scan (the record beside the last one read) in an exclusive area reads a window of
     // whole records in its direction; nobody else writes the file.
     std::int32_t first = n, count = 1;

@@ -300,6 +300,7 @@ std::uint16_t CompactIntoNewFile(WorkArea& a, std::int32_t& kept) {
   if (rc = packed.CommitKeepingOpen(table); rc != 0) return rc;
   if (memo_first) RemovePackMarker(a.FileName);
   // From here the area works on the new file; the old one goes with its descriptors.
+  a.Window.Drop();
   if (a.LockFile >= 0 && a.LockFile != a.TableFile) ::close(a.LockFile);
   ::close(a.TableFile);
   a.TableFile = a.LockFile = table;

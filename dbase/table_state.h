@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbase/engine_hooks.h"
+#include "dbase/table_window.h"
 
 namespace tz {
 
@@ -88,6 +89,9 @@ struct WorkArea {
   std::vector<std::uint8_t> Ahead;
   std::int32_t AheadFirst = 0, AheadCount = 0;
   std::int32_t LastRead = 0;  // the record read last, to tell a scan from single reads
+  // Areas that cannot read ahead (other programs may write the table) copy the records of
+  // a scan out of a window mapped on the file, which shows every change at once.
+  TableWindow Window;
   std::vector<std::uint8_t> Scratch;
   // The DateFormat the typed record's date texts were written in: an unchanged date is
   // recognised as unchanged even when the format changed since.

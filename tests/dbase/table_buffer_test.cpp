@@ -1,8 +1,10 @@
-// Exclusive work areas collect appended records and read ahead: few system calls, and
-// every reader of the table still sees every record, a failed write loses nothing on disk,
-// and a killed program leaves a table that opens with a prefix of its appends.
+// Exclusive work areas collect appended records and read ahead, shared ones scan through
+// a window mapped on the file: few system calls, and every reader of the table still sees
+// every record, a failed write loses nothing on disk, and a killed program leaves a table
+// that opens with a prefix of its appends.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "dbase/navigation.h"
+#include "dbase/record_lock.h"
 #include "dbase/search.h"
 #include "process_helper.h"
 #include "table_fixture.h"
@@ -251,6 +254,88 @@ TEST_F(TableBufferTest, KilledAppenderLeavesAPrefix) {
     tz::CloseDbf(a);
   }
   ::munmap(committed, sizeof(std::int32_t));
+}
+
+// A shared area that scans the table sees at once what another program writes ahead of it
+// or behind it, in its window or beyond, and the records appended after its last step.
+TEST_F(TableBufferTest, SharedScanSeesAnotherProgramsWritesAtOnce) {
+  constexpr int kRecords = 100000;  // 1.5 MB: more than one window
+  const std::string path = MakeTable(kRecords);
+  auto rewrite = [&](std::vector<int> records, bool append) {
+    Child writer([&] {
+      tz::USE(path, nullptr, 0);
+      for (int r : records) {
+        tz::GO(r);
+        if (!tz::RLock()) return 1;
+        SetRecord(-r);
+        tz::Replace();
+        tz::Unlock();
+      }
+      if (append) {
+        if (!tz::ALock()) return 2;
+        SetRecord(tz::RecCount() + 1);
+        tz::Append();
+      }
+      return DbfEngineConfig.LastErrorCode == 0 ? 0 : 3;
+    });
+    return writer.Result();
+  };
+  tz::USE(path, nullptr, 0);
+  tz::GoTop();
+  tz::SKIP(1);
+  ASSERT_EQ(Nr(), 2);
+  ASSERT_EQ(rewrite({1, 3, 4, kRecords - 1}, true), 0);
+  tz::SKIP(1);
+  EXPECT_EQ(Nr(), -3);
+  tz::SKIP(-2);
+  EXPECT_EQ(Nr(), -1);
+  tz::GO(3);
+  tz::SKIP(1);
+  EXPECT_EQ(Nr(), -4);
+  std::int64_t expected = 5, last = 0;
+  for (tz::SKIP(1); !tz::dEOF(); tz::SKIP(1), ++expected) {
+    last = Nr();
+    if (expected == kRecords - 1)
+      ASSERT_EQ(last, -expected);
+    else
+      ASSERT_EQ(last, expected);
+  }
+  EXPECT_EQ(last, kRecords + 1);
+  // At the last record: another program appends between two steps.
+  tz::GoBottom();
+  ASSERT_EQ(rewrite({kRecords}, true), 0);
+  tz::SKIP(1);
+  EXPECT_FALSE(tz::dEOF());
+  EXPECT_EQ(Nr(), kRecords + 2);
+  tz::SKIP(-2);
+  EXPECT_EQ(Nr(), -kRecords);
+  tz::SKIP(2);
+  EXPECT_EQ(Nr(), kRecords + 2);
+  tz::SKIP(1);
+  EXPECT_TRUE(tz::dEOF());
+  EXPECT_EQ(tz::RecCount(), kRecords + 2);
+}
+
+// A program that keeps no lock convention cuts the table under a scan: the records that
+// are gone give the engine's read error, never the end of the program.
+TEST_F(TableBufferTest, ScanOfATableCutByAnotherProgramReportsTheLostRecords) {
+  const std::string path = MakeTable(2000);  // 30 kB: several pages
+  tz::SetErrorHandling(false);
+  tz::USE(path, nullptr, 0);
+  tz::GO(100);
+  tz::SKIP(1);
+  ASSERT_EQ(Nr(), 101);
+  ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+  tz::GO(1500);  // in the window, on a page the file lost
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 213);
+  tz::GO(50);
+  tz::SKIP(1);
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0);
+  EXPECT_EQ(Nr(), 51);
+  tz::GO(266);
+  EXPECT_EQ(Nr(), 266);
+  tz::SKIP(1);  // cut in the middle
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 213);
 }
 
 }  // namespace
