@@ -17,8 +17,9 @@ namespace tz {
 
 namespace {
 
-// Bytes mapped at a time: a scan maps anew about once per this many bytes.
-constexpr std::int64_t kWindowBytes = 1 << 20;
+// Bytes mapped at a time (address space only: pages are mapped in as the scan touches
+// them); a scan maps anew about once per this many bytes.
+constexpr std::int64_t kWindowBytes = std::int64_t{64} << 20;
 
 // The copy out of a window under way on this thread, to leave when its page is gone.
 [[gnu::tls_model("initial-exec")]] thread_local sigjmp_buf* t_copy = nullptr;
@@ -77,28 +78,37 @@ bool LocalFileSystem(int fd) {
 
 bool TableWindow::Map(int fd, std::uint64_t device, std::uint64_t inode, std::int64_t offset,
                       std::size_t n, bool forward) {
-  Drop();
   if (!Same(fd, device, inode)) {
+    Drop();
     fd_ = fd;
     device_ = device;
     inode_ = inode;
     mappable_ = fd >= 0 && LocalFileSystem(fd);
   }
-  if (!mappable_ || offset < 0 || !CopiesGuarded()) return false;
+  if (!mappable_ || offset < 0 || !CopiesGuarded()) {
+    Drop();
+    return false;
+  }
   const std::int64_t need = offset + static_cast<std::int64_t>(n);
   const std::int64_t size = FileSizeOf(fd);
   if (size < need) return false;
+  // The mapping reaches past the end of the file: what others append later is copied out
+  // of it once the file is seen to hold it.
+  if (base_ != nullptr && offset >= start_ && need <= start_ + static_cast<std::int64_t>(length_)) {
+    end_ = std::min(size, start_ + static_cast<std::int64_t>(length_));
+    return true;
+  }
+  Drop();
   static const std::int64_t page = ::sysconf(_SC_PAGESIZE);
   std::int64_t start = forward ? offset : std::max<std::int64_t>(0, need - kWindowBytes);
   start -= start % page;
-  const std::int64_t end = forward ? std::min(size, std::max(start + kWindowBytes, need)) : need;
-  void* p = ::mmap(nullptr, static_cast<std::size_t>(end - start), PROT_READ,
-                   MAP_SHARED | MAP_POPULATE, fd, start);
+  const std::size_t length = static_cast<std::size_t>(kWindowBytes + page);
+  void* p = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, start);
   if (p == MAP_FAILED) return false;
   base_ = static_cast<const std::uint8_t*>(p);
-  length_ = static_cast<std::size_t>(end - start);
+  length_ = length;
   start_ = start;
-  end_ = end;
+  end_ = std::min(size, start + static_cast<std::int64_t>(length));
   return true;
 }
 
