@@ -8,6 +8,8 @@
 // complete, and a failed write leaves the file as it was. On a table not opened
 // exclusively every header write runs under the append lock, takes the count from the file
 // size (never lowering it) and writes the end mark only at the true end of the file.
+// Exclusive areas read ahead; scans in the other areas copy each record out of a window
+// mapped on the file (table_window.h), which shows other programs' writes at once.
 #pragma once
 
 #include <cstdint>
