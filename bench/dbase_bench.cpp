@@ -1,8 +1,8 @@
 // Table throughput: appends and sequential reads through the file layer and the work
 // areas, beside plain programs on the same bytes: the floor (buffered stdio, one header
 // write, reads in large blocks with the fields parsed), the unbuffered pattern a shared
-// table must keep (record with end mark, then header, per append) and the fresh read per
-// record a shared area must keep.
+// table must keep (record with end mark, then header, per append) and a system call per
+// record read.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -175,8 +175,9 @@ void BM_BufferedPlainRead(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-// What a shared area cannot go below while it reads every record afresh from the file (so
-// that it sees other programs' changes): one pread per record, the same fields parsed.
+// One pread per record, the same fields parsed: what a shared area's scan would cost if it
+// read every record afresh through a system call (it copies them out of a window mapped on
+// the file instead, just as fresh).
 void BM_PlainFreshRead(benchmark::State& state) {
   const std::string path = WritePlainRecords(state.range(0));
   const int fd = ::open(path.c_str(), O_RDONLY);
