@@ -3,7 +3,9 @@
 // every record, a failed write loses nothing on disk, and a killed program leaves a table
 // that opens with a prefix of its appends.
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -105,6 +107,33 @@ TEST_F(TableBufferTest, ExclusiveAppendsAndScansTakeFewSystemCalls) {
   for (expected = 20000; !tz::dBOF(); tz::SKIP(-1)) ASSERT_EQ(Nr(), expected--);
   EXPECT_EQ(expected, 0);
   EXPECT_LT(io.reads, 100);
+}
+
+// A shared area's scan copies records out of its window on the file instead of reading
+// each one.
+TEST_F(TableBufferTest, SharedScansTakeFewSystemCalls) {
+  const std::string path = MakeTable(20000);
+  struct statfs fs {};
+  ASSERT_EQ(::statfs(path.c_str(), &fs), 0);
+  const auto type = static_cast<unsigned long>(fs.f_type);
+  if (type != EXT4_SUPER_MAGIC && type != XFS_SUPER_MAGIC && type != BTRFS_SUPER_MAGIC &&
+      type != TMPFS_MAGIC)
+    GTEST_SKIP() << "the temporary directory's file system is not mapped";
+  tz::USE(path, nullptr, 0);
+  CountingIo io;
+  std::int64_t expected = 1;
+  for (tz::GoTop(); !tz::dEOF(); tz::SKIP(1)) ASSERT_EQ(Nr(), expected++);
+  EXPECT_EQ(expected, 20001);
+  EXPECT_LT(io.reads, 100);
+  io.reads = 0;
+  tz::GoBottom();
+  for (expected = 20000; !tz::dBOF(); tz::SKIP(-1)) ASSERT_EQ(Nr(), expected--);
+  EXPECT_EQ(expected, 0);
+  EXPECT_LT(io.reads, 100);
+  for (int r : {17, 9000, 3}) {
+    tz::GO(r);
+    EXPECT_EQ(Nr(), r);
+  }
 }
 
 // Whatever reads or moves in the table after appends sees them; the file holds them after
