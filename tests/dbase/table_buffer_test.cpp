@@ -74,6 +74,19 @@ class TableBufferTest : public EngineTest {
       tz::Append();
     }
   }
+  // Records 1..n forwards, then backwards, each way with few reads of the file.
+  static void ScanBothWaysWithFewReads(std::int64_t n) {
+    CountingIo io;
+    std::int64_t expected = 1;
+    for (tz::GoTop(); !tz::dEOF(); tz::SKIP(1)) ASSERT_EQ(Nr(), expected++);
+    EXPECT_EQ(expected, n + 1);
+    EXPECT_LT(io.reads, 100);
+    io.reads = 0;
+    tz::GoBottom();
+    for (expected = n; !tz::dBOF(); tz::SKIP(-1)) ASSERT_EQ(Nr(), expected--);
+    EXPECT_EQ(expected, 0);
+    EXPECT_LT(io.reads, 100);
+  }
   // Records 1..n exactly, with count, end mark and nothing after it.
   void ExpectFile(const std::string& path, int n) {
     const Bytes b = ReadFileBytes(path);
@@ -96,17 +109,7 @@ TEST_F(TableBufferTest, ExclusiveAppendsAndScansTakeFewSystemCalls) {
   }
   ExpectFile(path, 20000);
   tz::USE(path + " EXCLUSIVE", nullptr, 0);
-  CountingIo io;
-  std::int64_t expected = 1;
-  for (tz::GoTop(); !tz::dEOF(); tz::SKIP(1)) ASSERT_EQ(Nr(), expected++);
-  EXPECT_EQ(expected, 20001);
-  EXPECT_LT(io.reads, 100);
-  // Backwards as well, in windows.
-  io.reads = 0;
-  tz::GoBottom();
-  for (expected = 20000; !tz::dBOF(); tz::SKIP(-1)) ASSERT_EQ(Nr(), expected--);
-  EXPECT_EQ(expected, 0);
-  EXPECT_LT(io.reads, 100);
+  ScanBothWaysWithFewReads(20000);
 }
 
 // A shared area's scan copies records out of its window on the file instead of reading
@@ -120,16 +123,7 @@ TEST_F(TableBufferTest, SharedScansTakeFewSystemCalls) {
       type != TMPFS_MAGIC)
     GTEST_SKIP() << "the temporary directory's file system is not mapped";
   tz::USE(path, nullptr, 0);
-  CountingIo io;
-  std::int64_t expected = 1;
-  for (tz::GoTop(); !tz::dEOF(); tz::SKIP(1)) ASSERT_EQ(Nr(), expected++);
-  EXPECT_EQ(expected, 20001);
-  EXPECT_LT(io.reads, 100);
-  io.reads = 0;
-  tz::GoBottom();
-  for (expected = 20000; !tz::dBOF(); tz::SKIP(-1)) ASSERT_EQ(Nr(), expected--);
-  EXPECT_EQ(expected, 0);
-  EXPECT_LT(io.reads, 100);
+  ScanBothWaysWithFewReads(20000);
   for (int r : {17, 9000, 3}) {
     tz::GO(r);
     EXPECT_EQ(Nr(), r);
