@@ -19,6 +19,7 @@
 #include "cad/cad_format.h"
 #include "cad/forms/vyr1conf_form.h"
 #include "cad/graph_device.h"
+#include "cad/life_diagram.h"
 #include "cad/tooth_form_drawing.h"
 #include "calc/gear_data.h"
 #include "dbase/engine_error.h"
@@ -127,6 +128,9 @@ void Thh::ConnectCommands() {
   MenuWindow.ClearDevice = [this] {
     if (device_) device_->ClearDevice();
   };
+  // The safeties of the new inputs replace the picture on this surface; the next redraw of
+  // the current view brings the meshing picture back.
+  MenuWindow.ShowSafetyDiagram = [] { ShowLifeDiagram(kSafetyDiagram, kCadScreen); };
 
   // Every command starts with a clear AbortFlag, so one left by an earlier command never
   // blocks it.
@@ -163,6 +167,8 @@ void Thh::ConnectCommands() {
   command("mi_viewzahnrad1", view(1, kItemGear));
   command("mi_viewzahnrad2", view(2, kItemGear));
   command("mi_viewplanetengetriebe", view(1, kItemGearPair));
+  command("mi_viewsicherheit", [] { ShowLifeDiagram(kSafetyDiagram, kCadScreen); });
+  command("mi_viewLebensdauer", [] { ShowLifeDiagram(kServiceLifeDiagram, kCadScreen); });
   command("mi_viewErrorMessages", PrintMessageReport);
   // The true root fillet instead of its arc: the check mark follows the setting.
   command("mi_viewPolylinieFussausrundung", [this] {
@@ -174,6 +180,7 @@ void Thh::ConnectCommands() {
     UpdateErrorMenu();
   });
   command("mi_cadZahnform", [] { ToothFormDrawing(kCadAsk, 0, 0, kInteractive); });
+  command("mi_cadDiagramme", [] { ShowLifeDiagram(kLifeDiagramAsk, kCadAsk); });
   command("mi_cadconfig", RunDrawingSettingsForm);
   command("mi_vieweingriff", [] {
     MenuForms.MeshingSettings = RunDrawingSettingsForm;

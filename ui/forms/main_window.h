@@ -71,7 +71,8 @@ class Thh : public TFtalvgra {
 
  private:
   void mi_fileexitClick();
-  // The project file, report, message, document and history commands; MenuWindow.
+  // The project file, report, view, diagram, message, document and history commands;
+  // MenuWindow.
   void ConnectCommands();
 
   QMainWindow* window_;     // owns this surface

@@ -29,13 +29,16 @@
 #include <gtest/gtest.h>
 
 #include "base/config.h"
+#include "base/numfmt.h"
 #include "base/forms/placement.h"
 #include "base/recent_files.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "cad/display_list.h"
 #include "cad/drawing_state.h"
 #include "cad/graph_device.h"
 #include "cad/talvgraf.h"
+#include "cad/tooth_form_drawing.h"
 #include "calc/gear_data.h"
 #include "calc/project_file.h"
 #include "dbase/engine_error.h"
@@ -46,10 +49,12 @@
 #include "tests/support/scripted_prompt.h"
 #include "calc/geometry_chain.h"
 #include "dbase/forms/vyrwst_form.h"
+#include "ui/forms/drive_form.h"
 #include "ui/forms/geometry_form.h"
 #include "ui/forms/measurement_form.h"
 #include "ui/forms/profile_forms.h"
 #include "ui/forms/quality_form.h"
+#include "ui/forms/strength_forms.h"
 #include "ui/forms/program_block.h"
 #include "ui/menu_flow.h"
 #include "ui/program_init.h"
@@ -352,8 +357,9 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
 }
 
 // Which items work in this version: the file, print, settings, tool profile, dimensions,
-// quality, measurement, drive, material and load-capacity, report, tooth-form view, message,
-// document, history, tour and about commands; every other stays greyed until its routine exists.
+// quality, measurement, drive, material and load-capacity, report, tooth-form and diagram
+// view, diagram export, message, document, history, tour and about commands; every other
+// stays greyed until its routine exists.
 TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
   ASSERT_TRUE(Start().GoOn);
   std::vector<QString> enabled;
@@ -369,7 +375,9 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
                          "mi_viewWerkstattblatt", "mi_vieweingriff", "mi_viewzahn1", "mi_viewzahn2",
                          "mi_viewzahnrad1", "mi_viewzahnrad2", "mi_viewplanetengetriebe",
-                         "mi_viewErrorMessages", "mi_viewPolylinieFussausrundung", "mi_cadZahnform", "mi_cadconfig", "mi_docdrawinginfo",
+                         "mi_viewsicherheit", "mi_viewLebensdauer", "mi_viewErrorMessages",
+                         "mi_viewPolylinieFussausrundung", "mi_cadZahnform", "mi_cadDiagramme",
+                         "mi_cadconfig", "mi_docdrawinginfo",
                          "mi_docuShowChanges1", "mi_docuPrintChanges", "mi_docuNewChange",
                          "mi_docuModifyChanges", "mi_docudeleteChange", "mi_helpErrorMessages",
                          "mi_helphistory", "mi_helpDemo", "mi_HelpAbout"}));
@@ -393,6 +401,148 @@ TEST_F(MainWindowTest, ToothFormViewsDrawTheirPictures) {
     EXPECT_GT(DisplayList->size(), 100u) << c.item;
     EXPECT_TRUE(ui_.events.empty()) << c.item;
   }
+}
+
+// The texts of the window's picture.
+std::vector<std::string> ShownTexts() {
+  std::vector<std::string> out;
+  for (const std::string& r : *DisplayList) {
+    const ParsedRecord p = ParseDisplayRecord(r);
+    if (p.code == dlText) out.emplace_back(p.text);
+  }
+  return out;
+}
+
+bool Shows(const std::string& text) {
+  const std::vector<std::string> texts = ShownTexts();
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+const std::string kSafetyTitle = "          Sicherheit gegen Dauerbruch und Pitting";
+const std::string kLifeTitle = "          Lebensdauer bis Dauerbruch und Pitting";
+
+// The safety legend of the pair as it is now.
+std::vector<std::string> SafetyLegend() {
+  return {"SF1=" + RealToStr(2, 2, GearResults.SF[1]), "SF2=" + RealToStr(2, 2, GearResults.SF[2]),
+          "SH1=" + RealToStr(2, 2, GearResults.SH[1]), "SH2=" + RealToStr(2, 2, GearResults.SH[2])};
+}
+
+// The View items draw their diagram on the window without a question; the pair is back at
+// its operating point afterwards.
+TEST_F(MainWindowTest, DiagramViewsDrawOnTheWindow) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+  const TGearPairData before = GearPairData;
+  struct Case {
+    const char* item;
+    const std::string& title;
+    const std::string& other;
+  };
+  for (const Case& c : {Case{"mi_viewsicherheit", kSafetyTitle, kLifeTitle},
+                        Case{"mi_viewLebensdauer", kLifeTitle, kSafetyTitle}}) {
+    SCOPED_TRACE(c.item);
+    ui_.events.clear();
+    Item(c.item)->trigger();
+    EXPECT_TRUE(Shows(c.title));
+    EXPECT_FALSE(Shows(c.other));
+    EXPECT_TRUE(ui_.events.empty());
+    EXPECT_TRUE(GearPairData == before);
+  }
+  Item("mi_viewsicherheit")->trigger();
+  for (const std::string& line : SafetyLegend()) EXPECT_TRUE(Shows(line)) << line;
+}
+
+// An accepted drive, material or load-capacity input shows the safeties of the new values
+// on the window in place of the meshing picture; at help level 0 the picture stays. Either
+// way the pair ends as the input left it.
+TEST_F(MainWindowTest, InputCommandsShowTheSafetyDiagram) {
+  struct Case {
+    const char* item;
+    std::function<void()> answer;  // changes a value and confirms
+  };
+  const Case cases[] = {
+      {"mi_editantrieb",
+       [] {
+         WhenModal([](QWidget* w) {
+           auto* form = qobject_cast<TForm_fest3*>(w);
+           ASSERT_NE(form, nullptr);
+           form->Edit_p->setText("250");
+           QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+         });
+       }},
+      {"mi_EditMaterial",
+       [] {
+         WhenModal([](QWidget* w) {
+           auto* form = qobject_cast<TForm_vyrwst*>(w);
+           ASSERT_NE(form, nullptr);
+           form->Edit_sighlim[1]->setText("1100");
+           QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+         });
+       }},
+      {"mi_editfestigkeit",
+       [this] {
+         ui_.Queue(Answer::Choose(1));  // DIN 3990 Teil 41: one form, no shaft questions
+         WhenModal([](QWidget* w) {
+           auto* form = qobject_cast<TForm_vyr1fest1*>(w);
+           ASSERT_NE(form, nullptr);
+           form->Edit_kah->setText("1.75");
+           QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+         });
+       }},
+  };
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  const TGearPairData start = GearPairData;
+  for (const Case& c : cases) {
+    std::optional<TGearPairData> without_picture;
+    for (const std::uint16_t level : {0, 1}) {
+      SCOPED_TRACE(std::string(c.item) + " at help level " + std::to_string(level));
+      GearPairData = start;
+      CalculateAll();
+      ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+      HelpState.HelpLevel = 1;
+      RedrawCurrentView();  // the meshing picture, as after an earlier input
+      const TDisplayList meshing = *DisplayList;
+      const std::vector<std::string> old_legend = SafetyLegend();
+      HelpState.HelpLevel = level;
+      CurrentProject.ProjectModified = 0;
+      c.answer();
+      Item(c.item)->trigger();
+      EXPECT_EQ(ui_.Pending(), 0u);
+      EXPECT_EQ(CurrentProject.ProjectModified, 1);
+      const std::vector<std::string> legend = SafetyLegend();
+      EXPECT_NE(legend, old_legend) << "the input changes a safety";
+      if (level == 0) {
+        EXPECT_EQ(*DisplayList, meshing);
+        without_picture = GearPairData;
+        continue;
+      }
+      EXPECT_TRUE(Shows(kSafetyTitle));
+      for (const std::string& line : legend) EXPECT_TRUE(Shows(line)) << line;
+      ASSERT_TRUE(without_picture);
+      EXPECT_TRUE(GearPairData == *without_picture);
+    }
+  }
+  HelpState.HelpLevel = 1;
+}
+
+// CAD/Diagramme asks for the diagram and the target and writes the chosen one.
+TEST_F(MainWindowTest, DiagramCommandAsksKindAndTarget) {
+  ASSERT_TRUE(Start().GoOn);
+  const std::string file = root_ / "sicherheit.dxf";
+  ui_.events.clear();
+  ui_.Queue(Answer::Choose(1));  // "Sicherheit"
+  ui_.Queue(Answer::Choose(0));  // DXF
+  ui_.Queue(Answer::File(file));
+  Item("mi_cadDiagramme")->trigger();
+  EXPECT_EQ(ui_.Pending(), 0u);
+  std::vector<std::string> asked;
+  for (const auto& e : ui_.events) asked.push_back(e.kind + " " + std::to_string(e.help));
+  EXPECT_EQ(asked, (std::vector<std::string>{"choose 0", "choose 2050", "save 2050"}));
+  const std::string dxf = TempDir::Read(file);
+  EXPECT_NE(dxf.find(kSafetyTitle), std::string::npos);
+  EXPECT_EQ(dxf.find(kLifeTitle), std::string::npos);
 }
 
 // "Pol&ylinie Fussausrundung" switches the true root fillet on (with its notice) and off,
