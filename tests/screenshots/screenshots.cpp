@@ -48,6 +48,7 @@
 #include "ui/forms/quality_form.h"
 #include "ui/forms/settings_form.h"
 #include "ui/forms/strength_forms.h"
+#include "ui/menu_flow.h"
 #include "ui/online_geometry.h"
 #include "ui/online_input.h"
 #include "ui/program_init.h"
@@ -85,6 +86,14 @@ std::unique_ptr<QWidget> MainWindow() {
   auto window = std::make_unique<QMainWindow>();
   auto* hh = new Thh(window.get());
   if (!hh->FormCreate({}).GoOn) std::fprintf(stderr, "the start did not go on\n");
+  return window;
+}
+
+// The main window as an accepted drive, material or load-capacity input leaves it: the
+// safety diagram of the pair.
+std::unique_ptr<QWidget> MainWindowSafetyDiagram() {
+  std::unique_ptr<QWidget> window = MainWindow();
+  if (MenuWindow.ShowSafetyDiagram) MenuWindow.ShowSafetyDiagram();
   return window;
 }
 
@@ -188,6 +197,7 @@ const std::vector<Shot>& Shots() {
       {"login", [] { return LoginDialog(""); }},
       {"login_demo", [] { return LoginDialog("WUNOR"); }},
       {"main_window", [] { return MainWindow(); }},
+      {"main_window_safety", [] { return MainWindowSafetyDiagram(); }},
       {"vyr1conf", [] { return DrawingSettings(); }},
       {"about_box", [] { return std::make_unique<TAboutBox>(SharedMainWindow()); }},
       {"demo_text_4", [] { return DemoText(4); }},
