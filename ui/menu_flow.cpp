@@ -1,5 +1,6 @@
 #include "ui/menu_flow.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -50,8 +51,16 @@ void CalculateKeepingCancel() {
   if (cancelled) RunFlags.AbortFlag = 1;
 }
 
+// The diagram only shows the new values: Esc in the message list it may show instead is no
+// Cancel of the input, and its own recalculations, which clear AbortFlag, do not undo one.
+void ShowSafetyDiagram() {
+  const std::uint8_t cancelled = RunFlags.AbortFlag;
+  Call(MenuWindow.ShowSafetyDiagram);
+  RunFlags.AbortFlag = cancelled;
+}
+
 void SafetyDiagramAfterInput() {
-  if (!Aborted() && PicturesShown()) Call(MenuWindow.ShowSafetyDiagram);
+  if (!Aborted() && PicturesShown()) ShowSafetyDiagram();
 }
 
 }  // namespace
@@ -283,7 +292,7 @@ void EditMaterial() {
     // The values a database choice stored before "Abbrechen" are calculated as well.
     CalculateKeepingCancel();
     UpdateErrorMenu();
-    if (PicturesShown()) Call(MenuWindow.ShowSafetyDiagram);
+    if (PicturesShown()) ShowSafetyDiagram();
   });
 }
 

@@ -164,19 +164,28 @@ TEST_F(MenuFlowTest, InputCommandsFollowTheirOrderAndTheCancelRule) {
       {"Werkstoff Cancel changed", &TMenuForms::Material, false, EditMaterial, Outcome::CancelChanged, true, true, true, 1},
       {"Abmessungen Cancel changed", &TMenuForms::Geometry, true, EditDimensions, Outcome::CancelChanged, true, true, true, 0},
   };
-  for (const Case& c : cases) {
-    MenuForms = {};
-    MenuForms.*c.form = Form(c.outcome, c.recalculates_on_ok);
-    CurrentProject.ProjectModified = 0;
-    caption_ = "unset";
-    diagrams_ = 0;
-    MarkResults();
-    c.command();
-    EXPECT_EQ(Recalculated(), c.recalculated) << c.what;
-    EXPECT_EQ(CurrentProject.ProjectModified, c.modified) << c.what;
-    EXPECT_EQ(RunFlags.AbortFlag, c.abort_after) << c.what;
-    EXPECT_EQ(caption_, "&Fehlermeldungen (" + std::to_string(CalcMessageList.Count) + ")") << c.what;
-    EXPECT_EQ(diagrams_, c.diagrams) << c.what;
+  // The real diagram clears AbortFlag with its recalculations, and Esc in the message list
+  // it shows for a failed pair sets it: neither changes what the command did.
+  for (const int flag_left : {-1, 0, 1}) {
+    SCOPED_TRACE("AbortFlag left by the diagram: " + std::to_string(flag_left));
+    MenuWindow.ShowSafetyDiagram = [this, flag_left] {
+      diagrams_++;
+      if (flag_left >= 0) RunFlags.AbortFlag = static_cast<std::uint8_t>(flag_left);
+    };
+    for (const Case& c : cases) {
+      MenuForms = {};
+      MenuForms.*c.form = Form(c.outcome, c.recalculates_on_ok);
+      CurrentProject.ProjectModified = 0;
+      caption_ = "unset";
+      diagrams_ = 0;
+      MarkResults();
+      c.command();
+      EXPECT_EQ(Recalculated(), c.recalculated) << c.what;
+      EXPECT_EQ(CurrentProject.ProjectModified, c.modified) << c.what;
+      EXPECT_EQ(RunFlags.AbortFlag, c.abort_after) << c.what;
+      EXPECT_EQ(caption_, "&Fehlermeldungen (" + std::to_string(CalcMessageList.Count) + ")") << c.what;
+      EXPECT_EQ(diagrams_, c.diagrams) << c.what;
+    }
   }
 }
 

@@ -527,6 +527,39 @@ TEST_F(MainWindowTest, InputCommandsShowTheSafetyDiagram) {
   HelpState.HelpLevel = 1;
 }
 
+// On a pair whose geometry fails, the diagram after a drive input lists the messages
+// instead. Esc in that list is no Cancel of the confirmed input: the project counts as
+// changed and the list is not shown a third time.
+TEST_F(MainWindowTest, DriveInputOnAFailedPairListsTheMessagesInsteadOfTheDiagram) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  GearInput.x[1] = -7;  // root circle below zero
+  CalculateAll();
+  ASSERT_EQ(RunFlags.CalcErrorFlag, 1);
+  const int n = CalcMessageList.Count;
+  HelpState.HelpLevel = 1;
+  CurrentProject.ProjectModified = 0;
+  DisplayList->clear();
+  ui_.events.clear();
+  ui_.Queue(Answer::Choose(n));             // the redrawn view's list: "Weiter/zurück..."
+  ui_.Queue(Answer::Choose(std::nullopt));  // the diagram's list: Esc
+  WhenModal([](QWidget* w) {
+    auto* form = qobject_cast<TForm_fest3*>(w);
+    ASSERT_NE(form, nullptr);
+    form->Edit_p->setText("250");
+    QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+  });
+  Item("mi_editantrieb")->trigger();
+  EXPECT_EQ(ui_.Pending(), 0u);
+  EXPECT_EQ(ui_.events.size(), 2u);
+  for (const PromptEvent& e : ui_.events)
+    EXPECT_EQ(e.kind + " " + std::to_string(e.help), "choose 1210");  // the message list
+  EXPECT_FALSE(Shows(kSafetyTitle));
+  EXPECT_EQ(GearPairInput.P, 250);
+  EXPECT_EQ(CurrentProject.ProjectModified, 1);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+}
+
 // CAD/Diagramme asks for the diagram and the target and writes the chosen one.
 TEST_F(MainWindowTest, DiagramCommandAsksKindAndTarget) {
   ASSERT_TRUE(Start().GoOn);
