@@ -39,7 +39,8 @@ struct TMenuWindow {
   std::function<void()> SetMenuCaptions;
   std::function<void()> RedrawCurrentView;  // the meshing picture on the screen
   std::function<void()> ClearDevice;        // empties the drawing surface
-  // The diagram of the safety factors on the screen, after a drive or load-capacity input.
+  // The diagram of the safety factors on the screen, after a drive, material or
+  // load-capacity input. The flow keeps its AbortFlag across the call.
   std::function<void()> ShowSafetyDiagram;
 };
 extern TMenuWindow MenuWindow;
