@@ -22,9 +22,9 @@ check = checks.check
 
 
 def body(path):
-    """The report without the date and time of its headers."""
+    """The report without the date and time of its headers (an hour below ten has one digit)."""
     with open(path, "rb") as f:
-        return re.sub(rb"\t\d\d\.\d\d\.\d{4}\t\d\d:\d\d", b"\tDATUM", f.read())
+        return re.sub(rb"\t\d\d\.\d\d\.\d{4}\t\d{1,2}:\d\d", b"\tDATUM", f.read())
 
 
 def main(vyr1, *projects):
