@@ -1,6 +1,7 @@
 #include "ui/forms/edit_commands.h"
 
 #include "base/forms/placement.h"
+#include "cad/forms/drawing_names_form.h"
 #include "dbase/forms/vyrwst_form.h"
 #include "ui/forms/drive_form.h"
 #include "ui/forms/geometry_form.h"
@@ -26,6 +27,7 @@ void RunForm() {
 }
 
 void ConnectForms() {
+  MenuForms.DrawingNames = ShowDrawingNamesForm;
   MenuForms.Geometry = RunForm<TForm_vyr1geo>;
   MenuForms.Drive = RunDriveForm;
   MenuForms.Strength = StrengthInput;
@@ -74,6 +76,16 @@ void EditMaterialCommand() {
   EditMaterial();
 }
 
+void EditQuickCommand() {
+  ConnectForms();
+  EditQuick();
+}
+
+void EditTextCommand() {
+  ConnectForms();
+  EditText();
+}
+
 void InstallEditCommands(Thh& hh) {
   InstallStrengthForms();
   ConnectForms();
@@ -84,4 +96,6 @@ void InstallEditCommands(Thh& hh) {
   hh.SetCommand(hh.Item("mi_editqualitaet"), [] { EditQualityCommand(); });
   hh.SetCommand(hh.Item("mi_editmessen"), [] { EditMeasurementCommand(); });
   hh.SetCommand(hh.Item("mi_EditMaterial"), [] { EditMaterialCommand(); });
+  hh.SetCommand(hh.Item("mi_EditQuick"), [] { EditQuickCommand(); });
+  hh.SetCommand(hh.Item("mi_EditText"), [] { EditTextCommand(); });
 }

@@ -1,4 +1,5 @@
-// Commands of the Bearbeiten menu that open the input forms built so far.
+// Commands of the Bearbeiten menu that open the input forms: one form each, and the guided
+// pass through all of them (Quick).
 #pragma once
 
 class Thh;
@@ -14,3 +15,5 @@ void EditToolProfileCommand();
 void EditQualityCommand();
 void EditMeasurementCommand();
 void EditMaterialCommand();
+void EditQuickCommand();
+void EditTextCommand();

@@ -11,6 +11,7 @@
 #include "base/codepage.h"
 #include "base/config.h"
 #include "base/explain.h"
+#include "base/help_picture_list.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/prompts.h"
@@ -20,6 +21,7 @@
 #include "cad/forms/vyr1conf_form.h"
 #include "cad/graph_device.h"
 #include "cad/life_diagram.h"
+#include "cad/mfg_drawing.h"
 #include "cad/tooth_form_drawing.h"
 #include "calc/gear_data.h"
 #include "dbase/engine_error.h"
@@ -169,6 +171,13 @@ void Thh::ConnectCommands() {
   command("mi_viewplanetengetriebe", view(1, kItemGearPair));
   command("mi_viewsicherheit", [] { ShowLifeDiagram(kSafetyDiagram, kCadScreen); });
   command("mi_viewLebensdauer", [] { ShowLifeDiagram(kServiceLifeDiagram, kCadScreen); });
+  // The complete manufacturing drawing of one gear: on the window from the View menu, to
+  // a chosen target from the CAD menu; CAD/Fertigungszeichnung asks kind, gear and target.
+  command("mi_viewZeichnungRad1", [] { ManufacturingDrawing(kCadScreen, 1, kMfgSheet); });
+  command("mi_viewZeichnungRad2", [] { ManufacturingDrawing(kCadScreen, 2, kMfgSheet); });
+  command("mi_cadFertigungszeichnung", [] { ManufacturingDrawing(kCadAsk, 0, 0); });
+  command("mi_cadZeichnungRad1", [] { ManufacturingDrawing(kCadAsk, 1, kMfgSheet); });
+  command("mi_cadZeichnungRad2", [] { ManufacturingDrawing(kCadAsk, 2, kMfgSheet); });
   command("mi_viewErrorMessages", PrintMessageReport);
   // The true root fillet instead of its arc: the check mark follows the setting.
   command("mi_viewPolylinieFussausrundung", [this] {
@@ -192,6 +201,11 @@ void Thh::ConnectCommands() {
   command("mi_docuNewChange", [] { EditChanges(1); });
   command("mi_docuModifyChanges", [] { EditChanges(2); });
   command("mi_docudeleteChange", [] { EditChanges(3); });
+  // The browser leaves AbortFlag set when it was ended with OK or Esc; that ends nothing else.
+  command("mi_HelpHilfebild", [] {
+    ShowHelpPicture();
+    RunFlags.AbortFlag = 0;
+  });
   command("mi_helpErrorMessages", ShowMessageList);
   command("mi_helphistory", ShowHistory);
 }

@@ -246,12 +246,14 @@ TEST_F(MainWindowTourTest, DisabledCommandsAreSkippedAndTheirTextsShown) {
   hh_->SetCommand(hh_->Item("mi_viewzahn2"), [&] { ran.push_back("zahn2"); });
   hh_->SetCommand(hh_->Item("mi_cadZahnform"), [&] { ran.push_back("zahnform"); });
   hh_->SetCommand(hh_->Item("mi_vieweingriff"), [&] { ran.push_back("eingriff"); });
+  hh_->SetCommand(hh_->Item("mi_EditText"), [&] { ran.push_back("text"); });
+  hh_->SetCommand(hh_->Item("mi_cadFertigungszeichnung"), [&] { ran.push_back("fertigung"); });
   ui_.Queue(Answer::No());
   hh_->Item("mi_helpDemo")->trigger();
 
-  EXPECT_EQ(ran, (std::vector<std::string>{"abmessungen", "profil", "qualitaet", "zahn1",
-                                           "zahn2", "eingriff", "werkstoff", "festigkeit",
-                                           "zahnform"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"text", "abmessungen", "profil", "qualitaet",
+                                           "zahn1", "zahn2", "eingriff", "werkstoff",
+                                           "festigkeit", "fertigung", "zahnform"}));
   std::vector<std::string> expected;
   for (const std::string& e : Accepted())
     if (e.rfind("command ", 0) != 0) expected.push_back(e);

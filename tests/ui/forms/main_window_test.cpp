@@ -30,12 +30,15 @@
 
 #include "base/config.h"
 #include "base/numfmt.h"
+#include "base/forms/help_picture_form.h"
+#include "base/help_picture_list.h"
 #include "base/forms/placement.h"
 #include "base/recent_files.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "cad/display_list.h"
 #include "cad/drawing_state.h"
+#include "cad/forms/drawing_names_form.h"
 #include "cad/graph_device.h"
 #include "cad/talvgraf.h"
 #include "cad/tooth_form_drawing.h"
@@ -356,10 +359,9 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
   }
 }
 
-// Which items work in this version: the file, print, settings, tool profile, dimensions,
-// quality, measurement, drive, material and load-capacity, report, tooth-form and diagram
-// view, diagram export, message, document, history, tour and about commands; every other
-// stays greyed until its routine exists.
+// Which items work in this version: every command but those whose work this version does
+// not have (data exchange, planetary stage, pre-dimensioning, load spectrum, animation and
+// the database menu), which stay greyed.
 TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
   ASSERT_TRUE(Start().GoOn);
   std::vector<QString> enabled;
@@ -368,18 +370,22 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
       if (!a->isSeparator() && a->isEnabled() && a->isVisible()) enabled.push_back(a->objectName());
   EXPECT_EQ(enabled, (std::vector<QString>{
                          "mi_fileNew", "mi_fileOpen", "mi_FileSave", "mi_FileSaveAs",
-                         "mi_fileprint", "mi_fileConfig", "mi_fileexit", "mi_editVerzahnungswerkzeug",
+                         "mi_fileprint", "mi_fileConfig", "mi_fileexit", "mi_EditQuick",
+                         "mi_EditText", "mi_editVerzahnungswerkzeug",
                          "mi_editabmessungen", "mi_editqualitaet", "mi_editmessen",
                          "mi_editantrieb", "mi_EditMaterial", "mi_editfestigkeit",
                          "mi_ViewGeometrie", "mi_viewFestigkeit", "mi_viewgeometriefestigkeit",
                          "mi_ViewAuszugGeometrie", "mi_viewAuszugFestigkeit",
                          "mi_viewWerkstattblatt", "mi_vieweingriff", "mi_viewzahn1", "mi_viewzahn2",
                          "mi_viewzahnrad1", "mi_viewzahnrad2", "mi_viewplanetengetriebe",
-                         "mi_viewsicherheit", "mi_viewLebensdauer", "mi_viewErrorMessages",
-                         "mi_viewPolylinieFussausrundung", "mi_cadZahnform", "mi_cadDiagramme",
-                         "mi_cadconfig", "mi_docdrawinginfo",
+                         "mi_viewZeichnungRad1", "mi_viewZeichnungRad2", "mi_viewsicherheit",
+                         "mi_viewLebensdauer", "mi_viewErrorMessages",
+                         "mi_viewPolylinieFussausrundung", "mi_cadFertigungszeichnung",
+                         "mi_cadZahnform", "mi_cadDiagramme", "mi_cadZeichnungRad1",
+                         "mi_cadZeichnungRad2", "mi_cadconfig", "mi_docdrawinginfo",
                          "mi_docuShowChanges1", "mi_docuPrintChanges", "mi_docuNewChange",
-                         "mi_docuModifyChanges", "mi_docudeleteChange", "mi_helpErrorMessages",
+                         "mi_docuModifyChanges", "mi_docudeleteChange", "mi_HelpHilfebild",
+                         "mi_helpErrorMessages",
                          "mi_helphistory", "mi_helpDemo", "mi_HelpAbout"}));
 }
 
@@ -576,6 +582,150 @@ TEST_F(MainWindowTest, DiagramCommandAsksKindAndTarget) {
   const std::string dxf = TempDir::Read(file);
   EXPECT_NE(dxf.find(kSafetyTitle), std::string::npos);
   EXPECT_EQ(dxf.find(kLifeTitle), std::string::npos);
+}
+
+// Whether a picture or file holds text.
+bool Holds(const std::vector<std::string>& records, const std::string& text) {
+  for (const std::string& r : records)
+    if (r.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The manufacturing drawing items draw the complete sheet of their gear: the View items on
+// the window without a question, the CAD items to the target asked; CAD/Fertigungszeichnung
+// asks kind and gear as well and comes back until Esc.
+TEST_F(MainWindowTest, DrawingItemsDrawTheSheetOfTheirGear) {
+  ASSERT_TRUE(Start().GoOn);
+  ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+  ASSERT_GT(GearPairInput.beta, 0);
+  ProjectTexts.DrawingName[1] = "NAME-EINS";
+  ProjectTexts.DrawingName[2] = "NAME-ZWEI";
+  const std::string dxf = root_ / "blatt.dxf";
+  struct Case {
+    const char* item;
+    std::vector<Answer> answers;
+    bool to_file;  // else on the window
+    int gear;
+  };
+  const Case cases[] = {
+      {"mi_viewZeichnungRad1", {}, false, 1},
+      {"mi_viewZeichnungRad2", {}, false, 2},
+      {"mi_cadZeichnungRad1", {Answer::Choose(0), Answer::File(dxf)}, true, 1},
+      {"mi_cadZeichnungRad2", {Answer::Choose(0), Answer::File(dxf)}, true, 2},
+      // The complete sheet for gear 2 of the helical pair (its flank direction is asked) as
+      // DXF, then Esc in the menu that comes back.
+      {"mi_cadFertigungszeichnung",
+       {Answer::Choose(6), Answer::Choose(1), Answer::Choose(0), Answer::Choose(0),
+        Answer::File(dxf), Answer::Choose(std::nullopt)},
+       true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    fs::remove(dxf);
+    DisplayList->clear();
+    ui_.events.clear();
+    for (const Answer& a : c.answers) ui_.Queue(a);
+    Item(c.item)->trigger();
+    EXPECT_EQ(ui_.Pending(), 0u);
+    EXPECT_TRUE(ui_.Messages().empty());
+    std::vector<std::string> out = *DisplayList;
+    if (c.to_file) {
+      ASSERT_TRUE(fs::exists(dxf));
+      EXPECT_TRUE(DisplayList->empty());
+      out = {TempDir::Read(dxf)};
+    }
+    EXPECT_EQ(Holds(out, "NAME-EINS"), c.gear == 1);
+    EXPECT_EQ(Holds(out, "NAME-ZWEI"), c.gear == 2);
+  }
+}
+
+// Bearbeiten/Text and Quick open the drawing names form; File/New begins its guided input
+// with it. OK stores the names and marks the project changed; Cancel there ends Quick and
+// New with nothing recalculated, Cancel in the material form after it recalculates.
+TEST_F(MainWindowTest, NamesFormBeginsTextQuickAndNew) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  using Act = std::function<void(QWidget*)>;
+  const Act names_ok = [](QWidget* w) {
+    auto* form = qobject_cast<TForm_wneingabetext*>(w);
+    ASSERT_NE(form, nullptr);
+    form->Edit_zeichname1->setText("Ritzelwelle");
+    QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+  };
+  const Act names_cancel = [](QWidget* w) {
+    auto* form = qobject_cast<TForm_wneingabetext*>(w);
+    ASSERT_NE(form, nullptr);
+    form->Edit_zeichname1->setText("Ritzelwelle");
+    QTest::mouseClick(form->Button_cancel, Qt::LeftButton);
+  };
+  const Act material_cancel = [](QWidget* w) {
+    auto* form = qobject_cast<TForm_vyrwst*>(w);
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->Button_cancel, Qt::LeftButton);
+  };
+  struct Case {
+    const char* item;
+    std::vector<Act> forms;  // the modal forms in their order
+    bool stored;             // the name typed was stored
+    bool modified;
+    bool calculated;
+    int abort;
+  };
+  const Case cases[] = {
+      {"mi_EditText", {names_ok}, true, true, false, 0},
+      {"mi_EditText", {names_cancel}, false, false, false, 1},
+      {"mi_EditQuick", {names_cancel}, false, false, false, 1},
+      {"mi_EditQuick", {names_ok, material_cancel}, true, false, true, 1},
+      {"mi_fileNew", {names_cancel}, false, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ProjectTexts.DrawingName[1] = "alt";
+    CurrentProject.ProjectModified = 0;
+    GearPairResults.u = 0;  // a calculation gives it back
+    std::size_t shown = 0;
+    std::function<void(std::size_t)> next = [&](std::size_t i) {
+      WhenModal([&, i](QWidget* w) {
+        ++shown;
+        if (i + 1 < c.forms.size()) next(i + 1);
+        c.forms[i](w);
+      });
+    };
+    next(0);
+    Item(c.item)->trigger();
+    EXPECT_EQ(shown, c.forms.size());
+    EXPECT_EQ(ProjectTexts.DrawingName[1].str(), c.stored ? "Ritzelwelle" : "alt");
+    EXPECT_EQ(CurrentProject.ProjectModified, c.modified ? 1 : 0);
+    EXPECT_EQ(GearPairResults.u != 0, c.calculated);
+    EXPECT_EQ(RunFlags.AbortFlag, c.abort);
+  }
+}
+
+// Hilfe/Hilfebild draws the first picture of the list, then offers the list; its OK ends
+// the browser and the command leaves no AbortFlag behind.
+TEST_F(MainWindowTest, HelpPictureItemShowsTheBrowser) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  fs::create_directories(root_ / "plt");
+  Directories.PltDir = root_ / "plt/";
+  TempDir::Write(HelpPictureListName(), "\"zahn\",\"Zahnform\"\n");
+  TempDir::Write(root_ / "plt/zahn.plt", "PU0,0;PD1000,0;PD1000,1000;");
+  DisplayList->clear();
+  std::size_t drawn = 0;
+  QString listed;
+  WhenModal([&](QWidget* w) {
+    auto* form = qobject_cast<TForm_hilfebild*>(w);
+    ASSERT_NE(form, nullptr);
+    drawn = DisplayList->size();
+    listed = form->ListBox1->itemText(0);
+    QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+  });
+  RunFlags.AbortFlag = 1;
+  Item("mi_HelpHilfebild")->trigger();
+  EXPECT_GT(drawn, 0u);
+  EXPECT_EQ(listed, "zahn    : Zahnform");
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_TRUE(ui_.Messages().empty());
 }
 
 // "Pol&ylinie Fussausrundung" switches the true root fillet on (with its notice) and off,
