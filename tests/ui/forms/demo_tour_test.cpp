@@ -248,12 +248,15 @@ TEST_F(MainWindowTourTest, DisabledCommandsAreSkippedAndTheirTextsShown) {
   hh_->SetCommand(hh_->Item("mi_vieweingriff"), [&] { ran.push_back("eingriff"); });
   hh_->SetCommand(hh_->Item("mi_EditText"), [&] { ran.push_back("text"); });
   hh_->SetCommand(hh_->Item("mi_cadFertigungszeichnung"), [&] { ran.push_back("fertigung"); });
+  hh_->SetCommand(hh_->Item("mi_viewsicherheit"), [&] { ran.push_back("sicherheit"); });
+  hh_->SetCommand(hh_->Item("mi_viewLebensdauer"), [&] { ran.push_back("lebensdauer"); });
   ui_.Queue(Answer::No());
   hh_->Item("mi_helpDemo")->trigger();
 
   EXPECT_EQ(ran, (std::vector<std::string>{"text", "abmessungen", "profil", "qualitaet",
                                            "zahn1", "zahn2", "eingriff", "werkstoff",
-                                           "festigkeit", "fertigung", "zahnform"}));
+                                           "festigkeit", "sicherheit", "lebensdauer",
+                                           "fertigung", "zahnform"}));
   std::vector<std::string> expected;
   for (const std::string& e : Accepted())
     if (e.rfind("command ", 0) != 0) expected.push_back(e);
