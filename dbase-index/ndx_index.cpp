@@ -254,34 +254,56 @@ const std::string& CurrentRecordKey(int slot) {
 
 const std::string& IndexKeyBuilder() { return CurrentRecordKey(CurrentKeySlot); }
 
-void WriteAnchorNode(int slot) {
-  IndexControlBlock* ix = IndexInSlot(slot);
-  if (ix == nullptr) return;
+namespace {
+
+// The header of a block, placed in a slot or not yet.
+void WriteHeaderOf(IndexControlBlock& ix) {
   NdxPage page{};
-  EncodeNdxHeader(ix->Header, page.data());
-  std::memcpy(page.data() + kNdxExprOffset, ix->ExprText.data(),
-              std::min<std::size_t>(ix->ExprText.size(), kNdxMaxExprLength));
+  EncodeNdxHeader(ix.Header, page.data());
+  std::memcpy(page.data() + kNdxExprOffset, ix.ExprText.data(),
+              std::min<std::size_t>(ix.ExprText.size(), kNdxMaxExprLength));
   // The stamp stays as it is on disk: a cleared or stale one (perhaps another program's
   // unfinished update) must not be covered by this program's older copy.
-  const std::uint16_t rc = WriteAll(ix->File.Fd, page.data(), kNdxStampCheckOffset, 0);
+  const std::uint16_t rc = WriteAll(ix.File.Fd, page.data(), kNdxStampCheckOffset, 0);
   if (rc != 0) {
     IndexError(
-        rc, "Fehler beim Schreiben der Index-Datei:  " + ix->File.FileName + " [WriteAnchorNode]");
+        rc, "Fehler beim Schreiben der Index-Datei:  " + ix.File.FileName + " [WriteAnchorNode]");
     return;
   }
-  ix->HeaderChanged = false;
+  ix.HeaderChanged = false;
 }
 
-void WriteAnchorStamp(int slot) {
-  IndexControlBlock* ix = IndexInSlot(slot);
-  if (ix == nullptr) return;
+void WriteStampOf(const IndexControlBlock& ix) {
   NdxPage page{};
-  if (ix->StampCount >= 0) WriteIndexStamp(page.data(), ix->StampCount, TableName());
-  const std::uint16_t rc = WriteAll(ix->File.Fd, page.data() + kNdxStampCheckOffset,
+  if (ix.StampCount >= 0) WriteIndexStamp(page.data(), ix.StampCount, TableName());
+  const std::uint16_t rc = WriteAll(ix.File.Fd, page.data() + kNdxStampCheckOffset,
                                     kNdxPageSize - kNdxStampCheckOffset, kNdxStampCheckOffset);
   if (rc != 0)
     IndexError(
-        rc, "Fehler beim Schreiben der Index-Datei:  " + ix->File.FileName + " [WriteAnchorNode]");
+        rc, "Fehler beim Schreiben der Index-Datei:  " + ix.File.FileName + " [WriteAnchorNode]");
+}
+
+std::int32_t PagesOf(std::int64_t size) {
+  return size >= kNdxPageSize ? static_cast<std::int32_t>(std::min<std::int64_t>(
+                                    (size - kNdxPageSize) / kNdxPageSize + 1, INT32_MAX))
+                              : 0;
+}
+
+// Page 0 and the number of pages the file holds, read together.
+std::uint16_t ReadHeaderPage(int fd, NdxPage& page, std::int32_t& pages) {
+  const std::uint16_t rc = ReadAll(fd, page.data(), page.size(), 0);
+  pages = PagesOf(FileSizeOf(fd));
+  return rc;
+}
+
+}  // namespace
+
+void WriteAnchorNode(int slot) {
+  if (IndexControlBlock* ix = IndexInSlot(slot)) WriteHeaderOf(*ix);
+}
+
+void WriteAnchorStamp(int slot) {
+  if (const IndexControlBlock* ix = IndexInSlot(slot)) WriteStampOf(*ix);
 }
 
 void RereadAnchorStamp(int slot) {
@@ -342,10 +364,7 @@ void ReadAnchorNodes() {
     NdxHeader h = DecodeNdxHeader(page.data());
     h.KeyType = ix->Header.KeyType;
     ix->StampCount = ReadIndexStamp(page.data()).RecordCount;
-    const std::int64_t size = FileSizeOf(ix->File.Fd);
-    const std::int32_t pages =
-        size >= kNdxPageSize ? static_cast<std::int32_t>((size - kNdxPageSize) / kNdxPageSize + 1)
-                             : 0;
+    const std::int32_t pages = PagesOf(FileSizeOf(ix->File.Fd));
     const bool sound = HeaderUsable(h, ix->Header.KeyType) && h.KeyLength == ix->Header.KeyLength &&
                        h.Root >= 1 && h.Root < pages;
     // An update another program left half done shows as a cleared stamp; the check
@@ -409,6 +428,14 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
     const int fd = OpenIndexFile(path, !ModeIsShared(mode), ModeIsReadOnly(mode), held);
     if (fd < 0) return;
     auto ix = std::make_unique<IndexControlBlock>();
+    // Until the block has its slot, every way out of this pass (errors raised on the way
+    // included) closes the file again.
+    struct Unplaced {
+      std::unique_ptr<IndexControlBlock>& Block;
+      ~Unplaced() {
+        if (Block) ReleaseBlock(std::move(Block));
+      }
+    } unplaced{ix};
     ix->Order = static_cast<std::uint8_t>(slot);
     ix->File.Fd = fd;
     ix->File.FileName = path;
@@ -421,32 +448,31 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
       ReleaseBlock(std::move(ix));
       IndexError(code, text);
     };
+    const std::string cannot_open =
+        "Kann Index nicht \xF6"
+        "ffnen: " +
+        path + kOpenTag;
     const std::string damaged =
         "Ung\xFCltiger dBASE-Schl\xFCsselausdruck oder Index-Datei besch\xE4"
         "digt " +
         path + kOpenTag;
-    const std::int64_t size = FileSizeOf(fd);
-    if (size < 2 * kNdxPageSize)
-      return refuse(222,
-                    "Kann Index nicht \xF6"
-                    "ffnen: " +
-                        path + kOpenTag);
+    if (FileSizeOf(fd) < 2 * kNdxPageSize) return refuse(222, cannot_open);
 
-    // 4. The header and the table's count, inside the read section.
+    // 4. The header, the pages the file holds and the table's count, read together inside
+    // the read section: no other program is changing them meanwhile.
     NdxPage page{};
+    std::int32_t pages = 0, count = 0;
     std::uint16_t rc = 0;
-    std::int32_t count = 0;
-    SetReadSemaphoreProc(true);
-    rc = ReadAll(fd, page.data(), page.size(), 0);
-    RefreshRecCount();
-    count = a->RecordCount;
-    SetReadSemaphoreProc(false);
-    if (Current() != a) return ReleaseBlock(std::move(ix));
-    if (rc != 0)
-      return refuse(222,
-                    "Kann Index nicht \xF6"
-                    "ffnen: " +
-                        path + kOpenTag);
+    {
+      ReadSection section;
+      if (Current() != a) return;
+      if (DbfEngineConfig.LastErrorCode != 0) return;
+      rc = ReadHeaderPage(fd, page, pages);
+      RefreshRecCount();
+      count = a->RecordCount;
+    }
+    if (Current() != a) return;
+    if (rc != 0) return refuse(222, cannot_open);
     ix->Header = DecodeNdxHeader(page.data());
     ix->ExprText = NormalizeExprText(NdxHeaderExpression(page.data()));
     ix->StampCount = ReadIndexStamp(page.data()).RecordCount;
@@ -482,35 +508,61 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
     ix->File.KeysPerPage = ix->Header.KeysPerPage;
     ix->NoCache = no_cache;
 
-    // 10. The pages the file holds; a root beyond them is damage.
-    const std::int32_t pages = static_cast<std::int32_t>(
-        std::min<std::int64_t>((size - kNdxPageSize) / kNdxPageSize + 1, INT32_MAX));
+    // 10. A root beyond the pages the file holds is damage.
     if (ix->Header.Root < 1 || ix->Header.Root >= pages) return refuse(222, damaged);
     ix->File.NextFree = pages;
 
-    // A stamp that does not vouch for the table: check the tree against the table first.
-    bool stamped = false;
-    if (!StampSound(*ix, count)) {
-      if (IndexMatchesTable(*ix)) {
-        ix->StampCount = count;
-        ix->HeaderChanged = true;
-        stamped = true;
-      } else if (!rebuilt) {
-        const bool had_it = a->Exclusive;
-        const std::string expression = ix->Maker ? std::string() : ix->ExprText;
-        const bool unique = ix->Header.Unique != 0;
-        ReleaseBlock(std::move(ix));
-        if (!had_it && ReopenDbf(true) != 0) return IndexError(222, damaged);
-        MakeIndex(path, expression, soundex, key_maker, descending, unique,
-                  static_cast<std::uint8_t>(slot));
-        const std::uint16_t made = DbfEngineConfig.LastErrorCode;
-        if (!had_it && Current() == a) ReopenDbf(false);
-        if (made != 0 || Current() != a) return;
-        rebuilt = true;
-        continue;
-      } else {
+    // A stale page count is set right, and a stamp that does not vouch for the table is
+    // renewed once the tree is checked against the table. Both inside the exclusive
+    // section, from the header as it is there: another program may have changed it since
+    // it was read, and its newer root must not be overwritten.
+    bool matches = true;
+    if (ix->Header.NextFree != pages || !StampSound(*ix, count)) {
+      ExclusiveSection section;
+      if (Current() != a) return;
+      if (DbfEngineConfig.LastErrorCode != 0) return;
+      rc = ReadHeaderPage(fd, page, pages);
+      RefreshRecCount();
+      count = a->RecordCount;
+      if (rc != 0) return refuse(222, cannot_open);
+      const NdxHeader now = DecodeNdxHeader(page.data());
+      if (now.KeyLength != ix->Header.KeyLength || now.Root < 1 || now.Root >= pages)
         return refuse(222, damaged);
+      ix->Header.Root = now.Root;
+      ix->Header.NextFree = now.NextFree;
+      ix->StampCount = ReadIndexStamp(page.data()).RecordCount;
+      ix->File.NextFree = pages;
+      bool stamp = false;
+      if (!StampSound(*ix, count)) {
+        matches = IndexMatchesTable(*ix);
+        if (Current() != a) return;
+        stamp = matches;
       }
+      if (matches && (ix->Header.NextFree != pages || stamp)) {
+        ix->Header.NextFree = pages;
+        WriteHeaderOf(*ix);
+        if (stamp && DbfEngineConfig.LastErrorCode == 0) {
+          ix->StampCount = count;
+          WriteStampOf(*ix);
+        }
+        if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
+      }
+    }
+    if (Current() != a) return;
+    if (!matches) {
+      if (rebuilt) return refuse(222, damaged);
+      const bool had_it = a->Exclusive;
+      const std::string expression = ix->Maker ? std::string() : ix->ExprText;
+      const bool unique = ix->Header.Unique != 0;
+      ReleaseBlock(std::move(ix));
+      if (!had_it && ReopenDbf(true) != 0) return IndexError(222, damaged);
+      MakeIndex(path, expression, soundex, key_maker, descending, unique,
+                static_cast<std::uint8_t>(slot));
+      const std::uint16_t made = DbfEngineConfig.LastErrorCode;
+      if (!had_it && Current() == a) ReopenDbf(false);
+      if (made != 0 || Current() != a) return;
+      rebuilt = true;
+      continue;
     }
 
     // 7./8. Into the slot; the controlling index gets the area's page cache.
@@ -525,34 +577,31 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
     st.Slots[slot] = std::move(ix);
     Rewire(st, area);
 
-    if (placed.Header.NextFree != pages || placed.HeaderChanged) {
-      placed.Header.NextFree = pages;
-      placed.HeaderChanged = true;
-      SetLockSemaphoreProc(true);
-      WriteAnchorNode(slot);
-      if (stamped && DbfEngineConfig.LastErrorCode == 0) WriteAnchorStamp(slot);
-      SetLockSemaphoreProc(false);
-      if (DbfEngineConfig.LastErrorCode != 0) {
-        if (Current() == a) CloseIndex(slot);
-        return;
-      }
-    }
-
-    // 11. Position, and the blank record's key against the key length.
+    // 11. Position, and the blank record's key against the key length. The walk is a
+    // move in index order: inside the read section, so that no writer changes the pages
+    // under it (the headers are read again first when another program changed them).
     const std::uint8_t slot_was = CurrentIndexSlot;
     CurrentIndexSlot = static_cast<std::uint8_t>(slot);
-    if (a->RecordCount == 0) {
-      placed.Bof = placed.Eof = true;
-      GetNode(placed.File, placed.Header.Root);
-    } else if (slot == 1) {
-      std::int32_t r = _FindFirstRec();
-      if (DbfEngineConfig.LastErrorCode == 0 && !placed.Eof) {
-        Dbf4RawGo(r);
-        while (DbfEngineConfig.LastErrorCode == 0 && !placed.Eof && !RecordPassesFilter()) {
-          r = _FindNextRec();
-          if (!placed.Eof) Dbf4RawGo(r);
+    if (slot == 1 || count == 0) {
+      ReadSection section;
+      if (Current() == a && DbfEngineConfig.LastErrorCode == 0) {
+        RefreshRecCount();
+        if (a->RecordCount == 0) {
+          placed.Bof = placed.Eof = true;
+          CheckIndexChanged();
+          if (Current() == a && DbfEngineConfig.LastErrorCode == 0)
+            GetNode(placed.File, placed.Header.Root);
+        } else if (slot == 1) {
+          std::int32_t r = _FindFirstRec();
+          if (DbfEngineConfig.LastErrorCode == 0 && !placed.Eof) {
+            Dbf4RawGo(r);
+            while (DbfEngineConfig.LastErrorCode == 0 && !placed.Eof && !RecordPassesFilter()) {
+              r = _FindNextRec();
+              if (!placed.Eof) Dbf4RawGo(r);
+            }
+            if (placed.Eof && DbfEngineConfig.LastErrorCode == 0) SetIndexEndState();
+          }
         }
-        if (placed.Eof && DbfEngineConfig.LastErrorCode == 0) SetIndexEndState();
       }
     }
     CurrentIndexSlot = slot_was;

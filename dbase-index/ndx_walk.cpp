@@ -303,17 +303,6 @@ std::string KeyText(const IndexControlBlock& ix, const std::string& key, bool tr
   return std::string(buf, r.ptr);
 }
 
-// Read section of the semaphore protocol, left on every way out.
-struct ReadSection {
-  ReadSection() { SetReadSemaphoreProc(true); }
-  ~ReadSection() {
-    try {
-      SetReadSemaphoreProc(false);
-    } catch (const ETzError&) {
-    }
-  }
-};
-
 }  // namespace
 
 std::int32_t _FindFirstRec() {

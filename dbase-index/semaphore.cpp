@@ -450,6 +450,20 @@ void SetLockSemaphoreProc(bool enter) {
   if (--nesting == 0) HandleSemafore(A::UnlockSemaphore);
 }
 
+ReadSection::~ReadSection() {
+  try {
+    SetReadSemaphoreProc(false);
+  } catch (const ETzError&) {
+  }
+}
+
+ExclusiveSection::~ExclusiveSection() {
+  try {
+    SetLockSemaphoreProc(false);
+  } catch (const ETzError&) {
+  }
+}
+
 bool CheckIndexChanged() {
   if (CurrentArea > kLastSemaphoreArea) return false;
   SemaphoreBlock* b = g_blocks[CurrentArea].get();

@@ -89,6 +89,23 @@ void HandleSemafore(SemaphoreAction action);
 void SetReadSemaphoreProc(bool enter);
 void SetLockSemaphoreProc(bool enter);
 
+// The current area's read or exclusive section for one scope, left on every way out (an
+// error on leaving is only recorded).
+class ReadSection {
+ public:
+  ReadSection() { SetReadSemaphoreProc(true); }
+  ~ReadSection();
+  ReadSection(const ReadSection&) = delete;
+  ReadSection& operator=(const ReadSection&) = delete;
+};
+class ExclusiveSection {
+ public:
+  ExclusiveSection() { SetLockSemaphoreProc(true); }
+  ~ExclusiveSection();
+  ExclusiveSection(const ExclusiveSection&) = delete;
+  ExclusiveSection& operator=(const ExclusiveSection&) = delete;
+};
+
 // A foreign exclusive section since this area last looked: the index headers are read
 // again and the answer is true.
 bool CheckIndexChanged();

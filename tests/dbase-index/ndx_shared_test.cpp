@@ -1,5 +1,6 @@
 // Several programs updating one shared table with two open indexes while others walk
 // them in index order.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "../dbase/process_helper.h"
 #include "dbase-index/ndx_make.h"
+#include "dbase-index/semaphore.h"
 #include "dbase/record_lock.h"
 #include "ndx_open_fixture.h"
 
@@ -171,7 +173,8 @@ TEST_F(NdxSharedTest, AWriterKilledAtRandomLeavesIndexesThatOpenSound) {
       Child other([&] { return Writer(1); });
       ::usleep(static_cast<useconds_t>(rng() % 30000));
       doomed.Kill();
-      other.Finish();
+      // A child that failed before its first report has sent its only result.
+      if (other.Result() == 0) other.Finish();
     }
     tz::USE(Path("s.dbf") + " EXCLUSIVE", nullptr, 0);
     tz::Set_Index_To("sn st");
@@ -185,6 +188,172 @@ TEST_F(NdxSharedTest, AWriterKilledAtRandomLeavesIndexesThatOpenSound) {
     }
     tz::CloseAllAreas();
   }
+}
+
+// An opening program reads the tree (the first record in index order, or the check of an
+// index whose stamp vouches for nothing) while another program waits to write: the writer
+// must stay out until the reading is done, or the opener walks pages changed under it.
+TEST_F(NdxSharedTest, WritersWaitWhileAnIndexIsReadForOpening) {
+  const auto key_maker = [](std::uint8_t) {
+    const std::uint8_t* slot = tz::FieldAddress(2);
+    std::string k(reinterpret_cast<const char*>(slot + 1), slot[0]);
+    k.resize(10, ' ');
+    return k;
+  };
+  struct Case {
+    const char* what;
+    bool check;  // the stamp is cleared: the opener checks the tree against the table
+  };
+  for (const Case& c : {Case{"first record", false}, Case{"stamp check", true}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> recs;
+    for (int i = 1; i <= 5; ++i) {
+      std::string t = "t" + std::to_string(i);
+      t.resize(100, ' ');
+      recs.push_back(" " + PadNum(i, 10) + t);
+    }
+    OpenTable("s.dbf", {{"N", 'N', 10, 0}, {"T", 'C', 100, 0}}, recs);
+    tz::MakeIndexWithOptions("N", "sn");
+    tz::MakeIndexWithOptionsCB("sk", key_maker);
+    tz::CloseAllAreas();
+    if (c.check) {
+      Bytes page = ReadFileBytes(Path("sk.ndx"));
+      std::fill(page.begin() + 488, page.begin() + 512, 0);
+      WriteFileBytes(Path("sk.ndx"), page);
+    }
+    int go[2], in[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(in), 0);
+    {
+      // Logged in with an index of its own; on the signal it enters its exclusive section
+      // and says so.
+      Child writer([&] {
+        OpenShared();
+        tz::Set_Index_To("sn");
+        if (DbfEngineConfig.LastErrorCode != 0) return Failed(30);
+        Child::Report(0);
+        char b;
+        if (::read(go[0], &b, 1) != 1) return 31;
+        try {
+          tz::SetLockSemaphoreProc(true);
+        } catch (const tz::ETzError&) {
+        }
+        if (DbfEngineConfig.LastErrorCode != 0) return Failed(32);
+        (void)!::write(in[1], "i", 1);
+        tz::SetLockSemaphoreProc(false);
+        tz::CloseAllAreas();
+        return 0;
+      });
+      ASSERT_EQ(writer.Result(), 0);
+      bool signalled = false, writer_inside = false;
+      // Signals the writer once, and gives it time to get in.
+      auto poke = [&] {
+        if (signalled) return;
+        signalled = true;
+        (void)!::write(go[1], "g", 1);
+        pollfd p{in[0], POLLIN, 0};
+        writer_inside = ::poll(&p, 1, 500) == 1;
+      };
+      tz::USE(Path("s.dbf"), nullptr, 0);
+      ASSERT_NE(tz::Current(), nullptr);
+      if (c.check) {
+        tz::Set_Index_ToCB("sk", 1, [&](std::uint8_t order) {
+          poke();
+          return key_maker(order);
+        });
+      } else {
+        tz::Current()->FilterMethod = [&] {
+          poke();
+          return true;
+        };
+        tz::Set_Index_To("sn");
+      }
+      EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+      EXPECT_TRUE(signalled);
+      EXPECT_FALSE(writer_inside) << "a writer entered while the opener read the index";
+      // Once the opener is done, the writer gets its turn.
+      char b = 0;
+      if (!writer_inside) {
+        EXPECT_EQ(::read(in[0], &b, 1), 1);
+      }
+      EXPECT_EQ(writer.Finish(), 0);
+      tz::CloseAllAreas();
+    }
+    for (int fd : {go[0], go[1], in[0], in[1]}) ::close(fd);
+    if (c.check) {
+      tz::USE(Path("s.dbf") + " EXCLUSIVE", nullptr, 0);
+      const tz::NdxCheck k = tz::VerifyNdxFile(Path("sk.ndx"));
+      EXPECT_TRUE(k.Ok) << k.Problem;
+      tz::Set_Index_ToCB("sk", 1, key_maker);
+      EXPECT_EQ(tz::IndexInSlot(1)->StampCount, 5) << "the checked index is stamped again";
+      tz::CloseAllAreas();
+    }
+  }
+}
+
+// An index whose header counts fewer pages than the file holds is set right by the next
+// program that opens it. Another program may split the root between that program's header
+// read and its rewrite: the rewrite must keep the new root and page count.
+TEST_F(NdxSharedTest, SettingAStalePageCountRightKeepsAnotherProgramsSplit) {
+  std::vector<std::string> recs;
+  for (int i = 1; i <= 3; ++i) recs.push_back(" " + PadNum(i * 1000, 10) + std::string(100, ' '));
+  OpenTable("s.dbf", {{"N", 'N', 10, 0}, {"T", 'C', 100, 0}}, recs);
+  tz::MakeIndexWithOptions("N", "sn");
+  tz::CloseAllAreas();
+  Bytes file = ReadFileBytes(Path("sn.ndx"));
+  file.resize(file.size() + 512, 0);  // a page the header does not count
+  WriteFileBytes(Path("sn.ndx"), file);
+  constexpr int kMore = 40;  // more keys than a page holds: the root splits
+  int go[2], done[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  {
+    Child other([&] {
+      Child::Report(0);
+      char b;
+      if (::read(go[0], &b, 1) != 1) return 40;
+      OpenShared();
+      tz::Set_Index_To("sn");
+      if (DbfEngineConfig.LastErrorCode != 0) return Failed(41);
+      for (int i = 0; i < kMore; ++i) {
+        while (!tz::ALock()) ::usleep(100);
+        SetNumber(i);
+        tz::Append();
+        const std::uint16_t code = DbfEngineConfig.LastErrorCode;
+        tz::Unlock();
+        if (code != 0) return Failed(42);
+      }
+      tz::CloseAllAreas();
+      (void)!::write(done[1], "d", 1);
+      return 0;
+    });
+    ASSERT_EQ(other.Result(), 0);
+    // The key expression is compiled after the header was read and before it is set right:
+    // there the other program does its work.
+    const auto compile = tz::ExprHooks.ExprCompileHook;
+    bool signalled = false, other_done = false;
+    tz::ExprHooks.ExprCompileHook = [&](const std::string& text) {
+      if (!signalled) {
+        signalled = true;
+        (void)!::write(go[1], "g", 1);
+        pollfd p{done[0], POLLIN, 0};
+        other_done = ::poll(&p, 1, 20000) == 1;
+      }
+      return compile(text);
+    };
+    tz::USE(Path("s.dbf"), nullptr, 0);
+    tz::Set_Index_To("sn");
+    tz::ExprHooks.ExprCompileHook = compile;
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    EXPECT_TRUE(other_done);
+    EXPECT_EQ(other.Finish(), 0);
+    tz::CloseAllAreas();
+  }
+  for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+  const tz::NdxCheck c = tz::VerifyNdxFile(Path("sn.ndx"));
+  EXPECT_TRUE(c.Ok) << c.Problem;
+  EXPECT_EQ(c.Keys, 3 + kMore);
+  EXPECT_EQ(c.Depth, 2);
 }
 
 }  // namespace
