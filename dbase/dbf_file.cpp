@@ -85,7 +85,9 @@ bool ReadFromWindow(WorkArea& a, std::int32_t n) {
     if (!scan || !a.Window.Map(a.TableFile, a.Device, a.Inode, off, rl, n > a.LastRead))
       return false;
   }
-  return a.Window.CopyOut(a.RecordBuffer.data(), off, rl);
+  // Past the end of a cut file the rest of its last page shows zeros, not a fault: a record
+  // ending in a zero byte is read the ordinary way, which tells it from a lost one.
+  return a.Window.CopyOut(a.RecordBuffer.data(), off, rl) && a.RecordBuffer[rl - 1] != 0;
 }
 
 std::string NotDbase(const std::string& file) { return file + " ist keine dBASE-Datenbank."; }

@@ -361,4 +361,31 @@ TEST_F(TableBufferTest, ScanOfATableCutByAnotherProgramReportsTheLostRecords) {
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 213);
 }
 
+// The cut falls inside a page: the window shows the rest of that page as zeros, yet the
+// records there are gone just as well as those on the pages the file lost.
+TEST_F(TableBufferTest, ScanOfATableCutInsideAPageReportsTheLostRecords) {
+  const std::string path = MakeTable(2000);  // NR N(8,0), TXT C(6): rl 15, header 97
+  auto offset = [](int n) { return 97 + (n - 1) * 15; };
+  const long page = ::sysconf(_SC_PAGESIZE);
+  ASSERT_LT(offset(202), page);
+  tz::SetErrorHandling(false);
+  tz::USE(path, nullptr, 0);
+  tz::GO(100);
+  tz::SKIP(1);
+  ASSERT_EQ(Nr(), 101);
+  ASSERT_EQ(::truncate(path.c_str(), offset(200) + 7), 0);
+  tz::GO(198);
+  tz::SKIP(1);
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0);
+  EXPECT_EQ(Nr(), 199);
+  tz::SKIP(1);  // cut in the middle
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 213);
+  tz::GO(198);
+  tz::SKIP(1);
+  for (int lost : {201, 202}) {  // wholly behind the end, on the file's last page
+    tz::GO(lost);
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 213) << lost;
+  }
+}
+
 }  // namespace
