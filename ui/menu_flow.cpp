@@ -51,10 +51,12 @@ void CalculateKeepingCancel() {
   if (cancelled) RunFlags.AbortFlag = 1;
 }
 
-// The diagram only shows the new values: Esc in the message list it may show instead is no
-// Cancel of the input, and its own recalculations, which clear AbortFlag, do not undo one.
+// The diagram only shows the new values: it is drawn after a cancelled material form too
+// (a kept Cancel would stop the drawing before it starts), Esc in the message list it may
+// show instead is no Cancel of the input, and its own recalculations do not undo one.
 void ShowSafetyDiagram() {
   const std::uint8_t cancelled = RunFlags.AbortFlag;
+  RunFlags.AbortFlag = 0;
   Call(MenuWindow.ShowSafetyDiagram);
   RunFlags.AbortFlag = cancelled;
 }

@@ -40,7 +40,7 @@ struct TMenuWindow {
   std::function<void()> RedrawCurrentView;  // the meshing picture on the screen
   std::function<void()> ClearDevice;        // empties the drawing surface
   // The diagram of the safety factors on the screen, after a drive, material or
-  // load-capacity input. The flow keeps its AbortFlag across the call.
+  // load-capacity input. Called with a clear AbortFlag; the flow keeps its own across it.
   std::function<void()> ShowSafetyDiagram;
 };
 extern TMenuWindow MenuWindow;

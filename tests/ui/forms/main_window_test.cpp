@@ -533,6 +533,27 @@ TEST_F(MainWindowTest, InputCommandsShowTheSafetyDiagram) {
   HelpState.HelpLevel = 1;
 }
 
+// The material command calculates and shows the safeties even after "Abbrechen" (a
+// database choice may have stored values before it); the Cancel stays a Cancel.
+TEST_F(MainWindowTest, CancelledMaterialInputStillShowsTheSafetyDiagram) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  HelpState.HelpLevel = 1;
+  CurrentProject.ProjectModified = 0;
+  RedrawCurrentView();
+  ASSERT_FALSE(Shows(kSafetyTitle));
+  WhenModal([](QWidget* w) {
+    auto* form = qobject_cast<TForm_vyrwst*>(w);
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->Button_cancel, Qt::LeftButton);
+  });
+  Item("mi_EditMaterial")->trigger();
+  EXPECT_TRUE(Shows(kSafetyTitle));
+  for (const std::string& line : SafetyLegend()) EXPECT_TRUE(Shows(line)) << line;
+  EXPECT_EQ(CurrentProject.ProjectModified, 0);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+}
+
 // On a pair whose geometry fails, the diagram after a drive input lists the messages
 // instead. Esc in that list is no Cancel of the confirmed input: the project counts as
 // changed and the list is not shown a third time.
