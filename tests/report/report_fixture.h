@@ -60,6 +60,29 @@ class RecordingDelivery : public ReportDelivery {
   bool start_succeeds = true;
 };
 
+// The report engine of a program with fixed identity, project and clock, writing its files
+// into the working directory: the output is the same from run to run.
+inline void InitReportProgram() {
+  InitSharedState();
+  InitNumberFormatSettings();
+  InitConfigSettings();
+  InitPrompts();
+  InitReportOutput();
+  ProgramIdentity.ProgramName = "VYR1";
+  ProgramIdentity.FileStem = "vyr1";
+  ProgramIdentity.ProgramTitle = "VYR1/VYR1+";
+  ProgramIdentity.DataFileExt = "vyr";
+  ProgramIdentity.VersionText = "1.0";
+  CurrentProject.ProjectName = "getriebe";
+  CurrentProject.ProjectDir = "/daten/wunor";
+  // The temporary directory is the working directory: file names in the output stay the
+  // same from run to run.
+  Directories.TempDir = "";
+  Directories.PltDir = "";
+  ConfigSettings.AskTextDevice = 0;
+  SetLocalClock([] { return TLocalClockReading{2003, 3, 7, 9, 5, 30, 0}; });
+}
+
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,24 +92,7 @@ class ReportTest : public ::testing::Test {
     dir_ = pattern;
     std::filesystem::current_path(dir_);
 
-    InitSharedState();
-    InitNumberFormatSettings();
-    InitConfigSettings();
-    InitPrompts();
-    InitReportOutput();
-    ProgramIdentity.ProgramName = "VYR1";
-    ProgramIdentity.FileStem = "vyr1";
-    ProgramIdentity.ProgramTitle = "VYR1/VYR1+";
-    ProgramIdentity.DataFileExt = "vyr";
-    ProgramIdentity.VersionText = "1.0";
-    CurrentProject.ProjectName = "getriebe";
-    CurrentProject.ProjectDir = "/daten/wunor";
-    // The temporary directory is the working directory: file names in the output stay the
-    // same from run to run.
-    Directories.TempDir = "";
-    Directories.PltDir = "";
-    ConfigSettings.AskTextDevice = 0;
-    SetLocalClock([] { return TLocalClockReading{2003, 3, 7, 9, 5, 30, 0}; });
+    InitReportProgram();
   }
 
   void TearDown() override {

@@ -45,21 +45,8 @@ class BrowseCommandsTest : public FormsTest {
     tz::InitMemoModule();
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    InitSharedState();
-    InitNumberFormatSettings();
-    InitConfigSettings();
-    InitPrompts();
-    InitReportOutput();
-    ProgramIdentity.ProgramName = "VYR1";
-    ProgramIdentity.FileStem = "vyr1";
-    ProgramIdentity.ProgramTitle = "VYR1/VYR1+";
-    ProgramIdentity.VersionText = "1.0";
-    CurrentProject.ProjectName = "getriebe";
-    CurrentProject.ProjectDir = "/daten/wunor";
-    Directories.TempDir = "";
-    ConfigSettings.AskTextDevice = 0;
+    InitReportProgram();
     ConfigSettings.HtmlBrowserProgram = "";
-    SetLocalClock([] { return TLocalClockReading{2003, 3, 7, 9, 5, 30, 0}; });
   }
   void TearDown() override {
     SetDialogHelpHandler(nullptr);
@@ -101,13 +88,7 @@ class BrowseCommandsTest : public FormsTest {
         "for tr in d.iter('tr'): print('|'.join(''.join(td.itertext()) for td in "
         "tr.findall('td')))\" '" +
         path + "'";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-      char buf[512];
-      while (std::fgets(buf, sizeof buf, p)) out += buf;
-      ::pclose(p);
-    }
-    return out;
+    return CommandOutput(cmd);
   }
 
   std::filesystem::path old_cwd_;

@@ -50,9 +50,14 @@ class FormsTest : public DataSetTest {
                                         "t=dbfread.DBF(sys.argv[1],encoding='cp437')\n"
                                         "for r in t.") +
                             which + ": print(r['NAME'].strip())\" '" + path + "'";
+    return CommandOutput(cmd);
+  }
+
+  // What a shell command writes to its standard output.
+  static std::string CommandOutput(const std::string& cmd) {
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
-      char buf[256];
+      char buf[512];
       while (std::fgets(buf, sizeof buf, p)) out += buf;
       ::pclose(p);
     }

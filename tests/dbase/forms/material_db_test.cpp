@@ -32,14 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Pad(std::string s, int w) {
-  s.resize(static_cast<std::size_t>(w), ' ');
-  return s;
-}
-std::string Right(const std::string& s, int w) {
-  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
-}
-
 class MaterialDbTest : public TableRoutinesTest {
  protected:
   void SetUp() override {

@@ -30,14 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Pad(std::string s, int w) {
-  s.resize(static_cast<std::size_t>(w), ' ');
-  return s;
-}
-std::string Right(const std::string& s, int w) {
-  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
-}
-
 struct Set {
   std::string name, xs, ys, xo, yo;
   bool landscape, mono, variable, border;
@@ -98,13 +90,7 @@ class PrintTableTest : public TableRoutinesTest {
         "  print('|'.join(str(r[k]) for k in ('NAME','XSCALE','YSCALE','XORIGIN','YORIGIN',"
         "'LANDSCAPE','MONOCHROM','VARIABLE','BORDERLINE')))\" '" +
         path + "'";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-      char buf[512];
-      while (std::fgets(buf, sizeof buf, p)) out += buf;
-      ::pclose(p);
-    }
-    return out;
+    return CommandOutput(cmd);
   }
 
   ScriptedPromptUi ui;

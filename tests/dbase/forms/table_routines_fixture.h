@@ -18,6 +18,15 @@
 
 namespace tz_test {
 
+// A text as a table's field holds it: padded on the right, or right-aligned (numbers).
+inline std::string Pad(std::string s, int w) {
+  s.resize(static_cast<std::size_t>(w), ' ');
+  return s;
+}
+inline std::string Right(const std::string& s, int w) {
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
 class TableRoutinesTest : public FormsTest {
  protected:
   void SetUp() override {
