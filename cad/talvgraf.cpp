@@ -241,7 +241,7 @@ void TGraphWindow::Regen() {
 }
 
 void TGraphWindow::DrawTalvornLogo() {
-  // A toothed ring on a segmented base with a three-spoke hub.
+  // A toothed ring around a hexagonal hub with a keyway, on a segmented base.
   Header(-1, -1, 19, 16.5);
   SetLineStyle(0);
   SetColor(9);
@@ -251,25 +251,24 @@ void TGraphWindow::DrawTalvornLogo() {
     const long double x0 = i * step, x1 = x0 + step * 0.82L;
     Solid(x0, 0, x1, 0, x1 + 0.35L, 1.4L, x0 + 0.35L, 1.4L);
   }
+  // Each tooth spans its whole pitch at the rim, so the teeth join into a ring.
   SetColor(13);
   constexpr int kTeeth = 41;
-  const long double cx = 9, cy = 9.2L, r_in = 4.9L, r_out = 6.6L;
+  const long double cx = 9, cy = 9.2L, r_rim = 4.6L, r_tip = 6.6L;
   for (int i = 0; i < kTeeth; ++i) {
     const long double a = 2 * M_PIl * i / kTeeth;
-    const long double half_root = M_PIl / kTeeth * 0.8L, half_tip = M_PIl / kTeeth * 0.45L;
-    Solid(cx + r_in * std::cos(a - half_root), cy + r_in * std::sin(a - half_root),
-          cx + r_in * std::cos(a + half_root), cy + r_in * std::sin(a + half_root),
-          cx + r_out * std::cos(a + half_tip), cy + r_out * std::sin(a + half_tip),
-          cx + r_out * std::cos(a - half_tip), cy + r_out * std::sin(a - half_tip));
+    const long double half_pitch = M_PIl / kTeeth, half_tip = M_PIl / kTeeth * 0.4L;
+    Solid(cx + r_rim * std::cos(a - half_pitch), cy + r_rim * std::sin(a - half_pitch),
+          cx + r_rim * std::cos(a + half_pitch), cy + r_rim * std::sin(a + half_pitch),
+          cx + r_tip * std::cos(a + half_tip), cy + r_tip * std::sin(a + half_tip),
+          cx + r_tip * std::cos(a - half_tip), cy + r_tip * std::sin(a - half_tip));
   }
+  // The hub: the lower half of a hexagon and the two upper quarters beside the keyway.
   SetColor(9);
-  for (int i = 0; i < 3; ++i) {
-    const long double a = M_PIl / 2 + 2 * M_PIl * i / 3;
-    const long double nx = -std::sin(a) * 0.55L, ny = std::cos(a) * 0.55L;
-    const long double ex = cx + 4.2L * std::cos(a), ey = cy + 4.2L * std::sin(a);
-    Solid(cx + nx, cy + ny, cx - nx, cy - ny, ex - nx * 0.5L, ey - ny * 0.5L, ex + nx * 0.5L,
-          ey + ny * 0.5L);
-  }
+  const long double r = 2.4L, h = 2.08L, key = 0.4L;
+  Solid(cx - r, cy, cx - r / 2, cy - h, cx + r / 2, cy - h, cx + r, cy);
+  Solid(cx - r, cy, cx - key, cy, cx - key, cy + h, cx - r / 2, cy + h);
+  Solid(cx + key, cy, cx + r, cy, cx + r / 2, cy + h, cx + key, cy + h);
   MoveTo(0, 0);
 }
 

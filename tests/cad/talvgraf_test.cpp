@@ -1,5 +1,7 @@
 #include "cad/talvgraf.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "tests/cad/graph_window_fixture.h"
@@ -452,12 +454,14 @@ TEST_F(GraphWindowTest, LogoFigure) {
   win.DrawTalvornLogo();
   int colour = -1;
   std::vector<std::pair<int, int>> runs;  // colour, quadrilaterals
+  std::vector<std::vector<long double>> quads;
   for (const auto& r : List()) {
     const auto p = ParseDisplayRecord(r);
     if (p.code == dlColor) colour = p.n;
     if (p.code == dlSolid) {
       if (runs.empty() || runs.back().first != colour) runs.push_back({colour, 0});
       ++runs.back().second;
+      quads.emplace_back(std::begin(p.v), std::end(p.v));
       for (int i = 0; i < 8; i += 2) {
         EXPECT_GE(p.v[i], -1);
         EXPECT_LE(p.v[i], 19);
@@ -467,7 +471,21 @@ TEST_F(GraphWindowTest, LogoFigure) {
     }
   }
   EXPECT_EQ(List().front(), "10;1;1;639;479;-1;-1;19;16.5");
-  EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{9, 13}, {13, 41}, {9, 3}}));
+  ASSERT_EQ(runs, (std::vector<std::pair<int, int>>{{9, 13}, {13, 41}, {9, 3}}));
+  // The closing figures form a hub that stays clear of the toothed ring: nothing of it
+  // runs out to the ring like spokes would.
+  long double cx = 0, cy = 0, rim = 1e9L;
+  for (int q = 13; q < 54; ++q)
+    for (int i = 0; i < 8; i += 2) {
+      cx += quads[q][i] / (41 * 4);
+      cy += quads[q][i + 1] / (41 * 4);
+    }
+  for (int q = 13; q < 54; ++q)
+    for (int i = 0; i < 8; i += 2)
+      rim = std::min(rim, std::hypot(quads[q][i] - cx, quads[q][i + 1] - cy));
+  for (int q = 54; q < 57; ++q)
+    for (int i = 0; i < 8; i += 2)
+      EXPECT_LT(std::hypot(quads[q][i] - cx, quads[q][i + 1] - cy), rim * 0.7L) << q;
 }
 
 TEST_F(GraphWindowTest, RegenGoesBackToTheSavedLimits) {
