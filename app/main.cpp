@@ -1,27 +1,28 @@
 // Program entry of vyr1. The usage text and the batch runs need neither a window nor a
-// user: they run before any toolkit object exists, on the prompts that never wait, so
-// they work without a display. Every other start opens the main window.
+// user: they run on the prompts that never wait, without the toolkit even loaded, so they
+// work without a display and start fast. Every other start loads the window part and opens
+// the main window.
 #include <string>
 #include <vector>
 
-#include "cad/forms/qt_plot_starter.h"
+#include "app/window_library.h"
+#include "cad/plot_command.h"
 #include "dbase-index/ndx_index.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
 #include "dbase/table_open.h"
-#include "ui/forms/program_block.h"
 #include "ui/program_init.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
   InitAllModules();
   // The plotting program is started as a process of its own: a batch export to the plotter
-  // needs no window for it either.
-  InstallQtPlotProgramStarter();
+  // needs no window for it either, only the toolkit's process start.
+  SetPlotProgramStarter(&StartPlotProgramThroughWindowPart);
   const std::vector<std::string> params(argv + 1, argv + argc);
   int status = 0;
   if (ClassifyStart(params) == StartKind::Window) {
-    status = RunWindowProgram(argc, argv, params);
+    status = RunWindowPart(argc, argv, params);
   } else {
     ReadStartFiles();
     const StartUpOutcome outcome = StartUp(params);

@@ -16,3 +16,8 @@ set_tests_properties(plm_pictures_hp2xx PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=o
 # The load-capacity input draws the shipped pictures.
 add_dependencies(test_ui vyr1_data)
 target_compile_definitions(test_ui PRIVATE VYR1_DATA_BUILD_DIR="${PROJECT_BINARY_DIR}/data")
+
+# Batch runs write their output without loading the window toolkit.
+add_test(NAME vyr1_batch_no_toolkit
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_toolkit_check.py
+                 $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr)
