@@ -1,13 +1,15 @@
 // Table throughput: appends and sequential reads through the file layer and the work
 // areas, beside plain programs on the same bytes: the floor (buffered stdio, one header
-// write, reads in large blocks with the fields parsed), the unbuffered pattern a shared
-// table must keep (record with end mark, then header, per append) and a system call per
-// record read.
+// write, reads in large blocks with the fields parsed as the engine parses them), the
+// unbuffered pattern a shared table must keep (record with end mark, then header, per
+// append) and a system call per record read. Every timed read pass opens its table first,
+// so what is measured is the first pass over an open table, not a warmed-up repeat.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +34,12 @@ std::string BenchPath() {
       .string();
 }
 
-const tz::FieldDef kDefs[] = {{"NAME", 'C', 20, 0}, {"PRICE", 'N', 10, 2}, {"QTY", 'N', 8, 0}};
+const tz::FieldDef kDefs[] = {
+    {"NAME", 'C', 20, 0}, {"PRICE", 'N', 10, 2}, {"QTY", 'N', 8, 0}, {"DATUM", 'D', 8, 0}};
+// The plain programs' view of the same layout: header of four descriptors, and the record
+// (deletion mark, NAME 1..20, PRICE 21..30, QTY 31..38, DATUM 39..46).
+constexpr std::int64_t kHeader = 32 + 4 * 32 + 1;
+constexpr std::int64_t kRecord = 47;
 
 bool OpenNew(tz::WorkArea& a, const std::string& path, std::uint16_t mode) {
   std::filesystem::remove(path);
@@ -53,6 +60,13 @@ void FillTyped(const tz::WorkArea& a, std::vector<std::uint8_t>& typed, std::int
   const double price = static_cast<double>(i % 100000) / 100.0;
   std::memcpy(typed.data() + tz::SlotOffset(a.Fields, 2), &price, 8);
   std::memcpy(typed.data() + tz::SlotOffset(a.Fields, 3), &i, 8);
+  // The typed date as the default date format gives it: MM/DD/YYYY.
+  char date[11];
+  std::snprintf(date, sizeof date, "%02d/%02d/%04d", static_cast<int>(i % 12 + 1),
+                static_cast<int>(i % 28 + 1), static_cast<int>(2000 + i % 30));
+  p = typed.data() + tz::SlotOffset(a.Fields, 4);
+  p[0] = 10;
+  std::memcpy(p + 1, date, 10);
 }
 
 void Append(benchmark::State& state, std::uint16_t mode) {
@@ -80,12 +94,12 @@ void BM_PlainAppend(benchmark::State& state) {
   const std::string path = BenchPath();
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> header(129, 0), rec(40, ' ');
+    std::vector<char> header(kHeader, 0), rec(kRecord + 1, ' ');
     rec.back() = 0x1A;
     (void)!::pwrite(fd, header.data(), header.size(), 0);
     for (std::int64_t i = 0; i < state.range(0); ++i) {
       std::memcpy(rec.data() + 1, &i, sizeof i);
-      (void)!::pwrite(fd, rec.data(), rec.size(), 129 + i * 39);
+      (void)!::pwrite(fd, rec.data(), rec.size(), kHeader + i * kRecord);
       (void)!::pwrite(fd, header.data() + 1, 7, 1);
     }
     ::close(fd);
@@ -99,7 +113,7 @@ void BM_BufferedPlainAppend(benchmark::State& state) {
   const std::string path = BenchPath();
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "wb+");
-    std::vector<char> header(129, 0), rec(39, ' ');
+    std::vector<char> header(kHeader, 0), rec(kRecord, ' ');
     std::fwrite(header.data(), 1, header.size(), f);
     char num[32];
     for (std::int64_t i = 0; i < state.range(0); ++i) {
@@ -109,6 +123,9 @@ void BM_BufferedPlainAppend(benchmark::State& state) {
       std::snprintf(num, sizeof num, "%10.2f%8lld", static_cast<double>(i % 100000) / 100.0,
                     static_cast<long long>(i));
       std::memcpy(rec.data() + 21, num, 18);
+      std::snprintf(num, sizeof num, "%04d%02d%02d", static_cast<int>(2000 + i % 30),
+                    static_cast<int>(i % 12 + 1), static_cast<int>(i % 28 + 1));
+      std::memcpy(rec.data() + 39, num, 8);
       std::fwrite(rec.data(), 1, rec.size(), f);
     }
     std::fputc(0x1A, f);
@@ -122,19 +139,48 @@ void BM_BufferedPlainAppend(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-// The three fields of a 39-byte record parsed as a plain program would.
-void ParsePlain(const char* rec, std::string& name, double& sum) {
+// A numeric field's text without the blanks around it.
+std::string_view Trimmed(const char* p, std::size_t n) {
+  std::size_t first = 0;
+  while (first < n && p[first] == ' ') ++first;
+  while (n > first && p[n - 1] == ' ') --n;
+  return {p + first, n - first};
+}
+
+int Digits(const char* p, int n) {
+  int v = 0;
+  for (int k = 0; k < n; ++k) {
+    if (p[k] < '0' || p[k] > '9') return -1;
+    v = v * 10 + (p[k] - '0');
+  }
+  return v;
+}
+
+// The four fields of a record parsed as a plain program would, with the engine's number
+// parsing (from_chars) and the date checked and turned into MM/DD/YYYY as the engine does.
+void ParsePlain(const char* rec, std::string& name, double& sum, char (&date)[11]) {
   std::size_t len = 20;
   while (len > 0 && rec[len] == ' ') --len;
   name.assign(rec + 1, len);
-  char num[11];
-  std::memcpy(num, rec + 21, 10);
-  num[10] = 0;
-  sum += std::strtod(num, nullptr);
-  std::memcpy(num, rec + 31, 8);
-  num[8] = 0;
-  sum += static_cast<double>(std::strtoll(num, nullptr, 10));
+  double price = 0;
+  std::string_view t = Trimmed(rec + 21, 10);
+  std::from_chars(t.data(), t.data() + t.size(), price);
+  std::int64_t qty = 0;
+  t = Trimmed(rec + 31, 8);
+  std::from_chars(t.data(), t.data() + t.size(), qty);
+  sum += price + static_cast<double>(qty);
+  const int y = Digits(rec + 39, 4), m = Digits(rec + 43, 2), d = Digits(rec + 45, 2);
+  if (y > 0 && m >= 1 && m <= 12 && d >= 1 && d <= 31) {
+    std::memcpy(date, rec + 43, 2);
+    date[2] = '/';
+    std::memcpy(date + 3, rec + 45, 2);
+    date[5] = '/';
+    std::memcpy(date + 6, rec + 39, 4);
+  } else {
+    date[0] = 0;
+  }
   benchmark::DoNotOptimize(name.data());
+  benchmark::DoNotOptimize(date);
 }
 
 // The bytes of every record read below, plain and through the engine alike (the record
@@ -143,13 +189,14 @@ void FillRecord(char* rec) {
   std::memcpy(rec + 1, "Teil", 4);
   std::memcpy(rec + 21, "     12.50", 10);
   std::memcpy(rec + 31, "     123", 8);
+  std::memcpy(rec + 39, "20261213", 8);
 }
 
-// A file of n plain 39-byte records behind a 129-byte header.
+// A file of n plain records behind the header.
 std::string WritePlainRecords(std::int64_t n) {
   const std::string path = BenchPath();
-  std::vector<char> all(129 + n * 39, ' ');
-  for (std::int64_t r = 0; r < n; ++r) FillRecord(all.data() + 129 + r * 39);
+  std::vector<char> all(kHeader + n * kRecord, ' ');
+  for (std::int64_t r = 0; r < n; ++r) FillRecord(all.data() + kHeader + r * kRecord);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   (void)!::pwrite(fd, all.data(), all.size(), 0);
   ::close(fd);
@@ -159,15 +206,17 @@ std::string WritePlainRecords(std::int64_t n) {
 // The floor for reading: large blocks, the three fields parsed as the engine parses them.
 void BM_BufferedPlainRead(benchmark::State& state) {
   const std::string path = WritePlainRecords(state.range(0));
-  std::vector<char> block(65536 / 39 * 39);
+  std::vector<char> block(65536 / kRecord * kRecord);
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    std::fseek(f, 129, SEEK_SET);
+    std::fseek(f, kHeader, SEEK_SET);
     double sum = 0;
     std::string name;
+    char date[11] = {};
     std::size_t got;
-    while ((got = std::fread(block.data(), 1, block.size(), f)) >= 39)
-      for (std::size_t at = 0; at + 39 <= got; at += 39) ParsePlain(block.data() + at, name, sum);
+    while ((got = std::fread(block.data(), 1, block.size(), f)) >= kRecord)
+      for (std::size_t at = 0; at + kRecord <= got; at += kRecord)
+        ParsePlain(block.data() + at, name, sum, date);
     std::fclose(f);
     benchmark::DoNotOptimize(sum);
   }
@@ -180,57 +229,57 @@ void BM_BufferedPlainRead(benchmark::State& state) {
 // the file instead, just as fresh).
 void BM_PlainFreshRead(benchmark::State& state) {
   const std::string path = WritePlainRecords(state.range(0));
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  char rec[39];
+  char rec[kRecord];
   for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
     double sum = 0;
     std::string name;
+    char date[11] = {};
     for (std::int64_t r = 0; r < state.range(0); ++r) {
-      (void)!::pread(fd, rec, sizeof rec, 129 + r * 39);
-      ParsePlain(rec, name, sum);
+      (void)!::pread(fd, rec, sizeof rec, kHeader + r * kRecord);
+      ParsePlain(rec, name, sum, date);
     }
+    ::close(fd);
     benchmark::DoNotOptimize(sum);
   }
-  ::close(fd);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   std::filesystem::remove(path);
 }
 
+std::string WriteTable(std::int64_t n, bool half_deleted);
+
+// Open, every record read into the typed buffer, close: the floor is BM_BufferedPlainRead.
 void BM_SequentialRead(benchmark::State& state) {
   tz::SetErrorHandling(false);
-  const std::string path = BenchPath();
-  tz::WorkArea a;
-  OpenNew(a, path, 0x12);
-  std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields), 0);
-  for (std::int64_t i = 0; i < state.range(0); ++i) {
-    FillTyped(a, typed, i);
-    tz::CopyBufferToRecord(a, typed.data());
-    tz::AppendDbfRecord(a);
-  }
+  const std::string path = WriteTable(state.range(0), false);
   for (auto _ : state) {
+    tz::WorkArea a;
+    a.FileName = path;
+    tz::DbfEngineState.ProcessFileMode = 0x12;
+    if (!tz::OpenDbf(a)) state.SkipWithError("open failed");
+    std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields), 0);
     for (std::int32_t r = 1; r <= a.RecordCount; ++r) {
       tz::GetDbfRecord(a, r);
       tz::CopyRecordToBuffer(a, typed.data());
     }
     benchmark::DoNotOptimize(typed.data());
+    tz::CloseDbf(a);
   }
-  tz::CloseDbf(a);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   std::filesystem::remove(path);
 }
 
+// One pread per record and nothing parsed: the system calls alone.
 void BM_PlainRead(benchmark::State& state) {
-  const std::string path = BenchPath();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  std::vector<char> all(129 + state.range(0) * 39, ' ');
-  (void)!::pwrite(fd, all.data(), all.size(), 0);
-  std::vector<char> rec(39);
+  const std::string path = WritePlainRecords(state.range(0));
+  std::vector<char> rec(kRecord);
   for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
     for (std::int64_t r = 0; r < state.range(0); ++r)
-      (void)!::pread(fd, rec.data(), rec.size(), 129 + r * 39);
+      (void)!::pread(fd, rec.data(), rec.size(), kHeader + r * kRecord);
+    ::close(fd);
     benchmark::DoNotOptimize(rec.data());
   }
-  ::close(fd);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   std::filesystem::remove(path);
 }
@@ -279,13 +328,13 @@ void Navigate(benchmark::State& state, const char* option) {
   tz::SetErrorHandling(false);
   tz::InitWorkAreas();
   const std::string path = WriteTable(state.range(0), false);
-  tz::USE(path + option, nullptr, 0);
   for (auto _ : state) {
+    tz::USE(path + option, nullptr, 0);
     std::int64_t n = 0;
     for (tz::GoTop(); !tz::dEOF(); tz::SKIP(1)) ++n;
     if (n != state.range(0)) state.SkipWithError("lost records");
+    tz::CloseArea();
   }
-  tz::CloseArea();
   std::filesystem::remove(path);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -298,7 +347,7 @@ void BM_PlainSharedAppend(benchmark::State& state) {
   const std::string path = BenchPath();
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> header(129, 0), rec(40, ' ');
+    std::vector<char> header(kHeader, 0), rec(kRecord + 1, ' ');
     rec.back() = 0x1A;
     (void)!::pwrite(fd, header.data(), header.size(), 0);
     struct flock fl {};
@@ -311,9 +360,9 @@ void BM_PlainSharedAppend(benchmark::State& state) {
       struct stat st {};
       ::fstat(fd, &st);
       char tail;
-      (void)!::pread(fd, &tail, 1, 129 + i * 39);
+      (void)!::pread(fd, &tail, 1, kHeader + i * kRecord);
       std::memcpy(rec.data() + 1, &i, sizeof i);
-      (void)!::pwrite(fd, rec.data(), rec.size(), 129 + i * 39);
+      (void)!::pwrite(fd, rec.data(), rec.size(), kHeader + i * kRecord);
       (void)!::pwrite(fd, header.data() + 1, 7, 1);
       fl.l_type = F_UNLCK;
       ::fcntl(fd, F_OFD_SETLK, &fl);
