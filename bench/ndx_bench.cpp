@@ -3,6 +3,8 @@
 // in memory and writes the same pages with plain system calls. Goal: within 2x.
 // Find of random keys in the index of those 1,000,000 keys, default settings: in an
 // exclusive area (goal: below 10 us per seek) and in a shared one (for comparison).
+// A walk of all records in index order (GoTop, then SKIP to the end), exclusive and shared,
+// beside its floor: a plain program reading the same records in key order, one pread each.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
+#include "dbase/navigation.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"
 
@@ -168,6 +171,39 @@ void BM_FindRandomKey(benchmark::State& state, bool shared) {
 }
 BENCHMARK_CAPTURE(BM_FindRandomKey, exclusive, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindRandomKey, shared, true)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkIndexOrder(benchmark::State& state, bool shared) {
+  OpenIndexed(shared);
+  if (tz::IndexInSlot(1) == nullptr) {
+    state.SkipWithError("index not open");
+    return;
+  }
+  for (auto _ : state) {
+    long n = 0;
+    for (tz::GoTop(); !tz::dEOF(); tz::SKIP(1)) ++n;
+    if (n != kRecords) state.SkipWithError("lost records");
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  tz::CloseAllIndexes();
+}
+BENCHMARK_CAPTURE(BM_WalkIndexOrder, exclusive, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WalkIndexOrder, shared, true)->Unit(benchmark::kMillisecond);
+
+void BM_PlainReadKeyOrder(benchmark::State& state) {
+  OpenTable();
+  std::vector<std::pair<long, std::int32_t>> order(kRecords);
+  for (long i = 1; i <= kRecords; ++i) order[i - 1] = {Value(i), static_cast<std::int32_t>(i)};
+  std::sort(order.begin(), order.end());
+  char rec[11];
+  for (auto _ : state) {
+    const int fd = ::open((Dir() + "/t.dbf").c_str(), O_RDONLY);
+    for (const auto& [key, r] : order) (void)!::pread(fd, rec, sizeof rec, 65 + (r - 1) * 11L);
+    ::close(fd);
+    benchmark::DoNotOptimize(rec);
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_PlainReadKeyOrder)->Unit(benchmark::kMillisecond);
 
 struct Cleanup {
   ~Cleanup() { std::filesystem::remove_all(Dir()); }
