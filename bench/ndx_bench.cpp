@@ -4,7 +4,8 @@
 // Find of random keys in the index of those 1,000,000 keys, default settings: in an
 // exclusive area (goal: below 10 us per seek) and in a shared one (for comparison).
 // A walk of all records in index order (GoTop, then SKIP to the end), exclusive and shared,
-// beside its floor: a plain program reading the same records in key order, one pread each.
+// beside its floor: a plain program reading the same records in key order, one pread each;
+// and the walk as one SKIP command.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -188,6 +189,25 @@ void BM_WalkIndexOrder(benchmark::State& state, bool shared) {
 }
 BENCHMARK_CAPTURE(BM_WalkIndexOrder, exclusive, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WalkIndexOrder, shared, true)->Unit(benchmark::kMillisecond);
+
+// The same walk as one command (SKIP over all records): a shared area enters the read
+// section once for it instead of once per record.
+void BM_SkipAllIndexOrder(benchmark::State& state, bool shared) {
+  OpenIndexed(shared);
+  if (tz::IndexInSlot(1) == nullptr) {
+    state.SkipWithError("index not open");
+    return;
+  }
+  for (auto _ : state) {
+    tz::GoTop();
+    tz::SKIP(kRecords);
+    if (!tz::dEOF()) state.SkipWithError("walk ended early");
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  tz::CloseAllIndexes();
+}
+BENCHMARK_CAPTURE(BM_SkipAllIndexOrder, exclusive, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SkipAllIndexOrder, shared, true)->Unit(benchmark::kMillisecond);
 
 void BM_PlainReadKeyOrder(benchmark::State& state) {
   OpenTable();
