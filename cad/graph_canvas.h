@@ -76,6 +76,7 @@ class GraphCanvas {
   virtual void SetFont(std::string_view name, std::int32_t point_size) = 0;
   // Cell height of text in the current font.
   virtual std::int32_t TextHeight(std::string_view text) = 0;
-  // Latin-1 text with its top-left corner at p, on a clear background.
-  virtual void TextOut(GraphPoint p, std::string_view text) = 0;
+  // Latin-1 text with its top-left corner at p, on a clear background, its width scaled
+  // by squeeze (0 < squeeze <= 1; 1 draws the font as it is).
+  virtual void TextOut(GraphPoint p, std::string_view text, double squeeze) = 0;
 };

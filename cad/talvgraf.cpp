@@ -208,12 +208,12 @@ void TGraphWindow::SetWindow(std::uint8_t keep_aspect, std::uint8_t inset, long 
 }
 
 void TGraphWindow::Header(long double xmin, long double ymin, long double xmax, long double ymax) {
-  // Screen aspect over world aspect, from the window current before this one; a
-  // degenerate window there keeps the factor it had.
+  // Screen aspect over world aspect (square pixels), from the window current before this
+  // one; a degenerate window there keeps the factor it had.
   const long double w = WorldWindow.XMax - WorldWindow.XMin;
   const long double h = WorldWindow.YMax - WorldWindow.YMin;
   if (w != 0 && h != 0 && ResY() != 0) {
-    const long double f = (ResX() * 0.75L / ResY() * 640) / w / (480 / h);
+    const long double f = ResX() / ResY() / w * h;
     if (std::isfinite(f)) GraphicsDefaults.AspectFactor = f;
   }
   SetWindow(1, 1, 0, 0, 1, 1, xmin, ymin, xmax, ymax);
@@ -293,14 +293,10 @@ void TGraphWindow::SetScale(std::int32_t x1, std::int32_t y1, std::int32_t x2, s
   z.YMax = (y2 - top) / vh * (w.YMax - w.YMin) + w.YMin;
   ScaleX = vw / (z.XMax - z.XMin);
   ScaleY = vh / (z.YMax - z.YMin);
-  if (GraphicsDefaults.KeepAspect == 1 && ResY() != 0) {
-    // The smaller scale wins: proportions kept, anchored at the lower left.
-    const long double k = 0.75L * ResX() / ResY();
-    if (ScaleX >= ScaleY * k) {
-      ScaleX = ScaleY * k;
-    } else if (k != 0) {
-      ScaleY = ScaleX / k;
-    }
+  if (GraphicsDefaults.KeepAspect == 1) {
+    // The virtual screen is drawn 1:1 onto square pixels, so equal scales keep a circle
+    // round on every screen size. The smaller scale wins, anchored at the lower left.
+    ScaleX = ScaleY = std::min(ScaleX, ScaleY);
   }
 }
 
@@ -535,7 +531,9 @@ GraphPoint TGraphWindow::ScreenPoint(long double x, long double y) {
           ClampedSum(Viewport.bottom, -static_cast<std::int64_t>(Round((y - z.YMin) * ScaleY)))};
 }
 
-std::int32_t TGraphWindow::ScreenLength(long double length) { return Round(ScaleX * length); }
+std::int32_t TGraphWindow::ScreenLength(long double length) { return Round(ScreenLengthReal(length)); }
+
+long double TGraphWindow::ScreenLengthReal(long double length) { return ScaleX * length; }
 
 GraphPoint TGraphWindow::PrinterPoint(long double x, long double y, std::int32_t pw,
                                       std::int32_t ph) {
@@ -552,6 +550,10 @@ GraphPoint TGraphWindow::PrinterPoint(long double x, long double y, std::int32_t
 }
 
 std::int32_t TGraphWindow::PrinterLength(long double length, std::int32_t pw) {
+  return Round(PrinterLengthReal(length, pw));
+}
+
+long double TGraphWindow::PrinterLengthReal(long double length, std::int32_t pw) {
   const long double rx = std::max<long double>(1, ResX());
-  return Round(pw * ScaleX * length * PrintDefaults.PrintScaleX / rx);
+  return pw * ScaleX * length * PrintDefaults.PrintScaleX / rx;
 }

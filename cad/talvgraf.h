@@ -146,6 +146,9 @@ class TGraphWindow {
   static std::int32_t ScreenLength(long double length);
   static GraphPoint PrinterPoint(long double x, long double y, std::int32_t pw, std::int32_t ph);
   static std::int32_t PrinterLength(long double length, std::int32_t pw);
+  // The same lengths before rounding.
+  static long double ScreenLengthReal(long double length);
+  static long double PrinterLengthReal(long double length, std::int32_t pw);
 
  protected:
   // Hooks of the toolkit window; the core alone does nothing with them.

@@ -40,6 +40,12 @@ struct Target {
   }
 };
 
+// A length on the target as a real, before rounding.
+long double TextLengthOf(const Target& t, long double length) {
+  return t.printer ? TGraphWindow::PrinterLengthReal(length, t.canvas->Width())
+                   : TGraphWindow::ScreenLengthReal(length);
+}
+
 }  // namespace
 
 void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
@@ -51,6 +57,7 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
 
   std::int32_t text_colour = 1;
   long double text_height = 3.5L;
+  long double text_width_factor = 1;  // width over height of the text style
   CurrentLineStyle = 99;
   CurrentLineWidth = 1;
   (printing ? *printer_canvas : window).SetPenWidth(1);
@@ -99,6 +106,7 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
       case dlText: {
         // Texts go on the page only while printing.
         GraphCanvas& c = *text_target.canvas;
+        const long double wanted = TextLengthOf(text_target, 0.68L * text_height);
         const std::int32_t size = std::max(8, text_target.L(0.68L * text_height));
         c.SetFont(GraphicsDefaults.GraphicsTextStyle.str(), size);
         if (text_colour == 0) {
@@ -111,9 +119,14 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
         }
         const GraphPoint p = text_target.P(v[0], v[1]);
         const std::int32_t rise = RoundHalfEvenToInt32(0.8L * c.TextHeight("x"));
+        // A text keeps the width its style gives it (the CAD width factor), also where the
+        // smallest readable font is larger than the text: never wider than the font.
+        const long double squeeze =
+            std::clamp<long double>(text_width_factor * std::max<long double>(wanted, 0) / size,
+                                    0.01L, 1.0L);
         c.TextOut({p.x, static_cast<std::int32_t>(std::max<std::int64_t>(
                             static_cast<std::int64_t>(p.y) - rise, INT32_MIN))},
-                  r.text);
+                  r.text, static_cast<double>(squeeze));
         break;
       }
       case dlSolid:
@@ -155,6 +168,8 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
       }
       case dlTextStyle:
         text_height = v[0] * 1.6L * GraphicsDefaults.TextHeightFactor;
+        // A style without a usable width keeps the font's own proportions.
+        text_width_factor = v[0] > 0 && v[1] > 0 ? v[1] / v[0] : 1;
         break;
       case dlWindow: {
         Viewport = {RoundHalfEvenToInt32(v[0]), RoundHalfEvenToInt32(v[1]),

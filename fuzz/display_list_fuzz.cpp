@@ -29,7 +29,7 @@ class NullCanvas : public GraphCanvas {
     if (size < 8) std::abort();
   }
   std::int32_t TextHeight(std::string_view) override { return 17; }
-  void TextOut(GraphPoint, std::string_view) override {}
+  void TextOut(GraphPoint, std::string_view, double) override {}
 };
 
 }  // namespace

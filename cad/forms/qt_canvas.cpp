@@ -1,5 +1,6 @@
 #include "cad/forms/qt_canvas.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
@@ -22,6 +23,27 @@ constexpr std::int32_t kMaxPointSize = 2000;
 // Qt angles: degrees counter-clockwise from 3 o'clock, with y downward on the device.
 double AngleOf(QPointF centre, QPoint p) {
   return std::atan2(-(p.y() - centre.y()), p.x() - centre.x()) * 180.0 / M_PI;
+}
+
+// The configured font, or a condensed sans-serif font when the system has no such family
+// (fonts named for another system), so that texts keep about the width of their cells.
+QFont FontOfFamily(const std::string& name) {
+  const QString family = QString::fromLatin1(name.data(), static_cast<int>(name.size()));
+  if (!family.isEmpty() && QFontDatabase::hasFamily(family)) return QFont(family);
+  static const QString condensed = [] {
+    QString any;
+    for (const QString& f : QFontDatabase::families()) {
+      if (!f.contains("Condensed", Qt::CaseInsensitive)) continue;
+      if (f.contains("Sans", Qt::CaseInsensitive) && !f.contains("Mono", Qt::CaseInsensitive))
+        return f;
+      if (any.isEmpty()) any = f;
+    }
+    return any;
+  }();
+  if (!condensed.isEmpty()) return QFont(condensed);
+  QFont f(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+  f.setStretch(QFont::Condensed);
+  return f;
 }
 
 }  // namespace
@@ -127,7 +149,7 @@ void QtGraphCanvas::SetFont(std::string_view name, std::int32_t point_size) {
   const std::int32_t size = std::clamp(point_size, 1, kMaxPointSize);
   auto it = fonts_.find(size);
   if (it == fonts_.end()) {
-    QFont f(QString::fromLatin1(font_name_.data(), static_cast<int>(font_name_.size())));
+    QFont f = FontOfFamily(font_name_);
     // Sizes count points of a 96-dpi screen on every device, so that a printed text keeps
     // its size relative to the picture (points of the printer's resolution would blow it up
     // by the printer's dots per inch over 96).
@@ -141,12 +163,26 @@ std::int32_t QtGraphCanvas::TextHeight(std::string_view) {
   return QFontMetrics(font_, device_).height();
 }
 
-void QtGraphCanvas::TextOut(GraphPoint p, std::string_view text) {
+std::int32_t QtGraphCanvas::TextWidth(std::string_view text) const {
+  return QFontMetrics(font_, device_)
+      .horizontalAdvance(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+}
+
+void QtGraphCanvas::TextOut(GraphPoint p, std::string_view text, double squeeze) {
   painter_->setFont(font_);
   painter_->setPen(QPen(font_colour_));
   const QFontMetrics fm(font_, device_);
   const auto base = std::clamp<std::int64_t>(std::int64_t{p.y} + fm.ascent(), INT32_MIN, INT32_MAX);
-  painter_->drawText(QPoint(p.x, static_cast<int>(base)),
-                     QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+  const QString s = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+  if (squeeze > 0 && squeeze < 1) {
+    // Narrower, the height kept.
+    painter_->save();
+    painter_->translate(p.x, static_cast<qreal>(base));
+    painter_->scale(squeeze, 1.0);
+    painter_->drawText(QPoint(0, 0), s);
+    painter_->restore();
+  } else {
+    painter_->drawText(QPoint(p.x, static_cast<int>(base)), s);
+  }
   painter_->setPen(pen_);
 }

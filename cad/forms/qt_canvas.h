@@ -40,7 +40,9 @@ class QtGraphCanvas : public GraphCanvas {
   void Polygon(const std::array<GraphPoint, 4>& corners) override;
   void SetFont(std::string_view name, std::int32_t point_size) override;
   std::int32_t TextHeight(std::string_view text) override;
-  void TextOut(GraphPoint p, std::string_view text) override;
+  void TextOut(GraphPoint p, std::string_view text, double squeeze) override;
+  // Width of the text in the current font, as drawn without a cell.
+  std::int32_t TextWidth(std::string_view text) const;
 
  private:
   QPaintDevice* device_;

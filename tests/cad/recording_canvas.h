@@ -3,6 +3,7 @@
 // Pen moves without drawing are not written; lines carry the pen position they start at.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,10 @@ class RecordingCanvas : public GraphCanvas {
     calls.push_back("setfont " + std::string(name) + " " + std::to_string(size));
   }
   std::int32_t TextHeight(std::string_view) override { return text_height; }
-  void TextOut(GraphPoint p, std::string_view text) override {
+  void TextOut(GraphPoint p, std::string_view text, double squeeze) override {
     calls.push_back("text " + Pt(p) + " " + std::string(text));
+    // In hundredths, when narrower than the font.
+    if (squeeze != 1) calls.push_back("squeeze " + std::to_string(std::lround(squeeze * 100)));
   }
 
   // The calls of one kind (the first word), in order.

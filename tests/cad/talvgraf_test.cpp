@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "tests/cad/graph_window_fixture.h"
 #include "tests/cad/recording_canvas.h"
 
@@ -134,13 +137,36 @@ TEST_F(GraphWindowTest, KeepAspectAnchorsLowerLeft) {
   win.SetWindow(1, 0, 0, 0, 1, 1, 0, 0, 100, 50);
   EXPECT_EQ(TGraphWindow::ScreenPoint(0, 0), (GraphPoint{0, 480}));
   EXPECT_EQ(TGraphWindow::ScreenPoint(100, 50), (GraphPoint{640, 160}));
-  // A wider virtual screen: k = 0.75 * 800 / 480 = 1.25, ScaleX = 4.8 * 1.25.
+  // A wider virtual screen: y sets the scale, 4.8 pixels per unit on both axes.
   BlockConfig.ResolutionHorizontal = 800;
   win.SetWindow(1, 0, 0, 0, 1, 1, 0, 0, 100, 100);
-  EXPECT_EQ(TGraphWindow::ScreenPoint(100, 100), (GraphPoint{600, 0}));
+  EXPECT_EQ(TGraphWindow::ScreenPoint(100, 100), (GraphPoint{480, 0}));
   // Without keep-aspect each axis fills the viewport.
   win.SetWindow(0, 0, 0, 0, 1, 1, 0, 0, 100, 100);
   EXPECT_EQ(TGraphWindow::ScreenPoint(100, 100), (GraphPoint{800, 0}));
+}
+
+TEST_F(GraphWindowTest, CirclesStayRoundOnEveryScreen) {
+  // The picture is drawn 1:1 onto square pixels whatever the virtual screen's shape.
+  const struct {
+    std::uint16_t w, h;
+  } screens[] = {{1920, 1080}, {1280, 1024}, {640, 480}, {1014, 708}, {480, 640}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    BlockConfig.ResolutionHorizontal = s.w;
+    BlockConfig.ResolutionVertical = s.h;
+    DisplayList->clear();
+    win.Header(-150, -100, 150, 100);
+    win.circle(0, 0, 80);
+    RecordingCanvas c(s.w, s.h);
+    win.Replay(c, nullptr);
+    const auto e = c.Of("ellipse");
+    ASSERT_EQ(e.size(), 1u);
+    int x1, y1, x2, y2;
+    ASSERT_EQ(std::sscanf(e[0].c_str(), "ellipse %d,%d %d,%d", &x1, &y1, &x2, &y2), 4);
+    EXPECT_NEAR(std::abs(x2 - x1), std::abs(y2 - y1), 1);
+    EXPECT_GT(std::abs(y2 - y1), 0);
+  }
 }
 
 TEST_F(GraphWindowTest, PrinterMapping) {
@@ -193,6 +219,43 @@ TEST_F(GraphWindowTest, TextSizeFollowsTheTextStyle) {
   EXPECT_EQ(c.Of("text"), (Records{"text 0,468 x"}));
 }
 
+TEST_F(GraphWindowTest, TextsKeepTheWidthOfTheirStyle) {
+  // Squeeze = width / height of the style x the wanted font size over the one drawn, never
+  // above 1 (at most as wide as the font).
+  const struct {
+    long double height, width;
+    const char* squeeze;  // in hundredths, "" for none
+  } cases[] = {
+      {10, 2.5L, "squeeze 25"},  // 0.25 x 10.88 / 11
+      {10, 10, "squeeze 99"},    // the font's own proportions, 10.88 / 11
+      {10, 20, ""},              // wider than the font: kept as the font is
+      {10, 0, "squeeze 99"},     // no width: the font's proportions
+      {1, 1, "squeeze 14"},      // the smallest font, 8, as wide as the text: 1.088 / 8
+  };
+  PixelWindow();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.height) * 100 + static_cast<double>(c.width));
+    DisplayList->resize(1);  // the window record
+    win.SetTextStyle(2, 0, c.height, c.width);
+    win.OutTextXY("Zahnrad", 10, 10);
+    RecordingCanvas rc;
+    win.Replay(rc, nullptr);
+    EXPECT_EQ(rc.Of("squeeze"), std::string(c.squeeze).empty() ? Records{} : Records{c.squeeze});
+  }
+
+  // On the page the sizes scale like the picture: 2100 x 10.88 / 640 = 35.7, font 36.
+  DisplayList->resize(1);
+  win.SetTextStyle(2, 0, 10, 2.5L);
+  win.OutTextXY("Zahnrad", 10, 10);
+  PrintToPrinter = 1;
+  RecordingCanvas screen, page(2100, 2970);
+  win.Replay(screen, &page);
+  PrintToPrinter = 0;
+  EXPECT_EQ(page.Of("setfont"), (Records{"setfont gothic l 36"}));
+  EXPECT_EQ(page.Of("squeeze"), (Records{"squeeze 25"}));
+  EXPECT_TRUE(screen.Of("squeeze").empty());
+}
+
 TEST_F(GraphWindowTest, ColoursOnScreenAndPrinter) {
   PixelWindow();
   win.SetColor(9);
@@ -213,7 +276,8 @@ TEST_F(GraphWindowTest, ColoursOnScreenAndPrinter) {
   auto page = [&](Records colour9, const char* text_font, bool black_solid) {
     Records r = {"width 1"};
     r.insert(r.end(), colour9.begin(), colour9.end());
-    r.insert(r.end(), {"setfont gothic l 8", text_font, "text 0,1484 T"});
+    // The smallest font, as narrow as the default height 3.5 wants: 0.68 x 3.5 x 1500 / 640.
+    r.insert(r.end(), {"setfont gothic l 8", text_font, "text 0,1484 T", "squeeze 70"});
     r.insert(r.end(), background.begin(), background.end());
     if (black_solid) r.push_back("brush 0 0 0");
     r.push_back("polygon 0,1500 2,1500 2,1497 0,1497");
