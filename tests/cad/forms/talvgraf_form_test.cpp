@@ -206,14 +206,18 @@ TEST_F(GraphFormTest, TextsGoOnThePageOnlyWhilePrinting) {
   GraphDevice->SetColor(9);
   GraphDevice->Line(0, 0, 640, 480);
   GraphDevice->SetColor(12);
-  GraphDevice->SetTextStyle(0, 0, 10, 1);
+  GraphDevice->SetTextStyle(0, 0, 10, 7);  // letters of a usual width
   GraphDevice->OutTextXY("Seitentext", 100, 100);
   BlockConfig.WindowsPrintMode = 2;
   auto red_pixels = [&] {
     int n = 0;
     const QImage& img = win.Picture();
     for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) n += At(img, x, y) == 0xFF0000u;
+      for (int x = 0; x < img.width(); ++x) {
+        // Narrowed letters are smoothed: reddish counts.
+        const QRgb c = img.pixel(x, y);
+        n += qRed(c) > 128 && qGreen(c) < 100 && qBlue(c) < 100;
+      }
     return n;
   };
   win.FormPaint();

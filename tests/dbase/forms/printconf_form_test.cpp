@@ -57,7 +57,7 @@ class PrintFormTest : public ::testing::Test {
     GraphDevice->SetViewPort(0, 0, 0, 0, 1, 1, 0, 0, 640, 480);
     GraphDevice->SetColor(9);
     GraphDevice->Line(0, 0, 640, 480);
-    GraphDevice->SetTextStyle(0, 0, 10, 1);
+    GraphDevice->SetTextStyle(0, 0, 10, 7);  // letters of a usual width
     GraphDevice->OutTextXY("Blatttext", 100, 100);
   }
   void TearDown() override {
