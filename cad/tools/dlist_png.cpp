@@ -17,6 +17,8 @@
 
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "base/mathx.h"
+#include "cad/display_list.h"
 #include "cad/forms/qt_canvas.h"
 #include "cad/talvgraf.h"
 
@@ -77,6 +79,16 @@ int main(int argc, char** argv) {
   TGraphWindow window;
   window.FormCreate();
   {
+    // No zoom: the zoom rectangle is the viewport of the first window record, as recording
+    // that record would have left it.
+    for (const std::string& record : list) {
+      const ParsedRecord r = ParseDisplayRecord(record);
+      if (r.code != dlWindow) continue;
+      Viewport = {RoundHalfEvenToInt32(r.v[0]), RoundHalfEvenToInt32(r.v[1]),
+                  RoundHalfEvenToInt32(r.v[2]), RoundHalfEvenToInt32(r.v[3])};
+      window.ResetZoom();
+      break;
+    }
     QtGraphCanvas canvas(&picture);
     window.Replay(canvas, nullptr);
   }

@@ -3,6 +3,8 @@
 // text file for dlist_png.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -42,6 +44,14 @@ class ScreenSession {
   ScreenSession() {
     BlockConfig.ResolutionHorizontal = 640;
     BlockConfig.ResolutionVertical = 480;
+    // VYR1_SCREEN=WxH records for another virtual screen (a wide one, say).
+    if (const char* s = std::getenv("VYR1_SCREEN")) {
+      unsigned w = 0, h = 0;
+      if (std::sscanf(s, "%ux%u", &w, &h) == 2 && w > 0 && h > 0 && w < 65535 && h < 65535) {
+        BlockConfig.ResolutionHorizontal = static_cast<std::uint16_t>(w);
+        BlockConfig.ResolutionVertical = static_cast<std::uint16_t>(h);
+      }
+    }
     device_.Init();
     GraphDevice = &device_;
     window_.FormCreate();
