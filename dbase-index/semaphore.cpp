@@ -269,12 +269,42 @@ void Logout(int n, WorkArea& a) {
   db.Release();
 }
 
+// Another area of ours registered on the same file: a writer waiting for it waits for us
+// as well, so stepping back would only stall both.
+bool SiblingRegistered(const SemaphoreBlock& b) {
+  for (const auto& other : g_blocks)
+    if (other && other.get() != &b && other->Registered && other->Name == b.Name) return true;
+  return false;
+}
+
+// Takes the reader byte, stepping back while another program's writer waits for the
+// readers inside to leave. The writer takes its byte before it looks at the reader byte and
+// we take ours before we look at its, so either it sees us inside or we see it waiting. A
+// writer that stays longer than the lock patience (it waits for a reader that does not
+// leave) lets us in after all.
+std::uint16_t EnterBehindWaitingWriters(SemaphoreBlock& b) {
+  const bool yield = !SiblingRegistered(b);
+  const auto end = Clock::now() + kLockPatience;
+  Backoff pause;
+  for (;;) {
+    while (yield && RegionLockedByOthers(b.File, kSemaphoreWriterByte, 1) &&
+           Clock::now() < end)
+      pause.Pause();
+    const std::uint16_t rc =
+        Patiently([&] { return ReadLockRegion(b.File, kSemaphoreReaderByte, 1); });
+    if (rc != 0 || !yield || Clock::now() >= end ||
+        !RegionLockedByOthers(b.File, kSemaphoreWriterByte, 1))
+      return rc;
+    LockRegion(true, b.File, kSemaphoreReaderByte, 1);
+  }
+}
+
 void IncRead(SemaphoreBlock& b) {
   if (++b.ReadNesting > 1) return;
   if (b.FileLocked || b.Registered) return;
   // The reader byte before the count: a counted reader always holds it.
   // A failed enter is no enter: the next one tries again.
-  std::uint16_t rc = Patiently([&] { return ReadLockRegion(b.File, kSemaphoreReaderByte, 1); });
+  std::uint16_t rc = EnterBehindWaitingWriters(b);
   if (rc != 0) {
     --b.ReadNesting;
     return ReportFileLockFailure(b, A::IncRead, rc);
@@ -323,9 +353,16 @@ void LockSemaphore(SemaphoreBlock& b) {
   const std::uint16_t timeout = DbfEngineConfig.SemaphoreTimeout;
   const auto start = Clock::now();
   const std::uint8_t own = b.Registered ? 1 : 0;
+  // Held while we wait for readers to leave: readers arriving meanwhile wait behind us.
+  bool waiting = false;
+  auto stop_waiting = [&] {
+    if (waiting) LockRegion(true, b.File, kSemaphoreWriterByte, 1);
+    waiting = false;
+  };
   // A failed enter is no enter: the next one tries again.
   auto fail = [&](auto report, std::uint16_t code) {
     DropFileLock(b);
+    stop_waiting();
     --b.LockNesting;
     report(b, A::LockSemaphore, code);
   };
@@ -340,7 +377,10 @@ void LockSemaphore(SemaphoreBlock& b) {
                                 RegionLockedByOthers(b.File, kSemaphoreReaderByte, 1);
     if (!readers_inside) break;
     UnlockSemaphoreFile(b, A::LockSemaphore);
+    // A failed try only leaves us behind later readers, as before.
+    if (!waiting) waiting = ReadLockRegion(b.File, kSemaphoreWriterByte, 1) == 0;
     if (timeout != 0 && Clock::now() - start > std::chrono::seconds(timeout)) {
+      stop_waiting();
       --b.LockNesting;
       IndexError(1202, std::to_string(timeout) + " second timeout, cannot read: " + b.Name +
                            "\r\nPossible cause: Other user's program has terminated "
@@ -351,6 +391,7 @@ void LockSemaphore(SemaphoreBlock& b) {
     }
     pause.Pause();
   }
+  stop_waiting();
   b.Record.Readers = 1;
   if (const std::uint16_t rc = WriteRecord0(b); rc != 0) return fail(ReportWrite, rc);
   // Bytes 1-4 stay locked: the area is inside its exclusive section.

@@ -11,6 +11,9 @@
 //   byte 5     read lock of every registered reader of ours, from before it counts itself
 //              until after it uncounts itself
 //   byte 6     read lock of every logged-in area of ours, from LOGIN to LOGOUT
+//   byte 7     read lock of every writer of ours that waits for readers to leave; readers
+//              that arrive meanwhile step back until it is served, so a program walking
+//              the index step by step never starves another's updates
 // and the database byte of the table (LockBase), which serialises LOGIN and LOGOUT.
 // A process that dies drops its locks, so counts nobody stands behind any more are found
 // and reset: readers counted while no other open file holds byte 5 (this also ends the
@@ -53,6 +56,7 @@ inline constexpr std::int64_t kSemaphoreLockOffset = 1;  // bytes 1-4
 inline constexpr std::int64_t kSemaphoreLockLength = 4;
 inline constexpr std::int64_t kSemaphoreReaderByte = 5;
 inline constexpr std::int64_t kSemaphoreLoginByte = 6;
+inline constexpr std::int64_t kSemaphoreWriterByte = 7;
 inline constexpr std::uint8_t kMaxSemaphoreReaders = 127;
 inline constexpr int kLastSemaphoreArea = 34;
 

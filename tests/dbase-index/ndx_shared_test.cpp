@@ -1,12 +1,14 @@
 // Several programs updating one shared table with two open indexes while others walk
 // them in index order.
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <atomic>
 #include <set>
 #include <utility>
 
@@ -354,6 +356,77 @@ TEST_F(NdxSharedTest, SettingAStalePageCountRightKeepsAnotherProgramsSplit) {
   EXPECT_TRUE(c.Ok) << c.Problem;
   EXPECT_EQ(c.Keys, 3 + kMore);
   EXPECT_EQ(c.Depth, 2);
+}
+
+// One program walks the number index step by step without pause while another updates
+// keys: each update waits for the step under way at most, not for a gap between steps that
+// its polling happens to meet. Counted in walker steps that overlap an update, not in time.
+TEST_F(NdxSharedTest, AWalkingProgramDoesNotStarveUpdates) {
+  constexpr int kRecords = 200;
+  constexpr int kUpdates = 300;
+  // Steps of the walker during all updates together: a few per update when each is served
+  // after the step under way; a starved writer sees thousands.
+  constexpr std::int64_t kStepBound = kUpdates * 20;
+  std::vector<std::string> recs;
+  for (int i = 1; i <= kRecords; ++i) recs.push_back(" " + PadNum(i, 10) + std::string(100, ' '));
+  OpenTable("s.dbf", {{"N", 'N', 10, 0}, {"T", 'C', 100, 0}}, recs);
+  tz::MakeIndexWithOptions("N", "sn");
+  tz::CloseAllAreas();
+  auto* shared = static_cast<std::atomic<std::int64_t>*>(
+      ::mmap(nullptr, 2 * sizeof(std::atomic<std::int64_t>), PROT_READ | PROT_WRITE,
+             MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(shared, MAP_FAILED);
+  std::atomic<std::int64_t>& steps = shared[0];
+  std::atomic<std::int64_t>& stop = shared[1];
+  steps = 0;
+  stop = 0;
+  std::int64_t overlapped = 0;
+  int done = 0;
+  {
+    Child walker([&] {
+      tz::USE(Path("s.dbf"), nullptr, 0);
+      tz::Set_Index_To("sn");
+      if (DbfEngineConfig.LastErrorCode != 0) return Failed(50);
+      tz::GoTop();
+      Child::Report(0);
+      while (stop.load() == 0) {
+        tz::SKIP(1);
+        if (tz::dEOF()) tz::GoTop();
+        if (DbfEngineConfig.LastErrorCode != 0) return Failed(51);
+        steps.fetch_add(1);
+      }
+      tz::CloseAllAreas();
+      return 0;
+    });
+    // Every way out stops the walker, or the child would never end.
+    struct Stop {
+      std::atomic<std::int64_t>& flag;
+      ~Stop() { flag = 1; }
+    } stop_on_exit{stop};
+    ASSERT_EQ(walker.Result(), 0);
+    while (steps.load() < 100) ::usleep(100);  // the walker is under way
+    tz::USE(Path("s.dbf"), nullptr, 0);
+    tz::Set_Index_To("sn");
+    ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    for (; done < kUpdates && overlapped <= kStepBound; ++done) {
+      const std::int32_t rec = done % kRecords + 1;
+      tz::GO(rec);
+      ASSERT_TRUE(tz::RLock());
+      const std::int64_t before = steps.load();
+      SetNumber(1000 + done);
+      tz::Replace();
+      overlapped += steps.load() - before;
+      tz::Unlock();
+      ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    }
+    stop = 1;
+    EXPECT_EQ(walker.Finish(), 0);
+    tz::CloseAllAreas();
+  }
+  ::munmap(shared, 2 * sizeof(std::atomic<std::int64_t>));
+  EXPECT_EQ(done, kUpdates);
+  EXPECT_LE(overlapped, kStepBound) << "walker steps while " << done << " updates waited";
+  std::printf("walker steps during %d updates: %lld\n", done, static_cast<long long>(overlapped));
 }
 
 }  // namespace
