@@ -164,57 +164,21 @@ bool LoadFreeList(MemoFileState& m, std::vector<FreeRun>& runs, const std::strin
   return true;
 }
 
-// Writes the list back: adjacent runs joined, each run's link to the next one (the last to
-// the block past the end of the file), the head into the header.
-bool StoreFreeList(MemoFileState& m, std::vector<FreeRun> runs, const std::string& tag) {
-  std::sort(runs.begin(), runs.end(), [](const FreeRun& x, const FreeRun& y) { return x.First < y.First; });
-  std::vector<FreeRun> joined;
-  for (const FreeRun& r : runs) {
-    if (r.Count <= 0) continue;
-    if (!joined.empty() && joined.back().First + joined.back().Count == r.First)
-      joined.back().Count += r.Count;
-    else
-      joined.push_back(r);
-  }
-  const std::int64_t end = FileBlocks(m);
-  std::uint8_t word[8];
-  for (std::size_t i = 0; i < joined.size(); ++i) {
-    PutLe32(word, static_cast<std::uint32_t>(i + 1 < joined.size() ? joined[i + 1].First : end));
-    PutLe32(word + 4, static_cast<std::uint32_t>(joined[i].Count));
-    if (WriteAll(m.Fd, word, 8, joined[i].First * m.BlockSize) != 0) {
-      MemoError(m, 29, m.Path + tag);
-      return false;
-    }
-  }
-  PutLe32(word, static_cast<std::uint32_t>(joined.empty() ? end : joined.front().First));
-  if (WriteAll(m.Fd, word, 4, 0) != 0) {
-    MemoError(m, 29, m.Path + tag);
-    return false;
-  }
-  return true;
-}
-
-// Next free block, the dBASE IV block counter, then the lock released. The FoxPro and
-// dBASE III forms name the block past the end; the dBASE IV form the head of its free list
-// (the list kept, its last link moved to the new end), or the block past the end.
+// Next free block, the dBASE IV block counter, then the lock released. Every form names the
+// block past the end, so a dBASE IV free list another program left is given up here: released
+// blocks are never linked into a list while a record may still point at them.
 bool UpdateMemoHeader(MemoFileState& m) {
   const std::int64_t size = FileSizeOf(m.Fd);
   std::uint8_t word[4];
-  if (IsDbase4(m)) {
-    std::vector<FreeRun> runs;
-    if (!LoadFreeList(m, runs, " [UpdateMemoHeader()]") ||
-        !StoreFreeList(m, std::move(runs), " [UpdateMemoHeader()]"))
-      return false;
-  } else {
-    const auto next = static_cast<std::uint32_t>(BlocksFor(std::max<std::int64_t>(size, 0), m.BlockSize));
-    if (m.Kind == kFoxPro)
-      PutBe32(word, next);
-    else
-      PutLe32(word, next);
-    if (WriteAll(m.Fd, word, 4, 0) != 0) {
-      MemoError(m, 29, m.Path + " [UpdateMemoHeader()]");
-      return false;
-    }
+  const auto next = static_cast<std::uint32_t>(
+      std::max<std::int64_t>(BlocksFor(std::max<std::int64_t>(size, 0), m.BlockSize), 1));
+  if (m.Kind == kFoxPro)
+    PutBe32(word, next);
+  else
+    PutLe32(word, next);
+  if (WriteAll(m.Fd, word, 4, 0) != 0) {
+    MemoError(m, 29, m.Path + " [UpdateMemoHeader()]");
+    return false;
   }
   if (IsDbase4(m) && g_blocks_read > 0 && size >= 36) {
     if (ReadAll(m.Fd, word, 4, 32) != 0) {
@@ -307,8 +271,11 @@ std::int64_t StoredRunBlocks(MemoFileState& m, std::int64_t block) {
   return BlocksFor(stored, m.BlockSize);
 }
 
-// dBASE IV rewrite: in place when the old run is long enough (its surplus released),
-// else into the first free run that fits or at the end, and only then the old run released.
+// dBASE IV rewrite: in place when the old run is long enough, else into the first run of a
+// free list another program left that fits, or at the end. The old run is never released:
+// until the caller has written the new block number into the record, the record still
+// points at it, and a program killed in between must find its old memo there, not a free
+// list link that the next rewrite hands to another record. Unused blocks wait for the pack.
 std::int32_t RewriteDbase4(WorkArea& a, MemoFileState& m, std::int64_t old, std::string_view text) {
   const std::string tag = " [EditMemo/CloseMemo]";
   const std::int64_t end_pos = LockMemoPadAndSeekEOF(a, m, "EditMemo/CloseMemo");
@@ -316,20 +283,17 @@ std::int32_t RewriteDbase4(WorkArea& a, MemoFileState& m, std::int64_t old, std:
   const std::vector<std::uint8_t> bytes = StoredForm(m.Kind, text);
   const std::int64_t needed = BlocksFor(static_cast<std::int64_t>(bytes.size()), m.BlockSize);
   const std::int64_t old_count = StoredRunBlocks(m, old);
-  std::vector<FreeRun> runs;
-  if (!LoadFreeList(m, runs, tag)) return 0;
-  std::int64_t target = 0;
-  if (old_count >= needed) {
-    target = old;
-    runs.push_back({old + needed, old_count - needed});
-  } else {
-    for (FreeRun& r : runs) {
-      if (r.Count < needed) continue;
-      target = r.First;
-      r.First += needed;
-      r.Count -= needed;
-      break;
-    }
+  std::int64_t target = old_count >= needed ? old : 0;
+  if (target == 0) {
+    std::vector<FreeRun> runs;
+    if (!LoadFreeList(m, runs, tag)) return 0;
+    // A damaged list may name the old memo's own blocks: never write over them.
+    const std::int64_t old_end = old + std::max<std::int64_t>(old_count, 1);
+    for (const FreeRun& r : runs)
+      if (r.Count >= needed && (r.First + needed <= old || r.First >= old_end)) {
+        target = r.First;
+        break;
+      }
     if (target == 0) target = end_pos / m.BlockSize;
   }
   if (target > INT32_MAX) {
@@ -340,8 +304,7 @@ std::int32_t RewriteDbase4(WorkArea& a, MemoFileState& m, std::int64_t old, std:
     MemoError(m, 29, m.Path + tag);
     return 0;
   }
-  if (target != old && old_count > 0) runs.push_back({old, old_count});
-  if (!StoreFreeList(m, std::move(runs), tag) || !UpdateMemoHeader(m)) return 0;
+  if (!UpdateMemoHeader(m)) return 0;
   return static_cast<std::int32_t>(target);
 }
 

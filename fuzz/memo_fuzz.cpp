@@ -1,5 +1,6 @@
 // libFuzzer target: a memo file of arbitrary bytes beside a fixed table of each memo kind.
-// Reading a memo as lines and as a BLOB, rewriting it (which walks a dBASE IV free list) and adding one
+// Reading a memo as lines and as a BLOB, rewriting it with a short and a long text (which reads its
+// block header and may walk a dBASE IV free list) and adding one
 // must end in a refusal or a result, never a crash or undefined behaviour.
 // Input: byte 0 picks the kind, bytes 1-2 the block (little-endian), the rest is the file.
 #include <unistd.h>
@@ -76,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tz::DbfEngineConfig.LastErrorCode = 0;
     tz::EditMemo(block, "fuzz");
+    tz::DbfEngineConfig.LastErrorCode = 0;
+    // A text longer than most old runs: the block header decides, then the free list.
+    tz::EditMemo(block, std::string(1500, 'x'));
     tz::DbfEngineConfig.LastErrorCode = 0;
     tz::AddMemo("abc");
   }

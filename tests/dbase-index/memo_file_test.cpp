@@ -298,10 +298,11 @@ std::string Joined() {
   return s;
 }
 
-// dBASE IV: 1000 characters take blocks 1-2, "x" block 3. A shorter rewrite stays at 1 and
-// releases block 2; a longer one goes to the end and its old block joins block 2 in one run,
-// which the next rewrite that fits takes.
-TEST_F(MemoTest, Dbase4RewriteInPlaceOrAtEndKeepsFreeList) {
+// dBASE IV: 1000 characters take blocks 1-2, "x" block 3. A shorter rewrite stays at 1; a
+// longer one goes to the end. No block is released (a record may still point at it): the
+// header names the block past the end after every write. A free list another program left
+// is used for a rewrite that fits one of its runs, and then given up.
+TEST_F(MemoTest, Dbase4RewriteInPlaceOrElsewhereReleasesNothing) {
   tz::USE(Table(0x8B, "ed"), nullptr, 0);
   ASSERT_EQ(tz::AddMemo(Text(1000)), 1);
   ASSERT_EQ(tz::AddMemo("x"), 3);
@@ -310,27 +311,30 @@ TEST_F(MemoTest, Dbase4RewriteInPlaceOrAtEndKeepsFreeList) {
   EXPECT_EQ(tz::EditMemo(1, Text(100)), 1);
   Bytes b = ReadFileBytes(path);
   EXPECT_EQ(Le32At(b, 512 + 4), 108u);
-  EXPECT_EQ(Le32At(b, 0), 2u);         // head of the free list
-  EXPECT_EQ(Le32At(b, 1024), 4u);      // its only run links past the end of the file
-  EXPECT_EQ(Le32At(b, 1024 + 4), 1u);  // one block
+  EXPECT_EQ(Le32At(b, 0), 4u);  // past the end: no free list
 
   EXPECT_EQ(tz::EditMemo(1, Text(2000)), 4);
   b = ReadFileBytes(path);
   ASSERT_EQ(b.size(), 4u * 512 + 2008);
-  EXPECT_EQ(Le32At(b, 0), 1u);
-  EXPECT_EQ(Le32At(b, 512), 8u);
-  EXPECT_EQ(Le32At(b, 512 + 4), 2u);
+  EXPECT_EQ(Le32At(b, 0), 8u);
+  EXPECT_EQ(Le32At(b, 512), 0x0008FFFFu);  // the old memo is still there, whole
+  ASSERT_TRUE(tz::GetMemo(1));
+  EXPECT_EQ(Joined(), Text(100));
 
   EXPECT_EQ(tz::AddMemo("neu"), 8);
+  // Another program's free list: blocks 1-3 in one run.
   b = ReadFileBytes(path);
-  EXPECT_EQ(Le32At(b, 0), 1u);
-  EXPECT_EQ(Le32At(b, 512), 9u);  // the last link follows the end
-
-  EXPECT_EQ(tz::EditMemo(-3, Text(900)), 1);
+  const std::uint32_t end = static_cast<std::uint32_t>((b.size() + 511) / 512);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(0, 1);
+  put32(512, end);
+  put32(512 + 4, 3);
+  WriteFileBytes(path, b);
+  EXPECT_EQ(tz::EditMemo(8, Text(900)), 1);
   b = ReadFileBytes(path);
-  EXPECT_EQ(Le32At(b, 0), 3u);
-  EXPECT_EQ(Le32At(b, 3 * 512), 9u);
-  EXPECT_EQ(Le32At(b, 3 * 512 + 4), 1u);
+  EXPECT_EQ(Le32At(b, 0), end);  // the list is given up
 
   const std::pair<std::int32_t, std::string> live[] = {{1, Text(900)}, {4, Text(2000)}, {8, "neu"}};
   for (const auto& [block, text] : live) {
@@ -572,6 +576,101 @@ TEST_F(MemoTest, PackKilledAnywhereLeavesOnePairThatFits) {
       tz::CloseArea();
       for (const auto& e : std::filesystem::directory_iterator(sub))
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+    EXPECT_TRUE(finished);
+  }
+}
+
+// The reference in the memo field of record r of the current table.
+std::int32_t RefOf(std::int32_t r) {
+  return static_cast<std::int32_t>(tz::StrToIntClean(tz::Peek(2, r)));
+}
+
+// Rewrites the memo of record r with text and writes the new number into the record.
+bool RewriteRecordMemo(std::int32_t r, const std::string& text) {
+  tz::GO(r);
+  if (!tz::Current()->Exclusive && !tz::RLock()) return false;
+  std::int32_t block = 0;
+  std::memcpy(&block, tz::FieldAddress(2), 4);
+  block = tz::EditMemo(block, text);
+  if (block == 0) return false;
+  std::memcpy(tz::FieldAddress(2), &block, 4);
+  tz::Replace();
+  tz::Unlock();
+  return tz::DbfEngineConfig.LastErrorCode == 0;
+}
+
+// Every record reads one of the texts allowed for it, and no block belongs to two records.
+void ExpectMemosWhole(std::uint8_t kind, const std::string& memo_path,
+                      const std::vector<std::vector<std::string>>& allowed) {
+  const Bytes file = ReadFileBytes(memo_path);
+  std::vector<memo_model::Blocks> runs;
+  for (std::int32_t r = 1; r <= static_cast<std::int32_t>(allowed.size()); ++r) {
+    const std::int32_t block = RefOf(r);
+    ASSERT_TRUE(block > 0 && block * 512 < static_cast<std::int64_t>(file.size())) << "record " << r;
+    ASSERT_TRUE(tz::GetMemo(block)) << "record " << r << ": " << tz::GetErrorMessage();
+    const std::string text = Joined();
+    const auto& ok = allowed[static_cast<std::size_t>(r - 1)];
+    EXPECT_NE(std::find(ok.begin(), ok.end(), text), ok.end())
+        << "record " << r << " reads " << text.size() << " bytes: " << text.substr(0, 40);
+    runs.push_back(memo_model::MemoRun(file, kind, block, 512));
+  }
+  std::sort(runs.begin(), runs.end(), [](auto& x, auto& y) { return x.First < y.First; });
+  for (std::size_t i = 1; i < runs.size(); ++i)
+    EXPECT_LE(runs[i - 1].First + runs[i - 1].Count, runs[i].First) << "block " << runs[i].First << " shared";
+}
+
+// A memo rewrite killed after each of its writes in turn (memo, memo header, record, table
+// header): every record reads its old or its new memo whole. A later rewrite of another
+// record that needs a longer run then takes no block a record points at.
+TEST_F(MemoTest, RewriteKilledAnywhereLosesNoMemo) {
+  struct Case {
+    std::uint8_t kind;
+    bool shared;
+    std::size_t length;  // of the new text: shorter or longer than the old two blocks
+  };
+  const Case cases[] = {{0x8B, false, 1500}, {0x8B, true, 1500}, {0x8B, false, 300},
+                        {0x8B, true, 300},   {0x83, false, 1500}, {0x83, true, 1500}};
+  for (const Case& c : cases) {
+    const std::string fresh = "NEU " + Text(c.length);
+    bool finished = false;
+    for (int k = 1; k < 60 && !finished; ++k) {
+      SCOPED_TRACE(std::to_string(c.kind) + (c.shared ? " shared" : " exclusive") + " length " +
+                   std::to_string(c.length) + " kill at " + std::to_string(k));
+      const std::filesystem::path sub = dir / ("e" + std::to_string(c.kind) + "_" +
+                                               std::to_string(c.shared) + "_" +
+                                               std::to_string(c.length) + "_" + std::to_string(k));
+      std::filesystem::create_directories(sub);
+      const std::string table = (sub / "e.dbf").string();
+      const std::string memo = (sub / "e.dbt").string();
+      std::vector<std::string> records;
+      const char* refs[] = {"1", "3", "5"};
+      for (const char* ref : refs) records.push_back(" abc" + std::string(9, ' ') + ref);
+      WriteFileBytes(table, tz_test::MakeTable(c.kind, {{"A", 'C', 3, 0}, {"M", 'M', 10, 0}}, records));
+      ASSERT_TRUE(tz::NewMemoFile((sub / "e").string(), tz::MemoKindOf(c.kind), 512, "test"));
+      tz::USE(table, nullptr, 0);
+      for (int r = 0; r < 3; ++r) ASSERT_EQ(tz::AddMemo(PackText(r)), 2 * r + 1);
+      tz::CloseArea();
+
+      const std::string options = c.shared ? "" : " EXCLUSIVE";
+      tz_test::Child editor([&] {
+        DyingIo io(k);
+        tz::USE(table + options, nullptr, 0);
+        const bool ok = RewriteRecordMemo(2, fresh);
+        tz::CloseArea();
+        return ok ? 0 : 1;
+      });
+      finished = editor.Result() == 0;
+      if (!finished) editor.Kill();
+      ASSERT_TRUE(finished || editor.Result() == -1) << editor.Result();
+
+      tz::USE(table + options, nullptr, 0);
+      ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0) << tz::GetErrorMessage();
+      ExpectMemosWhole(c.kind, memo, {{PackText(0)}, {PackText(1), fresh}, {PackText(2)}});
+      const std::string longer = "LANG " + Text(2600);
+      ASSERT_TRUE(RewriteRecordMemo(3, longer)) << tz::GetErrorMessage();
+      ExpectMemosWhole(c.kind, memo, {{PackText(0)}, {PackText(1), fresh}, {longer}});
+      tz::CloseArea();
     }
     EXPECT_TRUE(finished);
   }
