@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
@@ -34,17 +35,25 @@ std::string LTrim(std::string_view s) {
   return std::string(s.substr(i));
 }
 
+// Table texts are code page 437: its letter pairs beside ASCII (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å,
+// æ/Æ, ç/Ç, ñ/Ñ). Every other byte, ß among them, has no other case.
+constexpr std::pair<unsigned char, unsigned char> kCp437Pairs[] = {
+    {0x84, 0x8E}, {0x94, 0x99}, {0x81, 0x9A}, {0x82, 0x90},
+    {0x86, 0x8F}, {0x91, 0x92}, {0x87, 0x80}, {0xA4, 0xA5}};
+
 char UpCaseChar(char c) {
   const auto b = static_cast<unsigned char>(c);
   if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
-  if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 32);
+  for (const auto& [lower, upper] : kCp437Pairs)
+    if (b == lower) return static_cast<char>(upper);
   return c;
 }
 
 char LowCaseChar(char c) {
   const auto b = static_cast<unsigned char>(c);
   if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 32);
-  if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 32);
+  for (const auto& [lower, upper] : kCp437Pairs)
+    if (b == upper) return static_cast<char>(lower);
   return c;
 }
 

@@ -13,7 +13,8 @@ namespace tz {
 std::string AllTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 std::string LTrim(std::string_view s);
-// Latin-1 case conversion (national letters included, ß and ÿ have no single upper case).
+// Case conversion of table texts, which are code page 437: ASCII letters and the code page's
+// letter pairs (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, æ/Æ, ç/Ç, ñ/Ñ); ß has no upper case.
 std::string UpperCaseStr(std::string_view s);
 std::string LowerCaseStr(std::string_view s);
 char UpCaseChar(char c);

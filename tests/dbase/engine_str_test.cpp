@@ -82,8 +82,13 @@ TEST_F(EngineStrTest, TextRoutines) {
   EXPECT_EQ(tz::CountOccurrences("a", "banana"), 3);
   EXPECT_EQ(tz::CountOccurrences("", "banana"), 0);
   EXPECT_EQ(tz::AllTrim("\t x \x01"), "x");
-  EXPECT_EQ(tz::UpperCaseStr("straße öäü ÿ"_l1), "STRAßE ÖÄÜ ÿ"_l1);
-  EXPECT_EQ(tz::LowerCaseStr("ÖL × Ä"_l1), "öl × ä"_l1);
+  // Code page 437 pairs; ß (0xE1) and the box and Greek characters keep their bytes.
+  const std::string lower = "stra\xE1" "e \x84\x94\x81\x82\x86\x91\x87\xA4 \xC1\xE0\xFC";
+  const std::string upper = "STRA\xE1" "E \x8E\x99\x9A\x90\x8F\x92\x80\xA5 \xC1\xE0\xFC";
+  EXPECT_EQ(tz::UpperCaseStr(lower), upper);
+  EXPECT_EQ(tz::LowerCaseStr(upper), lower);
+  EXPECT_EQ(tz::UpCaseChar('\x81'), '\x9A');
+  EXPECT_EQ(tz::LowCaseChar('\x9A'), '\x81');
   EXPECT_EQ(tz::PosNoCase("Prüfmaß"_l1, "FMA"), 4);
   EXPECT_EQ(tz::ReplicateChar('*', -1), "");
 }
