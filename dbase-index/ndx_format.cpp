@@ -57,18 +57,23 @@ std::string NdxHeaderExpression(const std::uint8_t* page) {
 std::string NormalizeExprText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  char quote = 0;
-  for (char c : text) {
+  char quote = 0, written = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (quote != 0) {
       if (c == quote) {
-        out += '"';
+        out += written;
         quote = 0;
       } else {
         out += c;
       }
     } else if (c == '\'' || c == '"') {
       quote = c;
-      out += '"';
+      // A literal holding a double quote keeps its apostrophes, or it could not be read back.
+      const std::size_t close = text.find(c, i + 1);
+      const std::string_view inside = text.substr(i + 1, close == std::string_view::npos ? close : close - i - 1);
+      written = inside.find('"') != std::string_view::npos ? c : '"';
+      out += written;
     } else if (c == ' ' || c == '\t') {
       // dropped
     } else if (c >= 'a' && c <= 'z') {
@@ -103,6 +108,19 @@ void WriteIndexStamp(std::uint8_t* page, std::int32_t record_count, std::string_
   std::memset(page + kNdxTableNameOffset, 0, kNdxPageSize - kNdxTableNameOffset);
   const std::string name = StampTableName(table_path);
   std::memcpy(page + kNdxTableNameOffset, name.data(), name.size());
+}
+
+void WriteClearedStamp(std::uint8_t* page, std::string_view table_path) {
+  WriteIndexStamp(page, 0, table_path);
+  PutLe32(page + kNdxStampCheckOffset, 0);  // not the complement of the count
+}
+
+bool HasOwnStamp(const std::uint8_t* page, std::string_view table_path) {
+  const std::string name = StampTableName(table_path);
+  const char* p = reinterpret_cast<const char*>(page + kNdxTableNameOffset);
+  std::size_t n = 0;
+  while (n < kNdxTableNameMax && p[n] != '\0') ++n;
+  return !name.empty() && std::string_view(p, n) == name;
 }
 
 NdxStamp ReadIndexStamp(const std::uint8_t* page) {

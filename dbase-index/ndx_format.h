@@ -91,6 +91,11 @@ struct NdxStamp {
 };
 NdxStamp ReadIndexStamp(const std::uint8_t* page);
 std::string StampTableName(std::string_view table_path);
+// The stamp cleared for an update: no valid count, but the table's name stays, so that an
+// interrupted update of ours is told from an index another program wrote.
+void WriteClearedStamp(std::uint8_t* page, std::string_view table_path);
+// The page carries a stamp of this engine for the table, valid or cleared.
+bool HasOwnStamp(const std::uint8_t* page, std::string_view table_path);
 
 // Node fields.
 inline int NodeKeyCount(const std::uint8_t* node) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/prompt_ui.h"
 #include "dbase-index/expr_compiler.h"
 #include "dbase-index/expr_eval.h"
 #include "dbase-index/index_error.h"
@@ -26,6 +27,7 @@
 #include "dbase/engine_paths.h"
 #include "dbase/engine_str.h"
 #include "dbase/navigation.h"
+#include "dbase/new_file.h"
 #include "dbase/table_open.h"
 #include "dbase/tzcalendar.h"
 
@@ -275,7 +277,10 @@ void WriteHeaderOf(IndexControlBlock& ix) {
 
 void WriteStampOf(const IndexControlBlock& ix) {
   NdxPage page{};
-  if (ix.StampCount >= 0) WriteIndexStamp(page.data(), ix.StampCount, TableName());
+  if (ix.StampCount >= 0)
+    WriteIndexStamp(page.data(), ix.StampCount, TableName());
+  else
+    WriteClearedStamp(page.data(), TableName());
   const std::uint16_t rc = WriteAll(ix.File.Fd, page.data() + kNdxStampCheckOffset,
                                     kNdxPageSize - kNdxStampCheckOffset, kNdxStampCheckOffset);
   if (rc != 0)
@@ -516,8 +521,21 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
     // renewed once the tree is checked against the table. Both inside the exclusive
     // section, from the header as it is there: another program may have changed it since
     // it was read, and its newer root must not be overwritten.
-    bool matches = true;
-    if (ix->Header.NextFree != pages || !StampSound(*ix, count)) {
+    // An index another program wrote (no stamp of ours, not even a cleared one) is never
+    // rewritten behind that program's back: rebuilt with a message in an exclusive area,
+    // refused with a message in a shared one, where the other program may use it now.
+    const bool foreign = !rebuilt && ix->StampCount < 0 && !HasOwnStamp(page.data(), TableName());
+    if (foreign && !a->Exclusive)
+      return refuse(222, "Die Index-Datei " + path +
+                             " wurde von einem anderen Programm geschrieben; sie muss in einer "
+                             "exklusiv ge\xF6""ffneten Tabelle neu aufgebaut werden (REINDEX)" +
+                             kOpenTag);
+    if (foreign)
+      Ui().Message("Hinweis", "Die Index-Datei " + path +
+                                  " wurde von einem anderen Programm geschrieben und wird neu "
+                                  "aufgebaut.");
+    bool matches = !foreign;
+    if (!foreign && (ix->Header.NextFree != pages || !StampSound(*ix, count))) {
       ExclusiveSection section;
       if (Current() != a) return;
       if (DbfEngineConfig.LastErrorCode != 0) return;
@@ -725,6 +743,8 @@ bool SetIndexTo(std::string_view name_in, int slot, const KeyMaker& key_maker) {
                     where);
     return false;
   }
+  // A rebuild killed half-way left its new file beside the index.
+  RemoveLeftoverNewFiles(path);
   if (!FileExistsStr(path)) {
     EngineError(2,
                 "\xD6"
@@ -784,9 +804,11 @@ void Set_Index_To(std::string_view list_in) {
     SetIndexTo(name, slot++, nullptr);
     if (Current() == nullptr) return;
   }
+  // The failing name's message, which names its file, goes on with the list's tag.
   const std::uint16_t code = DbfEngineConfig.LastErrorCode;
+  const std::string message = DbfEngineConfig.LastErrorMessage;
   Set_Order_To(1);
-  if (code != 0) EngineError(code, " [SetIndexTo]");
+  if (code != 0) EngineError(code, message + " [SetIndexTo]");
 }
 
 void Set_Index_ToCB(std::string_view name, int slot, const KeyMaker& key_maker) {

@@ -1,5 +1,6 @@
 #include "dbase-index/ndx_make.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -71,7 +72,21 @@ std::string IndexPath(std::string_view name) {
   }
   const std::size_t slash = path.find_last_of('/');
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(0, start) + TrimmedLower(std::string_view(path).substr(start));
+  const std::string dir = path.substr(0, start);
+  const std::string lower = TrimmedLower(std::string_view(path).substr(start));
+  if (FileExistsStr(dir + lower)) return dir + lower;
+  // Other dBASE programs write their index names in upper case (XNAME.NDX): a file whose
+  // name differs only in the case of its letters is the one meant.
+  if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+    std::string found;
+    while (const dirent* e = ::readdir(d)) {
+      const std::string_view n = e->d_name;
+      if (found.empty() && n.size() == lower.size() && TrimmedLower(n) == lower) found = n;
+    }
+    ::closedir(d);
+    if (!found.empty()) return dir + found;
+  }
+  return dir + lower;
 }
 
 void MakeIndex(std::string_view name_in, std::string_view expression, bool soundex,

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/atomic_file.h"
@@ -40,6 +41,11 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 
 // Areas holding collected records, so that CommitFile finds them by their file.
 std::vector<WorkArea*> g_collecting;
+
+// Why the collected records of the last failed write-out are lost, for its report; taken
+// (and cleared) by the reporter.
+std::string g_lost_note;
+std::string TakeLostNote() { return std::exchange(g_lost_note, std::string()); }
 
 void StopCollecting(WorkArea& a) {
   a.Pending.clear();
@@ -115,13 +121,27 @@ std::string DateText(int y, int m, int d) {
   return buf;
 }
 
+// How long a header write-back waits for another program's append at least: an append
+// holds the lock only for a moment, and a close must not fail because it met one.
+constexpr auto kWriteBackPatience = std::chrono::seconds(10);
+
 // Holds the append lock for a header write or an append on a shared table, unless the
-// area already holds the file or append lock.
+// area already holds the file or append lock. A patient scope (the header write-back of a
+// flush or close) goes on trying with short sleeps after the engine's retries.
 class AppendLockScope {
  public:
-  explicit AppendLockScope(WorkArea& a) : a_(a) {
+  explicit AppendLockScope(WorkArea& a, bool patient = false) : a_(a) {
     if (!AreaShared(a) || a.LockState == 1 || a.LockState == 2) return;
-    ok_ = LockWithRetry(a.TableFile, DbfEngineConfig.LockBase + 1LL, 1);
+    const std::int64_t at = DbfEngineConfig.LockBase + 1LL;
+    ok_ = LockWithRetry(a.TableFile, at, 1);
+    const auto end = std::chrono::steady_clock::now() + kWriteBackPatience;
+    int ms = 1;
+    while (!ok_ && patient && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      if (ms < 5) ++ms;
+      IdleHook();
+      ok_ = LockRegion(false, a.TableFile, at, 1) == 0;
+    }
     taken_ = ok_;
   }
   ~AppendLockScope() {
@@ -334,8 +354,10 @@ bool OpenDbf(WorkArea& a) {
   a.LockFile = held.LockFd;
   a.Device = held.Device;
   a.Inode = held.Inode;
-  // A pack or create killed half-way left its new file beside the table.
+  // A pack or create killed half-way left its new file beside the table, a create perhaps
+  // beside another table of the directory, which may never be created again.
   RemoveLeftoverNewFiles(a.FileName);
+  RemoveLeftoverTableFiles(a.FileName.substr(0, a.FileName.rfind('/') + 1));
   a.ShortName = ShortFileName(a.FileName);
   a.ReadOnly = false;
   a.Fields.clear();
@@ -391,7 +413,7 @@ std::uint16_t WriteBack(WorkArea& a) {
   if (std::uint16_t rc = WritePending(a); rc != 0) return rc;
   if (a.HeaderState != 2 && a.HeaderState != 3) return 0;
   const bool shared = AreaShared(a);
-  AppendLockScope lock(a);
+  AppendLockScope lock(a, true);
   if (!lock.ok()) return 33;
   std::int64_t size = FileSizeOf(a.TableFile);
   if (shared) a.RecordCount = std::max(a.RecordCount, RecordsPresent(a, size));
@@ -417,7 +439,7 @@ void FlushDbf(WorkArea& a) {
   const std::uint16_t rc = WriteBack(a);
   a.HeaderState = 1;
   // A header that could not be written is reported, never passed over in silence.
-  if (rc != 0) EngineError(rc, "Datei:  " + a.FileName + " [FlushDbf]");
+  if (rc != 0) EngineError(rc, "Datei:  " + a.FileName + TakeLostNote() + " [FlushDbf]");
 }
 
 void CloseDbf(WorkArea& a) {
@@ -429,7 +451,8 @@ void CloseDbf(WorkArea& a) {
   a.LockFile = a.TableFile = -1;
   a.HeaderState = 0;
   FreeBuffers(a);
-  if (rc != 0) EngineError(rc, "Datei:  " + a.FileName + " [CloseDbf(" + a.FileName + ")]");
+  if (rc != 0)
+    EngineError(rc, "Datei:  " + a.FileName + TakeLostNote() + " [CloseDbf(" + a.FileName + ")]");
 }
 
 bool GetDbfRecord(WorkArea& a, std::int32_t n) {
@@ -591,6 +614,13 @@ std::uint16_t WritePending(WorkArea& a) {
   const std::size_t rl = a.RecordLength;
   const std::int32_t first = a.PendingFirst;
   const std::int32_t count = first - 1 + static_cast<std::int32_t>(a.Pending.size() / rl);
+  // Each collected record was acknowledged when it was appended: a failure says that they
+  // are gone, and why.
+  const auto note = [&](std::uint16_t code) {
+    g_lost_note = code == 101 ? std::string(" (Speichermedium voll oder Schreibfehler)") : "";
+    g_lost_note += ": " + std::to_string(count - first + 1) + " gesammelte neue Datens\xE4tze ab Nr. " +
+                   std::to_string(first) + " wurden nicht gespeichert";
+  };
   const std::int64_t off = RecordOffset(a, first);
   std::int64_t size = a.KnownFileSize >= 0 ? a.KnownFileSize : FileSizeOf(a.TableFile);
   std::uint16_t rc = size < 0 ? 100 : 0;
@@ -629,6 +659,7 @@ std::uint16_t WritePending(WorkArea& a) {
       a.AtEOF = true;
     }
   }
+  if (rc != 0) note(rc);
   StopCollecting(a);
   return rc;
 }
@@ -636,7 +667,10 @@ std::uint16_t WritePending(WorkArea& a) {
 }  // namespace
 
 bool SettleTable(WorkArea& a) {
-  if (const std::uint16_t rc = WritePending(a); rc != 0) return Refuse(a, rc, kPutTag);
+  if (const std::uint16_t rc = WritePending(a); rc != 0) {
+    EngineError(rc, "Datei:  " + a.FileName + TakeLostNote() + kPutTag);
+    return false;
+  }
   return true;
 }
 
@@ -644,7 +678,7 @@ void CommitFile(int fd) {
   for (WorkArea* a : std::vector<WorkArea*>(g_collecting)) {
     if (a->TableFile == fd && SettleTable(*a)) {
       if (const std::uint16_t rc = WriteBack(*a); rc != 0)
-        EngineError(rc, "Datei:  " + a->FileName + " [CommitFile]");
+        EngineError(rc, "Datei:  " + a->FileName + TakeLostNote() + " [CommitFile]");
       else
         a->HeaderState = 1;
     }

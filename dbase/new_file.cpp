@@ -1,9 +1,16 @@
 #include "dbase/new_file.h"
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_lock.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
+#include "dbase/engine_str.h"
 
 namespace tz {
 
@@ -37,6 +44,33 @@ std::uint16_t NewFile::CommitKeepingOpen(int& fd) {
 
 void RemoveLeftoverNewFiles(const std::string& target) {
   if (DbfEngineConfig.LockingEnabled) RemoveLeftoverFiles(target);
+}
+
+void RemoveLeftoverTableFiles(const std::string& directory) {
+  if (!DbfEngineConfig.LockingEnabled) return;
+  const std::string dir = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  constexpr std::string_view kMark = ".new~";
+  constexpr std::size_t kUnique = 6;
+  std::vector<std::string> tables;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n.size() < 1 + 5 + kMark.size() + kUnique || n[0] != '.') continue;
+    const std::string_view tail = n.substr(n.size() - kUnique - kMark.size());
+    if (tail.substr(0, kMark.size()) != kMark) continue;
+    const std::string_view target = n.substr(1, n.size() - 1 - tail.size());
+    const std::string_view ext = target.substr(target.size() - 4);
+    if (target.size() > 4 && LowerCaseStr(ext) == ".dbf") tables.emplace_back(target);
+  }
+  ::closedir(d);
+  std::sort(tables.begin(), tables.end());
+  tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+  for (const std::string& t : tables) {
+    // A killed pack's new table may be the one to keep: its marker decides at the next USE.
+    if (FileExistsStr(dir + "." + t + ".pack~")) continue;
+    RemoveLeftoverFiles(dir + t);
+  }
 }
 
 }  // namespace tz

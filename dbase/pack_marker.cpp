@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
 #include <fstream>
 
 #include "base/atomic_file.h"
+#include "base/codepage.h"
+#include "base/prompt_ui.h"
 #include "base/file_io.h"
 
 namespace tz {
@@ -26,6 +29,33 @@ std::string BaseOf(const std::string& path) {
 
 std::string MarkerPath(const std::string& table) {
   return DirOf(table) + "." + BaseOf(table) + ".pack~";
+}
+
+// "<prefix>XXXXXX": a temporary name of ours.
+bool IsTempOf(const std::string& name, const std::string& prefix) {
+  constexpr std::size_t kUnique = 6;
+  if (name.size() != prefix.size() + kUnique || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// The names a pack of table writes into its marker: the new table ".<table>.new~XXXXXX",
+// the table's own memo file (its stem with "dbt" or "fpt") and that file's new one.
+bool OwnPackNames(const std::string& table, const std::string& temp_table,
+                  const std::string& temp_memo, const std::string& memo) {
+  const std::string base = BaseOf(table);
+  const std::size_t dot = base.rfind('.');
+  const std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
+  const std::string ext = memo.size() == stem.size() + 4 && memo.compare(0, stem.size(), stem) == 0 &&
+                                  memo[stem.size()] == '.'
+                              ? memo.substr(stem.size() + 1)
+                              : std::string();
+  bool memo_ok = false;
+  for (const char* e : {"dbt", "fpt", "DBT", "FPT"}) memo_ok = memo_ok || ext == e;
+  return memo_ok && memo != base && IsTempOf(temp_table, "." + base + ".new~") &&
+         IsTempOf(temp_memo, "." + memo + ".new~");
 }
 
 }  // namespace
@@ -48,11 +78,15 @@ void RecoverPack(const std::string& table) {
   std::getline(in, inode_text);
   ino_t inode = 0;
   const auto parsed = std::from_chars(inode_text.data(), inode_text.data() + inode_text.size(), inode);
-  bool sound = parsed.ec == std::errc() && !inode_text.empty();
-  for (const std::string& n : names) sound = sound && !n.empty() && n.find('/') == std::string::npos;
+  const bool complete = parsed.ec == std::errc() && !inode_text.empty();
   in.close();
-  if (!sound) {  // written whole or not at all: nothing of ours
+  // Written whole or not at all, so anything else is damage: no name in it is trusted, and
+  // only our own temporary files beside the table and the table's own memo file are touched.
+  if (!complete || !OwnPackNames(table, names[0], names[1], names[2])) {
     RemovePackMarker(table);
+    Ui().Message("Warnung", std::string("Die Pack-Markierung "_l1) + marker +
+                                std::string(" ist beschädigt und wurde entfernt; keine Datei wurde "
+                                            "umbenannt oder gelöscht."_l1));
     return;
   }
   const std::string dir = DirOf(table);

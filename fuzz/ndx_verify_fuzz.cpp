@@ -2,7 +2,8 @@
 // of 40 records, must end in a verdict, never a crash, an endless walk or undefined
 // behaviour; so must a descent from its root through the node reader, and opening it as
 // the table's index and walking it through the engine (with the stamp forced to the
-// table's count in half of the runs, so that damaged trees are walked, not rebuilt). Inputs are capped at 64 pages so that every run stays short.
+// table's count in half of the runs, so that damaged trees are walked, not rebuilt), in an
+// exclusive or a shared area. Inputs are capped at 64 pages so that every run stays short.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -137,7 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::memcpy(&file[492], &count, 4);
     }
     WriteFile(path, file.data(), file.size());
+    // In a shared area the header is read under the semaphore, and an index without our
+    // stamp is refused rather than rebuilt.
+    const bool shared = (data[size - 1] & 2) != 0;
+    if (shared) tz::USE(Stem() + ".dbf", nullptr, 0);
     OpenAndWalk(path);
+    if (shared) tz::USE(Stem() + ".dbf EXCLUSIVE", nullptr, 0);
     tz::DbfEngineConfig.LastErrorCode = 0;
   }
   return 0;

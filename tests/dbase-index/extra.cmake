@@ -33,3 +33,10 @@ add_test(NAME memo_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_memo ${PROJECT_SOURCE_DIR}/fuzz/memo_seeds.py)
 set_tests_properties(memo_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+
+# libFuzzer over semaphore files of arbitrary bytes beside a shared table, in the shared clang
+# build.
+add_test(NAME semaphore_fuzz
+         COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_semaphore ${PROJECT_SOURCE_DIR}/fuzz/semaphore_seeds.txt)
+set_tests_properties(semaphore_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)

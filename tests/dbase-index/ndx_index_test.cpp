@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "../support/scripted_prompt.h"
 #include "base/codepage.h"
 #include "dbase/dbf_file.h"
 #include "dbase/dbf_lock.h"
@@ -91,7 +94,8 @@ TEST_F(NdxIndexTest, SeventeenNamesOpenSixteen) {
   }
   tz::Set_Index_To(list);
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 220);
-  EXPECT_EQ(TakeError(), " [SetIndexTo]");
+  const std::string error = TakeError();
+  EXPECT_NE(error.find("x17.ndx,17)] [SetIndexTo]"), std::string::npos) << error;
   for (int s = 1; s <= 16; ++s) EXPECT_NE(tz::IndexInSlot(s), nullptr) << s;
   EXPECT_EQ(tz::CurrentOrder(), 1);
   EXPECT_EQ(tz::IndexFileName(1), Path("x1.ndx"));
@@ -203,7 +207,8 @@ TEST_F(NdxIndexTest, OpenRulesOfNamesFilesAndKeyMakers) {
 TEST_F(NdxIndexTest, StampsAreCheckedBeforeUse) {
   OpenNumbers({3, 1, 2});
   tz::MakeIndexWithOptions("N", "s");
-  // A sound file without a stamp, as other programs write it: used and stamped.
+  // A sound file without a stamp, as other programs write it, in an exclusive area: rebuilt
+  // and stamped.
   Bytes file = ReadFileBytes(Path("s.ndx"));
   std::fill(file.begin() + 488, file.begin() + 512, 0);
   WriteFileBytes(Path("s.ndx"), file);
@@ -232,9 +237,11 @@ TEST_F(NdxIndexTest, StampsAreCheckedBeforeUse) {
   EXPECT_EQ(tz::IndexHeaderRecCount(Path("s.ndx")), 4);
   EXPECT_TRUE(tz::VerifyNdxFile(Path("s.ndx")).Ok);
 
-  // A cleared stamp over a stale tree, with another program holding the table: refused.
+  // Our cleared stamp over a stale tree, with another program holding the table: refused.
   tz::CloseAllAreas();
-  WriteFileBytes(Path("s.ndx"), file);  // three keys, no stamp
+  const std::string table_name = "num.dbf";
+  std::copy(table_name.begin(), table_name.end(), file.begin() + 496);
+  WriteFileBytes(Path("s.ndx"), file);  // three keys, a cleared stamp
   OpenTable("num.dbf", {{"N", 'N', 10, 0}},
             {"          3", "          1", "          2", "          0"}, "");
   ASSERT_FALSE(tz::Current()->Exclusive);
@@ -346,6 +353,86 @@ TEST_F(NdxIndexTest, OnlyTheControllingIndexGetsACacheAndOnlyWithoutLocking) {
   tz::IndexCacheOff = true;
   tz::Set_Index_To("ia");
   EXPECT_EQ(st.Cache.Size(), 0);
+}
+
+// An index on UPPER(NAME) of code page 437 names: upper case keeps ß and pairs the umlauts,
+// so each name is found by its own spelling and by the upper-case one.
+TEST_F(NdxIndexTest, AnUpperCaseIndexFindsCodePage437Names) {
+  OpenNames({"Stra\xE1" "e", "M\x81ller", "\x84rger"});
+  tz::MakeIndexWithOptions("UPPER(NAME)", "up");
+  tz::Set_Index_To("up");
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  const struct {
+    const char* search;
+    int record;
+  } cases[] = {{"STRASSE", 1}, {"Stra\xE1" "e", 1}, {"M\x9ALLER", 2}, {"M\x81ller", 2},
+               {"MUELLER", 2},  {"\x8ERGER", 3},     {"\x84rger", 3}};
+  for (const auto& c : cases) {
+    tz::Find(c.search);
+    EXPECT_TRUE(tz::IndexFound) << c.search;
+    EXPECT_EQ(tz::RecNo(), c.record) << c.search;
+  }
+  tz::CloseAllAreas();
+}
+
+// A rebuild killed half-way leaves its new file beside the index: the next open removes it.
+// A name written in upper case by another program is found by its lower-case name. A
+// failing name keeps its file name in the message of the list.
+TEST_F(NdxIndexTest, OpeningFindsUpperCaseNamesRemovesLeftoversAndNamesTheFailingFile) {
+  OpenNames({"b", "a"});
+  tz::MakeIndexWithOptions("NAME", "xname");
+  tz::CloseAllAreas();
+  std::filesystem::rename(Path("xname.ndx"), Path("XNAME.NDX"));
+  WriteFileBytes(Path(".XNAME.NDX.new~Ab12Cd"), Bytes(700, 0));
+  OpenNames({"b", "a"});
+  tz::Set_Index_To("xname");
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  EXPECT_EQ(Slots(1), (std::vector<std::string>{"XNAME.NDX"}));
+  EXPECT_EQ(Forward(), (std::vector<int>{2, 1}));
+  EXPECT_FALSE(std::filesystem::exists(Path(".XNAME.NDX.new~Ab12Cd")));
+
+  WriteFileBytes(Path("short.ndx"), Bytes(600, 0));
+  for (const char* name : {"missing", "short"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(CodeOf([&] { tz::Set_Index_To(std::string("xname ") + name); }), 0);
+    const std::string& text = DbfEngineConfig.LastErrorMessage;
+    EXPECT_NE(text.find(Path(std::string(name) + ".ndx")), std::string::npos) << text;
+    EXPECT_NE(text.find("[SetIndexTo]"), std::string::npos) << text;
+  }
+  tz::CloseAllAreas();
+}
+
+// An index without this engine's stamp, as another dBASE program writes it: refused in a
+// shared area with a message that says to rebuild it, and the file stays as it is; rebuilt
+// with a message in an exclusive area.
+TEST_F(NdxIndexTest, AForeignIndexIsNeverRewrittenSilently) {
+  OpenNames({"b", "a", "c"});
+  tz::MakeIndexWithOptions("NAME", "f");
+  tz::CloseAllAreas();
+  Bytes foreign = ReadFileBytes(Path("f.ndx"));
+  std::fill(foreign.begin() + 488, foreign.begin() + 512, 0);
+  WriteFileBytes(Path("f.ndx"), foreign);
+
+  tz::USE(Path("t.dbf"), nullptr, 0);
+  {
+    ScriptedPromptUi ui;
+    EXPECT_EQ(CodeOf([] { tz::Set_Index_To("f"); }), 222);
+    EXPECT_NE(DbfEngineConfig.LastErrorMessage.find("anderen Programm"), std::string::npos)
+        << DbfEngineConfig.LastErrorMessage;
+    EXPECT_NE(DbfEngineConfig.LastErrorMessage.find("REINDEX"), std::string::npos);
+  }
+  tz::CloseAllAreas();
+  EXPECT_EQ(ReadFileBytes(Path("f.ndx")), foreign);
+
+  tz::USE(Path("t.dbf") + " EXCLUSIVE", nullptr, 0);
+  ScriptedPromptUi ui;
+  tz::Set_Index_To("f");
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_NE(ui.events[0].text.find("neu aufgebaut"), std::string::npos) << ui.events[0].text;
+  EXPECT_EQ(tz::IndexHeaderRecCount(Path("f.ndx")), 3);
+  EXPECT_EQ(Forward(), (std::vector<int>{2, 1, 3}));
+  tz::CloseAllAreas();
 }
 
 }  // namespace

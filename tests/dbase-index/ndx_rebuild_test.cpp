@@ -118,5 +118,30 @@ TEST_F(NdxRebuildTest, IndexOnClosesTheOpenIndexesAndControlsAlone) {
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0);
 }
 
+// A key literal in apostrophes that holds a double quote keeps its apostrophes in the
+// header, so the index opens and rebuilds; one in double quotes is written as it was.
+TEST_F(NdxRebuildTest, AKeyLiteralHoldingTheOtherQuoteOpensAndRebuilds) {
+  const struct {
+    const char* expression;
+    const char* stored;
+  } cases[] = {{"name + 'x\"y'", "NAME+'x\"y'"},
+               {"name + \"it's\"", "NAME+\"it's\""},
+               {"name + 'ab'", "NAME+\"ab\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    OpenNames({"b", "a", "c"});
+    tz::MakeIndexWithOptions(c.expression, "q");
+    ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    EXPECT_EQ(tz::IndexInfo(Path("q.ndx")).Expression, c.stored);
+    tz::Set_Index_To("q");
+    ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    EXPECT_EQ(Forward(), (std::vector<int>{2, 1, 3}));
+    tz::Reindex();
+    ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    EXPECT_EQ(Forward(), (std::vector<int>{2, 1, 3}));
+    tz::CloseAllAreas();
+  }
+}
+
 }  // namespace
 }  // namespace tz_test

@@ -17,6 +17,12 @@ add_test(NAME dbf_open_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20)
 set_tests_properties(dbf_open_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+# libFuzzer over the marker of a half-done pack: whatever it names, only the pack's own
+# files are touched.
+add_test(NAME pack_marker_fuzz
+         COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_pack_marker ${PROJECT_SOURCE_DIR}/fuzz/pack_marker_seeds.py)
+set_tests_properties(pack_marker_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
 # The shipped tables, as another program reads them.
 add_test(NAME shipped_tables
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/shipped_tables_check.py

@@ -214,7 +214,8 @@ TEST_F(NewFileTest, OpeningRemovesLeftoversOfDeadWritersOnly) {
   WriteFileBytes(dead, {1, 2, 3});
   AtomicFileWriter live;
   ASSERT_TRUE(live.Open(Path("t.dbf")));
-  // Not ours: another table's leftover, and a name that only begins like one.
+  // Another table's leftover goes as well (that table may never be created again); a name
+  // that only begins like one is not ours.
   const std::string other = NewFilePrefix(Path("u.dbf")) + "zzzzzz";
   const std::string longer = prefix + "a1b2c3d";
   WriteFileBytes(other, {1});
@@ -224,7 +225,7 @@ TEST_F(NewFileTest, OpeningRemovesLeftoversOfDeadWritersOnly) {
   ASSERT_NE(tz::Current(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(dead));
   EXPECT_TRUE(std::filesystem::exists(live.TempPath()));
-  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_FALSE(std::filesystem::exists(other));
   EXPECT_TRUE(std::filesystem::exists(longer));
   tz::CloseArea();
 

@@ -67,6 +67,35 @@ TEST_F(ReliabilityTest, CounterUnderRecordLocks) {
   EXPECT_EQ(Nr(), kProcs * kRounds);
 }
 
+// Closing a changed shared table while another program holds the append lock for a moment:
+// the close waits for it and writes the header, instead of failing with 33.
+TEST_F(ReliabilityTest, CloseWaitsForAnotherProgramsAppend) {
+  const std::string path = MakeCounter();
+  tz::USE(path, nullptr, 0);
+  ASSERT_TRUE(tz::RLock());
+  const std::int64_t v = 5;
+  std::memcpy(tz::FieldAddress(1), &v, 8);
+  tz::Replace();
+  tz::Unlock();
+  ASSERT_EQ(tz::Current()->HeaderState, 2);
+  Child appender([&] {
+    tz::USE(path, nullptr, 0);
+    if (!tz::ALock()) return 1;
+    Child::Report(0);
+    ::usleep(300000);
+    tz::Unlock();
+    tz::CloseArea();
+    return 0;
+  });
+  ASSERT_EQ(appender.Result(), 0);
+  DbfEngineConfig.LastErrorCode = 0;
+  tz::CloseArea();
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  EXPECT_EQ(appender.Finish(), 0);
+  tz::USE(path, nullptr, 0);
+  EXPECT_EQ(Nr(), 5);
+}
+
 // A program killed at a random moment of its appends leaves a table that opens, counts
 // no torn record and keeps every record it acknowledged.
 TEST_F(ReliabilityTest, KilledDuringAppends) {

@@ -224,6 +224,12 @@ TEST_F(TableBufferTest, FailedWriteOutLeavesTheFileAsItWas) {
       tz::GO(1);
     }
     EXPECT_EQ(DbfEngineConfig.LastErrorCode, 101) << write;
+    // The reason, and that the three collected records are gone.
+    const std::string& text = DbfEngineConfig.LastErrorMessage;
+    EXPECT_NE(text.find("Speichermedium voll"), std::string::npos) << text;
+    EXPECT_NE(text.find("3 gesammelte neue Datens\xE4tze ab Nr. 3 wurden nicht gespeichert"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(tz::RecCount(), 2) << write;
     EXPECT_EQ(ReadFileBytes(path), before) << write;
     tz::CloseArea();
