@@ -199,8 +199,9 @@ TEST_F(EvalTest, ValuesOnTheFirstRecordAndOnAnEmptyTable) {
       {"LEFT('ABC', 0)", "", ""},
       {"LEFT('ABC', -1)", "", ""},
       {"LEN('')", "0", "0"},
-      {"LOWER('\xC4" "BC')", "\xE4" "bc", "\xE4" "bc"},
-      {"UPPER('\xE4" "bc')", "\xC4" "BC", "\xC4" "BC"},
+      // Code page 437 pairs: Ä 0x8E / ä 0x84; ß (0xE1) has no upper case.
+      {"LOWER('\x8E" "BC')", "\x84" "bc", "\x84" "bc"},
+      {"UPPER('\x84" "bc\xE1')", "\x8E" "BC\xE1", "\x8E" "BC\xE1"},
       {"UPPER(NAME)", Pad("MEIER", 20), b20},
       {"LTRIM('  a ')", "a ", "a "},
       {"TRIM(' a  ')", " a", " a"},

@@ -220,7 +220,8 @@ TEST_F(NdxSharedTest, WritersWaitWhileAnIndexIsReadForOpening) {
     tz::CloseAllAreas();
     if (c.check) {
       Bytes page = ReadFileBytes(Path("sk.ndx"));
-      std::fill(page.begin() + 488, page.begin() + 512, 0);
+      // Our stamp cleared by an update cut short: the table name stays.
+      std::fill(page.begin() + 488, page.begin() + 496, 0);
       WriteFileBytes(Path("sk.ndx"), page);
     }
     int go[2], in[2];
