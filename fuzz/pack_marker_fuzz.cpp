@@ -11,7 +11,11 @@
 #include <filesystem>
 #include <string>
 
+#include "dbase/engine_base.h"
+#include "dbase/engine_error.h"
 #include "dbase/pack_marker.h"
+#include "dbase/table_open.h"
+#include "dbase/work_area.h"
 #include "fuzz_engine.h"
 
 namespace {
