@@ -108,6 +108,22 @@ void AtomicFileWriter::Fail(int err) {
   if (error_ == 0) error_ = err != 0 ? err : EIO;
 }
 
+namespace {
+
+// No write permission bit set (which holds even for root), or none for this user.
+bool WriteProtected(const struct stat& st, const std::string& path) {
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
+bool IsWriteProtected(const std::string& target) {
+  const std::string path = ResolveTarget(target);
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         WriteProtected(st, path);
+}
+
 bool AtomicFileWriter::Open(const std::string& target, bool writer_lock) {
   Discard();
   error_ = 0;
@@ -124,6 +140,11 @@ bool AtomicFileWriter::Open(const std::string& target, bool writer_lock) {
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
     Fail(EISDIR);
+    return false;
+  }
+  if (exists && S_ISREG(st.st_mode) && WriteProtected(st, target_)) {
+    // Renaming over it would work, but the user asked for it to stay as it is.
+    Fail(EACCES);
     return false;
   }
   if (exists && !S_ISREG(st.st_mode)) {

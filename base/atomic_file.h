@@ -82,6 +82,10 @@ int WriteFileAtomically(const std::string& target, std::string_view content);
 // The writer's lock: one byte far beyond any data or lock region of the program's files.
 inline constexpr std::int64_t kWriterLockOffset = std::int64_t{1} << 32;
 
+// An existing regular file the user has write-protected (no write permission for us, or
+// none at all): Open() refuses to replace it with EACCES.
+bool IsWriteProtected(const std::string& target);
+
 // The start of every temporary file name for target: "." + its file name + ".new~", in its
 // directory.
 std::string NewFilePrefix(const std::string& target);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/fileops.h"
 #include "base/io_error.h"
@@ -468,10 +469,35 @@ void ArchiveModeRefusal() {
 
 namespace {
 
-std::string RewriteMessage(int code) {
+std::string WriteFailureReason(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return "kein Zugriffsrecht";
+    case ENOENT:
+    case ENOTDIR:
+      return "Verzeichnis nicht gefunden";
+    case EISDIR:
+      return "ist ein Verzeichnis";
+    case ENOSPC:
+    case EDQUOT:
+      return "Diskette/Platte voll";
+    case EROFS:
+      return std::string("Dateisystem schreibgeschützt"_cp437);
+    case ENAMETOOLONG:
+      return "Name zu lang";
+    default:
+      return "Fehler bei Zugriff auf Diskette/Platte";
+  }
+}
+
+// The file and what keeps it from being written.
+std::string RewriteMessage(const std::string& name, int err) {
+  if (IsWriteProtected(name)) return name + std::string(" ist schreibgeschützt"_cp437);
+  const int code = IoErrorCode(err);
   if (code == 150) return "Schreibschutz entfernen !";
   if (code == 152) return "Programmdiskette einlegen !";
-  return "I/O-Error " + IntStr(code);
+  return name + ": " + WriteFailureReason(err) + " (I/O-Error " + IntStr(code) + ")";
 }
 
 }  // namespace
@@ -489,7 +515,7 @@ void RewriteChecked(TSharedTextFile& file) {
     if (err == 0) return;
     // Without a user nobody can mend the cause: one try.
     if (!RunFlags.ErrorBoxesEnabled ||
-        !Ui().AskRetryCancel("Fehler : ", Shown(RewriteMessage(IoErrorCode(err))))) {
+        !Ui().AskRetryCancel("Fehler : ", Shown(RewriteMessage(file.Name(), err)))) {
       Abort();
       return;
     }

@@ -585,7 +585,8 @@ TEST_F(PromptsTest, RewriteCheckedOffersRetryUntilCancelled) {
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   ASSERT_EQ(Kinds(), (std::vector<std::string>{"retry", "retry"}));
   EXPECT_EQ(ui_.events[0].caption, "Fehler : ");
-  EXPECT_EQ(ui_.events[0].text, "I/O-Error 2");
+  EXPECT_EQ(ui_.events[0].text,
+            (dir_ / "missing" / "out.txt").string() + ": Verzeichnis nicht gefunden (I/O-Error 2)");
   // Retry after the cause is gone succeeds.
   RunFlags.AbortFlag = 0;
   ui_.events.clear();
@@ -605,6 +606,22 @@ TEST_F(PromptsTest, RewriteCheckedOffersRetryUntilCancelled) {
     f.Discard();
   }
   SetPromptUi(&ui_);
+}
+
+TEST_F(PromptsTest, AWriteProtectedFileIsNotReplaced) {
+  const fs::path file = dir_ / "P.dxf";
+  WriteAll(file, "old");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  TSharedTextFile f;
+  f.Assign(file.string());
+  ui_.Queue(Answer::Retry(false));
+  RewriteChecked(f);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  ASSERT_EQ(Kinds(), (std::vector<std::string>{"retry"}));
+  EXPECT_EQ(ui_.events[0].text, file.string() + " ist schreibgesch\xFCtzt");
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_EQ(ReadAll(file), "old");
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(PromptsTest, RewriteCheckedTriesOnceWithoutAUser) {

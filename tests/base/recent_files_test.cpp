@@ -54,7 +54,7 @@ TEST_F(RecentFilesTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   ASSERT_EQ(ui.events.size(), 1u);
   EXPECT_EQ(ui.events[0].kind, "retry");
-  EXPECT_EQ(ui.events[0].text, "I/O-Error 2");
+  EXPECT_EQ(ui.events[0].text, dir / "missing/vyr1.cff" + ": Verzeichnis nicht gefunden (I/O-Error 2)");
   Directories.ProgramPath = dir.path();
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved, small;
