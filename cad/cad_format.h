@@ -37,6 +37,9 @@ inline constexpr std::uint16_t kDxfLayerTableSmall = 0;
 inline constexpr std::uint16_t kDxfLayerTableFull = 2;
 
 inline constexpr std::string_view kDxfLtScale = "15";
+// $DWGCODEPAGE by the CAD text mode: code page 437 kept (1 and others), Latin-1 (2), ASCII (3).
+inline constexpr std::string_view kDxfCodePageDos = "DOS437";
+inline constexpr std::string_view kDxfCodePageAnsi = "ANSI_1252";
 // The line-type table's count as the readers of our files know it (not the entry count).
 inline constexpr std::string_view kDxfLtypeCountSmall = "6";
 inline constexpr std::string_view kDxfLtypeCountFull = "23";

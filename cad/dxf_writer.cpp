@@ -82,6 +82,11 @@ void WriteDxfInt(std::int32_t n) { WriteLine(std::to_string(n)); }
 void WriteDxfHeader(long double xmin, long double ymin, long double xmax, long double ymax) {
   Group(0, "SECTION");
   Group(2, "HEADER");
+  // Readers decode the texts by it; Latin-1 and ASCII texts read the same as ANSI_1252.
+  Group(9, "$DWGCODEPAGE");
+  Group(3, NumberFormatSettings.CadTextMode == 2 || NumberFormatSettings.CadTextMode == 3
+               ? kDxfCodePageAnsi
+               : kDxfCodePageDos);
   const auto point = [](std::string_view name, long double x, long double y) {
     Group(9, name);
     GroupReal(10, x);
@@ -123,9 +128,10 @@ void WriteDxfTables(std::uint16_t kind) {
   LayerEntry("0", 1, kDxfLayerLineType[0]);
   for (int n = 1; n <= 5; ++n)
     LayerEntry(DxfLayerName(n), CadSettings.LayerColour[n], kDxfLayerLineType[n]);
-  if (kind == kDxfLayerTableFull)
-    for (int n = 16; n <= 31; ++n)
-      LayerEntry(std::to_string(n), CadSettings.HighLayerColour[n], "CONTINUOUS");
+  // Every drawing may draw on 16 to 31 (the sheet's tables on 17 and 18): all are defined,
+  // so that no reader falls back to an undefined layer's colour.
+  for (int n = 16; n <= 31; ++n)
+    LayerEntry(std::to_string(n), CadSettings.HighLayerColour[n], "CONTINUOUS");
   Group(0, "ENDTAB");
 
   Group(0, "TABLE");

@@ -44,6 +44,14 @@ def main():
     path, kind, mono, decimals, textmode = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), \
         int(sys.argv[4]), int(sys.argv[5])
     doc = ezdxf.readfile(path)
+    # The header names the texts' code page; ezdxf 0.18 knows the DOS pages by no name, so
+    # a DOS437 file is read again with the page it declares.
+    page = doc.header.get("$DWGCODEPAGE")
+    want_page = "ANSI_1252" if textmode in (2, 3) else "DOS437"
+    if page != want_page:
+        fail("$DWGCODEPAGE %r, expected %r" % (page, want_page))
+    if page == "DOS437":
+        doc = ezdxf.readfile(path, encoding="cp437")
     auditor = doc.audit()
     if auditor.has_errors or auditor.has_fixes:
         for e in auditor.errors + auditor.fixes:
@@ -52,10 +60,11 @@ def main():
 
     # Layers and colours (ezdxf adds "Defpoints").
     layers = {l.dxf.name: l for l in doc.layers if l.dxf.name.lower() != "defpoints"}
-    want = [name_of(n) for n in range(6)] + ([str(n) for n in range(16, 32)] if kind == 2 else [])
+    # Layers 16 to 31 are defined for both kinds of table.
+    want = [name_of(n) for n in range(6)] + [str(n) for n in range(16, 32)]
     if sorted(layers) != sorted(want):
         fail("layers %s, expected %s" % (sorted(layers), sorted(want)))
-    for n in list(range(6)) + (list(range(16, 32)) if kind == 2 else []):
+    for n in list(range(6)) + list(range(16, 32)):
         layer = layers[name_of(n)]
         colour = 1 if mono else (LAYER_COLOURS[n] if n <= 5 else n - 15)
         if layer.dxf.color != colour:
@@ -73,7 +82,7 @@ def main():
         fail("extents %s %s" % (ext_min, ext_max))
 
     texts = sorted(e.dxf.text for e in msp.query("TEXT"))
-    umlaut = "Ä" if textmode == 2 else "Ž"
+    umlaut = "Ä"
     want_texts = sorted(["J%d%d" % (h, v) for h in range(3) for v in range(3)] +
                         ["Ma%s Zahnrad" % umlaut, "a b c"])
     if texts != want_texts:

@@ -25,13 +25,29 @@ TEST_F(DxfWriterTest, HeaderAndTablesMatchTheHandCheckedGolden) {
                      TempDir::Read(std::string(VYR1_TEST_DIR) + "/data/header_tables_kind0.dxf"))));
 }
 
+TEST_F(DxfWriterTest, HeaderNamesTheTextsCodePage) {
+  const struct {
+    std::uint16_t mode;
+    const char* page;
+  } cases[] = {{1, "DOS437"}, {2, "ANSI_1252"}, {3, "ANSI_1252"}, {0, "DOS437"}};
+  for (const auto& c : cases) {
+    NumberFormatSettings.CadTextMode = c.mode;
+    const Lines got = Written([] { WriteDxfHeader(0, 0, 1, 1); });
+    const auto at = std::find(got.begin(), got.end(), "$DWGCODEPAGE");
+    ASSERT_NE(at, got.end()) << c.mode;
+    ASSERT_LT(at + 2, got.end());
+    EXPECT_EQ(*(at + 1), "  3");
+    EXPECT_EQ(*(at + 2), c.page) << c.mode;
+  }
+}
+
 TEST_F(DxfWriterTest, TableKindsAndMonochrome) {
   const struct {
     std::uint16_t kind;
     std::uint8_t mono;
     const char* ltype_count;
     std::size_t layers;
-  } cases[] = {{0, 0, "6", 6}, {2, 0, "23", 22}, {2, 1, "23", 22}};
+  } cases[] = {{0, 0, "6", 22}, {2, 0, "23", 22}, {2, 1, "23", 22}};
   for (const auto& c : cases) {
     InitCadSettings();
     CadSettings.MonochromeLayers = c.mono;

@@ -33,6 +33,24 @@ def frame_checks(doc, tag):
     dm.check(len(frame) == 1 and frame[0].dxf.layer == "5", f"{tag}: frame line {frame}")
 
 
+def read_dxf(path):
+    """The DXF decoded by the code page its header names (ezdxf 0.18 maps no DOS page)."""
+    doc = ezdxf.readfile(path)
+    if doc.header.get("$DWGCODEPAGE") == "DOS437":
+        doc = ezdxf.readfile(path, encoding="cp437")
+    return doc
+
+
+def layer_checks(doc, tag):
+    dm.check(doc.header.get("$DWGCODEPAGE") == "DOS437",
+             f"{tag}: $DWGCODEPAGE {doc.header.get('$DWGCODEPAGE')!r}")
+    defined = {layer.dxf.name for layer in doc.layers}
+    used = {e.dxf.layer for e in doc.modelspace()}
+    for block in doc.blocks:
+        used |= {e.dxf.layer for e in block}
+    dm.check(used <= defined, f"{tag}: layers used but not defined: {sorted(used - defined)}")
+
+
 def main(vyr1, occt_check, project):
     vyr1 = os.path.abspath(vyr1)
     with tempfile.TemporaryDirectory() as work:
@@ -46,7 +64,7 @@ def main(vyr1, occt_check, project):
                     continue
                 if code == 1:
                     try:
-                        doc = ezdxf.readfile(path)
+                        doc = read_dxf(path)
                     except Exception as e:  # noqa: BLE001 - any read failure is a finding
                         dm.check(False, f"{tag}: ezdxf cannot read: {e}")
                         continue
@@ -63,8 +81,12 @@ def main(vyr1, occt_check, project):
                         dm.check(box.extmin.x >= ext[0] - 0.01 and box.extmin.y >= ext[1] - 0.01 and
                                  box.extmax.x <= ext[2] + 0.01 and box.extmax.y <= ext[3] + 0.01,
                                  f"{tag}: geometry {box.extmin}..{box.extmax} outside {ext}")
+                    layer_checks(doc, tag)
                     if j in (7, 15):
                         frame_checks(doc, tag)
+                        texts = " ".join(e.dxf.text for e in doc.modelspace().query("TEXT"))
+                        dm.check("Zähnezahl" in texts and "°" in texts,
+                                 f"{tag}: umlaut or degree sign not read back")
                 elif code == 2:
                     if box is None or not box.has_data:
                         continue
