@@ -1,6 +1,7 @@
 #include "cad/tooth_form_drawing.h"
 
 #include <array>
+#include <vector>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "base/explain.h"
 #include "base/numfmt.h"
 #include "base/prompts.h"
+#include "base/settings.h"
 #include "base/shared_state.h"
 #include "cad/cad_format.h"
 #include "cad/cad_output.h"
@@ -59,18 +61,23 @@ bool ConfirmDrawingWarning(std::string_view warning) {
   return !Aborted();
 }
 
+// Where the involute cannot tell the whole tooth, in the order they are asked.
+std::vector<std::string_view> InvoluteWarnings(int gear) {
+  std::vector<std::string_view> w;
+  if (GearResults.prP0[gear] != 0)
+    w.push_back("Protuberanzprofil !  Darstellung nur als Hüllkurve möglich"_cp437);
+  if (GearInput.alkP0[gear] != GearPairInput.alpha_n)
+    w.push_back("Kantenbrechflanke !  Darstellung nur als Hüllkurve möglich"_cp437);
+  if (InvoluteStartsAtBaseCircle(gear))
+    w.push_back("Unterschnitt !  Darstellung nur teilweise möglich"_cp437);
+  return w;
+}
+
 // The drawings that only show involutes warn where the involute cannot tell the whole tooth.
 bool ConfirmInvoluteWarnings(int gear) {
   SetHelpContext(kHelpWarning);
-  if (GearResults.prP0[gear] != 0 &&
-      !ConfirmDrawingWarning("Protuberanzprofil !  Darstellung nur als Hüllkurve möglich"_cp437))
-    return false;
-  if (GearInput.alkP0[gear] != GearPairInput.alpha_n &&
-      !ConfirmDrawingWarning("Kantenbrechflanke !  Darstellung nur als Hüllkurve möglich"_cp437))
-    return false;
-  if (InvoluteStartsAtBaseCircle(gear) &&
-      !ConfirmDrawingWarning("Unterschnitt !  Darstellung nur teilweise möglich"_cp437))
-    return false;
+  for (std::string_view warning : InvoluteWarnings(gear))
+    if (!ConfirmDrawingWarning(warning)) return false;
   return true;
 }
 
@@ -334,9 +341,11 @@ void ToothFormDrawing(std::uint16_t code, std::uint16_t gear_in, std::uint16_t i
       }
     }
     const std::uint16_t drawn = ToothFormItem;
-    if (interactive && (drawn == kItemTooth || drawn == kItemGap || drawn == kItemGear) &&
-        !ConfirmInvoluteWarnings(gear))
-      return;
+    const bool involutes_only = drawn == kItemTooth || drawn == kItemGap || drawn == kItemGear;
+    if (interactive && involutes_only && !ConfirmInvoluteWarnings(gear)) return;
+    // A batch export asks nobody, but its user still learns what the drawing lacks.
+    if (!interactive && involutes_only && BatchCadExport)
+      for (std::string_view warning : InvoluteWarnings(gear)) ShowMessageBox(warning);
     if (interactive && drawn == kItemGearPair && !Internal2()) {
       ChooseConstellation();
       if (Aborted()) return;

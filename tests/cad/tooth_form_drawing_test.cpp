@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "base/numfmt.h"
 #include "base/shared_state.h"
 #include "cad/cad_output.h"
@@ -121,6 +122,27 @@ TEST_F(ToothFormDrawingTest, GivenItemRepeatsUntilCancelledAndWarningsAskFirst) 
   EXPECT_EQ(rec.Of("begin").size(), 1u);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_EQ(ui.Pending(), 0u);
+}
+
+TEST_F(ToothFormDrawingTest, ABatchExportTellsWhatTheDrawingLacks) {
+  Calculate(12, 40, 0.5L);  // undercut
+  ASSERT_TRUE(InvoluteStartsAtBaseCircle(1));
+  for (const std::uint8_t batch : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(batch));
+    ui.events.clear();
+    rec.calls.clear();
+    BatchCadExport = batch;
+    ToothFormDrawing(kScreen, 1, 1, kDirect);
+    BatchCadExport = 0;
+    EXPECT_EQ(RunFlags.AbortFlag, 0);
+    EXPECT_EQ(rec.Of("begin").size(), 1u);  // drawn all the same
+    if (batch) {
+      ASSERT_EQ(ui.Messages().size(), 1u);
+      EXPECT_EQ(ui.Messages()[0], "Unterschnitt !  Darstellung nur teilweise m\xF6glich");
+    } else {
+      EXPECT_TRUE(ui.events.empty());
+    }
+  }
 }
 
 TEST_F(ToothFormDrawingTest, EscAtAnyQuestionEndsWithoutAnOutput) {
