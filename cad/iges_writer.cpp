@@ -223,6 +223,12 @@ void IgesWriter::BeginBlock(std::string_view name) {
 void IgesWriter::EndBlock() {
   if (!collecting_) return;
   collecting_ = false;
+  if (members_.empty()) {
+    // A subfigure without members is an entity readers reject: neither it nor its
+    // instances are written.
+    subfigures_.push_back({open_name_, 0});
+    return;
+  }
   subfigures_.push_back({open_name_, d_ + 1});
   std::vector<std::string> groups{"308,0," + IgesHollerith(open_name_) + "," +
                                   std::to_string(members_.size()) + ","};
@@ -247,6 +253,7 @@ void IgesWriter::Insert(std::string_view name, long double x, long double y, lon
     AddCalcMessage("Blockname " + std::string(name) + " not found !");
     return;
   }
+  if (it->definition == 0) return;  // empty
   const std::string def = std::to_string(it->definition);
   // The instance's scale is 408's own; a y scale of its own goes into the matrix.
   const long double yfactor = sx != 0 ? sy / sx : 1;

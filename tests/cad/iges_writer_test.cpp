@@ -157,6 +157,22 @@ TEST_F(IgesWriterTest, LayerColoursAndFonts) {
 
 // A block of 13 members lists them twelve and one; an undefined block is reported, not
 // written; the tables start empty in the next output.
+TEST_F(IgesWriterTest, AnEmptySubfigureAndItsInstancesAreNotWritten) {
+  const Lines file = Written([&] {
+    w.Begin();
+    w.BeginBlock("ZAHN2");
+    w.EndBlock();
+    w.Insert("ZAHN2", 5, 5, 0, 1, 1);
+    w.Insert("ZAHN2", 5, 5, 30, 1, 1);
+    w.Line(0, 0, 1, 1);
+    w.End();
+  });
+  const Lines p = Section(file, 'P');
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].substr(0, 4), "110,");
+  EXPECT_EQ(CalcMessageList.Count, 0);
+}
+
 TEST_F(IgesWriterTest, SubfigureGroupsAndUnknownBlocks) {
   const Lines file = Written([&] {
     w.Begin();
