@@ -80,17 +80,29 @@ void DrawGearSection(std::int32_t g) {
   }
 }
 
+namespace {
+// The section view's box on the sheet, and the room right of its left edge up to the
+// frame (x 205) less the dimension texts' height.
+constexpr long double kSectionLeft = 60;
+constexpr long double kSectionWidth = 200;
+constexpr long double kSectionRoom = 205 - 8 - kSectionLeft;
+}  // namespace
+
 void DrawSectionView(std::int32_t g) {
   const long double b = GearInput.b[g];
   const long double d = GearResults.d[g], da0 = GearResults.da0[g], da = GearInput.da[g];
   const long double df = GearResults.df[g], dfq = GearResults.df_xeminq[g];
   const bool external = GearInput.z[g] > 0;
-  SetDiagramSize(200, 100);
-  SetDiagramOrigin(60, 190);
-  if (external)
-    SetDiagramWindow(-0.2L * b, -0.75L * da, 3 * da, 0.75L * da);
-  else
-    SetDiagramWindow(-0.2L * b, 0.75L * df, -3 * df, -0.75L * df);
+  SetDiagramSize(kSectionWidth, 100);
+  SetDiagramOrigin(kSectionLeft, 190);
+  // The window holds the dimensions as well: a face wide against the tip diameter shrinks
+  // the view (about its axis) until the outer dimension stays inside the sheet's frame.
+  const long double xmin = -0.2L * b, xmax = external ? 3 * da : -3 * df;
+  const long double half = external ? 0.75L * da : -0.75L * df;
+  const long double outer = b + 0.4L * std::fabs(d);
+  const long double at = (outer - xmin) / (xmax - xmin) * kSectionWidth;
+  const long double f = std::isfinite(at) && at > kSectionRoom ? at / kSectionRoom : 1;
+  SetDiagramWindow(xmin, -half * f, xmin + (xmax - xmin) * f, half * f);
   const auto line = [](long double x1, long double y1, long double x2, long double y2) {
     DrawDiagramClippedLine(x1, y1, x2, y2);
   };

@@ -130,6 +130,31 @@ TEST_F(MfgViewsTest, SectionViewTolerancesAndHatching) {
   }
 }
 
+TEST_F(MfgViewsTest, WideGearsKeepTheSectionViewsDimensionsOnTheSheet) {
+  // Face width 3 x the tip diameter; the sheet's frame ends at x 205.
+  for (const bool internal : {false, true}) {
+    SCOPED_TRACE(internal);
+    rec.calls.clear();
+    if (internal)
+      SetGear(1, -20, -40, -45, -44, -35, -35.5, 0);
+    GearInput.b[1] = 132;
+    DrawSectionView(1);
+    ASSERT_FALSE(Texts().empty());
+    for (const auto& t : Texts()) EXPECT_LE(t.x, 205) << t.text;
+    for (const int layer : {0, 1, 2, 3, 5})
+      for (const auto& l : LinesOn(layer)) EXPECT_LE(std::max(l[0], l[2]), 205 + 1e-9) << layer;
+  }
+  // An ordinary gear keeps its view as it was: the tip line from 60 + 0.2 b / (3 da + 0.2 b) x 200.
+  rec.calls.clear();
+  SetGear(1, 20, 40, 45, 44, 35, 34.5, 0);
+  GearInput.b[1] = 24;
+  DrawSectionView(1);
+  const double x0 = 60 + 0.2 * 24 / (3 * 44 + 0.2 * 24) * 200;
+  bool found = false;
+  for (const auto& l : LinesOn(5)) found |= std::fabs(std::min(l[0], l[2]) - x0) < 1e-6;
+  EXPECT_TRUE(found);
+}
+
 TEST_F(MfgViewsTest, GearTypeText) {
   const struct {
     double beta;
