@@ -111,6 +111,7 @@ inline constexpr int kIgesColourTable[16] = {0, 2, 5, 3, 7, 4, 6, 0, 8, 10, 11, 
 inline constexpr std::size_t kPlotLineMax = 60;
 inline constexpr std::size_t kPlotDirMax = 40;
 inline constexpr std::string_view kPlotFileStem = "KARVENO";
+inline constexpr std::string_view kPlotFileExt = ".DXF";
 inline constexpr std::string_view kPlotFormatCodes[5] = {"HPL", "PS", "PLT", "PL2", "ART"};
 inline constexpr std::string_view kPlotDefaultDir = "C:\\KARVENO\\";
 inline constexpr std::string_view kPlotTooLong =

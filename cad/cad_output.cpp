@@ -1,6 +1,12 @@
 #include "cad/cad_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -10,6 +16,7 @@
 #include "base/datetime.h"
 #include "base/fileops.h"
 #include "base/geometry2d.h"
+#include "base/numfmt.h"
 #include "base/prompt_ui.h"
 #include "base/prompts.h"
 #include "base/settings.h"
@@ -20,6 +27,7 @@
 #include "cad/cad_settings.h"
 #include "cad/cad_text.h"
 #include "cad/dxf_writer.h"
+#include "cad/graph_device.h"
 #include "cad/iges_writer.h"
 #include "cad/plot_command.h"
 #include "cad/screen_target.h"
@@ -119,6 +127,32 @@ bool ChooseCadFile(std::string_view ext) {
   return true;
 }
 
+// Each hand-over to the plotting program gets a file of its own, so that two plots at once
+// (two runs, or two plots within the program's start-up) never hand over each other's
+// drawing. The name is created exclusively: a link planted there is never followed.
+bool ReservePlotterFile() {
+  std::string name = AddSlash(Directories.TempDir.str()) + std::string(kPlotFileStem) + "-XXXXXX" +
+                     std::string(kPlotFileExt);
+  const int fd = ::mkostemps(name.data(), static_cast<int>(kPlotFileExt.size()), O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    ShowError("Datei " + name + " kann nicht angelegt werden (" + std::strerror(err) + ")");
+    RunFlags.AbortFlag = 1;
+    return false;
+  }
+  ::close(fd);
+  CadOutputState.FileName = name;
+  return true;
+}
+
+// A reserved hand-over file that never received its drawing goes again.
+void DropEmptyPlotterFile() {
+  struct stat st {};
+  const std::string& name = CadOutputState.FileName;
+  if (!name.empty() && ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+    ::unlink(name.c_str());
+}
+
 bool CreateCadFile() {
   SharedTextFile.Assign(CadOutputState.FileName);
   RewriteChecked(SharedTextFile);
@@ -155,13 +189,15 @@ CadOutcome DeliverCadFile() {
 void StampLine(long double xmin, long double ymin, long double w, long double h) {
   SetCadTextStyle(2, 0, static_cast<double>(0.006L * h), static_cast<double>(0.0045L * w));
   SetCadLayer(30);
-  std::string data_file;
-  if (!CurrentProject.ProjectName.empty())
-    data_file = AddSlash(CurrentProject.ProjectDir) + CurrentProject.ProjectName + "." +
-                ProgramIdentity.DataFileExt.str();
+  // A project named on the command line carries its extension already.
   DrawCadText(TodayStr() + " " + TimeStr() + " - " + ProgramIdentity.ProgramName.str() + " V" +
-                  ProgramIdentity.VersionText.str() + " - " + data_file,
+                  ProgramIdentity.VersionText.str() + " - " + DataFilePath(),
               xmin + 0.005L * w, ymin + 0.002L * h);
+}
+
+// Equal as the files write reals (the configured decimals).
+bool SameInFile(long double a, long double b) {
+  return FmtFixedDot(CadSettings.Decimals, a) == FmtFixedDot(CadSettings.Decimals, b);
 }
 
 void PrintBorder() {
@@ -199,7 +235,10 @@ void SetCadCode(std::uint16_t code) { CadOutputState.CadCode = code; }
 
 CadOutcome OpenCadOutput(std::uint16_t code, std::string_view /*name*/) {
   // An output left open by a drawing never becomes a file.
-  if (run.open && run.has_file && FileStillOurs()) SharedTextFile.Discard();
+  if (run.open && run.has_file && FileStillOurs()) {
+    SharedTextFile.Discard();
+    if (CadOutputState.CadCode == kCadPlotter) DropEmptyPlotterFile();
+  }
   run = OutputRun{};
   plotter_started = false;
   ClearScreenBlocks();
@@ -234,8 +273,11 @@ CadOutcome OpenCadOutput(std::uint16_t code, std::string_view /*name*/) {
       break;
     }
     case kCadPlotter:
-      CadOutputState.FileName = AddSlash(Directories.TempDir.str()) + std::string(kPlotterFileName);
-      if (!CreateCadFile()) return CadOutcome::Failed;
+      if (!ReservePlotterFile()) return CadOutcome::Failed;
+      if (!CreateCadFile()) {
+        DropEmptyPlotterFile();
+        return CadOutcome::Failed;
+      }
       run.has_file = true;
       break;
     default:
@@ -300,6 +342,7 @@ CadOutcome CloseCadOutput() {
   const std::uint16_t code = CadOutputState.CadCode;
   if (!run.has_file) return RunFlags.AbortFlag ? CadOutcome::Cancelled : CadOutcome::Done;
   const CadOutcome outcome = DeliverCadFile();
+  if (code == kCadPlotter && outcome != CadOutcome::Done) DropEmptyPlotterFile();
   if (code == kCadPlotter) {
     plotter_started =
         outcome == CadOutcome::Done && CadOutputHooks.StartPlotter && CadOutputHooks.StartPlotter();
@@ -315,6 +358,10 @@ void SetCadOrigin(long double x, long double y) {
 
 void DrawCadLine(long double x1, long double y1, long double x2, long double y2) {
   const long double ox = CadOutputState.OriginX, oy = CadOutputState.OriginY;
+  // A line whose ends the file writes as one point is an entity other programs reject.
+  if (CadOutputState.CadCode != kCadScreen && SameInFile(x1 + ox, x2 + ox) &&
+      SameInFile(y1 + oy, y2 + oy))
+    return;
   Target().Line(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
 }
 

@@ -183,6 +183,21 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
 
 void SetPlotProgramStarter(PlotProgramStarter s) { starter = s; }
 
+void NamePlotFile(std::vector<std::string>& args, const std::string& file) {
+  if (file.empty()) return;
+  // The configured plot file ("KARVENO.DXF", or the dialog's "KARVENO" without extension)
+  // stands for the file of this hand-over; a line naming none gets it first.
+  for (std::string& a : args) {
+    const std::size_t sep = a.find_last_of("/\\:");
+    const std::string name = Upper(sep == std::string::npos ? a : a.substr(sep + 1));
+    if (name == kPlotFileStem || name == std::string(kPlotFileStem) + std::string(kPlotFileExt)) {
+      a = file;
+      return;
+    }
+  }
+  args.insert(args.begin(), file);
+}
+
 bool StartPlotter() {
   std::string line = CadSettings.PlotCommandLines[CadSettings.SelectedPlotCommand].str();
   std::vector<std::string> parts = SplitCommandLine(line);
@@ -204,6 +219,7 @@ bool StartPlotter() {
   }
   const std::string program = parts[0];
   parts.erase(parts.begin());
+  NamePlotFile(parts, CadOutputState.FileName);
   const int r = starter(program, parts);
   if (r == 2 || r == 3)
     ShowError("file not found");

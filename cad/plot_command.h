@@ -46,3 +46,6 @@ void SetPlotProgramStarter(PlotProgramStarter starter);
 // Runs the selected command line (a ".BAT" file: its one line) and reports a failure;
 // true when the program was started.
 bool StartPlotter();
+// Puts the file of this hand-over into the plotting program's arguments in place of the
+// configured plot file name, or first when the line names none.
+void NamePlotFile(std::vector<std::string>& args, const std::string& file);

@@ -14,6 +14,7 @@
 #include "base/shared_state.h"
 #include "cad/cad_format.h"
 #include "cad/cad_output.h"
+#include "cad/cad_settings.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
@@ -168,8 +169,10 @@ int RunBatchDrawing(const std::string& file, const std::string& option) {
     Fail(file, "Berechnung mit Fehlern: keine Zeichnung");
     return kExitFailed;
   }
-  const std::string target = DrawingFile(code);
-  const FileStamp before = FileStamp::Of(target);
+  // The plotting program's file gets its own new name in this run.
+  const bool plotter = code == kCadPlotter;
+  const FileStamp before = plotter ? FileStamp{} : FileStamp::Of(DrawingFile(code));
+  CadOutputState.FileName.clear();
   RunFlags.AbortFlag = 0;
   BatchCadExport = 1;
   const ExportOutcome outcome = ExportDrawing(code, j);
@@ -180,8 +183,9 @@ int RunBatchDrawing(const std::string& file, const std::string& option) {
                     {" ist in dieser Version nicht enthalten", CodePage::Latin1}});
     return kExitFailed;
   }
-  if (!WrittenSince(before, target)) {
-    Fail(target, "Zeichnung wurde nicht geschrieben");
+  const std::string target = plotter ? CadOutputState.FileName : DrawingFile(code);
+  if (target.empty() || !WrittenSince(before, target)) {
+    Fail(target.empty() ? DrawingFile(code) : target, "Zeichnung wurde nicht geschrieben");
     return kExitFailed;
   }
   if (code == kCadPlotter && !PlotterStarted()) {

@@ -52,6 +52,24 @@ TEST_F(CadCallsTest, JustificationMovesTheTextPoint) {
   }
 }
 
+TEST_F(CadCallsTest, FilesGetNoLineOfLengthZero) {
+  // Six decimals: ends that the file writes as one point make no line; the screen draws all.
+  const struct {
+    std::uint16_t code;
+    long double y2;
+    bool written;
+  } cases[] = {{kCadDxf, 1, false},          {kCadDxf, 1.0000004L, false},
+               {kCadDxf, 1.000001L, true},   {kCadIges, 1, false},
+               {kCadText, 1, false},         {kCadScreen, 1, true}};
+  for (const auto& c : cases) {
+    rec.calls.clear();
+    SetCadCode(c.code);
+    DrawCadLine(1, 1, 1, c.y2);
+    EXPECT_EQ(rec.Of("line").size(), c.written ? 1u : 0u) << c.code << " " << static_cast<double>(c.y2);
+  }
+  SetCadCode(kCadScreen);
+}
+
 TEST_F(CadCallsTest, TextStyleWidthFactor) {
   CadSettings.TextWidthFactor = 0.8L;
   const struct {
@@ -242,16 +260,32 @@ TEST_F(CadOpenTest, BatchExportNamesTheFileAfterTheProjectWithoutAQuestion) {
   EXPECT_TRUE(ui.events.empty());
 }
 
-TEST_F(CadOpenTest, PlotterFileGoesToTheTemporaryDirectory) {
+TEST_F(CadOpenTest, EachPlotterHandOverGetsAFileOfItsOwn) {
   Directories.TempDir = dir_.path();
+  // A link planted at the old fixed name is not followed.
+  std::filesystem::create_symlink(dir_ / "victim", dir_ / "KARVENO.DXF");
+  std::vector<std::string> names;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
+    Draw();
+    ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
+    names.push_back(CadOutputState.FileName);
+    const std::string file = std::filesystem::path(names.back()).filename().string();
+    EXPECT_EQ(std::filesystem::path(names.back()).parent_path(), std::filesystem::path(dir_.path()));
+    EXPECT_TRUE(file.starts_with("KARVENO-") && file.ends_with(".DXF")) << file;
+    const auto lines = SplitLines(TempDir::Read(names.back()));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.back(), "EOF");
+    EXPECT_EQ(lines[lines.size() - 3], "ENDSEC");
+  }
+  EXPECT_NE(names[0], names[1]);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "victim"));
+  // A drawing that stops on the way leaves no reserved file behind.
   ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
-  Draw();
-  ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
-  EXPECT_EQ(CadOutputState.FileName, dir_ / "KARVENO.DXF");
-  const auto lines = SplitLines(TempDir::Read(dir_ / "KARVENO.DXF"));
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines.back(), "EOF");
-  EXPECT_EQ(lines[lines.size() - 3], "ENDSEC");
+  const std::string stopped = CadOutputState.FileName;
+  RunFlags.AbortFlag = 1;
+  EXPECT_NE(CloseCadOutput(), CadOutcome::Done);
+  EXPECT_FALSE(std::filesystem::exists(stopped));
 }
 
 // The plotter file's BLOCKS section is closed when the logos are placed: it must not insert
@@ -262,7 +296,7 @@ TEST_F(CadOpenTest, PlotterFileInsertsNoLogoItDoesNotDefine) {
   ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
   Draw();
   ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
-  const std::string dxf = TempDir::Read(dir_ / "KARVENO.DXF");
+  const std::string dxf = TempDir::Read(CadOutputState.FileName);
   EXPECT_EQ(dxf.find("LOGO_2"), std::string::npos);
   EXPECT_EQ(dxf.find("INSERT"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "$LOGO_2.dx$"));
@@ -274,7 +308,7 @@ TEST_F(CadOpenTest, PlotterPrintBorderLandsInTheEntitySection) {
   ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
   Draw();  // layer 5 set after the entity section began
   ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
-  const auto lines = SplitLines(TempDir::Read(dir_ / "KARVENO.DXF"));
+  const auto lines = SplitLines(TempDir::Read(CadOutputState.FileName));
   const auto entities = std::find(lines.begin(), lines.end(), "ENTITIES");
   ASSERT_NE(entities, lines.end());
   std::vector<std::string> layers;  // of the LINE records, in order
@@ -481,6 +515,18 @@ TEST_F(CadScreenTest, ScreenDrawing) {
   EXPECT_EQ(Kind("7;"), (std::vector<std::string>{"7;0;0;1;0;1;1;0;1"}));
   EXPECT_EQ(Kind("3;"), (std::vector<std::string>{"3;5;5;2"}));
   EXPECT_EQ(Kind("5;"), (std::vector<std::string>{"5;3;3;7;7;7;5;5;7"}));
+}
+
+TEST_F(CadScreenTest, StampAfterACommandLineStartNamesTheFileOnce) {
+  CurrentProject.ProjectName = "SCHRAEG.vyr";
+  CurrentProject.ProjectDir = "/p";
+  CurrentProject.OpenedFromCommandLine = 1;
+  ASSERT_EQ(OpenCadOutput(kCadScreen, "t"), CadOutcome::Done);
+  BeginCadDrawing(0, 0, 200, 100);
+  CloseCadOutput();
+  CurrentProject.OpenedFromCommandLine = 0;
+  EXPECT_EQ(Kind("6;"),
+            (std::vector<std::string>{"6;1;0.2;15.01.2024 9:05 - VYR1 V2.1 - SCHRAEG.vyr"}));
 }
 
 TEST_F(CadScreenTest, StampWithoutAProjectEndsAfterTheVersion) {

@@ -12,10 +12,13 @@ with one, standard input closed:
   hand-over file was written and the program started.
 
 usage: drawing_batch.py VYR1 MAKE_CONFIG PROJECT FATAL_PROJECT"""
+import glob
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from batch_support import Checks, environments, run  # noqa: E402
@@ -75,6 +78,17 @@ def main(vyr1, make_config, project, fatal):
             check(r.returncode == 1, f"{label}: stale file counted as written")
             check(open(old).read() == "old\n", f"{label}: stale file changed")
 
+            # A drawing the user has write-protected stays as it is; the run says why.
+            protected = os.path.join(work, base + ".dxf")
+            open(protected, "w").write("old\n")
+            os.chmod(protected, 0o444)
+            r = run([vyr1, name, "/CAD1:7"], work, env)
+            err = r.stderr.decode("utf-8", "replace")
+            check(r.returncode == 1, f"{label}: write-protected drawing: exit {r.returncode}")
+            check("ist schreibgeschützt" in err, f"{label}: write-protected: {err!r}")
+            check(open(protected).read() == "old\n", f"{label}: write-protected file replaced")
+            os.chmod(protected, 0o644)
+
         # The plotting program: started, or the run fails.
         for program, status in (("/bin/true", 0), ("/nicht/da", 1)):
             with tempfile.TemporaryDirectory() as work:
@@ -87,11 +101,59 @@ def main(vyr1, make_config, project, fatal):
                 err = r.stderr.decode("utf-8", "replace")
                 check(r.returncode == status, f"{label}: /CAD4 with {program}: exit {r.returncode}"
                       f" {err!r}")
-                check(os.path.isfile(os.path.join(work, "KARVENO.DXF")),
-                      f"{label}: /CAD4 with {program}: no hand-over file")
+                handed = glob.glob(os.path.join(work, "KARVENO-*.DXF"))
+                check(len(handed) == 1, f"{label}: /CAD4 with {program}: hand-over files {handed}")
+                check(not os.path.lexists(os.path.join(work, "KARVENO.DXF")),
+                      f"{label}: /CAD4 with {program}: the old fixed name written")
                 if status:
                     check("Plotprogramm wurde nicht gestartet" in err, f"{label}: {err!r}")
+        concurrent_plots(vyr1, make_config, project, label, env)
     return checks.finish()
+
+
+STAND_IN = """#!/bin/sh
+# Reads its drawing only after a while, as a plotting program starting up does.
+sleep 2
+cp "$1" "$PLOT_COPY"
+"""
+
+
+def concurrent_plots(vyr1, make_config, project, label, env):
+    """Two plot exports at once in one directory (one temporary directory): the stand-in
+    plotting program copies its file after a delay; each copy is its own run's drawing."""
+    with tempfile.TemporaryDirectory() as work:
+        r = run([make_config, work], work, env)
+        check(r.returncode == 0, f"{label}: configuration: {r.stderr!r}")
+        stand_in = os.path.join(work, "plotter.sh")
+        open(stand_in, "w").write(STAND_IN)
+        os.chmod(stand_in, 0o755)
+        set_plot_command(os.path.join(work, "vyr1.cfg"), stand_in)
+        name = os.path.basename(project)
+        shutil.copy(project, os.path.join(work, name))
+        runs = []
+        # The meshing picture of gear 1 (23) and of the tooth of gear 1 (17): different texts.
+        for j, want in ((23, "mn = "), (17, None)):
+            copy = os.path.join(work, f"copy{j}.dxf")
+            e = dict(env or os.environ, PLOT_COPY=copy)
+            runs.append((j, copy, want, subprocess.Popen([vyr1, name, f"/CAD4:{j}"], cwd=work, env=e,
+                                                        stdin=subprocess.DEVNULL,
+                                                        stdout=subprocess.PIPE,
+                                                        stderr=subprocess.PIPE)))
+        for j, copy, want, p in runs:
+            out, err = p.communicate(timeout=120)
+            check(p.returncode == 0, f"{label}: concurrent /CAD4:{j}: exit {p.returncode} {err!r}")
+        deadline = time.time() + 30
+        while time.time() < deadline and not all(os.path.exists(c) for _, c, _, _ in runs):
+            time.sleep(0.2)
+        time.sleep(0.5)
+        texts = {}
+        for j, copy, want, p in runs:
+            if not check(os.path.exists(copy), f"{label}: /CAD4:{j}: the plotting program got nothing"):
+                return
+            texts[j] = open(copy, "rb").read()
+        check(texts[23] != texts[17], f"{label}: both plotting programs got the same drawing")
+        check(b"mn = " in texts[23], f"{label}: /CAD4:23 handed over another drawing")
+        check(b"mn = " not in texts[17], f"{label}: /CAD4:17 handed over another drawing")
 
 
 if __name__ == "__main__":

@@ -178,15 +178,20 @@ int Recorder(const std::string& program, const std::vector<std::string>& args) {
 TEST_F(PlotDialogTest, StartSplitsTheLineAlsoFromABatchFile) {
   SetPlotProgramStarter(&Recorder);
   TempDir::Write(tmp_ / "P.BAT", "/opt/k/KARVENO /t/KARVENO /CHPL /R\r\n");
+  const std::string kFile = "/t/KARVENO-a1B2c3.DXF";
+  CadOutputState.FileName = kFile;
   const struct {
     std::string line;
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {"/opt/k/KARVENO  /t/KARVENO /CPS", {"/opt/k/KARVENO", "/t/KARVENO", "/CPS"}, ""},
-      {tmp_ / "P.BAT", {"/opt/k/KARVENO", "/t/KARVENO", "/CHPL", "/R"}, ""},
-      {"missing x", {"missing", "x"}, "file not found"},
-      {"bad x", {"bad", "x"}, "Exec error 7"},
+      // The configured plot file stands for this hand-over's own file.
+      {"/opt/k/KARVENO  /t/KARVENO /CPS", {"/opt/k/KARVENO", kFile, "/CPS"}, ""},
+      {"C:\\KARVENO\\WKARVENO karveno.dxf /M1.0", {"C:\\KARVENO\\WKARVENO", kFile, "/M1.0"}, ""},
+      {tmp_ / "P.BAT", {"/opt/k/KARVENO", kFile, "/CHPL", "/R"}, ""},
+      // A line naming no plot file gets it first.
+      {"missing x", {"missing", kFile, "x"}, "file not found"},
+      {"bad x", {"bad", kFile, "x"}, "Exec error 7"},
       {tmp_ / "NONE.BAT", {}, "file not found"},
   };
   for (const auto& c : cases) {
