@@ -11,9 +11,9 @@ that the pre-machined rows of the report and of the drawings are compared too.
 
 Sheet (kind 7 of both gears), with a configuration whose layer 5 is named "KONTUR": the
 frame block "FRAME_1" is defined and inserted once, the frame (18, 5)-(205, 292) lies on
-"KONTUR"; with "CAD Text Mode" 2 the title block's "Änderung" reads back with its umlaut
-(the file has no $DWGCODEPAGE, which ezdxf reads as cp1252), with mode 1 the file holds the
-code page 437 byte 0x8E and ezdxf reads "Žnderung".
+"KONTUR"; the file names its texts' code page ($DWGCODEPAGE "ANSI_1252" with "CAD Text Mode" 2,
+"DOS437" with mode 1, where the file holds the code page 437 byte 0x8E) and the title block's
+"Änderung" reads back with its umlaut in that page.
 
 A project whose calculation is fatal writes no drawing of any kind: exit 1, the calculation's
 messages on standard error, no file left.
@@ -294,7 +294,8 @@ def configure(make_config, d, text_mode):
 
 def sheet(vyr1, make_config, project, work):
     corners = {(18.0, 5.0), (205.0, 5.0), (205.0, 292.0), (18.0, 292.0)}
-    for text_mode, change in ((2, "Änderung"), (1, "Žnderung")):
+    for text_mode, page in ((2, "ANSI_1252"), (1, "DOS437")):
+        change = "Änderung"
         for g in (1, 2):
             tag = f"/CAD1:{7 + 8 * (g - 1)} text mode {text_mode}"
             d = os.path.join(work, f"sheet{text_mode}_{g}")
@@ -305,8 +306,12 @@ def sheet(vyr1, make_config, project, work):
             if path is None:
                 continue
             raw = open(path, "rb").read()
-            check(b"$DWGCODEPAGE" not in raw, f"{tag}: the file names a code page")
             doc = ezdxf.readfile(path)
+            check(doc.header.get("$DWGCODEPAGE") == page,
+                  f"{tag}: $DWGCODEPAGE {doc.header.get('$DWGCODEPAGE')!r}, expected {page!r}")
+            # ezdxf 0.18 maps no DOS code page by name: read with the one the file names.
+            if page == "DOS437":
+                doc = ezdxf.readfile(path, encoding="cp437")
             check("FRAME_1" in doc.blocks, f"{tag}: FRAME_1 not defined")
             inserts = [e for e in doc.modelspace().query("INSERT") if e.dxf.name == "FRAME_1"]
             check(len(inserts) == 1, f"{tag}: FRAME_1 inserted {len(inserts)} times")
