@@ -1,18 +1,35 @@
 // Rebuilding the graphics window's cached picture: the replay of a drawing sheet of about
 // 1,000 records (a few hundred of them texts) and of a 50,000-record tooth form through
 // the Qt canvas into an image of the window's size. Goal for the sheet: under 16 ms.
+//
+// The largest picture, gear 2 of the example pair with its generating envelopes (about
+// 200,000 records): its first drawing (the drawing into the display list and the replay),
+// the replay alone, and the floor: Qt drawing the same lines, already in pixels, with the
+// same pens. Goals: replay within 1.5 times the floor, first drawing under 0.3 s.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLine>
+#include <QPainter>
+#include <QPen>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "base/numfmt.h"
+#include "base/prompts.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "cad/cad_format.h"
+#include "cad/cad_output.h"
+#include "cad/cad_settings.h"
 #include "cad/forms/qt_canvas.h"
 #include "cad/graph_device.h"
 #include "cad/talvgraf.h"
+#include "cad/tooth_form_drawing.h"
+#include "calc/gear_data.h"
+#include "calc/geometry_chain.h"
 
 namespace {
 
@@ -111,5 +128,126 @@ void BM_RebuildToothForm(benchmark::State& state) {
   Rebuild(state, s.window);
 }
 BENCHMARK(BM_RebuildToothForm)->Unit(benchmark::kMillisecond);
+
+// The example pair, calculated, drawing to a graphics window of a full-HD screen's size.
+struct GearScreen {
+  TGraphDevice device;
+  TGraphWindow window;
+  GearScreen() {
+    EnsureApp();
+    InitSharedState();
+    InitNumberFormatSettings();
+    InitGraphicsDefaults();
+    InitPrintDefaults();
+    InitConfigSettings();
+    InitPrompts();
+    InitGearPairModule();
+    InitCadSettings();
+    InitCadOutput();
+    InitGraphicsWindow();
+    SetProductIdentity();
+    CalculateAll();
+    BlockConfig.ResolutionHorizontal = 1014;
+    BlockConfig.ResolutionVertical = 708;
+    GraphicsDefaults.BackgroundColour = 0xFFFFFF;
+    device.Init();
+    GraphDevice = &device;
+    window.FormCreate();
+    FormVariables.MainForm = &window;
+  }
+  ~GearScreen() {
+    FormVariables.MainForm = nullptr;
+    GraphDevice = nullptr;
+    device.Done();
+  }
+};
+
+void DrawGear2WithEnvelopes() {
+  RunFlags.AbortFlag = 0;
+  ToothFormDrawing(kCadScreen, 2, kItemGearEnvelope, kDirect);
+}
+
+void BM_Gear2EnvelopesFirstDrawing(benchmark::State& state) {
+  GearScreen s;
+  QImage picture(1015, 709, QImage::Format_RGB32);
+  for (auto _ : state) {
+    DrawGear2WithEnvelopes();
+    picture.fill(Qt::white);
+    QtGraphCanvas canvas(&picture);
+    s.window.Replay(canvas, nullptr);
+  }
+  if (RunFlags.CalcErrorFlag || DisplayList->empty()) state.SkipWithError("nothing drawn");
+  state.counters["records"] = static_cast<double>(DisplayList->size());
+}
+BENCHMARK(BM_Gear2EnvelopesFirstDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_Gear2EnvelopesReplay(benchmark::State& state) {
+  GearScreen s;
+  DrawGear2WithEnvelopes();
+  Rebuild(state, s.window);
+}
+BENCHMARK(BM_Gear2EnvelopesReplay)->Unit(benchmark::kMillisecond);
+
+// What the replay hands to Qt: every line in pixels with its pen, recorded once.
+class LineCollector : public GraphCanvas {
+ public:
+  struct Run {
+    QPen pen;
+    std::vector<QLine> lines;
+  };
+  std::vector<Run> runs;
+
+  std::int32_t Width() const override { return 1015; }
+  std::int32_t Height() const override { return 709; }
+  void SetPenColour(GraphRgb c) override { pen_.setColor(QColor(c.r, c.g, c.b)); }
+  void SetBrushColour(GraphRgb) override {}
+  void SetFontColour(GraphRgb) override {}
+  void SetPenWidth(std::int32_t w) override { pen_.setWidth(w <= 1 ? 0 : w); }
+  void SetPenStyle(GraphPenStyle) override {}
+  void MoveTo(GraphPoint p) override { pos_ = QPoint(p.x, p.y); }
+  void LineTo(GraphPoint p) override {
+    if (runs.empty() || runs.back().pen != pen_) runs.push_back({pen_, {}});
+    runs.back().lines.emplace_back(pos_, QPoint(p.x, p.y));
+    pos_ = QPoint(p.x, p.y);
+  }
+  void Ellipse(GraphPoint, GraphPoint) override {}
+  void Arc(GraphPoint, GraphPoint, GraphPoint, GraphPoint) override {}
+  void Polygon(const std::array<GraphPoint, 4>&) override {}
+  void SetFont(std::string_view, std::int32_t) override {}
+  std::int32_t TextHeight(std::string_view) override { return 0; }
+  void TextOut(GraphPoint, std::string_view) override {}
+
+ private:
+  QPen pen_{Qt::black, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
+  QPoint pos_;
+};
+
+// The floor: the picture's lines straight into QPainter, one drawLine each as the replay
+// must draw them to keep every pixel (with state.range(0) = 1: one drawLines per pen, which
+// Qt rasterises slightly differently).
+void BM_Gear2EnvelopesQtFloor(benchmark::State& state) {
+  GearScreen s;
+  DrawGear2WithEnvelopes();
+  LineCollector collected;
+  s.window.Replay(collected, nullptr);
+  std::size_t lines = 0;
+  for (const auto& run : collected.runs) lines += run.lines.size();
+  QImage picture(1015, 709, QImage::Format_RGB32);
+  for (auto _ : state) {
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto& run : collected.runs) {
+      p.setPen(run.pen);
+      if (state.range(0) == 1) {
+        p.drawLines(run.lines.data(), static_cast<int>(run.lines.size()));
+      } else {
+        for (const QLine& l : run.lines) p.drawLine(l);
+      }
+    }
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_Gear2EnvelopesQtFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cad/display_list.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -15,15 +16,16 @@ std::string_view Trimmed(std::string_view s) {
 
 // Next ';'-separated field of rest; with last set, the whole rest.
 std::string_view NextField(std::string_view& rest, bool last) {
+  // An exhausted rest stays at the end of the record (a text's offset is taken from it).
   if (last) {
     std::string_view f = rest;
-    rest = {};
+    rest = rest.substr(rest.size());
     return f;
   }
   const auto p = rest.find(';');
   if (p == std::string_view::npos) {
     std::string_view f = rest;
-    rest = {};
+    rest = rest.substr(rest.size());
     return f;
   }
   std::string_view f = rest.substr(0, p);
@@ -100,7 +102,72 @@ std::int32_t ParseRecordInt(std::string_view s) {
   return v;
 }
 
-ParsedRecord ParseDisplayRecord(std::string_view record) {
+namespace {
+
+// Powers of ten that a long double holds exactly (5^27 still fits its 64-bit mantissa).
+constexpr int kExactPow10 = 27;
+constexpr auto kPow10 = [] {
+  std::array<long double, kExactPow10 + 1> p{};
+  long double v = 1;
+  for (auto& x : p) {
+    x = v;
+    v *= 10;
+  }
+  return p;
+}();
+
+// The reals the recording operations write, "[-]d[.d][E[-]d]" with at most 19 significant
+// digits and a small exponent: the digits are an exact integer and the power of ten is
+// exact, so one multiplication or division rounds exactly as the general reader does.
+// Anything else (blanks, '+', long or far numbers, no number) is left to the general reader.
+long double FastRecordReal(std::string_view s) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int significant = 0, scale = 0;
+  bool any = false;
+  auto take = [&](bool fraction) {
+    const char* start = p;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+      if (digits != 0 || *p != '0') {
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        ++significant;
+      }
+      if (fraction) --scale;
+    }
+    return p != start;
+  };
+  any = take(false);
+  if (!any || significant > 19) return ParseRecordReal(s);
+  if (p != end && *p == '.') {
+    ++p;
+    if (!take(true) || significant > 19) return ParseRecordReal(s);
+  }
+  if (p != end && *p == 'E') {
+    ++p;
+    const bool minus = p != end && *p == '-';
+    if (minus) ++p;
+    int e = 0;
+    const char* start = p;
+    for (; p != end && *p >= '0' && *p <= '9' && p - start < 4; ++p) e = e * 10 + (*p - '0');
+    if (p == start) return ParseRecordReal(s);
+    scale += minus ? -e : e;
+  }
+  if (p != end) return ParseRecordReal(s);
+  long double v = static_cast<long double>(digits);
+  if (digits != 0) {
+    if (scale > kExactPow10 || scale < -kExactPow10) return ParseRecordReal(s);
+    v = scale >= 0 ? v * kPow10[static_cast<std::size_t>(scale)]
+                   : v / kPow10[static_cast<std::size_t>(-scale)];
+  }
+  return negative ? -v : v;
+}
+
+// The fields of a record by its code, each real read with read_real.
+template <typename ReadReal>
+ParsedRecord SplitRecord(std::string_view record, ReadReal read_real) {
   ParsedRecord p;
   std::string_view rest = record;
   const std::string_view code = NextField(rest, false);
@@ -124,9 +191,10 @@ ParsedRecord ParseDisplayRecord(std::string_view record) {
       reals = 8;
       break;
     case dlText:
-      p.v[0] = ParseRecordReal(NextField(rest, false));
-      p.v[1] = ParseRecordReal(NextField(rest, false));
+      p.v[0] = read_real(NextField(rest, false));
+      p.v[1] = read_real(NextField(rest, false));
       p.text = rest;
+      p.reals = 2;
       return p;
     case dlColor:
     case dlLineStyle:
@@ -137,6 +205,42 @@ ParsedRecord ParseDisplayRecord(std::string_view record) {
     default:
       return p;
   }
-  for (int i = 0; i < reals; ++i) p.v[i] = ParseRecordReal(NextField(rest, i == reals - 1));
+  for (int i = 0; i < reals; ++i) p.v[i] = read_real(NextField(rest, i == reals - 1));
+  p.reals = reals;
   return p;
+}
+
+}  // namespace
+
+ParsedRecord ParseDisplayRecord(std::string_view record) {
+  return SplitRecord(record, ParseRecordReal);
+}
+
+long double ReadRecordReal(std::string_view s) { return FastRecordReal(s); }
+
+void TDisplayList::push_back(DisplayListRecord record) {
+  const ParsedRecord p = SplitRecord(record, FastRecordReal);
+  DisplayItem item;
+  item.code = p.code;
+  item.n = p.code == dlText ? static_cast<std::int32_t>(p.text.data() - record.data()) : p.n;
+  item.first = static_cast<std::uint32_t>(reals_.size());
+  reals_.insert(reals_.end(), p.v, p.v + p.reals);
+  items_.push_back(item);
+  records_.push_back(std::move(record));
+}
+
+void TDisplayList::assign(std::initializer_list<DisplayListRecord> records) {
+  clear();
+  for (const auto& r : records) push_back(r);
+}
+
+void TDisplayList::clear() {
+  records_.clear();
+  items_.clear();
+  reals_.clear();
+}
+
+void TDisplayList::reserve(std::size_t n) {
+  records_.reserve(n);
+  items_.reserve(n);
 }

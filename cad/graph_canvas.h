@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -64,6 +65,14 @@ class GraphCanvas {
 
   virtual void MoveTo(GraphPoint p) = 0;
   virtual void LineTo(GraphPoint p) = 0;
+  // count separate lines from ends[2i] to ends[2i + 1], each as MoveTo and LineTo would draw
+  // it; the pen stays at the last end point. A canvas may draw them in one go.
+  virtual void Lines(const GraphPoint* ends, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      MoveTo(ends[2 * i]);
+      LineTo(ends[2 * i + 1]);
+    }
+  }
   // Outline of the ellipse in the box with corners a and b (any order), not filled.
   virtual void Ellipse(GraphPoint a, GraphPoint b) = 0;
   // Counter-clockwise arc of the ellipse in the box a-b, from the ray towards start to

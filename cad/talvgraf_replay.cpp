@@ -1,7 +1,11 @@
-// The replay of the display list: every record is parsed again and drawn with the window
-// record before it and the zoom current now.
+// The replay of the display list: every record is drawn, from the form the list parsed when
+// the record was added, with the window record before it and the zoom current now. Runs of
+// lines go to the canvas together.
 #include <algorithm>
+#include <cfenv>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "base/mathx.h"
 #include "base/settings.h"
@@ -25,14 +29,55 @@ GraphPenStyle PenStyleOf(std::int32_t n) {
   }
 }
 
-// One canvas with its mapping.
+// The window mapping of TGraphWindow::ScreenPoint with the view read once (again after
+// anything that may change it) and the rounding done by the FPU's own round-to-even when
+// that is the rounding mode in force.
+class ScreenMapping {
+ public:
+  void Refresh() {
+    const TZoomWindow& z = GraphicsDefaults.ZoomWindow;
+    xmin_ = z.XMin;
+    ymin_ = z.YMin;
+    sx_ = ScaleX;
+    sy_ = ScaleY;
+    left_ = Viewport.left;
+    bottom_ = Viewport.bottom;
+    fast_round_ = std::fegetround() == FE_TONEAREST;
+  }
+  GraphPoint P(long double x, long double y) const {
+    return {Clamped(std::int64_t{Round((x - xmin_) * sx_)} + left_),
+            Clamped(std::int64_t{bottom_} - Round((y - ymin_) * sy_))};
+  }
+
+ private:
+  static std::int32_t Clamped(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  }
+  std::int32_t Round(long double v) const {
+    // Inside this range half-even rounding to an integer never needs the clamping.
+    if (fast_round_ && std::fabs(v) < 2147483647.0L) return static_cast<std::int32_t>(std::lrint(v));
+    return RoundHalfEvenToInt32(v);
+  }
+  long double xmin_ = 0, ymin_ = 0, sx_ = 1, sy_ = 1;
+  std::int32_t left_ = 0, bottom_ = 0;
+  bool fast_round_ = false;
+};
+
+// One canvas with its mapping, and the lines waiting to be drawn on it.
 struct Target {
   GraphCanvas* canvas = nullptr;
   bool printer = false;
+  const ScreenMapping* screen = nullptr;
+  std::vector<GraphPoint> lines;  // end points, two a line
 
   GraphPoint P(long double x, long double y) const {
     return printer ? TGraphWindow::PrinterPoint(x, y, canvas->Width(), canvas->Height())
-                   : TGraphWindow::ScreenPoint(x, y);
+                   : screen->P(x, y);
+  }
+  void Flush() {
+    if (lines.empty()) return;
+    canvas->Lines(lines.data(), lines.size() / 2);
+    lines.clear();
   }
   std::int32_t L(long double length) const {
     return printer ? TGraphWindow::PrinterLength(length, canvas->Width())
@@ -51,9 +96,14 @@ long double TextLengthOf(const Target& t, long double length) {
 void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
   SetWaitCursor();
   const bool printing = PrintToPrinter == 1 && printer_canvas != nullptr;
-  Target targets[2] = {{&window, false}, {printer_canvas, true}};
+  ScreenMapping screen;
+  screen.Refresh();
+  Target targets[2] = {{&window, false, &screen, {}}, {printer_canvas, true, &screen, {}}};
   const int count = printing ? 2 : 1;
-  const Target& text_target = targets[count - 1];
+  Target& text_target = targets[count - 1];
+  auto flush = [&] {
+    for (int k = 0; k < count; ++k) targets[k].Flush();
+  };
 
   std::int32_t text_colour = 1;
   long double text_height = 3.5L;
@@ -75,12 +125,23 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
 
   for (std::size_t i = 0; DisplayList && i < DisplayList->size(); ++i) {
     if (i % kEventPassEvery == 0) {
+      flush();
       ProcessPendingEvents();
       if (!DisplayList || i >= DisplayList->size()) break;
+      screen.Refresh();
     }
-    const ParsedRecord r = ParseDisplayRecord((*DisplayList)[i]);
-    const long double* v = r.v;
-    switch (r.code) {
+    const DisplayItem& item = DisplayList->Item(i);
+    const long double* v = DisplayList->Reals(item);
+    if (item.code == dlLine) {
+      // The bulk of every picture: kept until something else is drawn or changed.
+      for (int k = 0; k < count; ++k) {
+        targets[k].lines.push_back(targets[k].P(v[0], v[1]));
+        targets[k].lines.push_back(targets[k].P(v[2], v[3]));
+      }
+      continue;
+    }
+    flush();
+    switch (item.code) {
       case dlMoveTo:
         for (int k = 0; k < count; ++k) targets[k].canvas->MoveTo(targets[k].P(v[0], v[1]));
         break;
@@ -91,12 +152,6 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
         for (int k = 0; k < count; ++k)
           targets[k].canvas->Ellipse(targets[k].P(v[0] - v[2], v[1] - v[2]),
                                      targets[k].P(v[0] + v[2], v[1] + v[2]));
-        break;
-      case dlLine:
-        for (int k = 0; k < count; ++k) {
-          targets[k].canvas->MoveTo(targets[k].P(v[0], v[1]));
-          targets[k].canvas->LineTo(targets[k].P(v[2], v[3]));
-        }
         break;
       case dlArc:
         for (int k = 0; k < count; ++k)
@@ -126,7 +181,7 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
                                     0.01L, 1.0L);
         c.TextOut({p.x, static_cast<std::int32_t>(std::max<std::int64_t>(
                             static_cast<std::int64_t>(p.y) - rise, INT32_MIN))},
-                  r.text, static_cast<double>(squeeze));
+                  DisplayList->Text(i), static_cast<double>(squeeze));
         break;
       }
       case dlSolid:
@@ -138,7 +193,7 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
         }
         break;
       case dlColor: {
-        const std::int32_t n = r.n;
+        const std::int32_t n = item.n;
         text_colour = n;
         if (n >= 1 && n <= 15) {
           for (int k = 0; k < count; ++k) {
@@ -156,7 +211,10 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
             }
           }
         } else if (n == 0) {
-          if (StepMode == 1 && ShowStepForm()) StepMode = 0;
+          if (StepMode == 1) {
+            if (ShowStepForm()) StepMode = 0;
+            screen.Refresh();
+          }
           for (int k = 0; k < count; ++k) {
             GraphCanvas& c = *targets[k].canvas;
             c.SetPenColour(BackgroundRgb());
@@ -182,23 +240,25 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
         }
         SetScale(GraphicsDefaults.ZoomX1, GraphicsDefaults.ZoomY1, GraphicsDefaults.ZoomX2,
                  GraphicsDefaults.ZoomY2);
+        screen.Refresh();
         break;
       }
       case dlLineStyle:
-        for (int k = 0; k < count; ++k) targets[k].canvas->SetPenStyle(PenStyleOf(r.n));
+        for (int k = 0; k < count; ++k) targets[k].canvas->SetPenStyle(PenStyleOf(item.n));
         break;
       case dlLineWidth:
-        window.SetPenWidth(r.n);
+        window.SetPenWidth(item.n);
         if (printing)
           printer_canvas->SetPenWidth(
-              static_cast<std::int32_t>(std::max<std::int64_t>(0, std::int64_t{r.n} - 1)));
+              static_cast<std::int32_t>(std::max<std::int64_t>(0, std::int64_t{item.n} - 1)));
         break;
       case dlSleep:
-        if (!printing && r.n > 0) PauseMs(r.n);
+        if (!printing && item.n > 0) PauseMs(item.n);
         break;
       default:
         break;
     }
   }
+  flush();
   SetOldCursor();
 }

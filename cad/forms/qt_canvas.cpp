@@ -116,6 +116,15 @@ void QtGraphCanvas::LineTo(GraphPoint p) {
   pos_ = to;
 }
 
+void QtGraphCanvas::Lines(const GraphPoint* ends, std::size_t count) {
+  if (count == 0) return;
+  // One drawLine per line, not one drawLines for all: Qt's stroker carries the last pixel of
+  // a line into the next within one call and then sets pixels that lines drawn one by one
+  // leave clear.
+  for (std::size_t i = 0; i < count; ++i) painter_->drawLine(ToQ(ends[2 * i]), ToQ(ends[2 * i + 1]));
+  pos_ = ToQ(ends[2 * count - 1]);
+}
+
 void QtGraphCanvas::Ellipse(GraphPoint a, GraphPoint b) {
   painter_->setBrush(Qt::NoBrush);
   painter_->drawEllipse(QRect(ToQ(a), ToQ(b)).normalized());

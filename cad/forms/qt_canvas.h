@@ -35,6 +35,7 @@ class QtGraphCanvas : public GraphCanvas {
   void SetPenStyle(GraphPenStyle s) override;
   void MoveTo(GraphPoint p) override;
   void LineTo(GraphPoint p) override;
+  void Lines(const GraphPoint* ends, std::size_t count) override;
   void Ellipse(GraphPoint a, GraphPoint b) override;
   void Arc(GraphPoint a, GraphPoint b, GraphPoint start, GraphPoint end) override;
   void Polygon(const std::array<GraphPoint, 4>& corners) override;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <random>
 #include <string>
+
+#include "tests/cad/parsed_form_check.h"
 
 namespace {
 
@@ -97,6 +101,57 @@ TEST(DisplayRecordText, FieldsPerCode) {
   EXPECT_EQ(r.v[7], 0);
   EXPECT_EQ(ParseDisplayRecord("zz;1").code, 0);
   EXPECT_EQ(ParseDisplayRecord("").code, 0);
+}
+
+
+TEST(DisplayListParsedForm, ReadsEveryRecordAsItsText) {
+  TDisplayList list;
+  for (const char* r :
+       {"4;0;0;36.9;32", "4;1E-06;1.5E20;-0.00001;99999999", "4;-0;1.2345679E08;1E08;0.1",
+        "4;12345678;0.12345678;-1.2345678E-12;9.9999999E27", "4;1E28;1E-28;2.5E-123;1E-4940",
+        "4;1.2345678901234567890123;12345678901234567890;0.000000000000000000001;7",
+        "4; 2.5 ;+3;1,5;abc", "4;1.;.5;1e5;1E+5", "4;NAN;INF;-INF;1E5000", "4;1;2;3;4;5",
+        "4;1;2", "4;-;E5;1E;1E-", "4;00012.500;-000;0.0;1E0001", "3;1;2;3;4",
+        "6;1.5;2;a;b;c", "6;1", "6;1;2;", "5;1", "7;1;2;3;4;5;6;7;8",
+        "10;1;1;639;479;-1;-1;19;16.5", "9;3.5;2;7;90", "8;9", "8; 16", "11;x", "12;",
+        "13;250", "99;1;2", "zz;1", ""})
+    list.push_back(r);
+  ExpectParsedAsText(list);
+
+  // What the recording operations write: 8 significant digits over the whole range.
+  std::mt19937_64 rng(62);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  TDisplayList many;
+  for (int i = 0; i < 20000; ++i) {
+    std::string r = "4";
+    for (int k = 0; k < 4; ++k) {
+      const long double v = (rng() & 1 ? -1 : 1) * static_cast<long double>(mantissa(rng)) *
+                            std::pow(10.0L, exponent(rng));
+      r += ';' + FormatRecordReal(v);
+    }
+    many.push_back(r);
+  }
+  ExpectParsedAsText(many);
+}
+
+TEST(DisplayListParsedForm, KeptInStepWithTheRecords) {
+  TDisplayList list{"8;9", "6;1;2;Rad;2"};
+  list.push_back("4;1;2;3;4");
+  EXPECT_EQ(list.size(), 3u);
+  EXPECT_EQ(list.Text(1), "Rad;2");
+  EXPECT_EQ(list.Reals(list.Item(2))[3], 4);
+  const std::vector<std::string>& text = list;
+  EXPECT_EQ(text, (std::vector<std::string>{"8;9", "6;1;2;Rad;2", "4;1;2;3;4"}));
+
+  list.assign({"3;5;6;7"});
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.Item(0).code, dlCircle);
+  EXPECT_EQ(list.Reals(list.Item(0))[2], 7);
+  list.clear();
+  EXPECT_TRUE(list.empty());
+  list.push_back("4;9;8;7;6");
+  EXPECT_EQ(list.Reals(list.Item(0))[0], 9);
 }
 
 }  // namespace

@@ -111,6 +111,11 @@ set_tests_properties(tooth_form_drawing_batch PROPERTIES FIXTURES_REQUIRED batch
 add_executable(tooth_form_shots EXCLUDE_FROM_ALL ${here}/tools/tooth_form_shots.cpp)
 target_link_libraries(tooth_form_shots PRIVATE cad)
 
+# Display lists of every screen drawing of a project, for comparing two builds' pictures
+# with dlist_png and png_compare (not a test).
+add_executable(drawing_lists EXCLUDE_FROM_ALL ${here}/tools/drawing_lists.cpp)
+target_link_libraries(drawing_lists PRIVATE cad)
+
 # The service-life and safety diagrams of the example pairs through the batch export, read
 # by the peers (ezdxf, OpenCASCADE, the text checker); a fatal project writes nothing.
 foreach(name SCHRAEG GERADE INNEN)
