@@ -2,8 +2,8 @@
 // 1,000 records (a few hundred of them texts) and of a 50,000-record tooth form through
 // the Qt canvas into an image of the window's size. Goal for the sheet: under 16 ms.
 //
-// The largest picture, gear 2 of the example pair with its generating envelopes (about
-// 200,000 records): its first drawing (the drawing into the display list and the replay),
+// The largest picture, gear 2 of the helical example pair with its generating envelopes
+// (about 200,000 records): its first drawing (the drawing into the display list and the replay),
 // the replay alone, and the floor: Qt drawing the same lines, already in pixels, with the
 // same pens. Goals: replay within 1.5 times the floor, first drawing under 0.3 s.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPen>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "cad/tooth_form_drawing.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
+#include "calc/project_file.h"
 
 namespace {
 
@@ -129,7 +131,8 @@ void BM_RebuildToothForm(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildToothForm)->Unit(benchmark::kMillisecond);
 
-// The example pair, calculated, drawing to a graphics window of a full-HD screen's size.
+// The helical example pair, calculated, drawing to a graphics window of a full-HD screen's
+// size.
 struct GearScreen {
   TGraphDevice device;
   TGraphWindow window;
@@ -146,6 +149,10 @@ struct GearScreen {
     InitCadOutput();
     InitGraphicsWindow();
     SetProductIdentity();
+    if (ReadProjectFile(VYR1_DATA_DIR "/SCHRAEG.vyr").status != ProjectReadStatus::Ok) {
+      std::fprintf(stderr, "the example pair cannot be read\n");
+      std::exit(1);
+    }
     CalculateAll();
     BlockConfig.ResolutionHorizontal = 1014;
     BlockConfig.ResolutionVertical = 708;
