@@ -161,6 +161,12 @@ struct GearScreen {
     GraphDevice = &device;
     window.FormCreate();
     FormVariables.MainForm = &window;
+    // The program has drawn texts before (its start picture): the toolkit's font set-up
+    // is not part of this picture's time.
+    QImage warm(64, 64, QImage::Format_RGB32);
+    QtGraphCanvas canvas(&warm);
+    canvas.SetFont(GraphicsDefaults.GraphicsTextStyle.str(), 10);
+    canvas.TextOut({0, 0}, "x");
   }
   ~GearScreen() {
     FormVariables.MainForm = nullptr;

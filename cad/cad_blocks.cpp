@@ -1,5 +1,6 @@
 #include "cad/cad_blocks.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -20,7 +21,19 @@
 
 namespace {
 
-std::map<std::string, std::vector<TBlockGroup>, std::less<>> blocks;
+// A block's groups, and the reals read from them so far: every insert of a tooth reads the
+// same numbers, so each is read once.
+struct StoredBlock {
+  std::vector<TBlockGroup> groups;
+  std::vector<long double> reals;
+  std::vector<std::uint8_t> known;  // 1: reals[i] holds groups[i] read as a real
+
+  void Forget() {
+    reals.clear();
+    known.clear();
+  }
+};
+std::map<std::string, StoredBlock, std::less<>> blocks;
 
 std::string Num(long double v) {
   char buf[64];
@@ -31,7 +44,9 @@ std::string Num(long double v) {
 class Recorder : public CadTarget {
  public:
   void BeginBlock(std::string_view name) override {
-    current_ = &blocks[std::string(name)];
+    StoredBlock& b = blocks[std::string(name)];
+    b.Forget();
+    current_ = &b.groups;
     current_->clear();
   }
   void EndBlock() override { current_ = nullptr; }
@@ -96,6 +111,28 @@ std::string_view Trim(std::string_view s) {
 
 long double Real(const std::string& v) { return StrToExtChecked(Trim(v)); }
 
+// A number in the plain form "[-]d[.d][e[+-]d]" with at most three exponent digits: it
+// always reads, without a message and with the same value each time, so it may be kept.
+bool PlainNumber(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  std::size_t digits = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0 || digits > 40) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    std::size_t e = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++e;
+    if (e == 0 || e > 3) return false;
+  }
+  return i == t.size();
+}
+
 std::int32_t LayerOf(const std::string& v) {
   const std::string_view t = Trim(v);
   for (std::int32_t i = 0; i <= 5; ++i)
@@ -109,16 +146,74 @@ constexpr std::int32_t kMaxBlockLevel = 4;
 // Reads the groups of one block level; pos is the next group.
 class LevelReader {
  public:
-  explicit LevelReader(const std::vector<TBlockGroup>& g) : g_(g) {}
-  bool Next(TBlockGroup& out) {
-    if (pos_ >= g_.size()) return false;
-    out = g_[pos_++];
+  explicit LevelReader(StoredBlock& b) : b_(b) {
+    if (b_.known.size() != b_.groups.size()) {
+      b_.known.assign(b_.groups.size(), 0);
+      b_.reals.assign(b_.groups.size(), 0);
+    }
+  }
+  // The index of the next group, or false at the end.
+  bool Next(std::size_t& out) {
+    if (pos_ >= b_.groups.size()) return false;
+    out = pos_++;
     return true;
+  }
+  const TBlockGroup& Group(std::size_t i) const { return b_.groups[i]; }
+  long double RealOf(std::size_t i) {
+    // A block redefined while it is drawn has groups beyond the kept reals.
+    const bool kept = i < b_.known.size();
+    if (kept && b_.known[i]) return b_.reals[i];
+    const long double v = Real(b_.groups[i].Value);
+    if (kept && PlainNumber(Trim(b_.groups[i].Value))) {
+      b_.reals[i] = v;
+      b_.known[i] = 1;
+    }
+    return v;
   }
 
  private:
-  const std::vector<TBlockGroup>& g_;
+  StoredBlock& b_;
   std::size_t pos_ = 0;
+};
+
+// The groups of one entity by code, the last of a code counting: an entity has a handful,
+// so a flat list, on the stack while it is short.
+class EntityGroups {
+ public:
+  void clear() {
+    count_ = 0;
+    more_.clear();
+  }
+  void Set(std::int32_t code, std::size_t index) {
+    if (Entry* e = Lookup(code)) {
+      e->index = index;
+    } else if (count_ < kInline) {
+      inline_[count_++] = {code, index};
+    } else {
+      more_.push_back({code, index});
+    }
+  }
+  const std::size_t* Find(std::int32_t code) const {
+    const Entry* e = const_cast<EntityGroups*>(this)->Lookup(code);
+    return e ? &e->index : nullptr;
+  }
+
+ private:
+  struct Entry {
+    std::int32_t code;
+    std::size_t index;
+  };
+  Entry* Lookup(std::int32_t code) {
+    for (std::size_t i = 0; i < count_; ++i)
+      if (inline_[i].code == code) return &inline_[i];
+    for (auto& e : more_)
+      if (e.code == code) return &e;
+    return nullptr;
+  }
+  static constexpr std::size_t kInline = 16;
+  std::array<Entry, kInline> inline_{};
+  std::size_t count_ = 0;
+  std::vector<Entry> more_;
 };
 
 void Transformed(long double& xr, long double& yr, long double x, long double y) {
@@ -129,30 +224,35 @@ void Transformed(long double& xr, long double& yr, long double x, long double y)
 bool ExpandBlock(std::string_view name, long double x, long double y, long double angle,
                  long double sx, long double sy);
 
-// The entity named by `kind`, whose groups follow up to the next group 0 (left in `g`).
-// False when the drawing ends (AbortFlag).
-bool DrawEntity(const std::string& kind, LevelReader& in, TBlockGroup& g, bool& more,
+// The entity named by `kind`, whose groups follow up to the next group 0 (its index left in
+// `gi`). False when the drawing ends (AbortFlag).
+bool DrawEntity(std::string_view kind, LevelReader& in, std::size_t& gi, bool& more,
                 long double insert_angle) {
-  std::map<std::int32_t, std::string> v;
-  const auto read_until_0 = [&](std::map<std::int32_t, std::string>& into) {
-    while ((more = in.Next(g)) && g.Code != 0) into[g.Code] = g.Value;
+  EntityGroups v;
+  const auto read_until_0 = [&](EntityGroups& into) {
+    while ((more = in.Next(gi)) && in.Group(gi).Code != 0) into.Set(in.Group(gi).Code, gi);
   };
   const auto real = [&](std::int32_t code, long double dflt) {
-    auto it = v.find(code);
-    return it == v.end() ? dflt : Real(it->second);
+    const std::size_t* i = v.Find(code);
+    return i ? in.RealOf(*i) : dflt;
+  };
+  const auto text = [&](std::int32_t code) {
+    const std::size_t* i = v.Find(code);
+    return i ? in.Group(*i).Value : std::string();
   };
   const auto layer = [&] {
-    if (auto it = v.find(8); it != v.end()) SetCadLayer(LayerOf(it->second));
+    if (const std::size_t* i = v.Find(8)) SetCadLayer(LayerOf(in.Group(*i).Value));
   };
+  const auto current = [&] { return Trim(in.Group(gi).Value); };
   if (kind == "POLYLINE") {
     read_until_0(v);  // header groups, not used
-    if (!more || Trim(g.Value) != "VERTEX") {
+    if (!more || current() != "VERTEX") {
       ShowError("Error in DXF File");
       return !RunFlags.AbortFlag;
     }
     bool first = true;
     long double px = 0, py = 0, pbulge = 0;
-    while (more && Trim(g.Value) == "VERTEX") {
+    while (more && current() == "VERTEX") {
       v.clear();
       read_until_0(v);
       long double xr, yr;
@@ -171,7 +271,7 @@ bool DrawEntity(const std::string& kind, LevelReader& in, TBlockGroup& g, bool& 
       first = false;
       px = xr, py = yr, pbulge = real(42, 0);
     }
-    if (more && Trim(g.Value) == "SEQEND") {
+    if (more && current() == "SEQEND") {
       v.clear();
       read_until_0(v);
     }
@@ -202,7 +302,7 @@ bool DrawEntity(const std::string& kind, LevelReader& in, TBlockGroup& g, bool& 
     Transformed(x1, y1, real(10, 0), real(20, 0));
     SetCadTextStyle(2, static_cast<double>(rot + insert_angle), static_cast<double>(h * t.ScaleY),
                     static_cast<double>(h * wf * t.ScaleX));
-    DrawCadText(v.count(1) ? v[1] : std::string(), x1, y1);
+    DrawCadText(text(1), x1, y1);
   } else if (kind == "SOLID") {
     layer();
     long double p[8];
@@ -213,7 +313,7 @@ bool DrawEntity(const std::string& kind, LevelReader& in, TBlockGroup& g, bool& 
   } else if (kind == "INSERT") {
     const std::int32_t before = CadOutputState.CurrentLayer;
     layer();
-    const std::string inner = v.count(2) ? std::string(Trim(v[2])) : std::string();
+    const std::string inner(Trim(text(2)));
     if (!ExpandBlock(inner, real(10, 0), real(20, 0), real(50, 0), real(41, 1), real(42, 1)))
       return false;
     SetCadLayer(before);
@@ -245,20 +345,20 @@ bool ExpandBlock(std::string_view name, long double x, long double y, long doubl
   }
   s.InsertTransform = t;
   LevelReader in(it->second);
-  TBlockGroup g;
-  bool more = in.Next(g);
+  std::size_t gi = 0;
+  bool more = in.Next(gi);
   while (more) {
-    if (g.Code != 0) {
-      more = in.Next(g);
+    if (in.Group(gi).Code != 0) {
+      more = in.Next(gi);
       continue;
     }
-    const std::string kind(Trim(g.Value));
+    const std::string kind(Trim(in.Group(gi).Value));
     if (kind == "EOF") break;
     if (kind == "LINE" || kind == "POLYLINE" || kind == "CIRCLE" || kind == "ARC" ||
         kind == "TEXT" || kind == "SOLID" || kind == "INSERT") {
-      if (!DrawEntity(kind, in, g, more, angle)) return false;
+      if (!DrawEntity(kind, in, gi, more, angle)) return false;
     } else {
-      while ((more = in.Next(g)) && g.Code != 0) {
+      while ((more = in.Next(gi)) && in.Group(gi).Code != 0) {
       }
     }
   }
@@ -301,7 +401,9 @@ std::vector<TBlockGroup> ParseBlockGroups(std::string_view text) {
 }
 
 void DefineScreenBlock(std::string_view name, std::vector<TBlockGroup> groups) {
-  blocks[std::string(name)] = std::move(groups);
+  StoredBlock& b = blocks[std::string(name)];
+  b.groups = std::move(groups);
+  b.Forget();
 }
 
 void InsertScreenBlock(std::string_view name, long double x, long double y, long double angle,

@@ -35,52 +35,153 @@ std::string_view NextField(std::string_view& rest, bool last) {
 
 }  // namespace
 
-std::string FormatRecordReal(long double v) {
-  if (std::isnan(v)) return "NAN";
-  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-  if (v == 0) return "0";
-  // Eight significant digits, rounded once, decide the notation.
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 7);
-  std::string sci(buf, r.ptr);  // [-]d.dddddddE[+-]xx
-  const bool negative = sci[0] == '-';
-  if (negative) sci.erase(0, 1);
-  const auto epos = sci.find('e');
-  const int exponent = std::atoi(sci.c_str() + epos + 1);
-  std::string digits = sci.substr(0, 1) + sci.substr(2, epos - 2);  // 8 digits
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+namespace {
 
-  std::string out;
+// Powers of ten that a long double holds exactly (5^27 still fits its 64-bit mantissa).
+constexpr int kExactPow10 = 27;
+constexpr auto kPow10 = [] {
+  std::array<long double, kExactPow10 + 1> p{};
+  long double v = 1;
+  for (auto& x : p) {
+    x = v;
+    v *= 10;
+  }
+  return p;
+}();
+
+// The 8 significant digits of a > 0 (finite), rounded once from its exact value, as the
+// integer n (10^7 <= n < 10^8) and the decimal exponent of the first digit. a scaled by an
+// exact power of ten is off by at most one rounding, far below the digit's half, so only a
+// result next to a half (or a power out of reach) is left to the general formatter: false.
+bool QuickDigits(long double a, std::uint32_t& n, int& exponent) {
+  // A first guess of the decimal exponent; the loop below corrects it by one either way.
+  int x = 0;
+  if (a >= 1) {
+    while (x < kExactPow10 && a >= kPow10[static_cast<std::size_t>(x + 1)]) ++x;
+  } else {
+    x = -1;
+    while (x > -kExactPow10 && a * kPow10[static_cast<std::size_t>(-x)] < 1) --x;
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = x - 7;
+    if (k > kExactPow10 || k < -kExactPow10) return false;
+    const long double q = k >= 0 ? a / kPow10[static_cast<std::size_t>(k)]
+                                 : a * kPow10[static_cast<std::size_t>(-k)];
+    if (q < 1e7L) {
+      --x;
+      continue;
+    }
+    if (q >= 1e8L) {
+      ++x;
+      continue;
+    }
+    const auto whole = static_cast<std::uint32_t>(q);  // q is positive: the floor
+    const long double frac = q - whole;
+    if (std::fabs(frac - 0.5L) < 1e-6L) return false;
+    n = whole + (frac > 0.5L ? 1u : 0u);
+    exponent = x;
+    if (n == 100000000u) {
+      n = 10000000u;
+      ++exponent;
+    }
+    return true;
+  }
+  return false;
+}
+
+// Writes the record form of v at p (at most kMaxRealChars characters); returns the end.
+constexpr std::size_t kMaxRealChars = 24;
+char* WriteRecordReal(char* p, long double v) {
+  const auto put = [&p](std::string_view t) {
+    for (char c : t) *p++ = c;
+  };
+  if (std::isnan(v)) {
+    put("NAN");
+    return p;
+  }
+  if (std::isinf(v)) {
+    put(v < 0 ? "-INF" : "INF");
+    return p;
+  }
+  if (v == 0) {
+    *p++ = '0';
+    return p;
+  }
+  // Eight significant digits, rounded once, decide the notation.
+  char digits[9];
+  int exponent = 0;
+  std::uint32_t n = 0;
+  if (QuickDigits(std::fabs(v), n, exponent)) {
+    for (int i = 7; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
+  } else {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 7);
+    const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));  // d.dddddddE[+-]xx
+    const auto epos = sci.find('e');
+    const char* e = buf + epos + 1;
+    if (*e == '+') ++e;
+    std::from_chars(e, r.ptr, exponent);
+    digits[0] = sci[0];
+    for (std::size_t i = 2; i < epos && i < 9; ++i) digits[i - 1] = sci[i];
+  }
+  std::size_t len = 8;
+  while (len > 1 && digits[len - 1] == '0') --len;
+  const std::string_view d(digits, len);
+
+  if (v < 0) *p++ = '-';
   if (exponent < 8 && exponent >= -5) {
     if (exponent >= 0) {
       const std::size_t int_len = static_cast<std::size_t>(exponent) + 1;
-      if (digits.size() <= int_len) {
-        out = digits + std::string(int_len - digits.size(), '0');
+      if (d.size() <= int_len) {
+        put(d);
+        for (std::size_t i = d.size(); i < int_len; ++i) *p++ = '0';
       } else {
-        out = digits.substr(0, int_len) + "." + digits.substr(int_len);
+        put(d.substr(0, int_len));
+        *p++ = '.';
+        put(d.substr(int_len));
       }
     } else {
-      out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+      put("0.");
+      for (int i = 0; i < -exponent - 1; ++i) *p++ = '0';
+      put(d);
     }
   } else {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += 'E';
-    if (exponent < 0) out += '-';
+    *p++ = d[0];
+    if (d.size() > 1) {
+      *p++ = '.';
+      put(d.substr(1));
+    }
+    *p++ = 'E';
+    if (exponent < 0) *p++ = '-';
     const int a = std::abs(exponent);
-    if (a < 10) out += '0';
-    out += std::to_string(a);
+    if (a < 10) *p++ = '0';
+    p = std::to_chars(p, p + 8, a).ptr;
   }
-  return negative ? "-" + out : out;
+  return p;
+}
+
+}  // namespace
+
+std::string FormatRecordReal(long double v) {
+  char buf[kMaxRealChars];
+  return std::string(buf, WriteRecordReal(buf, v));
 }
 
 std::string DisplayRecord(DisplayListCode code, std::initializer_list<long double> reals) {
-  std::string s = std::to_string(static_cast<int>(code));
-  for (long double v : reals) {
-    s += ';';
-    s += FormatRecordReal(v);
+  // Built in place and copied once, so that the record takes no more memory than its text.
+  char small[16 + 8 * (kMaxRealChars + 1)];
+  std::string large;
+  char* buf = small;
+  if (reals.size() > 8) {
+    large.resize(16 + reals.size() * (kMaxRealChars + 1));
+    buf = large.data();
   }
-  return s;
+  char* p = std::to_chars(buf, buf + 16, static_cast<int>(code)).ptr;
+  for (long double v : reals) {
+    *p++ = ';';
+    p = WriteRecordReal(p, v);
+  }
+  return std::string(buf, p);
 }
 
 long double ParseRecordReal(std::string_view s) {
@@ -103,18 +204,6 @@ std::int32_t ParseRecordInt(std::string_view s) {
 }
 
 namespace {
-
-// Powers of ten that a long double holds exactly (5^27 still fits its 64-bit mantissa).
-constexpr int kExactPow10 = 27;
-constexpr auto kPow10 = [] {
-  std::array<long double, kExactPow10 + 1> p{};
-  long double v = 1;
-  for (auto& x : p) {
-    x = v;
-    v *= 10;
-  }
-  return p;
-}();
 
 // The reals the recording operations write, "[-]d[.d][E[-]d]" with at most 19 significant
 // digits and a small exponent: the digits are an exact integer and the power of ten is
@@ -223,8 +312,17 @@ void TDisplayList::push_back(DisplayListRecord record) {
   DisplayItem item;
   item.code = p.code;
   item.n = p.code == dlText ? static_cast<std::int32_t>(p.text.data() - record.data()) : p.n;
-  item.first = static_cast<std::uint32_t>(reals_.size());
-  reals_.insert(reals_.end(), p.v, p.v + p.reals);
+  const std::size_t n = static_cast<std::size_t>(p.reals);
+  if (chunks_.empty() || chunks_[chunk_].size() + n > kChunk) {
+    if (!chunks_.empty()) ++chunk_;
+    if (chunk_ == chunks_.size()) {
+      chunks_.emplace_back();
+      chunks_.back().reserve(kChunk);
+    }
+  }
+  std::vector<long double>& c = chunks_[chunk_];
+  item.first = static_cast<std::uint32_t>((chunk_ << kChunkBits) + c.size());
+  c.insert(c.end(), p.v, p.v + n);
   items_.push_back(item);
   records_.push_back(std::move(record));
 }
@@ -237,7 +335,8 @@ void TDisplayList::assign(std::initializer_list<DisplayListRecord> records) {
 void TDisplayList::clear() {
   records_.clear();
   items_.clear();
-  reals_.clear();
+  for (auto& c : chunks_) c.clear();
+  chunk_ = 0;
 }
 
 void TDisplayList::reserve(std::size_t n) {

@@ -97,14 +97,22 @@ class TDisplayList {
 
   const DisplayItem& Item(std::size_t i) const { return items_[i]; }
   // The reals of an item (as many as its code takes).
-  const long double* Reals(const DisplayItem& item) const { return reals_.data() + item.first; }
+  const long double* Reals(const DisplayItem& item) const {
+    return chunks_[item.first >> kChunkBits].data() + (item.first & (kChunk - 1));
+  }
   // The text of a code-6 item.
   std::string_view Text(std::size_t i) const {
     return std::string_view(records_[i]).substr(static_cast<std::size_t>(items_[i].n));
   }
 
  private:
+  // The reals in chunks of a fixed size, each allocated once and kept over clear(): a long
+  // picture never copies them to grow, and the next picture reuses their memory. An item's
+  // reals never straddle two chunks.
+  static constexpr unsigned kChunkBits = 16;
+  static constexpr std::uint32_t kChunk = 1u << kChunkBits;
   std::vector<DisplayListRecord> records_;
   std::vector<DisplayItem> items_;
-  std::vector<long double> reals_;
+  std::vector<std::vector<long double>> chunks_;
+  std::size_t chunk_ = 0;  // the chunk being filled
 };

@@ -216,4 +216,21 @@ TEST_F(ScreenBlocksTest, LogoFilesAreInsertedAndKept) {
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "$LOGO_2.dx$"));
 }
 
+TEST_F(ScreenBlocksTest, EveryInsertReadsTheBlocksNumbersAlike) {
+  // A tooth is inserted many times: each insert draws the same, a number that is none
+  // complains at each insert, and a block defined again draws its new numbers.
+  DefineScreenBlock("T", ParseBlockGroups("0\nLINE\n10\n1.5\n20\n-2e1\n11\n 3 \n21\nx4\n0\nEOF\n"));
+  Draw();
+  InsertCadBlock("T", 0, 0, 0, 1, 1);
+  const std::size_t complaints = ui.Messages().size();
+  EXPECT_GT(complaints, 0u);
+  InsertCadBlock("T", 10, 0, 0, 1, 1);
+  EXPECT_EQ(ui.Messages().size(), 2 * complaints);
+  ExpectNear(rec.Of("line"), {{1.5, -20, 3, 0}, {11.5, -20, 13, 0}});
+  DefineScreenBlock("T", ParseBlockGroups("0\nLINE\n10\n7\n20\n8\n11\n9\n21\n10\n0\nEOF\n"));
+  rec.calls.clear();
+  InsertCadBlock("T", 0, 0, 0, 1, 1);
+  ExpectNear(rec.Of("line"), {{7, 8, 9, 10}});
+}
+
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/cad/parsed_form_check.h"
 
@@ -103,6 +105,56 @@ TEST(DisplayRecordText, FieldsPerCode) {
   EXPECT_EQ(ParseDisplayRecord("").code, 0);
 }
 
+
+// The record form by the general formatter, digit for digit: eight significant digits from
+// to_chars, then the notation.
+std::string ReferenceRecordReal(long double v) {
+  if (v == 0) return "0";
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 7);
+  const std::string sci(buf, r.ptr);
+  const auto epos = sci.find('e');
+  const int exponent = std::stoi(sci.substr(epos + 1));
+  std::string digits = sci.substr(0, 1) + sci.substr(2, epos - 2);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out;
+  if (exponent < 8 && exponent >= -5) {
+    const auto int_len = static_cast<std::size_t>(exponent + 1);
+    if (exponent < 0)
+      out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    else if (digits.size() <= int_len)
+      out = digits + std::string(int_len - digits.size(), '0');
+    else
+      out = digits.substr(0, int_len) + "." + digits.substr(int_len);
+  } else {
+    out = digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") + "E" +
+          (exponent < 0 ? "-" : "") + (std::abs(exponent) < 10 ? "0" : "") +
+          std::to_string(std::abs(exponent));
+  }
+  return v < 0 ? "-" + out : out;
+}
+
+TEST(DisplayRecordText, RealsAsTheGeneralFormatterRoundsThem) {
+  std::mt19937_64 rng(8);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-45, 45);
+  std::vector<long double> values = {99999999.5L, 99999998.5L, 12345678.5L, 123456785,
+                                     1.00000005L, 9.99999995e-6L, 0.5L, 2.5L, 1e27L, 1e-27L,
+                                     1e28L, 1e-28L, 3e-4000L, 1.18e4000L, 1e8L, 1e7L};
+  for (int i = 0; i < 50000; ++i) {
+    values.push_back(static_cast<long double>(mantissa(rng)) * std::pow(10.0L, exponent(rng)));
+    // Halves at the ninth digit and their neighbours.
+    const long double half = static_cast<long double>(10000000 + rng() % 90000000) + 0.5L;
+    const long double scale = std::pow(10.0L, static_cast<int>(rng() % 30) - 15);
+    values.push_back(half * scale);
+    values.push_back(std::nextafter(half, 0.0L) * scale);
+    values.push_back(std::ldexp(static_cast<long double>(rng() >> 11), -static_cast<int>(rng() % 100)));
+  }
+  for (long double v : values) {
+    ASSERT_EQ(FormatRecordReal(v), ReferenceRecordReal(v)) << static_cast<double>(v);
+    ASSERT_EQ(FormatRecordReal(-v), ReferenceRecordReal(-v)) << static_cast<double>(v);
+  }
+}
 
 TEST(DisplayListParsedForm, ReadsEveryRecordAsItsText) {
   TDisplayList list;
