@@ -5,6 +5,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "base/mathx.h"
@@ -54,10 +56,20 @@ class ScreenMapping {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
   }
   std::int32_t Round(long double v) const {
-    // Inside this range half-even rounding to an integer never needs the clamping.
-    if (fast_round_ && std::fabs(v) < 2147483647.0L) return static_cast<std::int32_t>(std::lrint(v));
+    // Inside this range half-even rounding to an integer never needs the clamping. Adding
+    // 1.5 * 2^63 rounds v to an integer in the FPU's mode (to even) and leaves that integer
+    // in the low bits of the 64-bit mantissa.
+    if (fast_round_ && std::fabs(v) < 2147483647.0L) {
+      static_assert(std::numeric_limits<long double>::digits == 64);
+      const long double shifted = v + kRoundShift;
+      std::uint64_t mantissa = 0;
+      std::memcpy(&mantissa, &shifted, sizeof mantissa);
+      return static_cast<std::int32_t>(static_cast<std::int64_t>(mantissa - kShiftMantissa));
+    }
     return RoundHalfEvenToInt32(v);
   }
+  static constexpr long double kRoundShift = 0x1.8p63L;
+  static constexpr std::uint64_t kShiftMantissa = 0xC000000000000000u;
   long double xmin_ = 0, ymin_ = 0, sx_ = 1, sy_ = 1;
   std::int32_t left_ = 0, bottom_ = 0;
   bool fast_round_ = false;
