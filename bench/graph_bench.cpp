@@ -166,7 +166,7 @@ struct GearScreen {
     QImage warm(64, 64, QImage::Format_RGB32);
     QtGraphCanvas canvas(&warm);
     canvas.SetFont(GraphicsDefaults.GraphicsTextStyle.str(), 10);
-    canvas.TextOut({0, 0}, "x");
+    canvas.TextOut({0, 0}, "x", 1);
   }
   ~GearScreen() {
     FormVariables.MainForm = nullptr;
@@ -228,7 +228,7 @@ class LineCollector : public GraphCanvas {
   void Polygon(const std::array<GraphPoint, 4>&) override {}
   void SetFont(std::string_view, std::int32_t) override {}
   std::int32_t TextHeight(std::string_view) override { return 0; }
-  void TextOut(GraphPoint, std::string_view) override {}
+  void TextOut(GraphPoint, std::string_view, double) override {}
 
  private:
   QPen pen_{Qt::black, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
