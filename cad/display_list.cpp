@@ -339,6 +339,19 @@ void TDisplayList::clear() {
   chunk_ = 0;
 }
 
+void TDisplayList::resize(std::size_t n) {
+  if (n == 0) {
+    clear();
+    return;
+  }
+  // The reals of dropped records stay unused in their chunk until the list is cleared.
+  if (n < records_.size()) {
+    records_.resize(n);
+    items_.resize(n);
+  }
+  while (records_.size() < n) push_back(DisplayListRecord());
+}
+
 void TDisplayList::reserve(std::size_t n) {
   records_.reserve(n);
   items_.reserve(n);

@@ -82,6 +82,8 @@ class TDisplayList {
   void assign(std::initializer_list<DisplayListRecord> records);
   void clear();
   void reserve(std::size_t n);
+  // Shorter: the records from n on go; longer: empty records are added.
+  void resize(std::size_t n);
 
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
