@@ -41,6 +41,10 @@ class MeasuringCanvas : public QtGraphCanvas {
   std::vector<TextBox> texts;
   std::vector<Rule> rules;
 
+  // Lines one by one through MoveTo and LineTo, so that each is measured.
+  void Lines(const GraphPoint* ends, std::size_t count) override {
+    GraphCanvas::Lines(ends, count);
+  }
   void MoveTo(GraphPoint p) override {
     pos_ = p;
     QtGraphCanvas::MoveTo(p);
