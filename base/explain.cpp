@@ -69,7 +69,47 @@ std::string ExplanationFileName() {
   return AddSlash(Directories.PltDir) + ProgramIdentity.FileStem.str() + ".err";
 }
 
-void ShowMessageList() {
+namespace {
+
+int once_depth = 0;
+std::vector<std::string> once_shown;  // the messages last listed inside the command
+
+std::vector<std::string> CurrentMessages() {
+  std::vector<std::string> m;
+  for (int i = 1; i <= CalcMessageList.Count; ++i) m.push_back(CalcMessageList.Entries[i]);
+  return m;
+}
+
+void ListMessages();
+
+void ShowMessageListIn(bool requested) {
+  if (once_depth == 0 || RunFlags.DemoTourRunning) {
+    ListMessages();
+    return;
+  }
+  std::vector<std::string> messages = CurrentMessages();
+  if (!requested && !messages.empty() && messages == once_shown) return;
+  const std::uint8_t flag = RunFlags.AbortFlag;
+  ListMessages();
+  RunFlags.AbortFlag = flag;
+  once_shown = std::move(messages);
+}
+
+}  // namespace
+
+MessageListOnce::MessageListOnce() { ++once_depth; }
+
+MessageListOnce::~MessageListOnce() {
+  if (--once_depth == 0) once_shown.clear();
+}
+
+void ShowMessageList() { ShowMessageListIn(false); }
+
+void ShowMessageListOnRequest() { ShowMessageListIn(true); }
+
+namespace {
+
+void ListMessages() {
   if (RunFlags.DemoTourRunning) return;
   const int n = CalcMessageList.Count;
   if (n == 0) {
@@ -90,6 +130,8 @@ void ShowMessageList() {
     if (choice == n + 1) return;
   }
 }
+
+}  // namespace
 
 void ShowMessageDetail(std::uint16_t i) {
   const std::string file = ExplanationFileName();

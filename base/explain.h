@@ -17,6 +17,19 @@ std::string ExplanationFileName();
 // The calculation messages one by one with their explanations (help level 2 starts on the
 // first message, otherwise on "Weiter/zurück..."); nothing while the demonstration runs.
 void ShowMessageList();
+
+// While an input command runs, its message list is shown once: a later picture of the same
+// command that would list the same messages again keeps quiet, and Esc in the list ends the
+// list only, not the command (AbortFlag is left as it was before the list). Scopes nest.
+class MessageListOnce {
+ public:
+  MessageListOnce();
+  ~MessageListOnce();
+  MessageListOnce(const MessageListOnce&) = delete;
+  MessageListOnce& operator=(const MessageListOnce&) = delete;
+};
+// The list asked for by the user (a button of a form): shown even when the command showed it.
+void ShowMessageListOnRequest();
 // The explanation of message i (1-based), or a notice when the file has none.
 void ShowMessageDetail(std::uint16_t i);
 // Shows message, cause and remedy (code page 437) in the explanation form; an edited

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/codepage.h"
+#include "base/explain.h"
 #include "base/fileops.h"
 #include "base/numfmt.h"
 #include "base/prompts.h"
@@ -71,6 +72,8 @@ void UpdateErrorMenu() {
   if (MenuWindow.SetErrorItem)
     MenuWindow.SetErrorItem("&Fehlermeldungen (" + IntStr(CalcMessageList.Count) + ")",
                             CalcMessageList.Count > 0);
+  // After a fatal message no picture may show values the data no longer hold.
+  if (RunFlags.CalcErrorFlag) Call(MenuWindow.ClearDevice);
   if (!Aborted() && PicturesShown()) Call(MenuWindow.RedrawCurrentView);
 }
 
@@ -184,6 +187,8 @@ void OpenRecentFile(int i) {
   if (!std::filesystem::exists(entry, ec)) {
     DeleteRecentFile(i);
     Call(MenuWindow.SetMenuCaptions);
+    // The items move up at once, so none of them names another file than it opens.
+    Call(MenuWindow.UpdateCaption);
     ShowMessageBox("File " + entry + " not found !");
     return;
   }
@@ -217,6 +222,7 @@ bool MainCloseQuery() {
 // --- Input commands ---------------------------------------------------------------------
 
 void InputCommand(const std::function<void()>& body) {
+  const MessageListOnce once;
   RunFlags.AbortFlag = 0;
   const TGearPairData before = Inputs();
   body();

@@ -469,7 +469,7 @@ void TForm_vyr1geo::Button_cClick(int i) {
 void TForm_vyr1geo::Button_rechnenClick() {
   ReadGeometryForm();
   CalculateAll();
-  ShowMessageList();
+  ShowMessageListOnRequest();
 }
 
 // The online input gives the tip clearance and derives the rest from it; the form then
