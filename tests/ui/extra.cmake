@@ -21,3 +21,7 @@ target_compile_definitions(test_ui PRIVATE VYR1_DATA_BUILD_DIR="${PROJECT_BINARY
 add_test(NAME vyr1_batch_no_toolkit
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_toolkit_check.py
                  $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr)
+
+# The menu's material database opens a copy of the shipped material table.
+add_dependencies(test_ui_forms vyr1_data)
+target_compile_definitions(test_ui_forms PRIVATE VYR1_DATA_BUILD_DIR="${PROJECT_BINARY_DIR}/data")

@@ -382,7 +382,8 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabled) {
                          "mi_viewLebensdauer", "mi_viewErrorMessages",
                          "mi_viewPolylinieFussausrundung", "mi_cadFertigungszeichnung",
                          "mi_cadZahnform", "mi_cadDiagramme", "mi_cadZeichnungRad1",
-                         "mi_cadZeichnungRad2", "mi_cadconfig", "mi_docdrawinginfo",
+                         "mi_cadZeichnungRad2", "mi_cadconfig", "mi_dbfmaterial",
+                         "mi_docdrawinginfo",
                          "mi_docuShowChanges1", "mi_docuPrintChanges", "mi_docuNewChange",
                          "mi_docuModifyChanges", "mi_docudeleteChange", "mi_HelpHilfebild",
                          "mi_helpErrorMessages",
@@ -554,22 +555,20 @@ TEST_F(MainWindowTest, CancelledMaterialInputStillShowsTheSafetyDiagram) {
   EXPECT_EQ(RunFlags.AbortFlag, 1);
 }
 
-// On a pair whose geometry fails, the diagram after a drive input lists the messages
-// instead. Esc in that list is no Cancel of the confirmed input: the project counts as
-// changed and the list is not shown a third time.
+// On a pair whose geometry fails, the pictures after a drive input list the messages
+// instead, once. Esc in that list is no Cancel of the confirmed input: the project counts
+// as changed and the list is not shown again.
 TEST_F(MainWindowTest, DriveInputOnAFailedPairListsTheMessagesInsteadOfTheDiagram) {
   ASSERT_TRUE(Start().GoOn);
   ShowActive();
   GearInput.x[1] = -7;  // root circle below zero
   CalculateAll();
   ASSERT_EQ(RunFlags.CalcErrorFlag, 1);
-  const int n = CalcMessageList.Count;
   HelpState.HelpLevel = 1;
   CurrentProject.ProjectModified = 0;
   DisplayList->clear();
   ui_.events.clear();
-  ui_.Queue(Answer::Choose(n));             // the redrawn view's list: "Weiter/zurück..."
-  ui_.Queue(Answer::Choose(std::nullopt));  // the diagram's list: Esc
+  ui_.Queue(Answer::Choose(std::nullopt));  // the redrawn view's list: Esc
   WhenModal([](QWidget* w) {
     auto* form = qobject_cast<TForm_fest3*>(w);
     ASSERT_NE(form, nullptr);
@@ -578,7 +577,7 @@ TEST_F(MainWindowTest, DriveInputOnAFailedPairListsTheMessagesInsteadOfTheDiagra
   });
   Item("mi_editantrieb")->trigger();
   EXPECT_EQ(ui_.Pending(), 0u);
-  EXPECT_EQ(ui_.events.size(), 2u);
+  EXPECT_EQ(ui_.events.size(), 1u);
   for (const PromptEvent& e : ui_.events)
     EXPECT_EQ(e.kind + " " + std::to_string(e.help), "choose 1210");  // the message list
   EXPECT_FALSE(Shows(kSafetyTitle));
@@ -979,6 +978,158 @@ TEST_F(MainWindowTest, ErrorItemFollowsTheMessageCount) {
   ClearCalcMessages();
   UpdateErrorMenu();
   EXPECT_FALSE(Item("mi_viewErrorMessages")->isEnabled());
+}
+
+// The calculation-message lists an input command showed (help number of the list).
+int ListsShown(const ScriptedPromptUi& ui) {
+  int n = 0;
+  for (const PromptEvent& e : ui.events) n += e.kind == "choose" && e.help == 1210;
+  return n;
+}
+
+// Each input that ends in a fatal message shows its message list once. Esc ends the list,
+// not the confirmed input, so neither a recalculation after it nor a later picture of the
+// same command lists the same messages again.
+TEST_F(MainWindowTest, AnInputListsItsMessagesOnce) {
+  struct Case {
+    const char* item;
+    std::function<void(QWidget*)> answer;  // types a value that fails and confirms
+  };
+  const Case cases[] = {
+      {"mi_editabmessungen",
+       [](QWidget* w) {
+         auto* form = qobject_cast<TForm_vyr1geo*>(w);
+         ASSERT_NE(form, nullptr);
+         form->Edit_mn->setText("0");
+         QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+       }},
+      {"mi_EditMaterial",
+       [](QWidget* w) {
+         auto* form = qobject_cast<TForm_vyrwst*>(w);
+         ASSERT_NE(form, nullptr);
+         form->Edit_sighlim[1]->setText("x");
+         QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+       }},
+      {"mi_editantrieb",
+       [](QWidget* w) {
+         auto* form = qobject_cast<TForm_fest3*>(w);
+         ASSERT_NE(form, nullptr);
+         form->Edit_p->setText("x");
+         QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    InitAllModules();
+    ConfigFallbackDir = root_ / "no-fallback/";
+    window_.reset();
+    ASSERT_TRUE(Start().GoOn);
+    ShowActive();
+    HelpState.HelpLevel = 1;
+    CurrentProject.ProjectModified = 0;
+    ui_.events.clear();
+    ui_.Queue(Answer::Choose(std::nullopt));  // Esc, as the list invites
+    WhenModal(c.answer);
+    Item(c.item)->trigger();
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+    EXPECT_EQ(ListsShown(ui_), 1);
+    EXPECT_EQ(ui_.Pending(), 0u);
+    EXPECT_EQ(CurrentProject.ProjectModified, 1);
+    EXPECT_EQ(RunFlags.AbortFlag, 0);
+  }
+}
+
+// After a fatal message the window shows no picture of the values the data held before,
+// at every help level.
+TEST_F(MainWindowTest, AFatalInputClearsThePicture) {
+  for (const int level : {0, 1}) {
+    SCOPED_TRACE(level);
+    InitAllModules();
+    ConfigFallbackDir = root_ / "no-fallback/";
+    window_.reset();
+    ASSERT_TRUE(Start().GoOn);
+    ShowActive();
+    HelpState.HelpLevel = 1;
+    RedrawCurrentView();
+    ASSERT_FALSE(ShownTexts().empty());
+    HelpState.HelpLevel = level;
+    if (level > 0) ui_.Queue(Answer::Choose(std::nullopt));
+    WhenModal([](QWidget* w) {
+      auto* form = qobject_cast<TForm_vyr1geo*>(w);
+      ASSERT_NE(form, nullptr);
+      form->Edit_mn->setText("0");
+      QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+    });
+    Item("mi_editabmessungen")->trigger();
+    EXPECT_EQ(GearPairInput.mn, 0);
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+    EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_EQ(ui_.Pending(), 0u);
+  }
+}
+
+// A recent file that vanished is dropped and the items move up at once: each item then
+// opens the file its caption names.
+TEST_F(MainWindowTest, AMissingRecentFileRenumbersTheItemsAtOnce) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  CurrentProject.ProjectDir = root_ / "user1/";
+  for (const char* name : {"test1", "test2"}) {
+    ui_.Queue(Answer::File(root_ / ("user1/" + std::string(name) + ".vyr")));
+    Item("mi_FileSaveAs")->trigger();
+  }
+  ASSERT_EQ(ui_.Pending(), 0u);
+  ASSERT_EQ(RecentFiles[1], root_ / "user1/test2.vyr");
+  fs::remove(root_ / "user1/test2.vyr");
+  CurrentProject.ProjectModified = 0;
+  ui_.events.clear();
+  Item("mi_file1")->trigger();
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  EXPECT_EQ(ui_.Messages()[0], "File " + root_ / "user1/test2.vyr" + " not found !");
+  const TRecentMenu& recent = hh_->RecentMenu();
+  EXPECT_TRUE(recent.Items()[0]->text().endsWith("/test1.vyr"))
+      << recent.Items()[0]->text().toStdString();
+  EXPECT_FALSE(recent.Items()[1]->isVisible());
+  CurrentProject.ProjectName = "anders";
+  Item("mi_file1")->trigger();
+  EXPECT_EQ(CurrentProject.ProjectName, "test1");
+}
+
+// Datenbank/Werkstoff opens the material table in the browse window for editing; what is
+// edited there is written to the table, and the pair's materials stay as they were.
+TEST_F(MainWindowTest, MaterialDatabaseItemEditsTheTable) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  fs::create_directories(root_ / "db");
+  fs::copy_file(fs::path(VYR1_DATA_BUILD_DIR) / "vyrwst.dbf", root_ / "db/vyrwst.dbf");
+  Directories.DbfDir = root_ / "db/";
+  auto records = [this] {
+    const std::string t = TempDir::Read(root_ / "db/vyrwst.dbf");
+    return t.size() < 8 ? -1
+                        : static_cast<int>(static_cast<unsigned char>(t[4]) |
+                                           static_cast<unsigned char>(t[5]) << 8);
+  };
+  const int before = records();
+  ASSERT_GT(before, 0);
+  const TGearPairData pair = GearPairData;
+  CurrentProject.ProjectModified = 0;
+  ASSERT_TRUE(Item("mi_dbfmaterial")->isEnabled());
+  EXPECT_FALSE(Item("mi_dbfwerkstofftypLastkollektiv")->isEnabled());
+  EXPECT_FALSE(Item("mi_dbfVerzahnungswerkzeug")->isEnabled());
+  bool editable = false;
+  WhenModal([&editable](QWidget* w) {
+    auto* b = qobject_cast<Tdbf4*>(w);
+    ASSERT_NE(b, nullptr);
+    editable = b->mi_edit->menuAction()->isVisible();
+    EXPECT_TRUE(b->AppendRecord());
+    b->Button_ok->click();
+  });
+  Item("mi_dbfmaterial")->trigger();
+  EXPECT_TRUE(editable);
+  EXPECT_EQ(records(), before + 1);
+  EXPECT_TRUE(GearPairData == pair);
+  EXPECT_EQ(CurrentProject.ProjectModified, 0);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
 }
 
 }  // namespace
