@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 #include "base/codepage.h"
 #include "base/config.h"
@@ -26,6 +27,7 @@
 #include "calc/gear_data.h"
 #include "dbase/engine_error.h"
 #include "dbase/forms/dbf4_form.h"
+#include "dbase/forms/material_db.h"
 #include "dbase/forms/printconf_form.h"
 #include "report/changelog.h"
 #include "report/excerpt_report.h"
@@ -195,6 +197,11 @@ void Thh::ConnectCommands() {
     MenuForms.MeshingSettings = RunDrawingSettingsForm;
     ViewMeshing();
   });
+  // The material table for editing: nothing is taken into the pair.
+  command("mi_dbfmaterial", [] {
+    OpenMaterialDatabase(1, 0);
+    RunFlags.AbortFlag = 0;
+  });
   command("mi_docdrawinginfo", ShowDrawingInfoForm);
   command("mi_docuShowChanges1", [] { EditChanges(4); });
   command("mi_docuPrintChanges", [] { EditChanges(5); });
@@ -225,8 +232,17 @@ void Thh::PlaceMainWindow() {
   const QSize surface = size();
   int menu_height = MainMenu1->heightForWidth(surface.width());
   if (menu_height < 0) menu_height = MainMenu1->sizeHint().height();
-  window_->move(0, 0);
   window_->resize(surface.width(), surface.height() + menu_height);
+  // The frame, title bar included, starts at the screen's usable top left: a position
+  // given before the window exists would place its client area there instead.
+  const QScreen* screen = window_->screen();
+  const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint(0, 0);
+  (void)window_->winId();  // the native window, so that the frame position applies
+  if (QWindow* handle = window_->windowHandle()) {
+    handle->setFramePosition(corner);
+  } else {
+    window_->move(corner);
+  }
 }
 
 QAction* Thh::Item(const char* name) const { return MenuItem(MainMenu1, name); }
