@@ -20,3 +20,11 @@ FormRect CenterOnMainRect(FormRect form, FormRect main, int scale) {
   form.top = main.top + std::max(0, (main.height - form.height) / 2) + 20;
   return form;
 }
+
+FormRect KeepOnScreen(FormRect form, FormRect screen) {
+  form.width = std::min(form.width, screen.width);
+  form.height = std::min(form.height, screen.height);
+  form.left = std::clamp(form.left, screen.left, screen.left + screen.width - form.width);
+  form.top = std::clamp(form.top, screen.top, screen.top + screen.height - form.height);
+  return form;
+}

@@ -17,3 +17,6 @@ int EffectiveWindowScale(int configured);
 FormRect ScaleFormRect(FormRect form, int scale);
 // Scaled, then centred over main (never left of or above it) and 20 pixels lower.
 FormRect CenterOnMainRect(FormRect form, FormRect main, int scale);
+// Moved (and, when larger, cut to the screen's size) so that the whole form lies on the
+// screen.
+FormRect KeepOnScreen(FormRect form, FormRect screen);

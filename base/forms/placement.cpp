@@ -1,6 +1,8 @@
 #include "base/forms/placement.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
@@ -34,9 +36,52 @@ void Apply(QWidget* form, const FormRect& r) {
   form->move(r.left, r.top);
 }
 
+FormRect ScreenRect(const QWidget* near) {
+  const QScreen* screen = near ? near->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+constexpr char kKeepPlace[] = "vyr1KeepPlace";
+
+// Every dialog is centred on the main window once its layout has given it its size, and
+// kept on the screen; forms with a remembered place keep it, only brought on the screen.
+class DialogPlacer : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      if (w->isWindow() && w->windowType() == Qt::Dialog && w != g_main_form) Place(w);
+    }
+    return false;
+  }
+
+ private:
+  static void Place(QWidget* w) {
+    if (QLayout* layout = w->layout()) layout->activate();
+    const QSize hint = w->minimumSizeHint();
+    FormRect r{w->x(), w->y(), std::max(w->width(), hint.width()),
+               std::max(w->height(), hint.height())};
+    if (!w->property(kKeepPlace).toBool()) r = CenterOnMainRect(r, MainRect(), 100);
+    r = KeepOnScreen(r, ScreenRect(g_main_form ? g_main_form.data() : w));
+    Apply(w, r);
+  }
+};
+
 }  // namespace
 
-void SetMainForm(QWidget* main) { g_main_form = main; }
+void SetMainForm(QWidget* main) {
+  g_main_form = main;
+  static DialogPlacer* placer = nullptr;
+  if (main && !placer && QCoreApplication::instance()) {
+    placer = new DialogPlacer(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(placer);
+  }
+}
+
+void KeepPlace(QWidget* form) { form->setProperty(kKeepPlace, true); }
 QWidget* MainForm() { return g_main_form; }
 
 void CenterOnMainForm(QWidget* form) {
@@ -57,6 +102,7 @@ void PlaceFormAtSavedPosition(QWidget* form) {
   r.left = HelpPictureFormLeft;
   r.top = HelpPictureFormTop;
   Apply(form, r);
+  KeepPlace(form);
   TakeMainFont(form);
 }
 

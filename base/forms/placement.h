@@ -5,8 +5,13 @@
 class QWidget;
 
 // The main window the dialogs are centred over (not owned); nullptr: the primary screen.
+// From the first main window on, every dialog is centred on it when it is shown, after its
+// layout has given it its size, and kept on the screen.
 void SetMainForm(QWidget* main);
 QWidget* MainForm();
+// The form keeps the place it was given (a remembered position) when it is shown; it is
+// only brought on the screen.
+void KeepPlace(QWidget* form);
 
 // Scaled by the input-window scale and centred over the main window, 20 pixels low.
 void CenterOnMainForm(QWidget* form);

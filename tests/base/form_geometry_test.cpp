@@ -25,3 +25,16 @@ TEST(FormGeometryTest, ScalingTruncatesAndIgnoresUnusableScales) {
 }
 
 }  // namespace
+
+TEST(FormGeometryTest, KeepOnScreenMovesAndCutsIntoTheScreen) {
+  const FormRect screen{0, 30, 1024, 738};
+  struct Case {
+    FormRect form, placed;
+  } cases[] = {
+      {{100, 100, 300, 200}, {100, 100, 300, 200}},  // already on it
+      {{900, 700, 300, 200}, {724, 568, 300, 200}},  // past right and bottom
+      {{-50, 0, 300, 200}, {0, 30, 300, 200}},       // past left and top
+      {{200, 400, 500, 1200}, {200, 30, 500, 738}},  // taller than the screen
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeepOnScreen(c.form, screen), c.placed);
+}

@@ -127,6 +127,7 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
   }
   resize(right + 11, Button_close->geometry().bottom() + 11);
   move(s.WindowLeft, s.WindowTop);
+  KeepPlace(this);  // the configured place of the input window
   ScaleForm(this);
 
   connect(Button_ok, &QPushButton::clicked, this, [this] { Finish(false); });
@@ -138,7 +139,7 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
     RunFlags.AbortFlag = 0;
   });
   connect(Button_fehler, &QPushButton::clicked, this, [] {
-    ShowMessageList();
+    ShowMessageListOnRequest();
     RunFlags.AbortFlag = 0;
   });
 }
