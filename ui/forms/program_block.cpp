@@ -5,6 +5,7 @@
 
 #include "base/forms/explain_form.h"
 #include "base/forms/qt_prompt_ui.h"
+#include "base/forms/translations.h"
 #include "base/prompt_ui.h"
 #include "dbase/engine_error.h"
 #include "dbase/forms/tzmsg.h"
@@ -38,6 +39,7 @@ int RunMainWindow(const std::vector<std::string>& params) {
 int RunWindowProgram(int argc, char** argv, const std::vector<std::string>& params) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("VYR1/VYR1+");
+  InstallGermanTranslations(app);
   QtPromptUi dialogs;
   SetPromptUi(&dialogs);
   QtReportDelivery delivery;

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTranslator>
 #include <filesystem>
 #include <fstream>
 
 #include "base/codepage.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
+#include "base/forms/translations.h"
 #include "base/prompts.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
@@ -90,6 +92,24 @@ TEST_F(QtPromptUiTest, YesNoBoxEscMeansCancel) {
   RunFlags.AbortFlag = 0;
   WhenModal([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
   EXPECT_TRUE(AskYesNo("?"));
+}
+
+// With the toolkit's German texts the save question's buttons read Ja, Nein, Abbrechen.
+TEST_F(QtPromptUiTest, StandardButtonsSpeakGerman) {
+  QTranslator* german = InstallGermanTranslations(TestApp());
+  ASSERT_NE(german, nullptr);
+  QStringList texts;
+  WhenModal([&texts](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+      texts << box->button(b)->text().remove('&');
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_FALSE(AskYesNo("Datei speichern (a.vyr) ?"));
+  QCoreApplication::removeTranslator(german);
+  delete german;
+  EXPECT_EQ(texts, (QStringList{"Ja", "Nein", "Abbrechen"}));
 }
 
 TEST_F(QtPromptUiTest, OkCancelQuestionTakesEscAndTheCloseButtonAsCancel) {
