@@ -27,14 +27,22 @@
 #include <vector>
 
 #include "base/demo_text.h"
+#include "base/forms/explain_form.h"
 #include "base/forms/latin1.h"
 #include "base/forms/prompt_dialogs.h"
 #include "base/forms/qt_prompt_ui.h"
+#include "base/forms/translations.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
 #include "cad/cad_settings.h"
+#include "cad/forms/drawing_names_form.h"
 #include "cad/forms/vyr1conf_form.h"
+#include "cad/graph_device.h"
+#include "dbase/forms/printconf_form.h"
+#include "dbase/forms/vyrwst_form.h"
+#include "report/forms/change_forms.h"
+#include "report/forms/documents_form.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "ui/forms/about_box.h"
@@ -153,7 +161,7 @@ std::unique_ptr<QWidget> PlotProgramForm() {
 // The data forms on the example pair of a start.
 template <typename Form>
 std::unique_ptr<QWidget> DataForm() {
-  static std::unique_ptr<QWidget> main = MainWindow();
+  SharedMainWindow();  // freed before the application ends
   return std::make_unique<Form>();
 }
 
@@ -181,7 +189,7 @@ std::unique_ptr<QWidget> PlmPicture(const char* name, int count) {
 
 // The geometry input after one pass on the example pair, with two messages listed.
 std::unique_ptr<QWidget> OnlineWindow(bool small) {
-  static std::unique_ptr<QWidget> main = MainWindow();
+  SharedMainWindow();  // freed before the application ends
   SetOnlineRunner(nullptr);  // the pass runs without a window and ends at once
   InputGeometryOnline();
   AddCalcMessage("Achsabstand angepa\xE1t !");
@@ -192,11 +200,60 @@ std::unique_ptr<QWidget> OnlineWindow(bool small) {
   return form;
 }
 
+// The start logo alone on the main window.
+std::unique_ptr<QWidget> Logo() {
+  std::unique_ptr<QWidget> window = MainWindow();
+  if (GraphDevice) {
+    GraphDevice->ClearDevice();
+    GraphDevice->DrawLogo();
+  }
+  return window;
+}
+
+// The question about unsaved changes as the prompt layer asks it, with the toolkit's
+// German buttons.
+std::unique_ptr<QWidget> SaveQuestion() {
+  QWidget* main = SharedMainWindow();
+  auto box = std::make_unique<QMessageBox>(
+      QMessageBox::Question, L1(ProgramIdentity.ProgramTitle.str()),
+      QString::fromUtf8("Datei speichern (/home/user1/GERADE.vyr) ?"),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, main);
+  box->setDefaultButton(QMessageBox::Yes);
+  return box;
+}
+
+// A text prompt of the prompt layer over the main window.
+std::unique_ptr<QWidget> TextPrompt() {
+  auto d = std::make_unique<Tin_textdialog>(SharedMainWindow());
+  d->Setup("Name", "Satz 1", 25);
+  return d;
+}
+
+std::unique_ptr<QWidget> ExplanationForm() {
+  return std::make_unique<Thelperr>(SharedMainWindow(), "Fatal  : Achsabstand !",
+                                    "Der Achsabstand ist mit den Profilverschiebungen nicht erreichbar.",
+                                    "Achsabstand oder Profilverschiebungen \xE4ndern.");
+}
+
+template <typename Form>
+std::unique_ptr<QWidget> OverMain() {
+  return std::make_unique<Form>(SharedMainWindow());
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"login", [] { return LoginDialog(""); }},
       {"login_demo", [] { return LoginDialog("WUNOR"); }},
       {"main_window", [] { return MainWindow(); }},
+      {"logo", [] { return Logo(); }},
+      {"save_question", [] { return SaveQuestion(); }},
+      {"text_prompt", [] { return TextPrompt(); }},
+      {"explanation_form", [] { return ExplanationForm(); }},
+      {"material_form", [] { return DataForm<TForm_vyrwst>(); }},
+      {"drawing_names", [] { return OverMain<TForm_wneingabetext>(); }},
+      {"print_form", [] { return OverMain<TForm_printconf>(); }},
+      {"drawing_info", [] { return OverMain<TForm_zeichInfo>(); }},
+      {"documents_form", [] { return OverMain<TForm_confDoku>(); }},
       {"main_window_safety", [] { return MainWindowSafetyDiagram(); }},
       {"vyr1conf", [] { return DrawingSettings(); }},
       {"about_box", [] { return std::make_unique<TAboutBox>(SharedMainWindow()); }},
@@ -270,6 +327,7 @@ bool SaveMenus(const QString& dir) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  InstallGermanTranslations(app);
   if (argc < 2) {
     std::fprintf(stderr, "usage: vyr1_screenshots OUTPUT_DIRECTORY [NAME...]\n");
     return 2;
