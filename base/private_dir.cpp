@@ -1,5 +1,11 @@
 #include "base/private_dir.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +26,63 @@ std::vector<std::string> PrivateDirParents() {
   return parents;
 }
 
+namespace {
+
+// A name as mkdtemp makes it from prefix + "XXXXXX".
+bool MadeFrom(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+      return false;
+  }
+  return true;
+}
+
+// Removes the directories of runs that are gone: ours by name and owner, with a lock file
+// that nobody holds. Errors leave a directory where it is.
+void RemoveStaleDirs(const std::string& parent, const std::string& prefix) {
+  DIR* dir = ::opendir(parent.c_str());
+  if (!dir) return;
+  const int parent_fd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!MadeFrom(name, prefix)) continue;
+    struct stat st {};
+    if (::fstatat(parent_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    const std::string lock = name + "/" + PrivateDir::kLockName;
+    const int fd = ::openat(parent_fd, lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code ec;
+      std::filesystem::remove_all(AddSlash(parent) + name, ec);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// Puts the held lock in place: made under another name and locked first, so that nobody
+// ever finds the lock file unlocked while its owner lives. -1 with errno on failure.
+int TakeLock(const std::string& dir) {
+  const std::string made = dir + "/" + PrivateDir::kLockName + ".new";
+  const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      ::rename(made.c_str(), (dir + "/" + PrivateDir::kLockName).c_str()) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 bool PrivateDir::Make(const std::vector<std::string>& parents, const std::string& prefix,
                       std::size_t max_length) {
   Remove();
@@ -27,10 +90,18 @@ bool PrivateDir::Make(const std::vector<std::string>& parents, const std::string
   for (const std::string& parent : parents) {
     std::string templ = AddSlash(parent) + prefix + "XXXXXX";
     const bool fits = templ.size() < max_length;  // Path() adds the '/'
+    if (fits) RemoveStaleDirs(parent, prefix);
     if (fits && ::mkdtemp(templ.data())) {
-      path_ = templ + "/";
-      reason_.clear();
-      return true;
+      lock_fd_ = TakeLock(templ);
+      if (lock_fd_ >= 0) {
+        path_ = templ + "/";
+        reason_.clear();
+        return true;
+      }
+      const int err = errno;
+      std::error_code ec;
+      std::filesystem::remove_all(templ, ec);
+      errno = err;
     }
     const int err = fits ? errno : ENAMETOOLONG;
     if (!reason_.empty()) reason_ += ", ";
@@ -45,5 +116,8 @@ bool PrivateDir::Remove() {
   std::filesystem::remove_all(RemoveTrailingSlash(path_), ec);
   if (ec) return false;
   path_.clear();
+  // Unlocked only once it is gone: nobody else removes it meanwhile.
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
   return true;
 }

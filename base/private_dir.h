@@ -2,6 +2,11 @@
 // a name no other program can take or have planted), removed with everything in it when
 // its owner ends, on every way out. Entries are removed, never followed: a symbolic link
 // inside goes, the file it names stays.
+//
+// While its owner runs, the directory holds a file "lock" that the owner keeps locked. A
+// run that was killed leaves its directory behind unlocked: the next Make in the same
+// parent removes such directories of the same prefix, and never one whose lock is held
+// or that has no lock yet (its owner is still making it).
 #pragma once
 
 #include <cstddef>
@@ -33,7 +38,11 @@ class PrivateDir {
   // Removes the directory and its entries; true when it is gone (or none was made).
   bool Remove();
 
+  // The name of the owner's lock file inside the directory.
+  static constexpr const char* kLockName = "lock";
+
  private:
   std::string path_;
   std::string reason_;
+  int lock_fd_ = -1;
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -79,6 +82,44 @@ TEST(PrivateDirTest, ParentsAreTmpdirThenTheSystemsThenTheConfiguredOne) {
   ::unsetenv("TMPDIR");
   EXPECT_EQ(PrivateDirParents(), (std::vector<std::string>{"/tmp", "/konfiguriert/"}));
   if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+}
+
+// A killed run leaves its directory with an unlocked lock file: the next Make in that
+// parent removes it. Directories of live runs (lock held), ones still being made (no
+// lock), other names and links stay.
+TEST(PrivateDirTest, DirectoriesOfKilledRunsAreRemovedByTheNextRun) {
+  TempDir root;
+  auto made = [&root](const std::string& name, bool with_lock) {
+    fs::create_directory(root / name);
+    TempDir::Write(root / name + "/$$$1.txt", "scratch");
+    if (with_lock) TempDir::Write(root / name + "/lock", "");
+  };
+  made("vyr1-k1lled", true);
+  made("vyr1-Killed", true);
+  made("vyr1-runs00", true);
+  made("vyr1-making", false);
+  made("vyr1-toolong1", true);
+  made("andere-abc123", true);
+  fs::create_directory_symlink(root / "vyr1-runs00", root / "vyr1-linked");
+  const int held = ::open((root / "vyr1-runs00/lock").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  PrivateDir dir;
+  ASSERT_TRUE(dir.Make({root.path()}, "vyr1-"));
+  EXPECT_FALSE(fs::exists(root / "vyr1-k1lled"));
+  EXPECT_FALSE(fs::exists(root / "vyr1-Killed"));
+  for (const char* kept : {"vyr1-runs00/$$$1.txt", "vyr1-making/$$$1.txt",
+                           "vyr1-toolong1/$$$1.txt", "andere-abc123/$$$1.txt", "vyr1-linked"})
+    EXPECT_TRUE(fs::exists(root / kept)) << kept;
+  ::close(held);
+
+  // A live PrivateDir of this very process is not taken for a killed one either.
+  PrivateDir second;
+  ASSERT_TRUE(second.Make({root.path()}, "vyr1-"));
+  EXPECT_TRUE(fs::is_directory(dir.Path()));
+  EXPECT_TRUE(fs::is_regular_file(dir.Path() + PrivateDir::kLockName));
+  EXPECT_FALSE(fs::exists(root / "vyr1-runs00"));  // its lock is free now
 }
 
 }  // namespace
