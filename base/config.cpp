@@ -13,6 +13,7 @@
 #include "base/prompts.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "base/start_file.h"
 #include "base/strutil.h"
 #include "base/textfile.h"
 
@@ -54,8 +55,6 @@ TCadConfigRefs ScratchRefs() {
 TCadConfigRefs cad = ScratchRefs();
 
 constexpr int kPlotCommandSlots = 5;
-// More lines than any configuration file has; a longer file is not read past this.
-constexpr std::size_t kMaxLines = 100000;
 
 // ---------------------------------------------------------------------------------------
 // Value forms
@@ -82,13 +81,11 @@ bool ToBool(const std::string& s) { return UpperStr(s) == "TRUE"; }
 bool ToBoolDefTrue(const std::string& s) { return UpperStr(s) != "FALSE"; }
 
 // Relative directories count from the start directory, so that they keep their meaning
-// whatever the current directory becomes. A result that would not fit its field stays
-// as it was.
-std::string ResolveDir(const std::string& dir, std::size_t capacity = std::string::npos) {
+// whatever the current directory becomes.
+std::string ResolveDir(const std::string& dir) {
   const std::string t = TrimBlanks(dir);
   if (t.empty() || t[0] == '/' || t[0] == '\\') return dir;
-  std::string full = AddSlash(Directories.StartDir) + t;
-  return full.size() <= capacity ? full : dir;
+  return AddSlash(Directories.StartDir) + t;
 }
 
 void WriteReal3(long double x) { WriteLine(FmtReal(x)); }
@@ -182,10 +179,10 @@ std::vector<Entry> BuildEntries() {
       "Textwinkel", [](long double v) { *cad.ObliqueAngle = v; }, [] { return *cad.ObliqueAngle; },
       true));
   e.push_back(Text(
-      "CAD Verzeichnis", [&dirs](const std::string& s) { dirs.CadDir = ResolveDir(s, 60); },
+      "CAD Verzeichnis", [&dirs](const std::string& s) { dirs.CadDir = ResolveDir(s); },
       [&dirs] { return dirs.CadDir.str(); }));
   e.push_back(Text(
-      "DBF Verzeichnis", [&dirs](const std::string& s) { dirs.DbfDir = ResolveDir(s, 60); },
+      "DBF Verzeichnis", [&dirs](const std::string& s) { dirs.DbfDir = ResolveDir(s); },
       [&dirs] { return dirs.DbfDir.str(); }));
   e.push_back(Word(
       "Hilfegrad", [](std::uint16_t v) { HelpState.HelpLevel = v; },
@@ -233,16 +230,16 @@ std::vector<Entry> BuildEntries() {
       [&bc] { return bc.ResolutionVertical; }));
   e.push_back(Text(
       std::string("Verzeichnis für temporäre Files"_cp437),
-      [&dirs](const std::string& s) { dirs.TempDir = ResolveDir(s, 60); },
+      [&dirs](const std::string& s) { dirs.TempDir = ResolveDir(s); },
       [&dirs] { return dirs.TempDir.str(); }));
   e.push_back(Word(
       "Druckerschnittstelle Hardcopy", [&bc](std::uint16_t v) { bc.HardcopyPort = v == 0 ? 1 : v; },
       [&bc] { return bc.HardcopyPort; }));
   e.push_back(Text(
-      "EDI Verzeichnis", [&dirs](const std::string& s) { dirs.EdiDir = ResolveDir(s, 60); },
+      "EDI Verzeichnis", [&dirs](const std::string& s) { dirs.EdiDir = ResolveDir(s); },
       [&dirs] { return dirs.EdiDir.str(); }));
   e.push_back(Text(
-      "PLT Verzeichnis", [&dirs](const std::string& s) { dirs.PltDir = ResolveDir(s, 60); },
+      "PLT Verzeichnis", [&dirs](const std::string& s) { dirs.PltDir = ResolveDir(s); },
       [&dirs] { return dirs.PltDir.str(); }));
   e.push_back(Word(
       std::string("Mode für Textausdruck 1:* 2:-"_cp437),
@@ -260,7 +257,7 @@ std::vector<Entry> BuildEntries() {
       [&gd] { return gd.PanFactor; }));
   e.push_back(Text(
       "TALVORN-Programmverzeichnis",
-      [&dirs](const std::string& s) { dirs.ProgramDir = ResolveDir(s, 60); },
+      [&dirs](const std::string& s) { dirs.ProgramDir = ResolveDir(s); },
       [&dirs] { return dirs.ProgramDir.str(); }));
   e.push_back(Text(
       "KARVENO-Kommandozeile",
@@ -478,21 +475,10 @@ void ApplyScreenRule() {
     bc.ResolutionVertical = static_cast<std::uint16_t>(std::max(0, ScreenSize.Height - 60));
 }
 
-// Reads the whole file through the shared text file; nullopt when it does not open.
+// Reads the whole file; nullopt when it does not open or is no file of ours (a FIFO, a
+// device or a huge file, with a message).
 std::optional<std::vector<std::string>> ReadAllLines(const std::string& name) {
-  SharedTextFile.Assign(name);
-  if (SharedTextFile.Reset() != 0) return std::nullopt;
-  std::vector<std::string> lines;
-  const std::uint8_t abort_before = RunFlags.AbortFlag;
-  RunFlags.AbortFlag = 0;
-  while (!SharedTextFile.Eof() && lines.size() < kMaxLines && RunFlags.AbortFlag == 0) {
-    lines.emplace_back();
-    ReadLine(lines.back());
-  }
-  SharedTextFile.Close();
-  if (RunFlags.AbortFlag) lines.clear();  // a read error: treat as an empty file
-  RunFlags.AbortFlag = abort_before;
-  return lines;
+  return ReadStartFile(name);
 }
 
 }  // namespace
@@ -557,7 +543,7 @@ void WriteConfig() {
 void CheckConfigDirs() {
   auto& d = Directories;
   const std::string start = AddSlash(d.StartDir);
-  for (ShortString<60>* dir : {&d.TempDir, &d.DbfDir, &d.PltDir, &d.EdiDir})
+  for (PathText* dir : {&d.TempDir, &d.DbfDir, &d.PltDir, &d.EdiDir})
     if (RemoveBlanks(*dir).empty()) *dir = start;
   if (RemoveBlanks(d.DefaultDataDir).empty()) d.DefaultDataDir = start;
 
@@ -567,7 +553,7 @@ void CheckConfigDirs() {
   if (!DirWritable(d.TempDir)) {
     ShowError("ungültiges Verzeichnis für temporäre Files konfiguriert"_cp437);
     std::string temp = d.TempDir;
-    InputText("Verzeichnis für temporäre Files"_cp437, 60, temp);
+    InputText("Verzeichnis für temporäre Files"_cp437, -1, temp);  // no path is cut
     d.TempDir = temp;
   }
   if (!DirWritable(d.EdiDir)) ShowError("ungültiges EDI Verzeichnis konfiguriert"_cp437);

@@ -4,6 +4,7 @@
 #include "base/fileops.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "base/start_file.h"
 #include "base/strutil.h"
 #include "base/textfile.h"
 
@@ -13,18 +14,10 @@ std::string SessionFileName() {
 
 void ReadSessionFile() {
   for (auto& f : RecentFiles) f.clear();
-  SharedTextFile.Assign(SessionFileName());
-  if (SharedTextFile.Reset() != 0) return;
-  const std::uint8_t abort_before = RunFlags.AbortFlag;
-  std::string line;
-  ReadLine(line);  // who wrote it; not needed
-  for (int i = 1; i <= 4; ++i) ReadLine(RecentFiles[i]);
-  SharedTextFile.Close();
-  if (RunFlags.AbortFlag && !abort_before) {
-    // An unreadable file counts as a missing one.
-    for (auto& f : RecentFiles) f.clear();
-    RunFlags.AbortFlag = 0;
-  }
+  // An unreadable file counts as a missing one; line 1 (who wrote it) is not needed.
+  const auto lines = ReadStartFile(SessionFileName());
+  if (!lines) return;
+  for (std::size_t i = 1; i <= 4 && i < lines->size(); ++i) RecentFiles[i] = (*lines)[i];
 }
 
 void WriteSessionFile() {

@@ -43,13 +43,13 @@ struct TCurrentProject {
 };
 
 struct TDirectories {
-  ShortString<60> CadDir;
-  ShortString<60> DbfDir;
-  ShortString<60> EdiDir;
-  ShortString<60> PltDir;
-  ShortString<60> TempDir;
-  ShortString<60> StartDir;
-  ShortString<60> ProgramDir;
+  PathText CadDir;
+  PathText DbfDir;
+  PathText EdiDir;
+  PathText PltDir;
+  PathText TempDir;
+  PathText StartDir;
+  PathText ProgramDir;
   // Set by the configuration module (InitConfigSettings): the configuration and
   // recent-files directory, the directory of "printout.dbf", the parent of the users'
   // data directories. Each starts as the current directory at program start.

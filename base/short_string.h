@@ -38,3 +38,7 @@ class ShortString {
  private:
   std::string s_;
 };
+
+// Paths and file names are never cut: a program started deep in a file system works as one
+// started near its root. The field widths of the forms are display widths only.
+using PathText = ShortString<std::string::npos>;

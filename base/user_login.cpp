@@ -44,12 +44,15 @@ bool UserLogin() {
   RunFlags.AbortFlag = 0;
   InputText("Passwort (User) eingeben ...", 8, entry);
   if (RunFlags.AbortFlag) return false;
-  CurrentProject.ProjectDir = entry;
+  // The entry is typed in the program's code page; the file system holds its names in
+  // UTF-8, as mkdir made them.
+  const std::string name = BytesToUtf8(entry, CodePage::Cp437);
+  CurrentProject.ProjectDir = name;
 
   const std::string home = Directories.DefaultDataDir;
   const bool in_home = ::chdir(WithoutTrailingSlash(home).c_str()) == 0;
   if (!in_home) ShowError("Invalid Directory " + home);
-  if (!in_home || !IsPlainDirectoryName(entry) || !CanEnter(entry)) {
+  if (!in_home || !IsPlainDirectoryName(name) || !CanEnter(name)) {
     ShowError(std::string("Ungültiges Passwort "_cp437) + entry + " !");
     return false;
   }

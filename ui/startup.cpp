@@ -1,6 +1,7 @@
 #include "ui/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/codepage.h"
 #include "base/config.h"
@@ -12,6 +13,7 @@
 #include "cad/graph_device.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
+#include "calc/project_records.h"
 #include "ui/batch_run.h"
 #include "ui/demo_tour.h"
 
@@ -84,9 +86,16 @@ void LoadDefaultsProject() {
 
 }  // namespace
 
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
 StartKind ClassifyStart(const std::vector<std::string>& params) {
   if (params.empty()) return StartKind::Window;
-  if (IsUsage(params[0])) return StartKind::Usage;
+  // Asked for from a desktop launcher, the usage text has nowhere to go but a window.
+  if (IsUsage(params[0])) return DisplayAvailable() ? StartKind::Window : StartKind::Usage;
   if (IsDemo(params[0])) return StartKind::Window;
   // A switch in place of the project name still asks for a batch run, which then fails.
   const std::string& option = params.size() < 2 || IsBatchSwitch(params[0]) ? params[0] : params[1];
@@ -123,6 +132,7 @@ StartUpOutcome StartUp(const std::vector<std::string>& params) {
     const std::string& name = params[0];
     if (IsUsage(name)) {
       ShowUsage();
+      if (StartUpHooks.ShowStartScreen) StartUpHooks.ShowStartScreen();
       return StartUpOutcome::Exit(0);
     }
     CurrentProject.ProjectName = name;
@@ -141,6 +151,8 @@ StartUpOutcome StartUp(const std::vector<std::string>& params) {
     CurrentProject.ProjectDir = "";
   } else {
     if (!UserLogin()) return StartUpOutcome::Exit(0);
+    // The user's directory name signs his changes.
+    LoginUserName = NameInText(CurrentProject.ProjectDir);
     SetBusyCursor();
     CurrentProject.ProjectDir = AddSlash(Directories.DefaultDataDir) + CurrentProject.ProjectDir;
     DrawStartPicture();

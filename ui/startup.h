@@ -14,7 +14,10 @@
 // What a start needs, decided from the parameters alone in the order StartUp tests them:
 // the usage text and the batch runs need no window and no user.
 enum class StartKind { Usage, BatchReport, BatchDrawing, Window };
+// The usage text opens the window (its start screen) where a display is available.
 StartKind ClassifyStart(const std::vector<std::string>& params);
+// A display is named in the environment (DISPLAY or WAYLAND_DISPLAY).
+bool DisplayAvailable();
 
 struct StartUpOutcome {
   bool GoOn = true;  // the main window opens
@@ -28,6 +31,8 @@ struct StartUpOutcome {
 struct TStartUpHooks {
   // The meshing picture of the current pair, when a view is shown.
   std::function<void()> RedrawCurrentView;
+  // The start screen with TextLines 1 to 22, when there is a window to show it in.
+  std::function<void()> ShowStartScreen;
 };
 extern TStartUpHooks StartUpHooks;
 

@@ -68,9 +68,14 @@ TEST(SharedStateTest, StartValues) {
   EXPECT_EQ(LastDbRecordNo, 1);
 }
 
-TEST(SharedStateTest, FixedCapacityKeepsTheFirstCharacters) {
-  Directories.StartDir = std::string(70, 'd');
-  EXPECT_EQ(Directories.StartDir.size(), 60u);
+TEST(SharedStateTest, FixedCapacityKeepsTheFirstCharactersButPathsStayWhole) {
+  const std::string deep = "/" + std::string(300, 'd') + "/";
+  for (PathText* dir : {&Directories.StartDir, &Directories.TempDir, &Directories.CadDir,
+                        &Directories.DbfDir, &Directories.EdiDir, &Directories.PltDir,
+                        &Directories.ProgramDir}) {
+    *dir = deep;
+    EXPECT_EQ(dir->str(), deep);
+  }
   ProgramIdentity.DataFileExt = "vyrx";
   EXPECT_EQ(ProgramIdentity.DataFileExt, "vyr");
 }

@@ -107,4 +107,23 @@ TEST_F(UserLoginTest, UnreachableDataDirectoryRefusesEveryEntry) {
   EXPECT_EQ(messages[1], std::string("Ungültiges Passwort user1 !"_l1));
 }
 
+// An umlaut is typed in the program's code page and found as the file system holds the
+// name (UTF-8, as mkdir makes it); a directory named with the code-page bytes is no user.
+TEST_F(UserLoginTest, UmlautsMatchTheNamesAsTheFileSystemHoldsThem) {
+  fs::create_directories(home_ + "/M\xc3\xbcller");
+  fs::create_directories(home_ + "/G\x94tz");  // "Götz" in code page 437 bytes
+  const struct {
+    const char* typed;  // as the dialog gives it (Latin-1)
+    bool accepted;
+    const char* dir;
+  } cases[] = {{"M\xfcller", true, "M\xc3\xbcller"}, {"G\xf6tz", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    ScriptedPromptUi ui;
+    ui.Queue(Answer::Input(c.typed));
+    EXPECT_EQ(UserLogin(), c.accepted);
+    if (c.accepted) EXPECT_EQ(CurrentProject.ProjectDir, c.dir);
+  }
+}
+
 }  // namespace

@@ -17,7 +17,7 @@ import tempfile
 import pair_values
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from batch_support import Checks, environments, run  # noqa: E402
+from batch_support import usage, Checks, environments, run  # noqa: E402
 
 checks = Checks()
 check = checks.check
@@ -42,9 +42,9 @@ def main(vyr1, project, unreportable=None):
     base = os.path.splitext(name)[0]
     for label, env in environments():
         with tempfile.TemporaryDirectory() as work:
-            r = run([vyr1, "/?"], work, env)
-            out = r.stdout.decode("latin-1")
-            check(r.returncode == 0, f"{label}: /? exit {r.returncode}")
+            out, code = usage(vyr1, work, env, label)
+            # With a display the start screen shows the text and waits for its OK.
+            check(code == (0 if label == "no display" else None), f"{label}: /? exit {code}")
             check("vyr1 Batch Mode" in out and "Wvyr1 Filename [/I] [/CADi:j] [/E]" in out
                   and "/? : help" in out, f"{label}: usage text missing: {out!r}")
 

@@ -2,7 +2,9 @@
 in (without a display and with one), a start that never waits for input, and the list of
 failures with the closing line CTest reads."""
 import os
+import select
 import subprocess
+import time
 
 
 class Checks:
@@ -38,3 +40,33 @@ def start(args, cwd, env):
     """The same, started and left running (for runs at the same time)."""
     return subprocess.Popen(args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def usage(vyr1, cwd, env, label):
+    """Runs "vyr1 /?": the usage text on standard output, and (with a display) the start
+    screen that shows it too and waits for its OK, which is not pressed here: the run is
+    ended once the text is out, or after 60 seconds. (stdout text, exit status or None when
+    it waited)."""
+    if label == "no display":
+        r = run([vyr1, "/?"], cwd, env, timeout=60)
+        return r.stdout.decode("latin-1"), r.returncode
+    p = start([vyr1, "/?"], cwd, env)
+    out = b""
+    try:
+        end = time.monotonic() + 60
+        while b"/? : help" not in out and time.monotonic() < end:
+            ready, _, _ = select.select([p.stdout], [], [], 1)
+            if ready:
+                chunk = os.read(p.stdout.fileno(), 4096)
+                if not chunk:
+                    break
+                out += chunk
+        time.sleep(1)  # the window opens and waits
+        code = p.poll()
+    finally:
+        if p.poll() is None:
+            p.kill()
+        p.wait()
+        p.stdout.close()
+        p.stderr.close()
+    return out.decode("latin-1"), code

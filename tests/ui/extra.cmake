@@ -22,6 +22,11 @@ add_test(NAME vyr1_batch_no_toolkit
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_toolkit_check.py
                  $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr)
 
-# The menu's material database opens a copy of the shipped material table.
+# The menu's material database and the start in a deep directory use the shipped data.
 add_dependencies(test_ui_forms vyr1_data)
 target_compile_definitions(test_ui_forms PRIVATE VYR1_DATA_BUILD_DIR="${PROJECT_BINARY_DIR}/data")
+
+# Damaged and impossible project files through the batch report of the built program.
+add_test(NAME vyr1_batch_inputs
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_inputs_check.py
+                 $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr)

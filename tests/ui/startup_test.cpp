@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -308,7 +309,41 @@ TEST_F(StartUpTest, SwitchAsProjectNameFails) {
   }
 }
 
+// The environment's display, set or cleared for one test.
+class DisplayEnvironment {
+ public:
+  explicit DisplayEnvironment(const char* display) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+      ::unsetenv(name);
+    }
+    if (display) ::setenv("DISPLAY", display, 1);
+  }
+  ~DisplayEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(ClassifyStartTest, UsageOpensTheWindowWhereADisplayIsAvailable) {
+  for (const char* display : {":0", ""}) {
+    DisplayEnvironment env(*display ? display : nullptr);
+    const StartKind kind = *display ? StartKind::Window : StartKind::Usage;
+    EXPECT_EQ(ClassifyStart({"/?"}), kind) << display;
+    EXPECT_EQ(ClassifyStart({"?", "/I"}), kind) << display;
+  }
+}
+
 TEST(ClassifyStartTest, OrderOfTheTests) {
+  DisplayEnvironment env(nullptr);
   using P = std::vector<std::string>;
   const std::vector<std::pair<P, StartKind>> cases = {
       {{}, StartKind::Window},

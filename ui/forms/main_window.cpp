@@ -15,6 +15,7 @@
 #include "base/help_picture_list.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
+#include "base/forms/prompt_dialogs.h"
 #include "base/prompts.h"
 #include "base/recent_files.h"
 #include "base/shared_state.h"
@@ -63,6 +64,7 @@ Thh::~Thh() {
   FormDestroy();
   MenuWindow = {};
   StartUpHooks.RedrawCurrentView = nullptr;
+  StartUpHooks.ShowStartScreen = nullptr;
   if (MainForm() == parentWidget()) SetMainForm(nullptr);
 }
 
@@ -129,6 +131,7 @@ void Thh::ConnectCommands() {
   MenuWindow.SetMenuCaptions = [this] { SetMenuCaptions(); };
   MenuWindow.RedrawCurrentView = &RedrawCurrentView;
   StartUpHooks.RedrawCurrentView = &RedrawCurrentView;
+  StartUpHooks.ShowStartScreen = &ShowStartScreen;
   MenuWindow.ClearDevice = [this] {
     if (device_) device_->ClearDevice();
   };
