@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -28,9 +29,6 @@ namespace {
 constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 // Lines 1 to 5 (rules, title, version) must all be there for a file to count as ours.
 constexpr std::size_t kHeaderLines = 5;
-// Every layout, the oldest included, holds the lines up to the factors before the "V6.0"
-// block; a file that ends earlier was cut off.
-constexpr std::size_t kLinesOfEveryLayout = 127;
 // Tooth counts beyond any real gear (racks included) are refused: the calculation adds and
 // multiplies them as integers, which must not overflow.
 constexpr int kMaxTeeth = 100000;
@@ -195,7 +193,10 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   io.ReservedReal(1);  // 113
   for (Real* x : {&f.ZW[1], &f.ZW[2], &f.ZX[1], &f.ZX[2], &f.YF[1], &f.YF[2], &f.YS[1], &f.YS[2],
                   &f.Ybeta, &f.YdrelT[1], &f.YdrelT[2], &f.YRrelT[1], &f.YX[1], &f.YX[2]})
-    io.Ext(*x);                   // 114-127
+    io.Ext(*x);  // 114-127
+  // Older layouts end where a later addition begins: here, before the "V6.0" block, and
+  // before the change section, the documents section and the last additions.
+  io.LayoutEnd();
   io.Label("----");               // 128
   io.Label("V6.0");               // 129
   io.Ext(pair.nu50);              // 130
@@ -237,8 +238,11 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   io.Enum(d.HelixDirection[1], 1, 3);
   io.Ext(g.rhofP0_mn[1]);
   io.Ext(g.rhofP0_mn[2]);
+  io.LayoutEnd();
   ChangeSectionLines(io, p.changes, p.info);
+  io.LayoutEnd();
   DocumentsSectionLines(io, p.docs);
+  io.LayoutEnd();
   io.Text(p.texts.DrawingName2[1]);
   io.Text(p.texts.DrawingName2[2]);
   io.Ext(g.RzY[1]);
@@ -270,28 +274,55 @@ std::string OneLine(std::string_view s, char mark) {
   return out;
 }
 
+// The line of a real as WriteRealLine writes it.
+std::string RealLine(long double x) {
+  const bool whole_below_one = x < 1 && std::fabs(x - std::round(x)) < 1e-10L;
+  return whole_below_one ? FmtReal(x) : FmtRealD(7, x);
+}
+
+// Writes the lines into the shared text file, or collects them (with the line counts at
+// which the older layouts end) when given a list.
 class LineWriter {
  public:
-  void Label(std::string_view s) { WriteLine(s); }
-  void Reserved(std::string_view s) { WriteLine(s); }
-  void ReservedReal(Real x) { WriteRealLine(x); }
-  void ReservedInt(std::int32_t i) { WriteIntLine(i); }
-  void Text(std::string_view s) { WriteLine(OneLine(s, ' ')); }
+  LineWriter() = default;
+  LineWriter(std::vector<std::string>* lines, std::vector<std::size_t>* layout_ends)
+      : lines_(lines), layout_ends_(layout_ends) {}
+
+  void Label(std::string_view s) { Put(s); }
+  void Reserved(std::string_view s) { Put(s); }
+  void ReservedReal(Real x) { Put(RealLine(x)); }
+  void ReservedInt(std::int32_t i) { Put(IntStr(i)); }
+  void Text(std::string_view s) { Put(OneLine(s, ' ')); }
   // Change descriptions keep their line breaks as '|'.
-  void Description(std::string_view s) { WriteLine(OneLine(s, '|')); }
-  void Ext(Real x) { WriteRealLine(x); }
-  void Int(std::int32_t i) { WriteIntLine(i); }
-  void BoundedInt(std::int32_t i, int, int) { WriteIntLine(i); }
-  void Enum(std::int32_t v, int, int) { WriteIntLine(v); }
-  void Count(std::int32_t v, int, int) { WriteIntLine(v); }
-  void IntAsReal(std::int32_t v, int, int) { WriteRealLine(v); }
-  void Flag(char c) { WriteLine(std::string_view(&c, 1)); }
+  void Description(std::string_view s) { Put(OneLine(s, '|')); }
+  void Ext(Real x) { Put(RealLine(x)); }
+  void Int(std::int32_t i) { Put(IntStr(i)); }
+  void BoundedInt(std::int32_t i, int, int) { Put(IntStr(i)); }
+  void Enum(std::int32_t v, int, int) { Put(IntStr(v)); }
+  void Count(std::int32_t v, int, int) { Put(IntStr(v)); }
+  void IntAsReal(std::int32_t v, int, int) { Put(RealLine(v)); }
+  void Flag(char c) { Put(std::string_view(&c, 1)); }
   void Fields6(std::string_view a, std::string_view b, std::string_view c, std::string_view d,
                std::string_view e, std::string_view f) {
-    WriteFields6(Field(a), Field(b), Field(c), Field(d), Field(e), Field(f));
+    std::string line;
+    for (std::string_view x : {a, b, c, d, e, f}) (line += Field(x)) += '|';
+    Put(line);
+  }
+  void LayoutEnd() {
+    if (layout_ends_) layout_ends_->push_back(lines_->size());
   }
 
  private:
+  void Put(std::string_view s) {
+    if (lines_)
+      lines_->emplace_back(s);
+    else
+      WriteLine(s);
+  }
+
+  std::vector<std::string>* lines_ = nullptr;
+  std::vector<std::size_t>* layout_ends_ = nullptr;
+
   // A '|' inside a field would shift every field after it.
   static std::string Field(std::string_view s) {
     std::string t = OneLine(s, ' ');
@@ -358,6 +389,15 @@ class LineParser {
   explicit LineParser(const std::vector<std::string>& lines) : lines_(lines) {}
 
   ProjectReadResult Result() const { return result_; }
+  // Lines were missing: the file ended before the table did.
+  bool RanOut() const { return ran_out_; }
+  // The older layout the file ends with (0 = the first), or -1 when it ends elsewhere.
+  int EndedLayout() const { return ended_layout_; }
+
+  void LayoutEnd() {
+    if (!ran_out_ && pos_ == lines_.size() && ended_layout_ < 0) ended_layout_ = layouts_;
+    ++layouts_;
+  }
 
   void Label(std::string_view s) {
     if (const std::string* l = Next(); l && TrimRightBlanks(*l) != TrimRightBlanks(s))
@@ -438,7 +478,11 @@ class LineParser {
 
  private:
   const std::string* Next() {
-    if (result_.status != ProjectReadStatus::Ok || pos_ >= lines_.size()) return nullptr;
+    if (result_.status != ProjectReadStatus::Ok) return nullptr;
+    if (pos_ >= lines_.size()) {
+      ran_out_ = true;
+      return nullptr;
+    }
     return &lines_[pos_++];
   }
   void Fail(ProjectReadStatus status) {
@@ -450,11 +494,15 @@ class LineParser {
   const std::vector<std::string>& lines_;
   std::size_t pos_ = 0;
   ProjectReadResult result_;
+  bool ran_out_ = false;
+  int layouts_ = 0;
+  int ended_layout_ = -1;
 };
 
 // The lines of the file through the shared text file; CannotOpen or NotProjectFile when
 // it cannot be read or is far too big to be a project file.
-ProjectReadStatus ReadAllLines(const std::string& path, std::vector<std::string>& lines) {
+ProjectReadStatus ReadAllLines(const std::string& path, std::vector<std::string>& lines,
+                               bool& ends_with_line_feed) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return ProjectReadStatus::CannotOpen;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -476,6 +524,10 @@ ProjectReadStatus ReadAllLines(const std::string& path, std::vector<std::string>
   SharedTextFile.Close();
   if (RunFlags.AbortFlag) return ProjectReadStatus::CannotOpen;
   if (bytes > kMaxFileBytes + 1) return ProjectReadStatus::NotProjectFile;
+  std::ifstream last(path, std::ios::binary);
+  char c = '\n';
+  if (last.seekg(-1, std::ios::end)) last.get(c);
+  ends_with_line_feed = c == '\n';
   return ProjectReadStatus::Ok;
 }
 
@@ -515,14 +567,56 @@ bool WriteProjectFile(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// The layouts the file had, oldest first, by where each ends.
+enum OlderLayout { kBeforeV60 = 0, kBeforeChanges = 1, kBeforeDocuments = 2, kBeforeLastLines = 3 };
+
+struct TStartValues {
+  std::vector<std::string> lines;        // a file of the start values
+  std::vector<std::size_t> layout_ends;  // line counts at which the older layouts end
+  TChangeLog changes;
+  TDrawingInfo info;
+  TDocumentList docs;
+};
+
+// The start values of everything the file stores, as a file and as records.
+TStartValues StartValues() {
+  const TGearPairData gear = GearPairData;
+  const TStrengthSwitches switches = StrengthSwitches;
+  const TProjectTexts texts = ProjectTexts;
+  const TChangeLog changes = ChangeLog;
+  const TDrawingInfo info = DrawingInfo;
+  const TDocumentList docs = DocumentList;
+  InitGearPairModule();
+  InitProjectRecords();
+  TStartValues start{{}, {}, ChangeLog, DrawingInfo, DocumentList};
+  LineWriter w(&start.lines, &start.layout_ends);
+  ProjectLines(w, TProjectRefs{GearPairData, ProjectTexts, ChangeLog, DrawingInfo, DocumentList});
+  GearPairData = gear;
+  StrengthSwitches = switches;
+  ProjectTexts = texts;
+  ChangeLog = changes;
+  DrawingInfo = info;
+  DocumentList = docs;
+  return start;
+}
+
+}  // namespace
+
 ProjectReadResult ReadProjectFile(const std::string& path) {
   const std::uint8_t abort_before = RunFlags.AbortFlag;
   std::vector<std::string> lines;
-  ProjectReadResult result{ReadAllLines(path, lines), 0};
+  bool ends_with_line_feed = true;
+  ProjectReadResult result{ReadAllLines(path, lines, ends_with_line_feed), 0};
   RunFlags.AbortFlag = abort_before;
   if (result.status != ProjectReadStatus::Ok) return result;
   if (lines.size() < kHeaderLines)
     return {ProjectReadStatus::NotProjectFile, static_cast<int>(lines.size()) + 1};
+  // Every line we write ends with a line feed: a file without one was cut inside its last
+  // line, whose value may be cut short as well.
+  if (!ends_with_line_feed)
+    return {ProjectReadStatus::Truncated, static_cast<int>(lines.size())};
 
   TGearPairData gear = GearPairData;
   TProjectTexts texts = ProjectTexts;
@@ -533,8 +627,29 @@ ProjectReadResult ReadProjectFile(const std::string& path) {
   ProjectLines(parser, TProjectRefs{gear, texts, changes, info, docs});
   result = parser.Result();
   if (result.status != ProjectReadStatus::Ok) return result;
-  if (lines.size() < kLinesOfEveryLayout)
-    return {ProjectReadStatus::BadValue, static_cast<int>(lines.size()) + 1};
+  if (parser.RanOut()) {
+    // An older layout is completed with the start values of what it lacks, never with the
+    // values of the project that was open before; a file that ends anywhere else is cut.
+    if (parser.EndedLayout() < 0)
+      return {ProjectReadStatus::Truncated, static_cast<int>(lines.size()) + 1};
+    const int layout = parser.EndedLayout();
+    const TStartValues start = StartValues();
+    const std::size_t from = start.layout_ends.at(static_cast<std::size_t>(layout));
+    lines.insert(lines.end(), start.lines.begin() + static_cast<std::ptrdiff_t>(from),
+                 start.lines.end());
+    gear = GearPairData;
+    texts = ProjectTexts;
+    // Whole records of the sections the file lacks, not just the lines a file of them has.
+    changes = layout <= kBeforeChanges ? start.changes : ChangeLog;
+    info = layout <= kBeforeChanges ? start.info : DrawingInfo;
+    docs = layout <= kBeforeDocuments ? start.docs : DocumentList;
+    LineParser completed(lines);
+    ProjectLines(completed, TProjectRefs{gear, texts, changes, info, docs});
+    result = completed.Result();
+    if (result.status != ProjectReadStatus::Ok || completed.RanOut())
+      return {ProjectReadStatus::Truncated, static_cast<int>(from) + 1};
+    result.completed = true;
+  }
 
   GearPairData = gear;
   ProjectTexts = texts;
@@ -576,12 +691,19 @@ void LoadProjectFile(std::string_view name) {
         CurrentProject.ProjectName = FileBaseName(path);
         CurrentProject.ProjectDir = ExtractPath(path);
       }
+      if (r.completed)
+        ShowError("Projektdatei " + NameInText(path) +
+                  std::string(" hat ein älteres Format: fehlende Werte haben ihre Startwerte"_cp437));
       return;
     case ProjectReadStatus::CannotOpen:
       ShowError("Datei " + NameInText(path) + " nicht gefunden oder kein Zugriffsrecht !");
       break;
     case ProjectReadStatus::NotProjectFile:
       ShowErrorBox(NameInText(path) + " ist keine Projektdatei !");
+      break;
+    case ProjectReadStatus::Truncated:
+      ShowErrorBox("Projektdatei " + NameInText(path) + std::string(" ist unvollständig (ab Zeile "_cp437) +
+                   IntStr(r.line) + ") !");
       break;
     case ProjectReadStatus::BadValue:
       ShowErrorBox("Projektdatei " + NameInText(path) + " fehlerhaft (Zeile " + IntStr(r.line) +

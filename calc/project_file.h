@@ -5,8 +5,10 @@
 // Writer and reader walk one table of lines (project_file.cpp), so they cannot disagree on
 // the order. Reading is all or nothing: the file is parsed into a scratch copy, its label
 // lines, counts and enumerations are checked, and the program's data change only when the
-// whole file was accepted. A file that ends early keeps the current values of the lines it
-// lacks (older files end before the later additions).
+// whole file was accepted. A file that ends exactly where an older layout ended (before
+// the "V6.0" block, the change section, the documents section or the last additions) is
+// completed with the start values of what it lacks; one that ends anywhere else, or inside
+// a line, was cut off and is refused.
 #pragma once
 
 #include <string>
@@ -17,11 +19,14 @@ enum class ProjectReadStatus {
   CannotOpen,      // missing, unreadable, or a read error
   NotProjectFile,  // a label line differs, the header is incomplete, or the file is too big
   BadValue,        // a count or enumeration out of its range
+  Truncated,       // ends inside a line, or where no layout ends
 };
 
 struct ProjectReadResult {
   ProjectReadStatus status = ProjectReadStatus::Ok;
-  int line = 0;  // 1-based line of the fault (NotProjectFile, BadValue)
+  int line = 0;  // 1-based line of the fault (NotProjectFile, BadValue), the first missing
+                 // or cut line (Truncated)
+  bool completed = false;  // Ok: an older layout, whose missing values took start values
 };
 
 // Writes the project file to path (replacing an existing file only when complete).
@@ -39,7 +44,8 @@ void SaveProjectFile(std::string_view name);
 // the file was read, makes it the current project (name and directory); "NULL" reads the
 // defaults project NULL.<ext> of the project directory; any other name is used as it is.
 // A missing file sets AbortFlag (message only while error boxes are on); a refused file
-// sets AbortFlag with a message. Nothing changes unless the whole file was read.
+// sets AbortFlag with a message. Nothing changes unless the whole file was read. An older
+// file that was completed with start values loads with a message saying so.
 void LoadProjectFile(std::string_view name);
 
 // The change and documents sections on their own, into the open SharedTextFile.

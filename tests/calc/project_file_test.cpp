@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -154,31 +155,94 @@ TEST_F(ProjectFileTest, TextsWithLineBreaksStayOnOneLine) {
   EXPECT_EQ(DrawingInfo.CheckedName, "a b c");
 }
 
-TEST_F(ProjectFileTest, FileEndingEarlyKeepsTheValuesOfMissingLines) {
+// A file that ends where an older layout ended is completed with start values, never with
+// the values of the project open before; one cut anywhere else, or inside a line, is
+// refused with its first missing line and changes nothing.
+TEST_F(ProjectFileTest, ShortFilesLoadOnlyAtTheEndOfAnOlderLayout) {
   FillRichProject();
   GearInput.z[1] = 17;
   GearPairInput.nu50 = 220;
-  ChangeLog.ChangeCount = 1;
-  const std::vector<std::string> full = SplitLines(Saved());
+  GearInput.kmn[1] = 0.25L;
+  const std::string bytes = Saved();
+  const std::vector<std::string> full = SplitLines(bytes);
+  auto index_of = [&full](const std::string& line) {
+    return static_cast<int>(std::find(full.begin(), full.end(), line) - full.begin());
+  };
+  const int changes = index_of(std::string("ÄNDERUNGEN"_cp437));  // lines before the change section
+  const int documents = index_of("Dokumente");
+  const int last_additions = documents + 18;  // heading, count, rule, 5 documents of 3 lines
 
-  // Cut before "V6.0" (an older file), in the change section, and before the last lines.
-  for (std::size_t keep : {std::size_t{128}, std::size_t{172}, full.size() - 4}) {
-    SCOPED_TRACE(keep);
+  enum Kind { Completed, Cut };
+  const struct {
+    const char* what;
+    int keep;  // whole lines kept; -1: the whole file
+    int cut;   // bytes of the next line kept without its line feed
+    Kind kind;
+    int line;  // first missing or cut line (Cut)
+  } cases[] = {
+      {"after 5 lines", 5, 0, Cut, 6},
+      {"after 20 lines", 20, 0, Cut, 21},
+      {"after 100 lines", 100, 0, Cut, 101},
+      {"before the V6.0 block", 127, 0, Completed, 0},
+      {"after 128 lines", 128, 0, Cut, 129},
+      {"after 140 lines", 140, 0, Cut, 141},
+      {"after 160 lines", 160, 0, Cut, 161},
+      {"after 180 lines", 180, 0, Cut, 181},
+      {"after 200 lines", 200, 0, Cut, 201},
+      {"inside line 150", 149, 2, Cut, 150},
+      {"inside the last factor", 126, 3, Cut, 127},
+      {"inside the last number", static_cast<int>(full.size()) - 1, 2, Cut,
+       static_cast<int>(full.size())},
+      {"without the last line", static_cast<int>(full.size()) - 1, 0, Cut,
+       static_cast<int>(full.size())},
+      {"inside the change list", changes + 5, 0, Cut, changes + 6},
+      {"before the change section", changes, 0, Completed, 0},
+      {"before the documents", documents, 0, Completed, 0},
+      {"before the last additions", last_additions, 0, Completed, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The project open before differs in every value the file may lack.
     InitGearPairModule();
     InitProjectRecords();
     GearPairInput.nu50 = 68;
     GearInput.kmn[1] = 0.5L;
+    LoadSpectrum.SpectrumCount = 1;
+    ChangeLog.ChangeCount = 1;
     ChangeLog.Changes[1].Editor = "XY";
     DrawingInfo.DrawnName = "alt";
-    ASSERT_EQ(ReadBytes(JoinLines({full.begin(), full.begin() + keep})).status,
-              ProjectReadStatus::Ok);
+    DocumentList.Documents[5].File = "liste.txt";
+    ProjectTexts.DrawingName2[1] = "alt";
+    std::string text = JoinLines({full.begin(), full.begin() + c.keep});
+    text += full[static_cast<std::size_t>(c.keep)].substr(0, static_cast<std::size_t>(c.cut));
+    const ProjectSnapshot before;
+    const ProjectReadResult r = ReadBytes(text);
+    if (c.kind == Cut) {
+      EXPECT_EQ(r.status, ProjectReadStatus::Truncated);
+      EXPECT_EQ(r.line, c.line);
+      EXPECT_TRUE(before.SameAsProgram());
+      continue;
+    }
+    ASSERT_EQ(r.status, ProjectReadStatus::Ok);
+    EXPECT_TRUE(r.completed);
     EXPECT_EQ(GearInput.z[1], 17);  // line 26 is always there
-    EXPECT_EQ(GearPairInput.nu50, keep > 130 ? 220 : 68);
-    EXPECT_EQ(LoadSpectrum.SpectrumCount, keep > 159 ? 3 : 0);
-    EXPECT_EQ(ChangeLog.Changes[1].Editor, keep >= 180 ? "WUNOR" : "XY");
-    EXPECT_EQ(DrawingInfo.DrawnName, keep >= 187 ? "" : "alt");
-    EXPECT_EQ(GearInput.kmn[1], 0.5L);  // one of the last four lines
+    const bool v6 = c.keep > 127;
+    EXPECT_EQ(GearPairInput.nu50, v6 ? 220 : 100);
+    EXPECT_EQ(LoadSpectrum.SpectrumCount, v6 ? 3 : 0);
+    EXPECT_EQ(ChangeLog.ChangeCount, c.keep > changes ? 2 : 0);
+    EXPECT_EQ(ChangeLog.Changes[1].Editor, c.keep > changes ? "WUNOR" : "");
+    EXPECT_EQ(DrawingInfo.DrawnName, "");
+    EXPECT_EQ(DocumentList.Documents[2].Program,
+              c.keep > documents ? "/usr/bin/libreoffice" : "NOTEPAD.EXE");
+    EXPECT_EQ(DocumentList.Documents[5].File, "");
+    EXPECT_EQ(ProjectTexts.DrawingName2[1], "");
+    EXPECT_EQ(GearInput.kmn[1], 0);  // one of the last four lines
   }
+  // The whole file is no older one.
+  const ProjectReadResult r = ReadBytes(bytes);
+  EXPECT_EQ(r.status, ProjectReadStatus::Ok);
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(GearInput.kmn[1], 0.25L);
 }
 
 TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
@@ -228,9 +292,6 @@ TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
       {"integer with text after it", 159, "3 Stufen", S::BadValue},
       {"teeth no number", 26, "17a", S::BadValue},
       {"planet integer no number", 146, "x", S::BadValue},
-      {"cut after the header", -6, "", S::BadValue},
-      {"cut inside the first gear", -30, "", S::BadValue},
-      {"cut before the last factor", -127, "", S::BadValue},
       {"quality 13", 52, "13", S::BadValue},
       {"flag X", 70, "X", S::BadValue},
       {"heat treatment 8", 90, "8", S::BadValue},
