@@ -56,6 +56,18 @@ void Unit1() {
 
   for (int i = 1; i <= 2; ++i) {
     ApplyToolPreset(i);
+    // A negative tool height turns root and tip circle round.
+    const std::string gear = " (" + std::to_string(i) + ")";
+    if (!(GearInput.haP0_mn[i] >= 0)) {
+      AddCalcMessage("Fatal  : haP0/mn < 0" + gear);
+      RunFlags.CalcErrorFlag = 1;
+      return;
+    }
+    if (!(GearInput.hfP0_mn[i] >= 0)) {
+      AddCalcMessage("Fatal  : hfP0/mn < 0" + gear);
+      RunFlags.CalcErrorFlag = 1;
+      return;
+    }
     if (std::fabs(GearInput.alkP0[i] - in.alpha_n) < 0.001L) {
       ChamferFlank[i] = 0;
       GearInput.hFfP0_mn[i] = GearInput.hfP0_mn[i];

@@ -65,6 +65,21 @@ void ApplyTipInputMode() {
         break;
     }
   }
+  if (RunFlags.CalcErrorFlag) return;
+  for (int i = 1; i <= 2; ++i) {
+    const std::string gear = std::to_string(i);
+    if (!PrintableLength(GearInput.da[i])) {
+      AddCalcMessage("Fatal  : da" + gear + " > 100000!");
+      RunFlags.CalcErrorFlag = 1;
+      return;
+    }
+    // Signed diameters: for an internal gear too the root lies below the tip.
+    if (!(GearResults.df[i] < GearInput.da[i])) {
+      AddCalcMessage("Fatal  : df >= da (" + gear + ")");
+      RunFlags.CalcErrorFlag = 1;
+      return;
+    }
+  }
 }
 
 void ProposeTipValues() {

@@ -8,6 +8,13 @@
 // already set; CalcWorkingPressureAngle and CalcTestDimensions then return silently.
 #pragma once
 
+#include <cmath>
+
+// The largest length (mm) the reports can print. A longer one, or one that is no number,
+// makes the pair impossible: the checks of the chain stop it with a fatal message.
+inline constexpr long double kMaxPrintableLength = 1e5L;
+inline bool PrintableLength(long double x) { return std::fabs(x) <= kMaxPrintableLength; }
+
 // Clears AbortFlag and the message list, runs the geometry and then, unless CalcErrorFlag
 // is set, the load capacity.
 void CalculateAll();
@@ -23,7 +30,9 @@ void Unit0();
 // leaves no working pressure angle): xSum is then stale or meaningless and must not be
 // used to set a profile shift.
 bool CalcWorkingPressureAngle();
-// The two tip values of each gear that TipInputMode does not give.
+// The two tip values of each gear that TipInputMode does not give. Then, unless
+// CalcErrorFlag is set, a tip diameter beyond printing or a root circle at or above the tip
+// circle is fatal ("Fatal  : da1 > 100000!", "Fatal  : df >= da (1)").
 void ApplyTipInputMode();
 // Step-by-step design: a from the numbers of teeth when 0, tip values where the tip
 // clearance is practically zero.

@@ -15,6 +15,10 @@ void Fatal(std::string_view text) {
   RunFlags.CalcErrorFlag = 1;
 }
 
+std::string Gear(const char* name, int i, const char* rest) {
+  return std::string("Fatal  : ") + name + std::to_string(i) + rest;
+}
+
 // The first failing check adds its message and sets CalcErrorFlag. Each is written as
 // "not inside the accepted range", so a value that is no number fails too.
 bool InputsAccepted() {
@@ -38,6 +42,34 @@ bool InputsAccepted() {
   for (int i = 1; i <= 2; ++i) {
     if (std::llabs(static_cast<long long>(GearInput.z[i])) < 2) {
       Fatal("Fatal  : z" + std::to_string(i) + " < 2!");
+      return false;
+    }
+  }
+  // Lengths no report can print, and widths that cannot be.
+  if (!PrintableLength(in.mn)) {
+    Fatal("Fatal  : mn > 100000!");
+    return false;
+  }
+  if (!PrintableLength(in.b)) {
+    Fatal("Fatal  : b > 100000!");
+    return false;
+  }
+  if (!PrintableLength(in.a)) {
+    Fatal("Fatal  : a > 100000!");
+    return false;
+  }
+  for (int i = 1; i <= 2; ++i) {
+    if (!(GearInput.b[i] >= 0)) {
+      Fatal(Gear("b", i, " < 0!"));
+      return false;
+    }
+    if (!PrintableLength(GearInput.b[i])) {
+      Fatal(Gear("b", i, " > 100000!"));
+      return false;
+    }
+    const long double d = in.mn * GearInput.z[i] / std::cos(in.beta * kPi / 180);
+    if (!PrintableLength(d)) {
+      Fatal(Gear("d", i, " > 100000!"));
       return false;
     }
   }

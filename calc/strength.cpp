@@ -242,6 +242,11 @@ void CalculateStrength() {
     return Fatal("Fatal  : SigmaHlim = 0 !");
   if (MaterialData.SigmaFE[1] == 0 || MaterialData.SigmaFE[2] == 0)
     return Fatal("Fatal  : SigmaFE = 0 !");
+  // A negative limit would rate the pair with a negative safety.
+  if (!(MaterialData.SigmaHlim[1] > 0) || !(MaterialData.SigmaHlim[2] > 0))
+    return Fatal("Fatal  : SigmaHlim < 0 !");
+  if (!(MaterialData.SigmaFE[1] > 0) || !(MaterialData.SigmaFE[2] > 0))
+    return Fatal("Fatal  : SigmaFE < 0 !");
   const long double nu1 = MaterialData.nu[1];
   const long double nu2 = MaterialData.nu[2];
   if (nu1 <= 0 || nu2 <= 0) AddCalcMessage("Fehler : mue <= 0 !");

@@ -1,6 +1,7 @@
 // Inputs at the edge of what a number field accepts: the calculation either rates the pair
 // with finite values or stops with a fatal message and CalcErrorFlag; never a crash, an
 // overflow of its integer sums or a NaN in the results without a flag.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -96,4 +97,53 @@ TEST_F(CalcTest, ExtremeInputsGiveFiniteResultsOrAFatalStop) {
       EXPECT_TRUE(second == GearPairData);
     }
   }
+}
+
+// Values that make the pair impossible stop the calculation with a fatal message that names
+// the value, as "mn <= 0!" does: lengths no report can print, negative widths, tool heights
+// and strength limits, a root circle at or above the tip circle.
+TEST_F(CalcTest, ImpossibleInputsStopWithAMessageNamingTheValue) {
+  const struct {
+    const char* name;
+    std::function<void()> set;
+    const char* fatal;
+  } cases[] = {
+      {"module 1e18", [] { GearPairInput.mn = 1e18L; }, "Fatal  : mn > 100000!"},
+      {"module 1e308", [] { GearPairInput.mn = 1e308L; }, "Fatal  : mn > 100000!"},
+      {"module infinite", [] { GearPairInput.mn = std::numeric_limits<Real>::infinity(); },
+       "Fatal  : mn > 100000!"},
+      {"width 1e300", [] { GearPairInput.b = 1e300L; }, "Fatal  : b > 100000!"},
+      {"centre distance 1e6", [] { GearPairInput.a = 1e6L; }, "Fatal  : a > 100000!"},
+      {"gear width -10", [] { GearInput.b[1] = -10; }, "Fatal  : b1 < 0!"},
+      {"gear width 1e6", [] { GearInput.b[2] = 1e6L; }, "Fatal  : b2 > 100000!"},
+      {"reference circle 6.6e5", [] { GearInput.z[2] = 100000; }, "Fatal  : d2 > 100000!"},
+      {"tool addendum -1.25",
+       [] { GearInput.ToolPreset[1] = 4, GearInput.haP0_mn[1] = -1.25L; },
+       "Fatal  : haP0/mn < 0 (1)"},
+      {"tool dedendum -1", [] { GearInput.ToolPreset[2] = 4, GearInput.hfP0_mn[2] = -1; },
+       "Fatal  : hfP0/mn < 0 (2)"},
+      {"tip diameter 1e6", [] { GearInput.da[1] = 1e6L; }, "Fatal  : da1 > 100000!"},
+      {"tip below the root", [] { GearInput.da[1] = 90; }, "Fatal  : df >= da (1)"},
+      {"tip of the internal gear beyond its root",
+       [] { GearInput.z[2] = -58, GearInput.da[2] = -420, GearPairInput.a = 0; },
+       "Fatal  : df >= da (2)"},
+      {"sigma Hlim -1500", [] { MaterialData.SigmaHlim[1] = -1500; }, "Fatal  : SigmaHlim < 0 !"},
+      {"sigma FE -800", [] { MaterialData.SigmaFE[2] = -800; }, "Fatal  : SigmaFE < 0 !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InitSharedState();
+    InitGearPairModule();
+    c.set();
+    CalculateAll();
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+    const std::vector<std::string> messages = Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), c.fatal), messages.end())
+        << ::testing::PrintToString(messages);
+  }
+  // The start pair passes every check.
+  InitSharedState();
+  InitGearPairModule();
+  CalculateAll();
+  EXPECT_EQ(RunFlags.CalcErrorFlag, 0) << ::testing::PrintToString(Messages());
 }
