@@ -183,11 +183,12 @@ std::string Filter(std::string_view mask) { return std::string(mask) + "|" + std
 // that exists must be a plain file in a directory where a new file can be created (the
 // writers put their output beside it and rename it over the old one); a new name is
 // created and removed again, which also checks the name itself.
-bool NameIsWritable(const std::string& name) {
-  if (name.empty()) return false;
+// 0 when a file of that name can be written, else why not (errno).
+int NameWriteError(const std::string& name) {
+  if (name.empty()) return ENOENT;
   struct stat st {};
   if (::stat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return false;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
     std::string dir = ExtractPath(name);
     if (dir.empty()) dir = "./";
     static std::atomic<unsigned> counter{0};
@@ -197,17 +198,17 @@ bool NameIsWritable(const std::string& name) {
       const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd < 0) {
         if (errno == EEXIST) continue;
-        return false;
+        return errno;
       }
       ::close(fd);
-      return ::unlink(probe.c_str()) == 0;
+      return ::unlink(probe.c_str()) == 0 ? 0 : errno;
     }
-    return false;
+    return EEXIST;
   }
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   ::close(fd);
-  return ::unlink(name.c_str()) == 0;
+  return ::unlink(name.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -386,16 +387,47 @@ void ChooseOutputFile(std::string_view name_in, std::string& path) {
   ConfirmOverwrite(path);
 }
 
+std::string WriteFailureReason(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return "kein Zugriffsrecht";
+    case ENOENT:
+    case ENOTDIR:
+      return "Verzeichnis nicht gefunden";
+    case EISDIR:
+      return "ist ein Verzeichnis";
+    case ENOSPC:
+    case EDQUOT:
+      return "Diskette/Platte voll";
+    case EROFS:
+      return std::string("Dateisystem schreibgeschützt"_cp437);
+    case ENAMETOOLONG:
+      return "Name zu lang";
+    default:
+      return "Fehler bei Zugriff auf Diskette/Platte";
+  }
+}
+
 void ConfirmOverwrite(std::string_view full_name) {
   const std::string name(full_name);
   if (FileCanOpen(name) && name.find("aktuell") == std::string::npos && AskBeforeOverwrite) {
     SetHelpContext(3055);
     if (!AskYesNo(name + " existiert bereits.   " + std::string("überschreiben ?"_cp437))) Abort();
   }
-  if (!RunFlags.AbortFlag && !NameIsWritable(name)) {
+  if (RunFlags.AbortFlag) return;
+  const int err = NameWriteError(name);
+  if (err == 0) return;
+  // A good name in a directory we may not write to is no bad name.
+  if (err == EACCES || err == EPERM || err == EROFS) {
+    std::string dir = ExtractPath(name);
+    if (dir.empty()) dir = "./";
+    ShowError("In das Verzeichnis " + Quoted(dir) + " kann nicht geschrieben werden: " +
+              WriteFailureReason(err));
+  } else {
     ShowError(std::string("Ungültiger Dateiname "_cp437) + Quoted(name) + " !");
-    Abort();
   }
+  Abort();
 }
 
 std::string OpenFileDialog(std::string& directory, std::string_view mask) {
@@ -469,27 +501,6 @@ void ArchiveModeRefusal() {
 
 namespace {
 
-std::string WriteFailureReason(int err) {
-  switch (err) {
-    case EACCES:
-    case EPERM:
-      return "kein Zugriffsrecht";
-    case ENOENT:
-    case ENOTDIR:
-      return "Verzeichnis nicht gefunden";
-    case EISDIR:
-      return "ist ein Verzeichnis";
-    case ENOSPC:
-    case EDQUOT:
-      return "Diskette/Platte voll";
-    case EROFS:
-      return std::string("Dateisystem schreibgeschützt"_cp437);
-    case ENAMETOOLONG:
-      return "Name zu lang";
-    default:
-      return "Fehler bei Zugriff auf Diskette/Platte";
-  }
-}
 
 // The file and what keeps it from being written.
 std::string RewriteMessage(const std::string& name, int err) {

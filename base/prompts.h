@@ -67,6 +67,8 @@ void ChooseOutputFile(std::string_view name, std::string& path);
 // Asks before an existing file would be replaced and checks that the name can be written.
 // The existing file is left untouched: writers replace it only once the new one is
 // complete. AbortFlag on No, Cancel or an unusable name.
+// Why a file could not be written, in the words of the messages (errno).
+std::string WriteFailureReason(int err);
 void ConfirmOverwrite(std::string_view full_name);
 // Open dialog in directory; returns the chosen file's name without directory and
 // extension and sets directory to the chosen file's directory. Cancel: "" and AbortFlag.

@@ -1,5 +1,7 @@
 #include "report/report_file.h"
 
+#include <cerrno>
+
 #include "base/shared_state.h"
 #include "base/textfile.h"
 
@@ -8,9 +10,11 @@
 namespace {
 
 bool write_failed = false;
+int failure = 0;  // errno of the first failure
 
 bool Open(const std::string& path) {
   write_failed = false;
+  failure = 0;
   SharedTextFile.Assign(path);
   return SharedTextFile.Rewrite() == 0;
 }
@@ -24,7 +28,10 @@ void Guarded(F write) {
   }
   const bool before = RunFlags.AbortFlag != 0;
   write();
-  if (!before && RunFlags.AbortFlag) write_failed = true;
+  if (!before && RunFlags.AbortFlag) {
+    write_failed = true;
+    if (failure == 0) failure = SharedTextFile.WriteError() != 0 ? SharedTextFile.WriteError() : EIO;
+  }
 }
 
 }  // namespace
@@ -37,6 +44,8 @@ bool ReportFileOpenDevice(const std::string& path) { return Open(path); }
 bool ReportFileIsOpen() { return SharedTextFile.OpenMode() == TSharedTextFile::Mode::Write; }
 
 bool ReportFileFailed() { return write_failed; }
+
+int ReportFileError() { return failure; }
 
 void ReportFileWriteLine(std::string_view line) {
   Guarded([&] { WriteLine(line); });
@@ -55,5 +64,7 @@ bool ReportFileClose(bool commit) {
     RunFlags.AbortFlag = 1;
     return false;
   }
-  return SharedTextFile.Close() == 0;
+  const int rc = SharedTextFile.Close();
+  if (rc != 0 && failure == 0) failure = rc;
+  return rc == 0;
 }

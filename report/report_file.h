@@ -11,6 +11,8 @@ bool ReportFileOpenDevice(const std::string& path);
 bool ReportFileIsOpen();
 // A write of the open file failed.
 bool ReportFileFailed();
+// Why the last report file failed (errno of its first failed write or close), 0 when none.
+int ReportFileError();
 // Write errors set AbortFlag; later writes of the report then do nothing.
 void ReportFileWriteLine(std::string_view line);
 void ReportFileWriteText(std::string_view text);

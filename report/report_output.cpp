@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -354,8 +355,11 @@ void CloseOutput() {
   const bool write_failed = ReportFileFailed();
   const bool aborted = RunFlags.AbortFlag != 0;
   const bool closed = ReportFileClose(!aborted);
-  if (write_failed || (!aborted && !closed))
-    Fail("Fehler bei Zugriff auf Diskette/Platte: " + NameInText(OutputTarget()));
+  if (write_failed || (!aborted && !closed)) {
+    const int err = ReportFileError() != 0 ? ReportFileError() : EIO;
+    Fail("Fehler bei Zugriff auf Diskette/Platte: " + NameInText(OutputTarget()) + ": " +
+         WriteFailureReason(err));
+  }
   if (aborted || !closed)
     DiscardAborted();
   else

@@ -369,6 +369,15 @@ TEST_F(PromptsTest, ConfirmOverwriteRefusesNamesThatCannotBeWritten) {
     const std::string message = std::string("Ungültiger Dateiname \""_l1) + bad + "\" !";
     EXPECT_EQ(ui_.Messages(), std::vector<std::string>{message.substr(0, 256)}) << bad;
   }
+  // A directory that cannot be written is said to be one (/sys refuses new files even to
+  // the superuser).
+  RunFlags.AbortFlag = 0;
+  ui_.events.clear();
+  ConfirmOverwrite("/sys/x.vyr");
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(ui_.Messages(),
+            std::vector<std::string>{
+                "In das Verzeichnis \"/sys/\" kann nicht geschrieben werden: kein Zugriffsrecht"});
   // Quiet sequences: no box, still refused.
   RunFlags.AbortFlag = 0;
   RunFlags.ErrorBoxesEnabled = 0;

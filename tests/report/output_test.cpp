@@ -297,7 +297,8 @@ TEST_F(OutputTest, WriteErrorIsReportedAndSetsAbortFlag) {
   Report(kDeviceTextPrinter);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0], "Fehler bei Zugriff auf Diskette/Platte: " + (dir_ / "lp0").string());
+  EXPECT_EQ(ui.Messages()[0], "Fehler bei Zugriff auf Diskette/Platte: " + (dir_ / "lp0").string() +
+                                 ": Diskette/Platte voll");
 }
 
 TEST_F(OutputTest, CancelledPauseQuestionWritesNothing) {
