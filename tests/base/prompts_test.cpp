@@ -375,9 +375,13 @@ TEST_F(PromptsTest, ConfirmOverwriteRefusesNamesThatCannotBeWritten) {
   ui_.events.clear();
   ConfirmOverwrite("/sys/x.vyr");
   EXPECT_EQ(RunFlags.AbortFlag, 1);
-  EXPECT_EQ(ui_.Messages(),
-            std::vector<std::string>{
-                "In das Verzeichnis \"/sys/\" kann nicht geschrieben werden: kein Zugriffsrecht"});
+  // Read-write /sys refuses with EACCES, a read-only mount (usual in containers) with EROFS.
+  const std::string refused = "In das Verzeichnis \"/sys/\" kann nicht geschrieben werden: ";
+  ASSERT_EQ(ui_.Messages().size(), 1u);
+  const std::string shown = ui_.Messages()[0];
+  EXPECT_TRUE(shown == refused + "kein Zugriffsrecht" ||
+              shown == refused + std::string("Dateisystem schreibgeschützt"_cp437))
+      << shown;
   // Quiet sequences: no box, still refused.
   RunFlags.AbortFlag = 0;
   RunFlags.ErrorBoxesEnabled = 0;
