@@ -32,25 +32,16 @@
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
+#include "bench/drawing_screen.h"
 
 namespace {
 
-void EnsureApp() {
-  static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_graph";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
-}
 
 struct Scene {
   TGraphDevice device;
   TGraphWindow window;
   Scene() {
-    EnsureApp();
+    EnsureBenchApp();
     InitSharedState();
     InitGraphicsDefaults();
     InitPrintDefaults();
@@ -133,45 +124,14 @@ BENCHMARK(BM_RebuildToothForm)->Unit(benchmark::kMillisecond);
 
 // The helical example pair, calculated, drawing to a graphics window of a full-HD screen's
 // size.
-struct GearScreen {
-  TGraphDevice device;
-  TGraphWindow window;
-  GearScreen() {
-    EnsureApp();
-    InitSharedState();
-    InitNumberFormatSettings();
-    InitGraphicsDefaults();
-    InitPrintDefaults();
-    InitConfigSettings();
-    InitPrompts();
-    InitGearPairModule();
-    InitCadSettings();
-    InitCadOutput();
-    InitGraphicsWindow();
-    SetProductIdentity();
-    if (ReadProjectFile(VYR1_DATA_DIR "/SCHRAEG.vyr").status != ProjectReadStatus::Ok) {
-      std::fprintf(stderr, "the example pair cannot be read\n");
-      std::exit(1);
-    }
-    CalculateAll();
-    BlockConfig.ResolutionHorizontal = 1014;
-    BlockConfig.ResolutionVertical = 708;
-    GraphicsDefaults.BackgroundColour = 0xFFFFFF;
-    device.Init();
-    GraphDevice = &device;
-    window.FormCreate();
-    FormVariables.MainForm = &window;
+struct GearScreen : DrawingScreen {
+  GearScreen() : DrawingScreen(VYR1_DATA_DIR "/SCHRAEG.vyr") {
     // The program has drawn texts before (its start picture): the toolkit's font set-up
     // is not part of this picture's time.
     QImage warm(64, 64, QImage::Format_RGB32);
     QtGraphCanvas canvas(&warm);
     canvas.SetFont(GraphicsDefaults.GraphicsTextStyle.str(), 10);
     canvas.TextOut({0, 0}, "x", 1);
-  }
-  ~GearScreen() {
-    FormVariables.MainForm = nullptr;
-    GraphDevice = nullptr;
-    device.Done();
   }
 };
 

@@ -22,52 +22,12 @@
 #include "cad/tooth_form_drawing.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
+#include "bench/drawing_screen.h"
 
 namespace {
 
-void EnsureApp() {
-  static QGuiApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_mfg_drawing";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
-}
-
-// The example pair, calculated, and a graphics window of a full-HD screen's size.
-struct Screen {
-  TGraphDevice device;
-  TGraphWindow window;
-  Screen() {
-    EnsureApp();
-    InitSharedState();
-    InitNumberFormatSettings();
-    InitGraphicsDefaults();
-    InitPrintDefaults();
-    InitConfigSettings();
-    InitPrompts();
-    InitGearPairModule();
-    InitCadSettings();
-    InitCadOutput();
-    InitGraphicsWindow();
-    SetProductIdentity();
-    CalculateAll();
-    BlockConfig.ResolutionHorizontal = 1014;
-    BlockConfig.ResolutionVertical = 708;
-    GraphicsDefaults.BackgroundColour = 0xFFFFFF;
-    device.Init();
-    GraphDevice = &device;
-    window.FormCreate();
-    FormVariables.MainForm = &window;
-  }
-  ~Screen() {
-    FormVariables.MainForm = nullptr;
-    GraphDevice = nullptr;
-    device.Done();
-  }
-};
+// The start values' pair, calculated, and a graphics window of a full-HD screen's size.
+using Screen = DrawingScreen;
 
 template <typename Draw>
 void DrawAndRebuild(benchmark::State& state, Draw draw) {

@@ -28,6 +28,7 @@
 #include "dbase/navigation.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"
+#include "bench/numeric_table.h"
 
 namespace {
 
@@ -46,24 +47,7 @@ void OpenTable() {
   if (done) return;
   done = true;
   std::filesystem::create_directories(Dir());
-  std::string b(65, '\0');
-  b[0] = 0x03;
-  const std::uint32_t n = kRecords;
-  std::memcpy(&b[4], &n, 4);
-  b[8] = 65;
-  b[10] = 11;
-  b[32] = 'N';
-  b[43] = 'N';
-  b[48] = 10;
-  b[64] = 0x0D;
-  b.reserve(65 + 11 * kRecords + 1);
-  char rec[12];
-  for (long i = 1; i <= kRecords; ++i) {
-    std::snprintf(rec, sizeof rec, " %10ld", Value(i));
-    b.append(rec, 11);
-  }
-  b += '\x1A';
-  std::ofstream(Dir() + "/t.dbf", std::ios::binary).write(b.data(), static_cast<long>(b.size()));
+  WriteNumericTable(Dir() + "/t.dbf", kRecords, Value);
   tz::EngineInit();
   tz::InitWorkAreas();
   tz::InitExprModule();

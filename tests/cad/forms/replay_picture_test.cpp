@@ -18,6 +18,7 @@
 #include "calc/geometry_chain.h"
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/cad/parsed_form_check.h"
+#include "tests/cad/forms/project_window_fixture.h"
 #include "tests/calc/project_file_fixture.h"
 
 namespace {
@@ -65,32 +66,8 @@ QImage Picture(TGraphWindow& w) {
   return picture;
 }
 
-class ReplayPictureTest : public ProjectFileTest {
+class ReplayPictureTest : public ProjectWindowTest {
  protected:
-  void SetUp() override {
-    TestApp();
-    ProjectFileTest::SetUp();
-    InitGraphicsDefaults();
-    InitPrintDefaults();
-    InitConfigSettings();
-    InitCadSettings();
-    InitCadOutput();
-    InitGraphicsWindow();
-    BlockConfig.ResolutionHorizontal = 640;
-    BlockConfig.ResolutionVertical = 480;
-    GraphicsDefaults.BackgroundColour = 0xFFFFFF;
-    device.Init();
-    GraphDevice = &device;
-    win.FormCreate();
-    FormVariables.MainForm = &win;
-  }
-  void TearDown() override {
-    FormVariables.MainForm = nullptr;
-    GraphDevice = nullptr;
-    device.Done();
-    ProjectFileTest::TearDown();
-  }
-
   // The list just drawn: parsed as its text reads, and its picture as the reference's.
   void ExpectSamePicture(const std::string& what) {
     SCOPED_TRACE(what);
@@ -107,8 +84,6 @@ class ReplayPictureTest : public ProjectFileTest {
     ++compared;
   }
 
-  TGraphDevice device;
-  TGraphWindow win;
   int compared = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "calc/geometry_chain.h"
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
+#include "tests/cad/forms/project_window_fixture.h"
 #include "tests/calc/project_file_fixture.h"
 
 namespace {
@@ -95,32 +96,7 @@ std::vector<std::string> TurnedWords() {
   return words;
 }
 
-class SheetTextsTest : public ProjectFileTest {
- protected:
-  void SetUp() override {
-    TestApp();
-    ProjectFileTest::SetUp();
-    InitGraphicsDefaults();
-    InitPrintDefaults();
-    InitConfigSettings();
-    InitCadSettings();
-    InitCadOutput();
-    InitGraphicsWindow();
-    GraphicsDefaults.BackgroundColour = 0xFFFFFF;
-    device.Init();
-    GraphDevice = &device;
-    window.FormCreate();
-    FormVariables.MainForm = &window;
-  }
-  void TearDown() override {
-    FormVariables.MainForm = nullptr;
-    GraphDevice = nullptr;
-    device.Done();
-    ProjectFileTest::TearDown();
-  }
-  TGraphDevice device;
-  TGraphWindow window;
-};
+using SheetTextsTest = ProjectWindowTest;
 
 TEST_F(SheetTextsTest, EveryTextStaysInItsCell) {
   const struct {
@@ -142,7 +118,7 @@ TEST_F(SheetTextsTest, EveryTextStaysInItsCell) {
     QImage picture(c.w, c.h, QImage::Format_RGB32);
     picture.fill(Qt::white);
     MeasuringCanvas canvas(&picture);
-    window.Replay(canvas, nullptr);
+    win.Replay(canvas, nullptr);
     const std::vector<bool> upright = UprightTexts();
     ASSERT_EQ(canvas.texts.size(), upright.size());
     ASSERT_GT(canvas.texts.size(), 50u);
@@ -180,7 +156,7 @@ TEST_F(SheetTextsTest, PrintedWordsCrossNoRule) {
     MeasuringCanvas screen(&picture);
     MeasuringCanvas page(&printer);
     PrintToPrinter = 1;
-    window.Replay(screen, &page);
+    win.Replay(screen, &page);
     PrintToPrinter = 0;
     rules = page.rules;
   }
