@@ -271,8 +271,9 @@ std::int64_t StoredRunBlocks(MemoFileState& m, std::int64_t block) {
   return BlocksFor(stored, m.BlockSize);
 }
 
-// dBASE IV rewrite: in place when the old run is long enough, else into the first run of a
-// free list another program left that fits, or at the end. The old run is never released:
+// dBASE IV rewrite: into the first run of a free list another program left that fits and
+// lies apart from the old memo, or at the end; never over the old memo itself, which a kill
+// in the middle of a write would leave neither old nor new. The old run is never released:
 // until the caller has written the new block number into the record, the record still
 // points at it, and a program killed in between must find its old memo there, not a free
 // list link that the next rewrite hands to another record. Unused blocks wait for the pack.
@@ -282,20 +283,17 @@ std::int32_t RewriteDbase4(WorkArea& a, MemoFileState& m, std::int64_t old, std:
   if (end_pos == 0) return 0;
   const std::vector<std::uint8_t> bytes = StoredForm(m.Kind, text);
   const std::int64_t needed = BlocksFor(static_cast<std::int64_t>(bytes.size()), m.BlockSize);
-  const std::int64_t old_count = StoredRunBlocks(m, old);
-  std::int64_t target = old_count >= needed ? old : 0;
-  if (target == 0) {
-    std::vector<FreeRun> runs;
-    if (!LoadFreeList(m, runs, tag)) return 0;
-    // A damaged list may name the old memo's own blocks: never write over them.
-    const std::int64_t old_end = old + std::max<std::int64_t>(old_count, 1);
-    for (const FreeRun& r : runs)
-      if (r.Count >= needed && (r.First + needed <= old || r.First >= old_end)) {
-        target = r.First;
-        break;
-      }
-    if (target == 0) target = end_pos / m.BlockSize;
-  }
+  std::vector<FreeRun> runs;
+  if (!LoadFreeList(m, runs, tag)) return 0;
+  // The list may name the old memo's own blocks (damaged, or stale): never write over them.
+  const std::int64_t old_end = old + std::max<std::int64_t>(StoredRunBlocks(m, old), 1);
+  std::int64_t target = 0;
+  for (const FreeRun& r : runs)
+    if (r.Count >= needed && (r.First + needed <= old || r.First >= old_end)) {
+      target = r.First;
+      break;
+    }
+  if (target == 0) target = end_pos / m.BlockSize;
   if (target > INT32_MAX) {
     MemoError(m, 1005, m.Path + tag);
     return 0;

@@ -64,10 +64,10 @@ const std::vector<MemoLine>& MemoLines();
 // Stores text as a new memo; its block number, 0 when nothing was stored.
 std::int32_t AddMemo(std::string_view text);
 // Stores text in place of the memo at `old_block`: the new block number, 0 for an empty text
-// or on failure (error raised). dBASE IV memos are rewritten in their own run when it is long
-// enough, else in a run of another program's free list or at the end; the other forms get a
-// new memo at the end. No block is released: the record may point at the old memo until the
-// caller writes the new number, and unused blocks wait for the next pack.
+// or on failure (error raised). The old memo is never written over: dBASE IV memos go to a run
+// of another program's free list apart from it or to the end, the other forms to the end. No
+// block is released: the record may point at the old memo until the caller writes the new
+// number, and unused blocks wait for the next pack.
 std::int32_t EditMemo(std::int32_t old_block, std::string_view text);
 // The memo as a text written line by line: the line table is cleared, written text is cut into
 // lines at CR, soft return and LF (CR LF is one end), and CloseMemo stores it with EditMemo.

@@ -298,30 +298,33 @@ std::string Joined() {
   return s;
 }
 
-// dBASE IV: 1000 characters take blocks 1-2, "x" block 3. A shorter rewrite stays at 1; a
-// longer one goes to the end. No block is released (a record may still point at it): the
-// header names the block past the end after every write. A free list another program left
-// is used for a rewrite that fits one of its runs, and then given up.
-TEST_F(MemoTest, Dbase4RewriteInPlaceOrElsewhereReleasesNothing) {
+// dBASE IV: 1000 characters take blocks 1-2, "x" block 3. A rewrite never goes over the old
+// memo, not even a shorter one that would fit its run (a kill in the middle would tear it): it
+// goes to the end. No block is released (a record may still point at it): the header names
+// the block past the end after every write. A free list another program left is used for a
+// rewrite that fits one of its runs, and then given up.
+TEST_F(MemoTest, Dbase4RewriteGoesElsewhereAndReleasesNothing) {
   tz::USE(Table(0x8B, "ed"), nullptr, 0);
   ASSERT_EQ(tz::AddMemo(Text(1000)), 1);
   ASSERT_EQ(tz::AddMemo("x"), 3);
   const std::string path = MemoPath(0x8B, "ed");
 
-  EXPECT_EQ(tz::EditMemo(1, Text(100)), 1);
+  EXPECT_EQ(tz::EditMemo(1, Text(100)), 4);
   Bytes b = ReadFileBytes(path);
-  EXPECT_EQ(Le32At(b, 512 + 4), 108u);
-  EXPECT_EQ(Le32At(b, 0), 4u);  // past the end: no free list
+  EXPECT_EQ(Le32At(b, 4 * 512 + 4), 108u);
+  EXPECT_EQ(Le32At(b, 0), 5u);  // past the end: no free list
+  ASSERT_TRUE(tz::GetMemo(1));  // the old memo is still there, whole
+  EXPECT_EQ(Joined(), Text(1000));
 
-  EXPECT_EQ(tz::EditMemo(1, Text(2000)), 4);
+  EXPECT_EQ(tz::EditMemo(4, Text(2000)), 5);
   b = ReadFileBytes(path);
-  ASSERT_EQ(b.size(), 4u * 512 + 2008);
-  EXPECT_EQ(Le32At(b, 0), 8u);
-  EXPECT_EQ(Le32At(b, 512), 0x0008FFFFu);  // the old memo is still there, whole
-  ASSERT_TRUE(tz::GetMemo(1));
+  ASSERT_EQ(b.size(), 5u * 512 + 2008);
+  EXPECT_EQ(Le32At(b, 0), 9u);
+  EXPECT_EQ(Le32At(b, 4 * 512), 0x0008FFFFu);  // the old memo is still there, whole
+  ASSERT_TRUE(tz::GetMemo(4));
   EXPECT_EQ(Joined(), Text(100));
 
-  EXPECT_EQ(tz::AddMemo("neu"), 8);
+  EXPECT_EQ(tz::AddMemo("neu"), 9);
   // Another program's free list: blocks 1-3 in one run.
   b = ReadFileBytes(path);
   const std::uint32_t end = static_cast<std::uint32_t>((b.size() + 511) / 512);
@@ -332,16 +335,16 @@ TEST_F(MemoTest, Dbase4RewriteInPlaceOrElsewhereReleasesNothing) {
   put32(512, end);
   put32(512 + 4, 3);
   WriteFileBytes(path, b);
-  EXPECT_EQ(tz::EditMemo(8, Text(900)), 1);
+  EXPECT_EQ(tz::EditMemo(9, Text(900)), 1);
   b = ReadFileBytes(path);
   EXPECT_EQ(Le32At(b, 0), end);  // the list is given up
 
-  const std::pair<std::int32_t, std::string> live[] = {{1, Text(900)}, {4, Text(2000)}, {8, "neu"}};
+  const std::pair<std::int32_t, std::string> live[] = {{1, Text(900)}, {5, Text(2000)}, {9, "neu"}};
   for (const auto& [block, text] : live) {
     ASSERT_TRUE(tz::GetMemo(block));
     EXPECT_EQ(Joined(), text) << block;
   }
-  EXPECT_EQ(tz::EditMemo(4, ""), 0);  // an empty text stores nothing
+  EXPECT_EQ(tz::EditMemo(5, ""), 0);  // an empty text stores nothing
   EXPECT_EQ(ReadFileBytes(path), b);
   tz::CloseArea();
 }
@@ -418,7 +421,7 @@ TEST_F(MemoTest, TextWrittenByLinesIsStoredAndReadBack) {
   reader.Close();
   ASSERT_TRUE(tz::WriteMemoText(std::string("weich\x8D\nzeile") + "\n" + Text(300)));
   const std::int32_t block = tz::CloseMemo(1);
-  EXPECT_EQ(block, 1);
+  EXPECT_EQ(block, 2);  // a rewrite never goes over the old memo
   ASSERT_TRUE(tz::GetMemo(block));
   ASSERT_EQ(tz::MemoLines().size(), 6u);
   EXPECT_EQ(Joined(), std::string("a\r\nb\r\nweich\x8D\nzeile\r\n") + Text(300));
@@ -510,12 +513,14 @@ namespace {
 // Two blocks in every form.
 std::string PackText(int r) { return "R" + std::to_string(r) + " " + Text(700 + r); }
 
-// Dies at its k-th write or rename, as a program killed there.
+// Dies at its k-th write or rename, as a program killed there. With `tear`, a write of more
+// than one block is cut after its first block, as a kill in the middle of it may leave it.
 class DyingIo : public tz::FileIo {
  public:
-  explicit DyingIo(int k) : k_(k) { tz::SetFileIo(this); }
+  explicit DyingIo(int k, bool tear = false) : k_(k), tear_(tear) { tz::SetFileIo(this); }
   ~DyingIo() override { tz::SetFileIo(nullptr); }
   ssize_t PWrite(int fd, const void* buf, std::size_t n, off_t off) override {
+    if (tear_ && n > 512 && n_ + 1 == k_) tz::FileIo::PWrite(fd, buf, 512, off);
     Step();
     return tz::FileIo::PWrite(fd, buf, n, off);
   }
@@ -529,6 +534,7 @@ class DyingIo : public tz::FileIo {
     if (++n_ == k_) ::_exit(86);
   }
   int k_, n_ = 0;
+  bool tear_;
 };
 
 // A pack of a table whose second record is deleted, killed after each of its writes in turn:
@@ -620,9 +626,10 @@ void ExpectMemosWhole(std::uint8_t kind, const std::string& memo_path,
     EXPECT_LE(runs[i - 1].First + runs[i - 1].Count, runs[i].First) << "block " << runs[i].First << " shared";
 }
 
-// A memo rewrite killed after each of its writes in turn (memo, memo header, record, table
-// header): every record reads its old or its new memo whole. A later rewrite of another
-// record that needs a longer run then takes no block a record points at.
+// A memo rewrite killed at each of its writes in turn (memo, memo header, record, table
+// header), before the write or, for a write of several blocks, in the middle of it: every
+// record reads its old or its new memo whole. A later rewrite of another record that needs a
+// longer run then takes no block a record points at.
 TEST_F(MemoTest, RewriteKilledAnywhereLosesNoMemo) {
   struct Case {
     std::uint8_t kind;
@@ -630,7 +637,8 @@ TEST_F(MemoTest, RewriteKilledAnywhereLosesNoMemo) {
     std::size_t length;  // of the new text: shorter or longer than the old two blocks
   };
   const Case cases[] = {{0x8B, false, 1500}, {0x8B, true, 1500}, {0x8B, false, 300},
-                        {0x8B, true, 300},   {0x83, false, 1500}, {0x83, true, 1500}};
+                        {0x8B, true, 300},   {0x8B, false, 600}, {0x8B, true, 600},
+                        {0x83, false, 1500}, {0x83, true, 1500}, {0x83, false, 600}};
   for (const Case& c : cases) {
     const std::string fresh = "NEU " + Text(c.length);
     bool finished = false;
@@ -654,7 +662,7 @@ TEST_F(MemoTest, RewriteKilledAnywhereLosesNoMemo) {
 
       const std::string options = c.shared ? "" : " EXCLUSIVE";
       tz_test::Child editor([&] {
-        DyingIo io(k);
+        DyingIo io(k, true);
         tz::USE(table + options, nullptr, 0);
         const bool ok = RewriteRecordMemo(2, fresh);
         tz::CloseArea();
@@ -800,7 +808,7 @@ TEST_F(MemoTest, AppendFromTheCurrentRecordCopiesItsMemo) {
   EXPECT_EQ(copy, 2);
   ASSERT_TRUE(tz::GetMemo(static_cast<std::int32_t>(copy)));
   EXPECT_EQ(Joined(), "Ritzel");
-  EXPECT_EQ(tz::EditMemo(static_cast<std::int32_t>(copy), "Rad"), 2);
+  EXPECT_EQ(tz::EditMemo(static_cast<std::int32_t>(copy), "Rad"), 3);
   ASSERT_TRUE(tz::GetMemo(1));
   EXPECT_EQ(Joined(), "Ritzel");
   tz::CloseArea();
