@@ -34,7 +34,7 @@ struct TCadScratch {
   ShortString<32> TextStyleName;
   long double TextWidthFactor = 1, ObliqueAngle = 0;
   std::uint16_t PlotCommandCount = 1;
-  ShortString<60> PlotCommandLines[6];
+  PathText PlotCommandLines[6];
   std::uint8_t MonochromeLayers = 0;
   std::string Row4Label;
   std::int32_t Decimals = 6;

@@ -25,7 +25,7 @@ struct TCadConfigRefs {
   long double* TextWidthFactor = nullptr;
   long double* ObliqueAngle = nullptr;
   std::uint16_t* PlotCommandCount = nullptr;    // 1..5
-  ShortString<60>* PlotCommandLines = nullptr;  // [1..5]
+  PathText* PlotCommandLines = nullptr;  // [1..5]
   std::uint8_t* MonochromeLayers = nullptr;
   std::string* Row4Label = nullptr;
   std::int32_t* Decimals = nullptr;

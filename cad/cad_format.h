@@ -108,8 +108,9 @@ inline constexpr int kIgesColourTable[16] = {0, 2, 5, 3, 7, 4, 6, 0, 8, 10, 11, 
 
 // --- Plotting program -----------------------------------------------------------------
 
+// A composed command line longer than this goes into a batch file; typed lines and
+// directories are never cut.
 inline constexpr std::size_t kPlotLineMax = 60;
-inline constexpr std::size_t kPlotDirMax = 40;
 inline constexpr std::string_view kPlotFileStem = "KARVENO";
 inline constexpr std::string_view kPlotFileExt = ".DXF";
 inline constexpr std::string_view kPlotFormatCodes[5] = {"HPL", "PS", "PLT", "PL2", "ART"};

@@ -23,7 +23,7 @@ struct TCadSettings {
   long double ObliqueAngle = 0;                    // "Textwinkel", degrees
   std::uint16_t PlotCommandCount = 1;              // 1..5
   std::uint16_t SelectedPlotCommand = 1;
-  std::array<ShortString<60>, kPlotCommandSlots + 1> PlotCommandLines;  // 1..5
+  std::array<PathText, kPlotCommandSlots + 1> PlotCommandLines;  // 1..5, never cut
   std::uint8_t MonochromeLayers = 0;                                    // "Layer Monochrom"
   std::array<std::int32_t, 6> LayerWidth{};  // "Line thickness Layer 0..5"
   std::string Row4Label;                     // fourth row of drawing info and title block

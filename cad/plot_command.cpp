@@ -70,7 +70,7 @@ std::string PlotProgramDir(std::string_view command_line) {
 
 TPlotDialogValues DefaultPlotDialogValues(std::string_view command_line) {
   TPlotDialogValues v;
-  v.ProgramDir = Cut(PlotProgramDir(command_line), kPlotDirMax);
+  v.ProgramDir = PlotProgramDir(command_line);
   v.PlotFile = AddSlash(Directories.TempDir.str()) + std::string(kPlotFileStem);
   return v;
 }
@@ -101,7 +101,7 @@ void ConfigurePlotCommand(std::string& command_line) {
   const std::string exe = v.Program == 1 ? "WKARVENO.EXE" : "KARVENO.EXE";
   for (;;) {
     SetHelpContext(2080);
-    InputText("Programmverzeichnis von " + exe, kPlotDirMax, v.ProgramDir);
+    InputText("Programmverzeichnis von " + exe, -1, v.ProgramDir);  // no path is cut
     if (RunFlags.AbortFlag) return;
     CheckFileExists(AddSlash(v.ProgramDir) + exe);
     if (!RunFlags.AbortFlag) break;
@@ -162,11 +162,11 @@ void ChoosePlotCommand() {
   if (c.SelectedPlotCommand < 1 || c.SelectedPlotCommand > count) c.SelectedPlotCommand = 1;
   std::string line = c.PlotCommandLines[c.SelectedPlotCommand].str();
   SetHelpContext(2060);
-  InputText("KARVENO-Kommandozeile (0=Parameter)", static_cast<int>(kPlotLineMax), line);
+  InputText("KARVENO-Kommandozeile (0=Parameter)", -1, line);
   if (RunFlags.AbortFlag) return;
   if (line.empty() || line[0] == '0') ConfigurePlotCommand(line);
   // Kept also after a cancelled dialog; the configuration file only by saving the settings.
-  c.PlotCommandLines[c.SelectedPlotCommand] = Cut(line, kPlotLineMax);
+  c.PlotCommandLines[c.SelectedPlotCommand] = line;
 }
 
 std::vector<std::string> SplitCommandLine(std::string_view line) {

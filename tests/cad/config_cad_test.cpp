@@ -85,6 +85,18 @@ TEST_F(CadConfigTest, CadValuesRoundTrip) {
   EXPECT_NEAR(static_cast<double>(ViewSettings.DefaultViewAngles[0]), -0.2617994, 1e-9);
 }
 
+TEST_F(CadConfigTest, PlottingCommandLinesDeepInTheFileSystemAreKeptWhole) {
+  const std::string deep = "/home/" + std::string(150, 'd') + "/KARVENO /tmp/KARVENO /CPS";
+  CadSettings.PlotCommandCount = 2;
+  CadSettings.PlotCommandLines[1] = deep;
+  CadSettings.PlotCommandLines[2] = deep + " /R";
+  const auto lines = Written();
+  InitCadSettings();
+  ReadBack(lines);
+  EXPECT_EQ(CadSettings.PlotCommandLines[1], deep);
+  EXPECT_EQ(CadSettings.PlotCommandLines[2], deep + " /R");
+}
+
 TEST_F(CadConfigTest, CadRepairRules) {
   const auto base = Written();
   struct Case {

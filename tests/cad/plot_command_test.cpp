@@ -168,6 +168,16 @@ TEST_F(PlotDialogTest, ChosenLineIsEditedAndStoredCut) {
   EXPECT_EQ(RunFlags.AbortFlag, 1);
 }
 
+TEST_F(PlotDialogTest, ADeepProgramDirectoryAndLineAreKeptWhole) {
+  const std::string dir = "/home/" + std::string(150, 'd');
+  EXPECT_EQ(DefaultPlotDialogValues(dir + "/KARVENO /t/KARVENO").ProgramDir, dir);
+  CadSettings.PlotCommandCount = 1;
+  CadSettings.PlotCommandLines[1] = "A x";
+  ui.Queue(Answer::Input(dir + "/KARVENO /t/KARVENO /CPS"));
+  ChoosePlotCommand();
+  EXPECT_EQ(CadSettings.PlotCommandLines[1].str(), dir + "/KARVENO /t/KARVENO /CPS");
+}
+
 std::vector<std::string> started;
 int Recorder(const std::string& program, const std::vector<std::string>& args) {
   started = {program};
