@@ -40,7 +40,7 @@ struct TestCad {
   ShortString<32> style = "TXT8";
   long double width_factor = 1, oblique = 0;
   std::uint16_t plot_count = 1;
-  ShortString<60> plot[6] = {"", "plot 1", "plot 2", "plot 3", "plot 4", "plot 5"};
+  PathText plot[6] = {"", "plot 1", "plot 2", "plot 3", "plot 4", "plot 5"};
   std::uint8_t mono = 0;
   std::string row4;
   std::int32_t decimals = 6;
