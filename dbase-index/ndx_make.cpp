@@ -29,7 +29,14 @@ namespace tz {
 
 namespace {
 
-std::string TrimmedLower(std::string_view file) { return LowerCaseStr(file); }
+// File names are bytes of the file system's encoding (UTF-8), not table texts: only ASCII
+// letters change case, so a name with umlauts keeps its bytes.
+std::string AsciiLower(std::string_view file) {
+  std::string s(file);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
 
 // Evaluates `build` on the area's blank record (record count + 1) and puts the record back.
 template <typename F>
@@ -73,7 +80,7 @@ std::string IndexPath(std::string_view name) {
   const std::size_t slash = path.find_last_of('/');
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
   const std::string dir = path.substr(0, start);
-  const std::string lower = TrimmedLower(std::string_view(path).substr(start));
+  const std::string lower = AsciiLower(std::string_view(path).substr(start));
   if (FileExistsStr(dir + lower)) return dir + lower;
   // Other dBASE programs write their index names in upper case (XNAME.NDX): a file whose
   // name differs only in the case of its letters is the one meant.
@@ -81,7 +88,7 @@ std::string IndexPath(std::string_view name) {
     std::string found;
     while (const dirent* e = ::readdir(d)) {
       const std::string_view n = e->d_name;
-      if (found.empty() && n.size() == lower.size() && TrimmedLower(n) == lower) found = n;
+      if (found.empty() && n.size() == lower.size() && AsciiLower(n) == lower) found = n;
     }
     ::closedir(d);
     if (!found.empty()) return dir + found;

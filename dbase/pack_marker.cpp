@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <sstream>
 
 #include "base/atomic_file.h"
 #include "base/codepage.h"
@@ -71,15 +72,23 @@ void RemovePackMarker(const std::string& table) { ::unlink(MarkerPath(table).c_s
 void RecoverPack(const std::string& table) {
   const std::string marker = MarkerPath(table);
   RemoveLeftoverFiles(marker);  // a marker whose own write was cut short
-  std::ifstream in(marker);
+  std::ifstream in(marker, std::ios::binary);
   if (!in) return;
-  std::string names[3], inode_text;
-  for (std::string& n : names) std::getline(in, n);
-  std::getline(in, inode_text);
-  ino_t inode = 0;
-  const auto parsed = std::from_chars(inode_text.data(), inode_text.data() + inode_text.size(), inode);
-  const bool complete = parsed.ec == std::errc() && !inode_text.empty();
+  // Three file names and a number: a marker longer than this is damage, not read whole.
+  constexpr std::size_t kMarkerMax = 4 * 4096;
+  std::string text(kMarkerMax + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
   in.close();
+  std::istringstream lines(text);
+  std::string names[3], inode_text;
+  for (std::string& n : names) std::getline(lines, n);
+  std::getline(lines, inode_text);
+  ino_t inode = 0;
+  const char* const end = inode_text.data() + inode_text.size();
+  const auto parsed = std::from_chars(inode_text.data(), end, inode);
+  const bool complete = text.size() <= kMarkerMax && parsed.ec == std::errc() &&
+                        parsed.ptr == end && !inode_text.empty();
   // Written whole or not at all, so anything else is damage: no name in it is trusted, and
   // only our own temporary files beside the table and the table's own memo file are touched.
   if (!complete || !OwnPackNames(table, names[0], names[1], names[2])) {

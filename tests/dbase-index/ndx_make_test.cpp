@@ -77,6 +77,8 @@ TEST_F(NdxMakeTest, IndexPathLowerCasesOnlyTheFileName) {
       {"  Kunden.IDX ", d + "kunden.idx"},
       {"/Daten/X.NDX", "/Daten/x.ndx"},
       {"/Daten/Sub.Dir/Name", "/Daten/Sub.Dir/name.ndx"},
+      // UTF-8 letters keep their bytes (a byte-wise table case rule would make Î an Ä).
+      {"/Daten/ÎNDEX-Größe", "/Daten/Îndex-größe.ndx"},
   };
   for (const auto& c : cases) EXPECT_EQ(tz::IndexPath(c.name), c.path);
 }

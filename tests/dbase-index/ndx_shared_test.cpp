@@ -405,7 +405,9 @@ TEST_F(NdxSharedTest, AWalkingProgramDoesNotStarveUpdates) {
       ~Stop() { flag = 1; }
     } stop_on_exit{stop};
     ASSERT_EQ(walker.Result(), 0);
-    while (steps.load() < 100) ::usleep(100);  // the walker is under way
+    // The walker is under way, or ended early with its failure.
+    while (steps.load() < 100 && !walker.Ended()) ::usleep(100);
+    ASSERT_GE(steps.load(), 100) << "walker ended with " << walker.Finish();
     tz::USE(Path("s.dbf"), nullptr, 0);
     tz::Set_Index_To("sn");
     ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;

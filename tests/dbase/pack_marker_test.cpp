@@ -30,6 +30,8 @@ TEST_F(PackMarkerTest, ADamagedMarkerMovesAndDeletesNothing) {
       {"path outside", ".a.dbf.new~abc123\n../x/.a.dbt.new~abc123\na.dbt\n1\n"},
       {"short unique part", ".a.dbf.new~ab\n.a.dbt.new~abc123\na.dbt\n1\n"},
       {"the table itself as memo", ".a.dbf.new~abc123\n.a.dbf.new~abc124\na.dbf\n1\n"},
+      {"number with junk", ".a.dbf.new~abc123\n.a.dbt.new~abc123\na.dbt\n1x\n"},
+      {"far too long", ".a.dbf.new~abc123\n.a.dbt.new~abc123\na.dbt\n1\n" + std::string(20000, ' ')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <functional>
@@ -67,6 +68,11 @@ class Child {
   int Finish() {
     unsigned char r = 0;
     return pid_ > 0 && ::read(to_parent_[0], &r, 1) == 1 ? r : -1;
+  }
+  // After an early Report: true once the body has ended or the child died (without waiting).
+  bool Ended() const {
+    pollfd p{to_parent_[0], POLLIN, 0};
+    return pid_ <= 0 || ::poll(&p, 1, 0) != 0;
   }
   void Release() {
     if (pid_ <= 0) return;
