@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -253,9 +254,23 @@ void RotatePoint(long double& xr, long double& yr, long double x, long double y,
 
 void RotateDegTranslate(long double& xr, long double& yr, long double x0, long double y0,
                         long double angleDeg, long double x, long double y) {
-  const long double phi = DegreeToRad(angleDeg);
-  const long double c = std::cos(phi);
-  const long double s = std::sin(phi);
+  // Every point of an inserted block turns by the block's one angle: its cosine and sine are
+  // kept for the next point (the same bits give the same values, signed zeros included).
+  struct Turn {
+    unsigned char deg[10] = {};
+    long double c = 1, s = 0;
+    bool known = false;
+  };
+  thread_local Turn last;
+  if (!last.known || std::memcmp(last.deg, &angleDeg, sizeof last.deg) != 0) {
+    const long double phi = DegreeToRad(angleDeg);
+    last.c = std::cos(phi);
+    last.s = std::sin(phi);
+    std::memcpy(last.deg, &angleDeg, sizeof last.deg);
+    last.known = true;
+  }
+  const long double c = last.c;
+  const long double s = last.s;
   xr = x0 + x * c - y * s;
   yr = y0 + y * c + x * s;
 }

@@ -13,6 +13,7 @@
 #include <QLine>
 #include <QPainter>
 #include <QPen>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,14 +114,12 @@ void BM_RebuildSheet(benchmark::State& state) {
   DrawSheet(s.window);
   Rebuild(state, s.window);
 }
-BENCHMARK(BM_RebuildSheet)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildToothForm(benchmark::State& state) {
   Scene s;
   DrawToothForm(s.window, 50000);
   Rebuild(state, s.window);
 }
-BENCHMARK(BM_RebuildToothForm)->Unit(benchmark::kMillisecond);
 
 // The helical example pair, calculated, drawing to a graphics window of a full-HD screen's
 // size.
@@ -140,19 +139,28 @@ void DrawGear2WithEnvelopes() {
   ToothFormDrawing(kCadScreen, 2, kItemGearEnvelope, kDirect);
 }
 
+// The picture's first drawing, the drawing into the display list and its replay (and the
+// share of each); Arg 1: the process's first, Arg 0: again and again (memory the earlier ones
+// freed reused).
 void BM_Gear2EnvelopesFirstDrawing(benchmark::State& state) {
   GearScreen s;
   QImage picture(1015, 709, QImage::Format_RGB32);
+  double build_ms = 0;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     DrawGear2WithEnvelopes();
+    build_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     picture.fill(Qt::white);
     QtGraphCanvas canvas(&picture);
     s.window.Replay(canvas, nullptr);
   }
   if (RunFlags.CalcErrorFlag || DisplayList->empty()) state.SkipWithError("nothing drawn");
   state.counters["records"] = static_cast<double>(DisplayList->size());
+  state.counters["build_ms"] =
+      benchmark::Counter(build_ms, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Gear2EnvelopesFirstDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gear2EnvelopesFirstDrawing)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gear2EnvelopesFirstDrawing)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_Gear2EnvelopesReplay(benchmark::State& state) {
   GearScreen s;
@@ -195,6 +203,38 @@ class LineCollector : public GraphCanvas {
   QPoint pos_;
 };
 
+// The replay's own share: the same walk onto a canvas that draws nothing.
+class NullCanvas : public GraphCanvas {
+ public:
+  std::int32_t Width() const override { return 1015; }
+  std::int32_t Height() const override { return 709; }
+  void SetPenColour(GraphRgb) override {}
+  void SetBrushColour(GraphRgb) override {}
+  void SetFontColour(GraphRgb) override {}
+  void SetPenWidth(std::int32_t) override {}
+  void SetPenStyle(GraphPenStyle) override {}
+  void MoveTo(GraphPoint) override {}
+  void LineTo(GraphPoint) override {}
+  void Lines(const GraphPoint* ends, std::size_t count) override {
+    benchmark::DoNotOptimize(ends);
+    benchmark::DoNotOptimize(count);
+  }
+  void Ellipse(GraphPoint, GraphPoint) override {}
+  void Arc(GraphPoint, GraphPoint, GraphPoint, GraphPoint) override {}
+  void Polygon(const std::array<GraphPoint, 4>&) override {}
+  void SetFont(std::string_view, std::int32_t) override {}
+  std::int32_t TextHeight(std::string_view) override { return 0; }
+  void TextOut(GraphPoint, std::string_view, double) override {}
+};
+
+void BM_Gear2EnvelopesReplayOwnShare(benchmark::State& state) {
+  GearScreen s;
+  DrawGear2WithEnvelopes();
+  NullCanvas canvas;
+  for (auto _ : state) s.window.Replay(canvas, nullptr);
+}
+BENCHMARK(BM_Gear2EnvelopesReplayOwnShare)->Unit(benchmark::kMillisecond);
+
 // The floor: the picture's lines straight into QPainter, one drawLine each as the replay
 // must draw them to keep every pixel (with state.range(0) = 1: one drawLines per pen, which
 // Qt rasterises slightly differently).
@@ -222,5 +262,9 @@ void BM_Gear2EnvelopesQtFloor(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_Gear2EnvelopesQtFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// After the largest picture, whose first drawing is the process's first.
+BENCHMARK(BM_RebuildSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildToothForm)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -75,21 +75,31 @@ class ScreenMapping {
   bool fast_round_ = false;
 };
 
-// One canvas with its mapping, and the lines waiting to be drawn on it.
+// One canvas with its mapping, and the lines waiting to be drawn on it: a short batch, so
+// that the points stay in the cache between their mapping and their drawing.
 struct Target {
+  static constexpr std::size_t kBatch = 1024;  // lines
+
   GraphCanvas* canvas = nullptr;
   bool printer = false;
   const ScreenMapping* screen = nullptr;
-  std::vector<GraphPoint> lines;  // end points, two a line
+  std::vector<GraphPoint> ends = std::vector<GraphPoint>(2 * kBatch);  // two a line
+  std::size_t used = 0;                                                  // of ends
 
   GraphPoint P(long double x, long double y) const {
     return printer ? TGraphWindow::PrinterPoint(x, y, canvas->Width(), canvas->Height())
                    : screen->P(x, y);
   }
+  void Add(GraphPoint a, GraphPoint b) {
+    ends[used] = a;
+    ends[used + 1] = b;
+    used += 2;
+    if (used == ends.size()) Flush();
+  }
   void Flush() {
-    if (lines.empty()) return;
-    canvas->Lines(lines.data(), lines.size() / 2);
-    lines.clear();
+    if (used == 0) return;
+    canvas->Lines(ends.data(), used / 2);
+    used = 0;
   }
   std::int32_t L(long double length) const {
     return printer ? TGraphWindow::PrinterLength(length, canvas->Width())
@@ -110,7 +120,12 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
   const bool printing = PrintToPrinter == 1 && printer_canvas != nullptr;
   ScreenMapping screen;
   screen.Refresh();
-  Target targets[2] = {{&window, false, &screen, {}}, {printer_canvas, true, &screen, {}}};
+  Target targets[2];
+  targets[0].canvas = &window;
+  targets[0].screen = &screen;
+  targets[1].canvas = printer_canvas;
+  targets[1].printer = true;
+  targets[1].screen = &screen;
   const int count = printing ? 2 : 1;
   Target& text_target = targets[count - 1];
   auto flush = [&] {
@@ -145,11 +160,25 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
     const DisplayItem& item = DisplayList->Item(i);
     const long double* v = DisplayList->Reals(item);
     if (item.code == dlLine) {
-      // The bulk of every picture: kept until something else is drawn or changed.
-      for (int k = 0; k < count; ++k) {
-        targets[k].lines.push_back(targets[k].P(v[0], v[1]));
-        targets[k].lines.push_back(targets[k].P(v[2], v[3]));
+      // The bulk of every picture: a run of lines, up to the next pass of events, kept until
+      // something else is drawn or changed.
+      const TDisplayList& list = *DisplayList;
+      const std::size_t stop = std::min(list.size(), (i / kEventPassEvery + 1) * kEventPassEvery);
+      std::size_t j = i;
+      if (count == 1) {
+        Target& t = targets[0];
+        for (; j < stop && list.Item(j).code == dlLine; ++j) {
+          const long double* w = list.Reals(list.Item(j));
+          t.Add(screen.P(w[0], w[1]), screen.P(w[2], w[3]));
+        }
+      } else {
+        for (; j < stop && list.Item(j).code == dlLine; ++j) {
+          const long double* w = list.Reals(list.Item(j));
+          for (int k = 0; k < count; ++k)
+            targets[k].Add(targets[k].P(w[0], w[1]), targets[k].P(w[2], w[3]));
+        }
       }
+      i = j - 1;
       continue;
     }
     flush();

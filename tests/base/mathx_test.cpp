@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -202,6 +203,22 @@ TEST_F(MathTest, AnglesAndRotations) {
   EXPECT_NEAR(static_cast<double>(y), 22, 1e-15);
   EXPECT_NEAR(static_cast<double>(RotatedFrameX(0, 1, kPiHalf)), 1, 1e-18);
   EXPECT_NEAR(static_cast<double>(RotatedFrameY(1, 0, kPiHalf)), -1, 1e-18);
+}
+
+// A block's points turn by one angle after another: each point gets exactly the turn of its
+// own angle, whichever angle came before (signed zeros and angles a bit apart included).
+TEST_F(MathTest, TransformPointTurnsEachPointByItsOwnAngle) {
+  const long double angles[] = {0.0L, -0.0L, 30, 30, std::nextafter(30.0L, 31.0L), 30, 215.5L,
+                                -0.0L, 0.0L, 1e6L, 30};
+  for (long double a : angles) {
+    long double x, y;
+    TransformPoint(x, y, 1.5L, -2, 3, 4, a, -0.25L, 0.0L);
+    const long double phi = DegreeToRad(a), c = std::cos(phi), s = std::sin(phi);
+    const long double px = -0.25L * 1.5L, py = 0.0L * -2;
+    const long double wx = 3 + px * c - py * s, wy = 4 + py * c + px * s;
+    EXPECT_EQ(std::memcmp(&x, &wx, 10), 0) << static_cast<double>(a);
+    EXPECT_EQ(std::memcmp(&y, &wy, 10), 0) << static_cast<double>(a);
+  }
 }
 
 TEST_F(MathTest, SmallHelpers) {
