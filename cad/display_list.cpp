@@ -4,6 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -188,9 +194,12 @@ long double ParseRecordReal(std::string_view s) {
   s = Trimmed(s);
   if (s.empty()) return 0;
   if (s.front() == '+') s.remove_prefix(1);
+  // The library's reader of long doubles looks for the end of a C string: it gets one.
+  const std::string field(s);
+  const char* const end = field.data() + field.size();
   long double v = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return 0;
+  const auto r = std::from_chars(field.data(), end, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return 0;
   return v;
 }
 
@@ -307,52 +316,156 @@ ParsedRecord ParseDisplayRecord(std::string_view record) {
 
 long double ReadRecordReal(std::string_view s) { return FastRecordReal(s); }
 
-void TDisplayList::push_back(DisplayListRecord record) {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+void* MapHuge(std::size_t bytes) {
+  // A mapping aligned to the huge page, trimmed of what the alignment left over.
+  const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > start) munmap(raw, aligned - start);
+  const std::uintptr_t tail = aligned + size, end = start + size + kHugePage;
+  if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+void UnmapHuge(void* p, std::size_t bytes) {
+  munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+}
+
+}  // namespace
+
+template <typename T>
+T* DisplayListAllocator<T>::allocate(std::size_t n) {
+  if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+  const std::size_t bytes = n * sizeof(T);
+  if (bytes >= kHugePage / 2) return static_cast<T*>(MapHuge(bytes));
+  return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+}
+
+template <typename T>
+void DisplayListAllocator<T>::deallocate(T* p, std::size_t n) {
+  const std::size_t bytes = n * sizeof(T);
+  if (bytes >= kHugePage / 2) {
+    UnmapHuge(p, bytes);
+  } else {
+    ::operator delete(p, std::align_val_t{alignof(T)});
+  }
+}
+
+template struct DisplayListAllocator<char>;
+template struct DisplayListAllocator<DisplayItem>;
+template struct DisplayListAllocator<long double>;
+template struct DisplayListAllocator<double>;
+
+void TDisplayList::AddParsed(std::size_t offset) {
+  if (text_.size() > std::numeric_limits<std::uint32_t>::max() ||
+      reals_.size() + 8 > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("display list too long");
+  const std::string_view record(text_.data() + offset, text_.size() - offset);
   const ParsedRecord p = SplitRecord(record, FastRecordReal);
   DisplayItem item;
   item.code = p.code;
   item.n = p.code == dlText ? static_cast<std::int32_t>(p.text.data() - record.data()) : p.n;
-  const std::size_t n = static_cast<std::size_t>(p.reals);
-  if (chunks_.empty() || chunks_[chunk_].size() + n > kChunk) {
-    if (!chunks_.empty()) ++chunk_;
-    if (chunk_ == chunks_.size()) {
-      chunks_.emplace_back();
-      chunks_.back().reserve(kChunk);
-    }
+  item.first = static_cast<std::uint32_t>(reals_.size());
+  item.text = static_cast<std::uint32_t>(offset);
+  item.size = static_cast<std::uint32_t>(record.size());
+  for (int k = 0; k < p.reals; ++k) {
+    const long double v = p.v[k];
+    reals_.push_back(v);
+    doubles_.push_back(static_cast<double>(v));
+    const long double a = std::fabs(v);
+    if (!(a <= largest_)) largest_ = a;  // a real that is not a number stays the largest
   }
-  std::vector<long double>& c = chunks_[chunk_];
-  item.first = static_cast<std::uint32_t>((chunk_ << kChunkBits) + c.size());
-  c.insert(c.end(), p.v, p.v + n);
   items_.push_back(item);
-  records_.push_back(std::move(record));
 }
 
-void TDisplayList::assign(std::initializer_list<DisplayListRecord> records) {
+void TDisplayList::push_back(std::string_view record) {
+  // A view of the list's own text is copied first: the text may move as it grows.
+  if (!text_.empty() && record.data() >= text_.data() &&
+      record.data() < text_.data() + text_.size()) {
+    push_back(std::string(record));
+    return;
+  }
+  const std::size_t offset = text_.size();
+  text_.insert(text_.end(), record.begin(), record.end());
+  AddParsed(offset);
+}
+
+void TDisplayList::AppendReals(DisplayListCode code, std::initializer_list<long double> reals) {
+  const std::size_t offset = text_.size();
+  text_.resize(offset + 16 + reals.size() * (kMaxRealChars + 1));
+  char* const start = text_.data() + offset;
+  char* p = std::to_chars(start, start + 16, static_cast<int>(code)).ptr;
+  for (long double v : reals) {
+    *p++ = ';';
+    p = WriteRecordReal(p, v);
+  }
+  text_.resize(offset + static_cast<std::size_t>(p - start));
+  AddParsed(offset);
+}
+
+void TDisplayList::AppendText(long double x, long double y, std::string_view text) {
+  const std::size_t offset = text_.size();
+  text_.resize(offset + 16 + 2 * (kMaxRealChars + 1));
+  char* const start = text_.data() + offset;
+  char* p = std::to_chars(start, start + 16, static_cast<int>(dlText)).ptr;
+  for (long double v : {x, y}) {
+    *p++ = ';';
+    p = WriteRecordReal(p, v);
+  }
+  text_.resize(offset + static_cast<std::size_t>(p - start));
+  text_.push_back(';');
+  text_.insert(text_.end(), text.begin(), text.end());
+  AddParsed(offset);
+}
+
+void TDisplayList::assign(std::initializer_list<std::string_view> records) {
   clear();
-  for (const auto& r : records) push_back(r);
+  for (std::string_view r : records) push_back(r);
 }
 
 void TDisplayList::clear() {
-  records_.clear();
+  text_.clear();
   items_.clear();
-  for (auto& c : chunks_) c.clear();
-  chunk_ = 0;
+  reals_.clear();
+  doubles_.clear();
+  largest_ = 0;
 }
 
 void TDisplayList::resize(std::size_t n) {
-  if (n == 0) {
-    clear();
-    return;
-  }
-  // The reals of dropped records stay unused in their chunk until the list is cleared.
-  if (n < records_.size()) {
-    records_.resize(n);
+  if (n < items_.size()) {
+    // Records lie in order in the text and the reals: what follows the nth goes with it.
+    const DisplayItem& cut = items_[n];
+    text_.resize(cut.text);
+    reals_.resize(cut.first);
+    doubles_.resize(cut.first);
     items_.resize(n);
+    if (n == 0) largest_ = 0;
   }
-  while (records_.size() < n) push_back(DisplayListRecord());
+  while (items_.size() < n) push_back(std::string_view());
 }
 
-void TDisplayList::reserve(std::size_t n) {
-  records_.reserve(n);
-  items_.reserve(n);
+void TDisplayList::reserve(std::size_t n) { items_.reserve(n); }
+
+bool TDisplayList::operator==(const TDisplayList& o) const {
+  if (size() != o.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i)
+    if ((*this)[i] != o[i]) return false;
+  return true;
+}
+
+bool TDisplayList::operator==(const std::vector<std::string>& o) const {
+  if (size() != o.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i)
+    if ((*this)[i] != o[i]) return false;
+  return true;
 }

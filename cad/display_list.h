@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <compare>
+#include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,62 +62,121 @@ long double ReadRecordReal(std::string_view s);
 
 // A record as the replay uses it, read once from its text when the record is added: the
 // code, its integer (codes 8, 11, 12, 13) or the offset of its text in the record (code 6),
-// and where its reals start in the list's pool of reals.
+// where its reals start in the list's reals, and where its text lies in the list's text.
 struct DisplayItem {
   std::int32_t code = 0;
   std::int32_t n = 0;
   std::uint32_t first = 0;
+  std::uint32_t text = 0;
+  std::uint32_t size = 0;
+};
+
+// Storage of the large arrays of a display list: large blocks ask the kernel for huge pages,
+// so that a long picture's first drawing does not fault in every 4 KiB page on its own.
+template <typename T>
+struct DisplayListAllocator {
+  using value_type = T;
+  DisplayListAllocator() = default;
+  template <typename U>
+  DisplayListAllocator(const DisplayListAllocator<U>&) {}
+  T* allocate(std::size_t n);
+  void deallocate(T* p, std::size_t n);
+  bool operator==(const DisplayListAllocator&) const = default;
 };
 
 // The display list: the records as text, and beside them their parsed form, kept in step
 // by every change, so that a replay reads no text.
 class TDisplayList {
  public:
-  using value_type = DisplayListRecord;
-  using const_iterator = std::vector<DisplayListRecord>::const_iterator;
-  using iterator = const_iterator;
+  using value_type = std::string_view;
   using size_type = std::size_t;
 
-  TDisplayList() = default;
-  TDisplayList(std::initializer_list<DisplayListRecord> records) { assign(records); }
+  // The records in order, each as a view of its text (valid until the list changes).
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
 
-  void push_back(DisplayListRecord record);
-  void assign(std::initializer_list<DisplayListRecord> records);
+    const_iterator() = default;
+    const_iterator(const TDisplayList* list, std::size_t i) : list_(list), i_(i) {}
+    std::string_view operator*() const { return (*list_)[i_]; }
+    std::string_view operator[](difference_type k) const {
+      return (*list_)[static_cast<std::size_t>(static_cast<difference_type>(i_) + k)];
+    }
+    const_iterator& operator++() { ++i_; return *this; }
+    const_iterator operator++(int) { const_iterator t = *this; ++i_; return t; }
+    const_iterator& operator--() { --i_; return *this; }
+    const_iterator operator--(int) { const_iterator t = *this; --i_; return t; }
+    const_iterator& operator+=(difference_type k) {
+      i_ = static_cast<std::size_t>(static_cast<difference_type>(i_) + k);
+      return *this;
+    }
+    const_iterator& operator-=(difference_type k) { return *this += -k; }
+    friend const_iterator operator+(const_iterator it, difference_type k) { return it += k; }
+    friend const_iterator operator+(difference_type k, const_iterator it) { return it += k; }
+    friend const_iterator operator-(const_iterator it, difference_type k) { return it -= k; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+    auto operator<=>(const const_iterator& o) const { return i_ <=> o.i_; }
+
+   private:
+    const TDisplayList* list_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  using iterator = const_iterator;
+
+  TDisplayList() = default;
+  TDisplayList(std::initializer_list<std::string_view> records) { assign(records); }
+
+  void push_back(std::string_view record);
+  // A record of the code and reals (and after them, for a text, its characters), written
+  // straight into the list as DisplayRecord writes it.
+  void AppendReals(DisplayListCode code, std::initializer_list<long double> reals);
+  void AppendText(long double x, long double y, std::string_view text);
+  void assign(std::initializer_list<std::string_view> records);
   void clear();
   void reserve(std::size_t n);
   // Shorter: the records from n on go; longer: empty records are added.
   void resize(std::size_t n);
 
-  std::size_t size() const { return records_.size(); }
-  bool empty() const { return records_.empty(); }
-  const DisplayListRecord& operator[](std::size_t i) const { return records_[i]; }
-  const DisplayListRecord& front() const { return records_.front(); }
-  const DisplayListRecord& back() const { return records_.back(); }
-  const_iterator begin() const { return records_.begin(); }
-  const_iterator end() const { return records_.end(); }
-  const std::vector<DisplayListRecord>& Records() const { return records_; }
-  operator const std::vector<DisplayListRecord>&() const { return records_; }
-  bool operator==(const TDisplayList& o) const { return records_ == o.records_; }
-  bool operator==(const std::vector<DisplayListRecord>& o) const { return records_ == o; }
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    const DisplayItem& item = items_[i];
+    return {text_.data() + item.text, item.size};
+  }
+  std::string_view front() const { return (*this)[0]; }
+  std::string_view back() const { return (*this)[size() - 1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  std::vector<std::string> Records() const { return {begin(), end()}; }
+  operator std::vector<std::string>() const { return Records(); }
+  bool operator==(const TDisplayList& o) const;
+  bool operator==(const std::vector<std::string>& o) const;
 
   const DisplayItem& Item(std::size_t i) const { return items_[i]; }
   // The reals of an item (as many as its code takes).
-  const long double* Reals(const DisplayItem& item) const {
-    return chunks_[item.first >> kChunkBits].data() + (item.first & (kChunk - 1));
-  }
+  const long double* Reals(const DisplayItem& item) const { return reals_.data() + item.first; }
+  // The same reals rounded to doubles, for a quick mapping that knows its error.
+  const double* Doubles(const DisplayItem& item) const { return doubles_.data() + item.first; }
+  // No real of the list is larger in magnitude (infinite or not a number where one is not
+  // finite).
+  long double LargestReal() const { return largest_; }
   // The text of a code-6 item.
-  std::string_view Text(std::size_t i) const {
-    return std::string_view(records_[i]).substr(static_cast<std::size_t>(items_[i].n));
-  }
+  std::string_view Text(std::size_t i) const { return (*this)[i].substr(static_cast<std::size_t>(items_[i].n)); }
 
  private:
-  // The reals in chunks of a fixed size, each allocated once and kept over clear(): a long
-  // picture never copies them to grow, and the next picture reuses their memory. An item's
-  // reals never straddle two chunks.
-  static constexpr unsigned kChunkBits = 16;
-  static constexpr std::uint32_t kChunk = 1u << kChunkBits;
-  std::vector<DisplayListRecord> records_;
-  std::vector<DisplayItem> items_;
-  std::vector<std::vector<long double>> chunks_;
-  std::size_t chunk_ = 0;  // the chunk being filled
+  // Parses the record just added at the end of the text.
+  void AddParsed(std::size_t offset);
+
+  std::vector<char, DisplayListAllocator<char>> text_;
+  std::vector<DisplayItem, DisplayListAllocator<DisplayItem>> items_;
+  std::vector<long double, DisplayListAllocator<long double>> reals_;
+  std::vector<double, DisplayListAllocator<double>> doubles_;
+  long double largest_ = 0;
 };

@@ -94,16 +94,20 @@ void TGraphWindow::FormCreate() {
 
 // --- Recording ---------------------------------------------------------------------------
 
-void TGraphWindow::Record(std::string record) {
-  if (DisplayList) DisplayList->push_back(std::move(record));
+void TGraphWindow::Record(std::string_view record) {
+  if (DisplayList) DisplayList->push_back(record);
+}
+
+void TGraphWindow::RecordReals(DisplayListCode code, std::initializer_list<long double> reals) {
+  if (DisplayList) DisplayList->AppendReals(code, reals);
 }
 
 void TGraphWindow::circle(long double x, long double y, long double r) {
-  Record(DisplayRecord(dlCircle, {x, y, r}));
+  RecordReals(dlCircle, {x, y, r});
 }
 
 void TGraphWindow::line(long double x1, long double y1, long double x2, long double y2) {
-  Record(DisplayRecord(dlLine, {x1, y1, x2, y2}));
+  RecordReals(dlLine, {x1, y1, x2, y2});
 }
 
 void TGraphWindow::Rectangle(long double x1, long double y1, long double x2, long double y2) {
@@ -123,19 +127,16 @@ void TGraphWindow::Arc(long double x, long double y, long double a1, long double
     line(sx, sy, ex, ey);
     return;
   }
-  Record(DisplayRecord(dlArc, {x - r, y - r, x + r, y + r, sx, sy, ex, ey}));
+  RecordReals(dlArc, {x - r, y - r, x + r, y + r, sx, sy, ex, ey});
 }
 
 void TGraphWindow::OutTextXY(std::string_view text, long double x, long double y) {
-  std::string rec = DisplayRecord(dlText, {x, y});
-  rec += ';';
-  rec += text;
-  Record(std::move(rec));
+  if (DisplayList) DisplayList->AppendText(x, y, text);
 }
 
 void TGraphWindow::Solid(long double x1, long double y1, long double x2, long double y2,
                          long double x3, long double y3, long double x4, long double y4) {
-  Record(DisplayRecord(dlSolid, {x1, y1, x2, y2, x3, y3, x4, y4}));
+  RecordReals(dlSolid, {x1, y1, x2, y2, x3, y3, x4, y4});
 }
 
 void TGraphWindow::SetColor(std::int32_t colour) {

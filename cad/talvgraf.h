@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -168,7 +169,8 @@ class TGraphWindow {
   virtual GraphRgb BackgroundRgb() const;
 
  private:
-  void Record(std::string record);
+  void Record(std::string_view record);
+  void RecordReals(DisplayListCode code, std::initializer_list<long double> reals);
   void CarryOutZoomCommand();
   long double pen_x_ = 0, pen_y_ = 0;
 };

@@ -45,13 +45,48 @@ class ScreenMapping {
     left_ = Viewport.left;
     bottom_ = Viewport.bottom;
     fast_round_ = std::fegetround() == FE_TONEAREST;
+    // The quick mapping in doubles: |u - L| <= |s| (|x| + |min|) 2^-49 (and a bound for
+    // doubles below the normal range) for every real x of the list, where L is the value in
+    // long double and u the one in double, each rounding in whatever mode. Where u is further
+    // than that from a half, both round to the same integer.
+    quick_ = false;
+    const long double largest = DisplayList ? DisplayList->LargestReal() : 0;
+    const long double ex = std::fabs(sx_) * ((largest + std::fabs(xmin_)) * 0x1p-49L + 0x1p-1000L);
+    const long double ey = std::fabs(sy_) * ((largest + std::fabs(ymin_)) * 0x1p-49L + 0x1p-1000L);
+    const long double e = std::max(ex, ey);
+    if (std::isfinite(e) && e < 0.25L) {
+      quick_ = true;
+      xmin_d_ = static_cast<double>(xmin_);
+      ymin_d_ = static_cast<double>(ymin_);
+      sx_d_ = static_cast<double>(sx_);
+      sy_d_ = static_cast<double>(sy_);
+      // Rounded down, so that the margin is never wider than it may be.
+      limit_ = std::nextafter(static_cast<double>(0.5L - e), 0.0);
+    }
   }
   GraphPoint P(long double x, long double y) const {
     return {Clamped(std::int64_t{Round((x - xmin_) * sx_)} + left_),
             Clamped(std::int64_t{bottom_} - Round((y - ymin_) * sy_))};
   }
+  // The point of the reals v[0], v[1] (their doubles d[0], d[1]): the same as P.
+  GraphPoint P(const long double* v, const double* d) const {
+    std::int32_t rx = 0, ry = 0;
+    if (!quick_ || !Quick(d[0], xmin_d_, sx_d_, rx)) rx = Round((v[0] - xmin_) * sx_);
+    if (!quick_ || !Quick(d[1], ymin_d_, sy_d_, ry)) ry = Round((v[1] - ymin_) * sy_);
+    return {Clamped(std::int64_t{rx} + left_), Clamped(std::int64_t{bottom_} - ry)};
+  }
 
  private:
+  bool Quick(double x, double min, double scale, std::int32_t& out) const {
+    const double u = (x - min) * scale;
+    if (!(std::fabs(u) < 2147483647.0)) return false;
+    // u rounded to an integer (1.5 * 2^52 leaves no fraction bits); the margin check below
+    // holds only for the nearest one, whatever the rounding mode.
+    const double r = (u + 0x1.8p52) - 0x1.8p52;
+    if (!(std::fabs(u - r) <= limit_)) return false;
+    out = static_cast<std::int32_t>(r);
+    return true;
+  }
   static std::int32_t Clamped(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
   }
@@ -73,6 +108,8 @@ class ScreenMapping {
   long double xmin_ = 0, ymin_ = 0, sx_ = 1, sy_ = 1;
   std::int32_t left_ = 0, bottom_ = 0;
   bool fast_round_ = false;
+  bool quick_ = false;
+  double xmin_d_ = 0, ymin_d_ = 0, sx_d_ = 1, sy_d_ = 1, limit_ = 0;
 };
 
 // One canvas with its mapping, and the lines waiting to be drawn on it: a short batch, so
@@ -168,8 +205,10 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
       if (count == 1) {
         Target& t = targets[0];
         for (; j < stop && list.Item(j).code == dlLine; ++j) {
-          const long double* w = list.Reals(list.Item(j));
-          t.Add(screen.P(w[0], w[1]), screen.P(w[2], w[3]));
+          const DisplayItem& line = list.Item(j);
+          const long double* w = list.Reals(line);
+          const double* d = list.Doubles(line);
+          t.Add(screen.P(w, d), screen.P(w + 2, d + 2));
         }
       } else {
         for (; j < stop && list.Item(j).code == dlLine; ++j) {

@@ -78,7 +78,7 @@ std::int32_t QtGraphCanvas::Height() const { return device_->height(); }
 
 void QtGraphCanvas::SetPenColour(GraphRgb c) {
   pen_.setColor(ToQ(c));
-  painter_->setPen(pen_);
+  pen_changed_ = true;
 }
 
 void QtGraphCanvas::SetBrushColour(GraphRgb c) { brush_colour_ = ToQ(c); }
@@ -87,7 +87,7 @@ void QtGraphCanvas::SetFontColour(GraphRgb c) { font_colour_ = ToQ(c); }
 void QtGraphCanvas::SetPenWidth(std::int32_t w) {
   // Widths 0 and 1 are the one-pixel pen.
   pen_.setWidth(std::clamp(w, 0, kMaxPenWidth) <= 1 ? 0 : std::min(w, kMaxPenWidth));
-  painter_->setPen(pen_);
+  pen_changed_ = true;
 }
 
 void QtGraphCanvas::SetPenStyle(GraphPenStyle s) {
@@ -105,12 +105,21 @@ void QtGraphCanvas::SetPenStyle(GraphPenStyle s) {
       pen_.setStyle(Qt::SolidLine);
       break;
   }
-  painter_->setPen(pen_);
+  pen_changed_ = true;
+}
+
+void QtGraphCanvas::ApplyPen() {
+  // A picture changes colour and width before every few lines: the painter, whose pen change
+  // costs far more than a line, gets the pen only when something is drawn with it.
+  if (!pen_changed_) return;
+  pen_changed_ = false;
+  if (painter_->pen() != pen_) painter_->setPen(pen_);
 }
 
 void QtGraphCanvas::MoveTo(GraphPoint p) { pos_ = ToQ(p); }
 
 void QtGraphCanvas::LineTo(GraphPoint p) {
+  ApplyPen();
   const QPoint to = ToQ(p);
   painter_->drawLine(pos_, to);
   pos_ = to;
@@ -118,6 +127,7 @@ void QtGraphCanvas::LineTo(GraphPoint p) {
 
 void QtGraphCanvas::Lines(const GraphPoint* ends, std::size_t count) {
   if (count == 0) return;
+  ApplyPen();
   // One drawLine per line, not one drawLines for all: Qt's stroker carries the last pixel of
   // a line into the next within one call and then sets pixels that lines drawn one by one
   // leave clear.
@@ -126,6 +136,7 @@ void QtGraphCanvas::Lines(const GraphPoint* ends, std::size_t count) {
 }
 
 void QtGraphCanvas::Ellipse(GraphPoint a, GraphPoint b) {
+  ApplyPen();
   painter_->setBrush(Qt::NoBrush);
   painter_->drawEllipse(QRect(ToQ(a), ToQ(b)).normalized());
 }
@@ -137,6 +148,7 @@ void QtGraphCanvas::Arc(GraphPoint a, GraphPoint b, GraphPoint start, GraphPoint
   double span = AngleOf(c, ToQ(end)) - from;
   while (span <= 0) span += 360;  // equal rays: the whole ellipse
   while (span > 360) span -= 360;
+  ApplyPen();
   painter_->setBrush(Qt::NoBrush);
   painter_->drawArc(box, static_cast<int>(std::lround(from * 16)),
                     static_cast<int>(std::lround(span * 16)));
@@ -145,6 +157,7 @@ void QtGraphCanvas::Arc(GraphPoint a, GraphPoint b, GraphPoint start, GraphPoint
 void QtGraphCanvas::Polygon(const std::array<GraphPoint, 4>& corners) {
   QPolygon poly;
   for (const auto& p : corners) poly << ToQ(p);
+  ApplyPen();
   painter_->setBrush(brush_colour_);
   painter_->drawPolygon(poly);
   painter_->setBrush(Qt::NoBrush);

@@ -48,7 +48,10 @@ class QtGraphCanvas : public GraphCanvas {
  private:
   QPaintDevice* device_;
   std::unique_ptr<QPainter> painter_;
+  void ApplyPen();
+
   QPen pen_;
+  bool pen_changed_ = false;  // pen_ not yet handed to the painter
   QColor brush_colour_;
   QColor font_colour_;
   QPoint pos_;

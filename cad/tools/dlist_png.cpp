@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   {
     // No zoom: the zoom rectangle is the viewport of the first window record, as recording
     // that record would have left it.
-    for (const std::string& record : list) {
+    for (std::string_view record : list) {
       const ParsedRecord r = ParseDisplayRecord(record);
       if (r.code != dlWindow) continue;
       Viewport = {RoundHalfEvenToInt32(r.v[0]), RoundHalfEvenToInt32(r.v[1]),

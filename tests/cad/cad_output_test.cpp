@@ -472,7 +472,7 @@ class CadScreenTest : public GraphWindowTest {
   std::vector<std::string> Kind(const std::string& prefix) const {
     std::vector<std::string> r;
     for (const auto& rec : List())
-      if (rec.rfind(prefix, 0) == 0) r.push_back(rec);
+      if (rec.rfind(prefix, 0) == 0) r.emplace_back(rec);
     return r;
   }
 };

@@ -204,6 +204,47 @@ TEST(DisplayListParsedForm, KeptInStepWithTheRecords) {
   EXPECT_TRUE(list.empty());
   list.push_back("4;9;8;7;6");
   EXPECT_EQ(list.Reals(list.Item(0))[0], 9);
+
+  // Cut back and grown again, copied, and fed its own records: texts and reals stay in step.
+  list.push_back("6;1;2;Welle");
+  list.push_back("3;1;2;3");
+  list.resize(2);
+  list.push_back("4;5;6;7;8");
+  list.push_back(list[1]);
+  list.resize(5);
+  EXPECT_EQ(list, (std::vector<std::string>{"4;9;8;7;6", "6;1;2;Welle", "4;5;6;7;8",
+                                            "6;1;2;Welle", ""}));
+  EXPECT_EQ(list.Text(3), "Welle");
+  EXPECT_EQ(list.Reals(list.Item(2))[0], 5);
+  const TDisplayList copy = list;
+  EXPECT_EQ(copy, list);
+  ExpectParsedAsText(copy);
+  ExpectParsedAsText(list);
+}
+
+// A list longer than its first block of memory, written by the recording operations: every
+// record reads back as DisplayRecord writes it, and its doubles are its reals rounded.
+TEST(DisplayListParsedForm, LongListsWrittenInPlace) {
+  TDisplayList list;
+  std::vector<std::string> want;
+  for (int i = 0; i < 60000; ++i) {
+    const long double a = i * 0.001L, b = -i * 1e-7L;
+    if (i % 1000 == 7) {
+      list.AppendText(a, b, "Zahnrad " + std::to_string(i));
+      want.push_back(DisplayRecord(dlText, {a, b}) + ";Zahnrad " + std::to_string(i));
+    } else {
+      list.AppendReals(dlLine, {a, b, a * 3, 1e30L});
+      want.push_back(DisplayRecord(dlLine, {a, b, a * 3, 1e30L}));
+    }
+  }
+  EXPECT_EQ(list, want);
+  ExpectParsedAsText(list);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const DisplayItem& item = list.Item(i);
+    for (int k = 0; k < (item.code == dlLine ? 4 : 2); ++k)
+      ASSERT_EQ(list.Doubles(item)[k], static_cast<double>(list.Reals(item)[k]));
+  }
+  EXPECT_EQ(list.LargestReal(), 1e30L);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "tests/cad/graph_window_fixture.h"
 #include "tests/cad/recording_canvas.h"
@@ -130,6 +131,66 @@ TEST_F(GraphWindowTest, ScreenMappingRoundsHalvesToEven) {
   EXPECT_EQ(TGraphWindow::ScreenPoint(10.5L, 20), (GraphPoint{10, 460}));
   EXPECT_EQ(TGraphWindow::ScreenPoint(11.5L, 0.5L), (GraphPoint{12, 480}));
   EXPECT_EQ(TGraphWindow::ScreenLength(2.5L), 2);
+}
+
+// The replay maps most points in doubles and knows that mapping's error: every line still
+// lands on exactly the pixels of the screen mapping in long double, at half pixels, next to
+// them in the eighth digit, in zoomed and odd windows, far off the screen and at reals that
+// are no number.
+TEST_F(GraphWindowTest, ReplayMapsLinesExactlyAsTheScreenMapping) {
+  const struct {
+    long double xmin, ymin, xmax, ymax;
+  } windows[] = {{0, 0, 640, 480}, {-0.3L, 0.001L, 7.7L, 6}, {-1e6L, -5e5L, 1e6L, 1e6L},
+                 {100, 200, 100.0001L, 200.0001L}};
+  const long double far[] = {1e20L, -3e9L, 2.5e9L};
+  const long double odd[] = {NAN, INFINITY, -INFINITY, 1e-300L, -0.0L};
+  std::mt19937_64 rng(62);
+  for (const auto& w : windows) {
+    for (int zoomed = 0; zoomed < 2; ++zoomed) {
+      for (int extra = 0; extra < 3; ++extra) {
+        SCOPED_TRACE(std::to_string(static_cast<double>(w.xmax)) + " zoomed " +
+                     std::to_string(zoomed) + " extra " + std::to_string(extra));
+        DisplayList->clear();
+        win.SetWindow(0, 0, 0, 0, 1, 1, w.xmin, w.ymin, w.xmax, w.ymax);
+        if (zoomed) win.SetScale(100, 50, 420, 290);
+        // World coordinates of half pixels, and the reals next to them in the record's digits.
+        std::vector<long double> xs, ys;
+        for (int k = -3; k < 700; k += 7) {
+          const long double x = GraphicsDefaults.ZoomWindow.XMin + (k + 0.5L) / ScaleX;
+          const long double y = GraphicsDefaults.ZoomWindow.YMin + (k + 0.5L) / ScaleY;
+          for (long double f : {1.0L, 1 + 1e-8L, 1 - 1e-8L, 1 + 3e-7L}) {
+            xs.push_back(x * f);
+            ys.push_back(y * f);
+          }
+        }
+        std::uniform_real_distribution<double> any(-1000, 1000);
+        for (int i = 0; i < 200; ++i) {
+          xs.push_back(any(rng));
+          ys.push_back(any(rng));
+        }
+        if (extra == 1) xs.insert(xs.end(), std::begin(far), std::end(far));
+        if (extra == 2) ys.insert(ys.end(), std::begin(odd), std::end(odd));
+        const std::size_t n = std::max(xs.size(), ys.size());
+        for (std::size_t i = 0; i + 1 < n; ++i)
+          win.line(xs[i % xs.size()], ys[i % ys.size()], xs[(i + 1) % xs.size()],
+                   ys[(n - i) % ys.size()]);
+        RecordingCanvas c;
+        win.Replay(c, nullptr);
+        Records want;
+        for (std::size_t i = 0; i < List().size(); ++i) {
+          const DisplayItem& item = List().Item(i);
+          if (item.code != dlLine) continue;
+          const long double* v = List().Reals(item);
+          const GraphPoint a = TGraphWindow::ScreenPoint(v[0], v[1]);
+          const GraphPoint b = TGraphWindow::ScreenPoint(v[2], v[3]);
+          want.push_back("line " + std::to_string(a.x) + "," + std::to_string(a.y) + "-" +
+                         std::to_string(b.x) + "," + std::to_string(b.y));
+        }
+        ASSERT_EQ(want.size(), n - 1);
+        EXPECT_EQ(c.Of("line"), want);
+      }
+    }
+  }
 }
 
 TEST_F(GraphWindowTest, KeepAspectAnchorsLowerLeft) {

@@ -94,7 +94,7 @@ class StartUpTest : public ::testing::Test {
     std::vector<std::string> out;
     int solids = 0;
     for (const auto& r : *DisplayList) {
-      if (r.rfind("10;", 0) == 0) out.push_back(r);
+      if (r.rfind("10;", 0) == 0) out.emplace_back(r);
       if (r.rfind("7;", 0) == 0) ++solids;
     }
     if (solids) out.push_back(std::to_string(solids) + " solids");

@@ -4,6 +4,9 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
 #include <gtest/gtest.h>
 
 #include "tests/base/forms/forms_test_support.h"
@@ -48,6 +51,81 @@ TEST(QtCanvasText, MissingFontFallsBackToACondensedOne) {
   const int fallback = canvas.TextWidth("Kopfkreisdurchmesser");
   EXPECT_LT(fallback, plain * 0.95);
   EXPECT_GT(fallback, plain * 0.7);
+}
+
+}  // namespace
+
+namespace {
+
+// Pen changes reach the painter when something is drawn with them: every kind of drawing
+// after changes of colour, width and style, texts in between, draws as a painter told at
+// once.
+TEST(QtCanvasPen, EveryDrawingUsesTheLatestPen) {
+  TestApp();
+  QImage got(200, 120, QImage::Format_RGB32), want(200, 120, QImage::Format_RGB32);
+  got.fill(Qt::white);
+  want.fill(Qt::white);
+  {
+    QtGraphCanvas c(&got);
+    c.SetFont("DejaVu Sans", 10);
+    c.SetPenColour({255, 0, 0});
+    c.SetPenWidth(3);
+    const GraphPoint ends[] = {{5, 5}, {60, 40}, {5, 40}, {60, 5}};
+    c.Lines(ends, 2);
+    c.SetPenColour({0, 0, 255});
+    c.SetPenWidth(1);
+    c.SetPenStyle(GraphPenStyle::Dashed);
+    c.MoveTo({70, 5});
+    c.LineTo({190, 5});
+    c.SetFontColour({0, 128, 0});
+    c.TextOut({70, 10}, "Rad", 1);
+    c.LineTo({190, 60});
+    c.SetPenColour({255, 0, 255});
+    c.SetPenStyle(GraphPenStyle::Solid);
+    c.Ellipse({10, 60}, {50, 100});
+    c.SetPenWidth(2);
+    c.Arc({60, 60}, {100, 100}, {100, 80}, {80, 60});
+    c.SetPenColour({0, 0, 0});
+    c.SetBrushColour({255, 255, 0});
+    c.Polygon({GraphPoint{120, 70}, {180, 70}, {180, 110}, {120, 110}});
+    c.SetPenColour({0, 255, 0});  // changed last, used by nothing
+  }
+  {
+    QPainter p(&want);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(QColor(255, 0, 0), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    p.setPen(pen);
+    p.drawLine(5, 5, 60, 40);
+    p.drawLine(5, 40, 60, 5);
+    pen.setColor(QColor(0, 0, 255));
+    pen.setWidth(0);
+    pen.setStyle(Qt::DashLine);
+    p.setPen(pen);
+    p.drawLine(70, 5, 190, 5);
+    p.end();
+    {
+      QtGraphCanvas text(&want);  // the text as the canvas draws it, on the same picture
+      text.SetFont("DejaVu Sans", 10);
+      text.SetFontColour({0, 128, 0});
+      text.TextOut({70, 10}, "Rad", 1);
+    }
+    p.begin(&want);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(pen);
+    p.drawLine(190, 5, 190, 60);
+    pen.setColor(QColor(255, 0, 255));
+    pen.setStyle(Qt::SolidLine);
+    p.setPen(pen);
+    p.drawEllipse(QRect(QPoint(10, 60), QPoint(50, 100)));
+    pen.setWidth(2);
+    p.setPen(pen);
+    p.drawArc(QRectF(QPointF(60, 60), QPointF(100, 100)), 0, 90 * 16);
+    pen.setColor(QColor(0, 0, 0));
+    p.setPen(pen);
+    p.setBrush(QColor(255, 255, 0));
+    p.drawPolygon(QPolygon({QPoint(120, 70), QPoint(180, 70), QPoint(180, 110), QPoint(120, 110)}));
+  }
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::string BlankReals(const std::string& record, int reals) {
 // The reference list: lines as pen move and line, all reals through the general reader.
 TDisplayList FromText(const TDisplayList& list) {
   TDisplayList out;
-  for (const std::string& r : list) {
+  for (const std::string& r : list.Records()) {
     const ParsedRecord p = ParseDisplayRecord(r);
     switch (p.code) {
       case dlLine: {

@@ -73,7 +73,7 @@ class MeasuringCanvas : public QtGraphCanvas {
 std::vector<bool> UprightTexts() {
   std::vector<bool> upright;
   bool turned = false;
-  for (const std::string& record : *DisplayList) {
+  for (std::string_view record : *DisplayList) {
     const ParsedRecord r = ParseDisplayRecord(record);
     if (r.code == dlTextStyle) turned = r.v[3] != 0;
     if (r.code == dlText) upright.push_back(!turned);
@@ -85,7 +85,7 @@ std::vector<bool> UprightTexts() {
 std::vector<std::string> TurnedWords() {
   std::vector<std::string> words;
   bool turned = false;
-  for (const std::string& record : *DisplayList) {
+  for (std::string_view record : *DisplayList) {
     const ParsedRecord r = ParseDisplayRecord(record);
     if (r.code == dlTextStyle) turned = r.v[3] != 0;
     if (r.code == dlText && turned)

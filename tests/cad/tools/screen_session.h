@@ -68,7 +68,7 @@ class ScreenSession {
   // One record a line; false when the file could not be written.
   static bool SaveDisplayList(const std::string& file) {
     std::ofstream out(file, std::ios::binary);
-    for (const std::string& r : *DisplayList) out << r << '\n';
+    for (std::string_view r : *DisplayList) out << r << '\n';
     return static_cast<bool>(out);
   }
 

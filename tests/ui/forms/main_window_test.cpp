@@ -413,7 +413,7 @@ TEST_F(MainWindowTest, ToothFormViewsDrawTheirPictures) {
 // The texts of the window's picture.
 std::vector<std::string> ShownTexts() {
   std::vector<std::string> out;
-  for (const std::string& r : *DisplayList) {
+  for (std::string_view r : *DisplayList) {
     const ParsedRecord p = ParseDisplayRecord(r);
     if (p.code == dlText) out.emplace_back(p.text);
   }
