@@ -4,15 +4,20 @@
 //
 // The largest picture, gear 2 of the helical example pair with its generating envelopes
 // (about 200,000 records): its first drawing (the drawing into the display list and the replay),
-// the replay alone, and the floor: Qt drawing the same lines, already in pixels, with the
-// same pens. Goals: replay within 1.5 times the floor, first drawing under 0.3 s.
+// the replay alone, the replay onto a canvas that draws nothing (its own share), and the
+// floor: Qt drawing the same lines, already in pixels, with the same pens (and the same
+// arcs, circles and texts besides). Goals: replay within 1.5 times the floor, first drawing
+// under 0.3 s. The machine may be loaded: compare the ratios of one run.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QFont>
 #include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QPen>
+#include <QRect>
+#include <QString>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -169,12 +174,25 @@ void BM_Gear2EnvelopesReplay(benchmark::State& state) {
 }
 BENCHMARK(BM_Gear2EnvelopesReplay)->Unit(benchmark::kMillisecond);
 
-// What the replay hands to Qt: every line in pixels with its pen, recorded once.
+// What the replay hands to Qt: every line in pixels with its pen, and the arcs, circles and
+// texts, recorded once.
 class LineCollector : public GraphCanvas {
  public:
+  struct Arc {
+    QRectF box;
+    int from, span;  // 1/16 degree
+  };
+  struct Text {
+    QPoint base;
+    QString text;
+    int pixels;
+  };
   struct Run {
     QPen pen;
     std::vector<QLine> lines;
+    std::vector<QRect> ellipses;
+    std::vector<Arc> arcs;
+    std::vector<Text> texts;
   };
   std::vector<Run> runs;
 
@@ -187,20 +205,39 @@ class LineCollector : public GraphCanvas {
   void SetPenStyle(GraphPenStyle) override {}
   void MoveTo(GraphPoint p) override { pos_ = QPoint(p.x, p.y); }
   void LineTo(GraphPoint p) override {
-    if (runs.empty() || runs.back().pen != pen_) runs.push_back({pen_, {}});
-    runs.back().lines.emplace_back(pos_, QPoint(p.x, p.y));
+    Current().lines.emplace_back(pos_, QPoint(p.x, p.y));
     pos_ = QPoint(p.x, p.y);
   }
-  void Ellipse(GraphPoint, GraphPoint) override {}
-  void Arc(GraphPoint, GraphPoint, GraphPoint, GraphPoint) override {}
+  void Ellipse(GraphPoint a, GraphPoint b) override {
+    Current().ellipses.push_back(QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).normalized());
+  }
+  void Arc(GraphPoint a, GraphPoint b, GraphPoint s, GraphPoint e) override {
+    const QRectF box = QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
+    const QPointF c = box.center();
+    const auto angle = [&](GraphPoint p) {
+      return std::atan2(-(p.y - c.y()), p.x - c.x()) * 180.0 / M_PI;
+    };
+    double span = angle(e) - angle(s);
+    while (span <= 0) span += 360;
+    Current().arcs.push_back(
+        {box, static_cast<int>(std::lround(angle(s) * 16)), static_cast<int>(std::lround(span * 16))});
+  }
   void Polygon(const std::array<GraphPoint, 4>&) override {}
-  void SetFont(std::string_view, std::int32_t) override {}
+  void SetFont(std::string_view, std::int32_t size) override { font_pixels_ = size * 96 / 72; }
   std::int32_t TextHeight(std::string_view) override { return 0; }
-  void TextOut(GraphPoint, std::string_view, double) override {}
+  void TextOut(GraphPoint p, std::string_view t, double) override {
+    Current().texts.push_back({QPoint(p.x, p.y), QString::fromLatin1(t.data(), static_cast<int>(t.size())),
+                               font_pixels_});
+  }
 
  private:
+  Run& Current() {
+    if (runs.empty() || runs.back().pen != pen_) runs.push_back({pen_, {}, {}, {}, {}});
+    return runs.back();
+  }
   QPen pen_{Qt::black, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
   QPoint pos_;
+  int font_pixels_ = 10;
 };
 
 // The replay's own share: the same walk onto a canvas that draws nothing.
@@ -237,7 +274,8 @@ BENCHMARK(BM_Gear2EnvelopesReplayOwnShare)->Unit(benchmark::kMillisecond);
 
 // The floor: the picture's lines straight into QPainter, one drawLine each as the replay
 // must draw them to keep every pixel (with state.range(0) = 1: one drawLines per pen, which
-// Qt rasterises slightly differently).
+// Qt rasterises slightly differently; with 2: one drawLine each, and the picture's arcs,
+// circles and texts too, which the replay draws as well).
 void BM_Gear2EnvelopesQtFloor(benchmark::State& state) {
   GearScreen s;
   DrawGear2WithEnvelopes();
@@ -246,6 +284,7 @@ void BM_Gear2EnvelopesQtFloor(benchmark::State& state) {
   std::size_t lines = 0;
   for (const auto& run : collected.runs) lines += run.lines.size();
   QImage picture(1015, 709, QImage::Format_RGB32);
+  QFont font(GraphicsDefaults.GraphicsTextStyle.str().c_str());
   for (auto _ : state) {
     picture.fill(Qt::white);
     QPainter p(&picture);
@@ -257,11 +296,19 @@ void BM_Gear2EnvelopesQtFloor(benchmark::State& state) {
       } else {
         for (const QLine& l : run.lines) p.drawLine(l);
       }
+      if (state.range(0) != 2) continue;
+      for (const QRect& e : run.ellipses) p.drawEllipse(e);
+      for (const auto& a : run.arcs) p.drawArc(a.box, a.from, a.span);
+      for (const auto& t : run.texts) {
+        font.setPixelSize(t.pixels);
+        p.setFont(font);
+        p.drawText(t.base, t.text);
+      }
     }
   }
   state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_Gear2EnvelopesQtFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gear2EnvelopesQtFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // After the largest picture, whose first drawing is the process's first.
 BENCHMARK(BM_RebuildSheet)->Unit(benchmark::kMillisecond);

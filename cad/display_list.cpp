@@ -1,5 +1,6 @@
 #include "cad/display_list.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -319,6 +320,7 @@ long double ReadRecordReal(std::string_view s) { return FastRecordReal(s); }
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kStartRecords = std::size_t{1} << 18;
 
 void* MapHuge(std::size_t bytes) {
   // A mapping aligned to the huge page, trimmed of what the alignment left over.
@@ -367,6 +369,14 @@ template struct DisplayListAllocator<long double>;
 template struct DisplayListAllocator<double>;
 
 void TDisplayList::AddParsed(std::size_t offset) {
+  if (items_.capacity() < kStartRecords) {
+    // Room for a long picture from the start: the kernel gives memory only to the pages that
+    // are written, and the arrays are not copied (and faulted in anew) as the picture grows.
+    items_.reserve(kStartRecords);
+    text_.reserve(std::max(text_.capacity(), kStartRecords * 48));
+    reals_.reserve(std::max(reals_.capacity(), kStartRecords * 4));
+    doubles_.reserve(std::max(doubles_.capacity(), kStartRecords * 4));
+  }
   if (text_.size() > std::numeric_limits<std::uint32_t>::max() ||
       reals_.size() + 8 > std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("display list too long");

@@ -140,8 +140,8 @@ TEST_F(GraphWindowTest, ScreenMappingRoundsHalvesToEven) {
 TEST_F(GraphWindowTest, ReplayMapsLinesExactlyAsTheScreenMapping) {
   const struct {
     long double xmin, ymin, xmax, ymax;
-  } windows[] = {{0, 0, 640, 480}, {-0.3L, 0.001L, 7.7L, 6}, {-1e6L, -5e5L, 1e6L, 1e6L},
-                 {100, 200, 100.0001L, 200.0001L}};
+  } windows[] = {{0, 0, 640, 480},        {-0.3L, 0.001L, 7.7L, 6}, {0, 0, 3, 7},
+                 {-1e6L, -5e5L, 1e6L, 1e6L}, {100, 200, 100.0001L, 200.0001L}};
   const long double far[] = {1e20L, -3e9L, 2.5e9L};
   const long double odd[] = {NAN, INFINITY, -INFINITY, 1e-300L, -0.0L};
   std::mt19937_64 rng(62);
@@ -153,7 +153,8 @@ TEST_F(GraphWindowTest, ReplayMapsLinesExactlyAsTheScreenMapping) {
         DisplayList->clear();
         win.SetWindow(0, 0, 0, 0, 1, 1, w.xmin, w.ymin, w.xmax, w.ymax);
         if (zoomed) win.SetScale(100, 50, 420, 290);
-        // World coordinates of half pixels, and the reals next to them in the record's digits.
+        // World coordinates of half pixels (exact ones where the scale is a third or a
+        // seventh), and the reals next to them in the record's digits.
         std::vector<long double> xs, ys;
         for (int k = -3; k < 700; k += 7) {
           const long double x = GraphicsDefaults.ZoomWindow.XMin + (k + 0.5L) / ScaleX;
