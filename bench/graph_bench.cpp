@@ -18,6 +18,7 @@
 #include <QPen>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -273,9 +274,31 @@ void BM_Gear2EnvelopesReplayOwnShare(benchmark::State& state) {
 BENCHMARK(BM_Gear2EnvelopesReplayOwnShare)->Unit(benchmark::kMillisecond);
 
 // The floor: the picture's lines straight into QPainter, one drawLine each as the replay
-// must draw them to keep every pixel (with state.range(0) = 1: one drawLines per pen, which
-// Qt rasterises slightly differently; with 2: one drawLine each, and the picture's arcs,
+// must draw them to keep every pixel (with mode 1: one drawLines per pen, which Qt
+// rasterises slightly differently; with 2: one drawLine each, and the picture's arcs,
 // circles and texts too, which the replay draws as well).
+void DrawFloor(const LineCollector& collected, QImage& picture, QFont& font, int mode) {
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  for (const auto& run : collected.runs) {
+    p.setPen(run.pen);
+    if (mode == 1) {
+      p.drawLines(run.lines.data(), static_cast<int>(run.lines.size()));
+    } else {
+      for (const QLine& l : run.lines) p.drawLine(l);
+    }
+    if (mode != 2) continue;
+    for (const QRect& e : run.ellipses) p.drawEllipse(e);
+    for (const auto& a : run.arcs) p.drawArc(a.box, a.from, a.span);
+    for (const auto& t : run.texts) {
+      font.setPixelSize(t.pixels);
+      p.setFont(font);
+      p.drawText(t.base, t.text);
+    }
+  }
+}
+
 void BM_Gear2EnvelopesQtFloor(benchmark::State& state) {
   GearScreen s;
   DrawGear2WithEnvelopes();
@@ -285,30 +308,55 @@ void BM_Gear2EnvelopesQtFloor(benchmark::State& state) {
   for (const auto& run : collected.runs) lines += run.lines.size();
   QImage picture(1015, 709, QImage::Format_RGB32);
   QFont font(GraphicsDefaults.GraphicsTextStyle.str().c_str());
-  for (auto _ : state) {
-    picture.fill(Qt::white);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    for (const auto& run : collected.runs) {
-      p.setPen(run.pen);
-      if (state.range(0) == 1) {
-        p.drawLines(run.lines.data(), static_cast<int>(run.lines.size()));
-      } else {
-        for (const QLine& l : run.lines) p.drawLine(l);
-      }
-      if (state.range(0) != 2) continue;
-      for (const QRect& e : run.ellipses) p.drawEllipse(e);
-      for (const auto& a : run.arcs) p.drawArc(a.box, a.from, a.span);
-      for (const auto& t : run.texts) {
-        font.setPixelSize(t.pixels);
-        p.setFont(font);
-        p.drawText(t.base, t.text);
-      }
-    }
-  }
+  for (auto _ : state) DrawFloor(collected, picture, font, static_cast<int>(state.range(0)));
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_Gear2EnvelopesQtFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The replay and the floors one after the other in every iteration, so that a machine whose
+// load changes from second to second slows all alike: the medians of the times and of the
+// ratios replay / floor (lines alone: ratio, the whole picture: ratio_all).
+void BM_Gear2EnvelopesReplayOverFloor(benchmark::State& state) {
+  GearScreen s;
+  DrawGear2WithEnvelopes();
+  LineCollector collected;
+  s.window.Replay(collected, nullptr);
+  QImage picture(1015, 709, QImage::Format_RGB32);
+  QFont font(GraphicsDefaults.GraphicsTextStyle.str().c_str());
+  std::vector<double> replay, lines, all, ratio, ratio_all;
+  const auto ms = [](auto a, auto b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    DrawFloor(collected, picture, font, 0);
+    const auto t1 = std::chrono::steady_clock::now();
+    picture.fill(Qt::white);
+    {
+      QtGraphCanvas canvas(&picture);
+      s.window.Replay(canvas, nullptr);
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    DrawFloor(collected, picture, font, 2);
+    const auto t3 = std::chrono::steady_clock::now();
+    lines.push_back(ms(t0, t1));
+    replay.push_back(ms(t1, t2));
+    all.push_back(ms(t2, t3));
+    ratio.push_back(replay.back() / lines.back());
+    ratio_all.push_back(replay.back() / all.back());
+  }
+  state.counters["replay_ms"] = Median(replay);
+  state.counters["floor_ms"] = Median(lines);
+  state.counters["floor_all_ms"] = Median(all);
+  state.counters["ratio"] = Median(ratio);
+  state.counters["ratio_all"] = Median(ratio_all);
+}
+BENCHMARK(BM_Gear2EnvelopesReplayOverFloor)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // After the largest picture, whose first drawing is the process's first.
 BENCHMARK(BM_RebuildSheet)->Unit(benchmark::kMillisecond);

@@ -366,7 +366,7 @@ void DisplayListAllocator<T>::deallocate(T* p, std::size_t n) {
 template struct DisplayListAllocator<char>;
 template struct DisplayListAllocator<DisplayItem>;
 template struct DisplayListAllocator<long double>;
-template struct DisplayListAllocator<double>;
+template struct DisplayListAllocator<float>;
 
 void TDisplayList::AddParsed(std::size_t offset) {
   if (items_.capacity() < kStartRecords) {
@@ -375,7 +375,7 @@ void TDisplayList::AddParsed(std::size_t offset) {
     items_.reserve(kStartRecords);
     text_.reserve(std::max(text_.capacity(), kStartRecords * 48));
     reals_.reserve(std::max(reals_.capacity(), kStartRecords * 4));
-    doubles_.reserve(std::max(doubles_.capacity(), kStartRecords * 4));
+    floats_.reserve(std::max(floats_.capacity(), kStartRecords * 4));
   }
   if (text_.size() > std::numeric_limits<std::uint32_t>::max() ||
       reals_.size() + 8 > std::numeric_limits<std::uint32_t>::max())
@@ -389,11 +389,16 @@ void TDisplayList::AddParsed(std::size_t offset) {
   item.text = static_cast<std::uint32_t>(offset);
   item.size = static_cast<std::uint32_t>(record.size());
   for (int k = 0; k < p.reals; ++k) {
-    const long double v = p.v[k];
-    reals_.push_back(v);
-    doubles_.push_back(static_cast<double>(v));
-    const long double a = std::fabs(v);
-    if (!(a <= largest_)) largest_ = a;  // a real that is not a number stays the largest
+    reals_.push_back(p.v[k]);
+    floats_.push_back(static_cast<float>(p.v[k]));
+  }
+  if (item.code == dlLine) {
+    if (!items_.empty() && items_.back().code == dlLine) {
+      ++items_[run_].n;
+    } else {
+      run_ = items_.size();
+      item.n = 1;
+    }
   }
   items_.push_back(item);
 }
@@ -447,8 +452,8 @@ void TDisplayList::clear() {
   text_.clear();
   items_.clear();
   reals_.clear();
-  doubles_.clear();
-  largest_ = 0;
+  floats_.clear();
+  run_ = 0;
 }
 
 void TDisplayList::resize(std::size_t n) {
@@ -457,9 +462,14 @@ void TDisplayList::resize(std::size_t n) {
     const DisplayItem& cut = items_[n];
     text_.resize(cut.text);
     reals_.resize(cut.first);
-    doubles_.resize(cut.first);
+    floats_.resize(cut.first);
     items_.resize(n);
-    if (n == 0) largest_ = 0;
+    // A run of lines cut short counts only the lines left.
+    if (n > 0 && items_.back().code == dlLine) {
+      run_ = n - 1;
+      while (run_ > 0 && items_[run_ - 1].code == dlLine) --run_;
+      items_[run_].n = static_cast<std::int32_t>(n - run_);
+    }
   }
   while (items_.size() < n) push_back(std::string_view());
 }

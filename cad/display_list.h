@@ -61,8 +61,10 @@ ParsedRecord ParseDisplayRecord(std::string_view record);
 long double ReadRecordReal(std::string_view s);
 
 // A record as the replay uses it, read once from its text when the record is added: the
-// code, its integer (codes 8, 11, 12, 13) or the offset of its text in the record (code 6),
-// where its reals start in the list's reals, and where its text lies in the list's text.
+// code; its integer (codes 8, 11, 12, 13), the offset of its text in the record (code 6), or,
+// for a line that follows no line, how many lines follow on from it with no other record
+// between (the replay maps them as one run); where its reals start in the list's reals; and
+// where its text lies in the list's text.
 struct DisplayItem {
   std::int32_t code = 0;
   std::int32_t n = 0;
@@ -162,11 +164,9 @@ class TDisplayList {
   const DisplayItem& Item(std::size_t i) const { return items_[i]; }
   // The reals of an item (as many as its code takes).
   const long double* Reals(const DisplayItem& item) const { return reals_.data() + item.first; }
-  // The same reals rounded to doubles, for a quick mapping that knows its error.
-  const double* Doubles(const DisplayItem& item) const { return doubles_.data() + item.first; }
-  // No real of the list is larger in magnitude (infinite or not a number where one is not
-  // finite).
-  long double LargestReal() const { return largest_; }
+  // The same reals rounded to floats, for a quick mapping that knows its error (the reals of
+  // a run of lines follow one another).
+  const float* Floats(const DisplayItem& item) const { return floats_.data() + item.first; }
   // The text of a code-6 item.
   std::string_view Text(std::size_t i) const { return (*this)[i].substr(static_cast<std::size_t>(items_[i].n)); }
 
@@ -177,6 +177,6 @@ class TDisplayList {
   std::vector<char, DisplayListAllocator<char>> text_;
   std::vector<DisplayItem, DisplayListAllocator<DisplayItem>> items_;
   std::vector<long double, DisplayListAllocator<long double>> reals_;
-  std::vector<double, DisplayListAllocator<double>> doubles_;
-  long double largest_ = 0;
+  std::vector<float, DisplayListAllocator<float>> floats_;
+  std::size_t run_ = 0;  // the line that starts the last run of lines
 };

@@ -9,6 +9,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "base/mathx.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
@@ -17,6 +21,19 @@
 namespace {
 
 constexpr std::size_t kEventPassEvery = 50000;
+
+// Toolkits draw with AVX and may return with the upper halves of the vector registers in
+// use; the SSE arithmetic of the mapping then waits on those halves at every instruction
+// (several times slower). Clearing them before a run of lines costs a cycle.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void ClearUpperHalvesAvx() { _mm256_zeroupper(); }
+void ClearUpperHalves() {
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) ClearUpperHalvesAvx();
+}
+#else
+void ClearUpperHalves() {}
+#endif
 
 GraphPenStyle PenStyleOf(std::int32_t n) {
   switch (n) {
@@ -45,45 +62,45 @@ class ScreenMapping {
     left_ = Viewport.left;
     bottom_ = Viewport.bottom;
     fast_round_ = std::fegetround() == FE_TONEAREST;
-    // The quick mapping in doubles: |u - L| <= |s| (|x| + |min|) 2^-49 (and a bound for
-    // doubles below the normal range) for every real x of the list, where L is the value in
-    // long double and u the one in double, each rounding in whatever mode. Where u is further
-    // than that from a half, both round to the same integer.
-    quick_ = false;
-    const long double largest = DisplayList ? DisplayList->LargestReal() : 0;
-    const long double ex = std::fabs(sx_) * ((largest + std::fabs(xmin_)) * 0x1p-49L + 0x1p-1000L);
-    const long double ey = std::fabs(sy_) * ((largest + std::fabs(ymin_)) * 0x1p-49L + 0x1p-1000L);
-    const long double e = std::max(ex, ey);
-    if (std::isfinite(e) && e < 0.25L) {
-      quick_ = true;
-      xmin_d_ = static_cast<double>(xmin_);
-      ymin_d_ = static_cast<double>(ymin_);
-      sx_d_ = static_cast<double>(sx_);
-      sy_d_ = static_cast<double>(sy_);
-      // Rounded down, so that the margin is never wider than it may be.
-      limit_ = std::nextafter(static_cast<double>(0.5L - e), 0.0);
-    }
+    // The quick mapping from the reals rounded to floats, in doubles: for a real x of the
+    // list, |u - L| <= |s| (|x| + |min|) 2^-22 (plus terms for reals below the normal range),
+    // where L is the value in long double and u the one from the float, each rounding in
+    // whatever mode. Where u is further than twice that from a half, both round alike.
+    xmin_d_ = static_cast<double>(xmin_);
+    ymin_d_ = static_cast<double>(ymin_);
+    sx_d_ = static_cast<double>(sx_);
+    sy_d_ = static_cast<double>(sy_);
+    ex_ = std::fabs(sx_d_) * 0x1p-21;
+    ey_ = std::fabs(sy_d_) * 0x1p-21;
+    xabs_ = std::fabs(xmin_d_) + 0x1p-140;
+    yabs_ = std::fabs(ymin_d_) + 0x1p-140;
+    quick_ = std::isfinite(ex_) && std::isfinite(ey_) && std::isfinite(xabs_) &&
+             std::isfinite(yabs_);
   }
   GraphPoint P(long double x, long double y) const {
     return {Clamped(std::int64_t{Round((x - xmin_) * sx_)} + left_),
             Clamped(std::int64_t{bottom_} - Round((y - ymin_) * sy_))};
   }
-  // The point of the reals v[0], v[1] (their doubles d[0], d[1]): the same as P.
-  GraphPoint P(const long double* v, const double* d) const {
+  // The point of the reals v[0], v[1] (their floats f[0], f[1]): the same as P.
+  GraphPoint P(const long double* v, const float* f) const {
     std::int32_t rx = 0, ry = 0;
-    if (!quick_ || !Quick(d[0], xmin_d_, sx_d_, rx)) rx = Round((v[0] - xmin_) * sx_);
-    if (!quick_ || !Quick(d[1], ymin_d_, sy_d_, ry)) ry = Round((v[1] - ymin_) * sy_);
+    if (!quick_ || !Quick(f[0], xmin_d_, xabs_, sx_d_, ex_, rx)) rx = Round((v[0] - xmin_) * sx_);
+    if (!quick_ || !Quick(f[1], ymin_d_, yabs_, sy_d_, ey_, ry)) ry = Round((v[1] - ymin_) * sy_);
     return {Clamped(std::int64_t{rx} + left_), Clamped(std::int64_t{bottom_} - ry)};
   }
 
  private:
-  bool Quick(double x, double min, double scale, std::int32_t& out) const {
+  static bool Quick(float f, double min, double min_abs, double scale, double eps,
+                    std::int32_t& out) {
+    const double x = f;
     const double u = (x - min) * scale;
     if (!(std::fabs(u) < 2147483647.0)) return false;
     // u rounded to an integer (1.5 * 2^52 leaves no fraction bits); the margin check below
-    // holds only for the nearest one, whatever the rounding mode.
+    // holds only for the nearest one, whatever the rounding mode. 2^-50 covers the
+    // rounding of the margin itself.
     const double r = (u + 0x1.8p52) - 0x1.8p52;
-    if (!(std::fabs(u - r) <= limit_)) return false;
+    const double margin = (std::fabs(x) + min_abs) * eps + 0x1p-50;
+    if (!(std::fabs(u - r) <= 0.5 - margin)) return false;
     out = static_cast<std::int32_t>(r);
     return true;
   }
@@ -109,7 +126,8 @@ class ScreenMapping {
   std::int32_t left_ = 0, bottom_ = 0;
   bool fast_round_ = false;
   bool quick_ = false;
-  double xmin_d_ = 0, ymin_d_ = 0, sx_d_ = 1, sy_d_ = 1, limit_ = 0;
+  double xmin_d_ = 0, ymin_d_ = 0, sx_d_ = 1, sy_d_ = 1;
+  double ex_ = 0, ey_ = 0, xabs_ = 0, yabs_ = 0;  // per unit of |x| + |min|, and |min|
 };
 
 // One canvas with its mapping, and the lines waiting to be drawn on it: a short batch, so
@@ -203,12 +221,18 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
       const std::size_t stop = std::min(list.size(), (i / kEventPassEvery + 1) * kEventPassEvery);
       std::size_t j = i;
       if (count == 1) {
+        // A run's reals follow one another: read as one stream, not record by record.
         Target& t = targets[0];
-        for (; j < stop && list.Item(j).code == dlLine; ++j) {
+        while (j < stop && list.Item(j).code == dlLine) {
           const DisplayItem& line = list.Item(j);
+          const std::size_t run =
+              line.n > 0 ? std::min(static_cast<std::size_t>(line.n), stop - j) : 1;
           const long double* w = list.Reals(line);
-          const double* d = list.Doubles(line);
-          t.Add(screen.P(w, d), screen.P(w + 2, d + 2));
+          const float* f = list.Floats(line);
+          ClearUpperHalves();
+          for (std::size_t k = 0; k < run; ++k, w += 4, f += 4)
+            t.Add(screen.P(w, f), screen.P(w + 2, f + 2));
+          j += run;
         }
       } else {
         for (; j < stop && list.Item(j).code == dlLine; ++j) {

@@ -222,12 +222,13 @@ TEST(DisplayListParsedForm, KeptInStepWithTheRecords) {
   ExpectParsedAsText(list);
 }
 
-// A list longer than its first block of memory, written by the recording operations: every
-// record reads back as DisplayRecord writes it, and its doubles are its reals rounded.
+// A list longer than the room it starts with, written by the recording operations: every
+// record reads back as DisplayRecord writes it; cut inside a run of lines and grown again,
+// the runs are counted anew.
 TEST(DisplayListParsedForm, LongListsWrittenInPlace) {
   TDisplayList list;
   std::vector<std::string> want;
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 270000; ++i) {
     const long double a = i * 0.001L, b = -i * 1e-7L;
     if (i % 1000 == 7) {
       list.AppendText(a, b, "Zahnrad " + std::to_string(i));
@@ -239,12 +240,16 @@ TEST(DisplayListParsedForm, LongListsWrittenInPlace) {
   }
   EXPECT_EQ(list, want);
   ExpectParsedAsText(list);
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const DisplayItem& item = list.Item(i);
-    for (int k = 0; k < (item.code == dlLine ? 4 : 2); ++k)
-      ASSERT_EQ(list.Doubles(item)[k], static_cast<double>(list.Reals(item)[k]));
-  }
-  EXPECT_EQ(list.LargestReal(), 1e30L);
+  list.resize(5500);
+  list.AppendReals(dlLine, {1, 2, 3, 4});
+  list.resize(7009);
+  list.AppendReals(dlLine, {1, 2, 3, 4});
+  list.push_back("8;3");
+  list.AppendReals(dlLine, {5, 6, 7, 8});
+  EXPECT_EQ(list.size(), 7012u);
+  EXPECT_EQ(list.Item(5008).n, 493);  // 5008 to 5499, and the line after the cut
+  EXPECT_EQ(list.Item(7011).n, 1);
+  ExpectParsedAsText(list);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The display list's parsed form against its records read from their text, bit for bit:
-// the replay must get exactly the reals the text gives.
+// the replay must get exactly the reals the text gives (and their floats, and the length of
+// each run of lines).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,8 +21,16 @@ inline void ExpectParsedAsText(const TDisplayList& list) {
       ASSERT_TRUE(SameBits(v[k], want.v[k])) << list[i] << " field " << k;
     if (want.code == dlText) {
       ASSERT_EQ(list.Text(i), want.text) << list[i];
+    } else if (want.code == dlLine) {
+      // The first line of a run counts the run; the lines after it count nothing.
+      std::size_t run = 0;
+      if (i == 0 || list.Item(i - 1).code != dlLine)
+        while (i + run < list.size() && list.Item(i + run).code == dlLine) ++run;
+      ASSERT_EQ(item.n, static_cast<std::int32_t>(run)) << i << " " << list[i];
     } else {
       ASSERT_EQ(item.n, want.n) << list[i];
     }
+    for (int k = 0; k < want.reals; ++k)
+      ASSERT_EQ(list.Floats(item)[k], static_cast<float>(v[k])) << list[i] << " field " << k;
   }
 }
