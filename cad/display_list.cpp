@@ -334,7 +334,9 @@ void* MapHuge(std::size_t bytes) {
   const std::uintptr_t tail = aligned + size, end = start + size + kHugePage;
   if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
 #ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  // Beyond the first huge page only: a short list keeps to small pages.
+  if (size > kHugePage)
+    madvise(reinterpret_cast<void*>(aligned + kHugePage), size - kHugePage, MADV_HUGEPAGE);
 #endif
   return reinterpret_cast<void*>(aligned);
 }
