@@ -23,6 +23,7 @@
 #include "dbase/engine_paths.h"
 #include "dbase/engine_str.h"
 #include "dbase/le_bytes.h"
+#include "dbase/memo_format.h"
 #include "dbase/new_file.h"
 #include "dbase/pack_marker.h"
 #include "dbase/share_open.h"
@@ -38,9 +39,8 @@ using dbf::kDbase4Memo;
 using dbf::kFoxPro;
 using dbf::kLevel7Memo;
 
-constexpr std::uint8_t kEof = 0x1A;
-constexpr std::int64_t kMemoLockByte = 10;
-constexpr int kBlockHeader = 8;
+constexpr std::uint8_t kEof = kMemoEndMark;
+constexpr int kBlockHeader = kMemoBlockHeaderSize;
 constexpr std::size_t kMaxLineChars = 254;
 
 std::vector<MemoLine> g_lines;
@@ -111,7 +111,7 @@ std::int64_t LockMemoPadAndSeekEOF(WorkArea& a, MemoFileState& m, const std::str
     return 0;
   }
   // A new dBASE III file: its end mark at 512 is overwritten by the first memo.
-  if (m.Kind == kDbase3Memo && size == 513) return 512;
+  if (m.Kind == kDbase3Memo && size == kMemoDbase3NewFileSize) return kMemoDbase3BlockSize;
   const std::int64_t end = std::max<std::int64_t>(BlocksFor(size, m.BlockSize), 1) * m.BlockSize;
   if (end > size) {
     const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(end - size), 0);
@@ -144,7 +144,7 @@ bool LoadFreeList(MemoFileState& m, std::vector<FreeRun>& runs, const std::strin
   runs.clear();
   const std::int64_t end = FileBlocks(m);
   std::uint8_t word[8];
-  if (ReadAll(m.Fd, word, 4, 0) != 0) {
+  if (ReadAll(m.Fd, word, 4, kMemoNextFreeOffset) != 0) {
     MemoError(m, 30, m.Path + tag);
     return false;
   }
@@ -154,12 +154,12 @@ bool LoadFreeList(MemoFileState& m, std::vector<FreeRun>& runs, const std::strin
       MemoError(m, 30, m.Path + tag);
       return false;
     }
-    if (word[0] == 0xFF && word[1] == 0xFF) break;
-    const std::int64_t count = Le32(word + 4);
+    if (StartsLikeStoredMemo(word)) break;
+    const std::int64_t count = Le32(word + kMemoFreeCountOffset);
     if (count < 1 || count > end - b) break;
     runs.push_back({b, count});
     floor = b + count;
-    b = Le32(word);
+    b = Le32(word + kMemoFreeLinkOffset);
   }
   return true;
 }
@@ -176,17 +176,17 @@ bool UpdateMemoHeader(MemoFileState& m) {
     PutBe32(word, next);
   else
     PutLe32(word, next);
-  if (WriteAll(m.Fd, word, 4, 0) != 0) {
+  if (WriteAll(m.Fd, word, 4, kMemoNextFreeOffset) != 0) {
     MemoError(m, 29, m.Path + " [UpdateMemoHeader()]");
     return false;
   }
-  if (IsDbase4(m) && g_blocks_read > 0 && size >= 36) {
-    if (ReadAll(m.Fd, word, 4, 32) != 0) {
+  if (IsDbase4(m) && g_blocks_read > 0 && size >= kMemo4CounterOffset + 4) {
+    if (ReadAll(m.Fd, word, 4, kMemo4CounterOffset) != 0) {
       MemoError(m, 30, m.Path + " [UpdateMemoHeader()]");
       return false;
     }
     PutLe32(word, Le32(word) + static_cast<std::uint32_t>(g_blocks_read));
-    if (WriteAll(m.Fd, word, 4, 32) != 0) {
+    if (WriteAll(m.Fd, word, 4, kMemo4CounterOffset) != 0) {
       MemoError(m, 29, m.Path + " [UpdateMemoHeader()]");
       return false;
     }
@@ -199,14 +199,11 @@ bool UpdateMemoHeader(MemoFileState& m) {
 // The 8-byte block header of a dBASE IV or FoxPro memo of `length` data bytes.
 void PutBlockHeader(std::uint8_t kind, std::uint8_t* out, std::size_t length) {
   if (kind == kFoxPro) {
-    PutBe32(out, 1);
-    PutBe32(out + 4, static_cast<std::uint32_t>(length));
+    PutBe32(out, kMemoFoxTextType);
+    PutBe32(out + kMemoLengthOffset, static_cast<std::uint32_t>(length));
   } else {
-    out[0] = 0xFF;
-    out[1] = 0xFF;
-    out[2] = 0x08;
-    out[3] = 0x00;
-    PutLe32(out + 4, static_cast<std::uint32_t>(length + kBlockHeader));
+    std::memcpy(out, kMemo4BlockMark, sizeof kMemo4BlockMark);
+    PutLe32(out + kMemoLengthOffset, static_cast<std::uint32_t>(length + kBlockHeader));
   }
 }
 
@@ -265,8 +262,8 @@ std::int64_t StoredRunBlocks(MemoFileState& m, std::int64_t block) {
   if (block < 1 || size < 0 || block >= BlocksFor(size, m.BlockSize)) return 0;
   std::uint8_t head[kBlockHeader];
   if (ReadAll(m.Fd, head, kBlockHeader, block * m.BlockSize) != 0) return 0;
-  if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08 || head[3] != 0x00) return 0;
-  const std::int64_t stored = Le32(head + 4);
+  if (!IsMemo4BlockHeader(head)) return 0;
+  const std::int64_t stored = Le32(head + kMemoLengthOffset);
   if (stored < kBlockHeader || stored > size - block * m.BlockSize) return 0;
   return BlocksFor(stored, m.BlockSize);
 }
@@ -322,16 +319,16 @@ bool ReadMemoText(MemoFileState& m, const WorkArea* a, std::int32_t block, std::
   std::uint8_t head[kBlockHeader] = {};
   std::size_t got = 0;
   ReadAll(m.Fd, head, kBlockHeader, pos, &got);
-  const bool dbase4_head = got == kBlockHeader && head[0] == 0xFF && head[1] == 0xFF &&
-                           head[2] == 0x08 && head[3] == 0x00;
+  const bool dbase4_head = got == kBlockHeader && IsMemo4BlockHeader(head);
   std::int64_t start = pos, length = -1;
   if (m.Kind == kFoxPro || dbase4_head) {
     if (got != kBlockHeader) {
       MemoError(m, 30, m.Path);
       return false;
     }
-    std::int64_t stored = m.Kind == kFoxPro && !dbase4_head ? Be32(head + 4)
-                                                           : static_cast<std::int64_t>(Le32(head + 4)) - kBlockHeader;
+    std::int64_t stored = m.Kind == kFoxPro && !dbase4_head
+                              ? Be32(head + kMemoLengthOffset)
+                              : static_cast<std::int64_t>(Le32(head + kMemoLengthOffset)) - kBlockHeader;
     start = pos + kBlockHeader;
     if (stored < 0 || stored > size - start) {
       MemoError(m, 30, m.Path + RecordTag(a) + tag);
@@ -500,17 +497,17 @@ std::uint16_t OpenMemofile(const std::string& table_stem) {
     return rc;
   }
   if (kind == kDbase3Memo) {
-    m->BlockSize = 512;
+    m->BlockSize = kMemoDbase3BlockSize;
   } else {
-    std::uint8_t head[24] = {};
+    std::uint8_t head[kMemo4HeaderSize] = {};
     std::size_t got = 0;
     ReadAll(m->Fd, head, sizeof head, 0, &got);
-    if (kind == kFoxPro && got >= 8)
-      m->BlockSize = Be16(head + 6);
-    else if (kind != kFoxPro && got >= 22)
-      m->BlockSize = Le16(head + 20);
+    if (kind == kFoxPro && got >= kMemoFoxBlockSizeOffset + 2)
+      m->BlockSize = Be16(head + kMemoFoxBlockSizeOffset);
+    else if (kind != kFoxPro && got >= kMemo4BlockSizeOffset + 2)
+      m->BlockSize = Le16(head + kMemo4BlockSizeOffset);
     if (m->BlockSize == 0) m->BlockSize = DbfEngineConfig.MemoBlockSize;
-    if (m->BlockSize == 0) m->BlockSize = 512;
+    if (m->BlockSize == 0) m->BlockSize = kMemoDbase3BlockSize;
   }
   a->MemoFile = m.release();
   return 0;
@@ -682,7 +679,7 @@ bool WritePackedMemo(WorkArea& a, MemoFileState& m, int table_fd, std::int32_t r
   }
   // The empty file of this kind; a new dBASE III file's end mark is overwritten by the first memo.
   std::vector<std::uint8_t> header = MemoHeaderBytes(a.FileName, m.Kind, m.BlockSize);
-  if (m.Kind == kDbase3Memo) header.resize(512);
+  if (m.Kind == kDbase3Memo) header.resize(kMemoDbase3BlockSize);
   std::int64_t end = BlocksFor(static_cast<std::int64_t>(header.size()), m.BlockSize) * m.BlockSize;
   header.resize(static_cast<std::size_t>(end), 0);
   if (out.WriteAt(header.data(), header.size(), 0) != 0) {
@@ -734,20 +731,20 @@ bool WritePackedMemo(WorkArea& a, MemoFileState& m, int table_fd, std::int32_t r
     PutBe32(word, next);
   else
     PutLe32(word, next);
-  if (out.WriteAt(word, 4, 0) != 0) {
+  if (out.WriteAt(word, 4, kMemoNextFreeOffset) != 0) {
     MemoError(m, 29, path + " [PackMemo]");
     return false;
   }
   return true;
 }
 
-// The new references, right-aligned in 10 characters (blanks for none).
+// The new references, right-aligned in their fields (blanks for none).
 std::uint16_t WriteRefs(int table_fd, const std::vector<NewRef>& refs) {
   for (const NewRef& ref : refs) {
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%10d", ref.Block);
-    const std::string field = ref.Block == 0 ? std::string(10, ' ') : std::string(digits);
-    if (std::uint16_t rc = WriteAll(table_fd, field.data(), 10, ref.At); rc != 0) return rc;
+    std::snprintf(digits, sizeof digits, "%*d", kMemoFieldWidth, ref.Block);
+    const std::string field = ref.Block == 0 ? std::string(kMemoFieldWidth, ' ') : std::string(digits);
+    if (std::uint16_t rc = WriteAll(table_fd, field.data(), kMemoFieldWidth, ref.At); rc != 0) return rc;
   }
   return 0;
 }
@@ -864,9 +861,9 @@ bool PrepareBlobRead(MemoFileState& m, BlobDescriptor& d) {
   ReadAll(m.Fd, head, kBlockHeader, pos, &got);
   std::int64_t stored = -1;
   if (m.Kind == kFoxPro) {
-    if (got == kBlockHeader) stored = Be32(head + 4);
-  } else if (got == kBlockHeader && head[0] == 0xFF && head[1] == 0xFF && Le16(head + 2) == kBlockHeader) {
-    stored = static_cast<std::int64_t>(Le32(head + 4)) - kBlockHeader;
+    if (got == kBlockHeader) stored = Be32(head + kMemoLengthOffset);
+  } else if (got == kBlockHeader && IsMemo4BlockHeader(head)) {
+    stored = static_cast<std::int64_t>(Le32(head + kMemoLengthOffset)) - kBlockHeader;
   }
   if (stored >= 0 || m.Kind == kFoxPro) {
     // A length that runs past the end of the file is not believed.

@@ -26,6 +26,7 @@
 #include "dbase/engine_paths.h"
 #include "dbase/engine_str.h"
 #include "dbase/le_bytes.h"
+#include "dbase/memo_format.h"
 #include "dbase/new_file.h"
 #include "dbase/share_open.h"
 #include "dbase/typed_record.h"
@@ -818,20 +819,20 @@ std::vector<std::uint8_t> MemoHeaderBytes(std::string_view table_name, std::uint
                                           std::uint16_t block_size) {
   std::vector<std::uint8_t> h;
   if (kind == kDbase3Memo) {
-    h.assign(513, 0);
-    PutLe32(h.data(), 1);
-    h[512] = kEndMark;
+    h.assign(kMemoDbase3NewFileSize, 0);
+    PutLe32(h.data() + kMemoNextFreeOffset, 1);
+    h[kMemoDbase3BlockSize] = kMemoEndMark;
   } else if (kind == kFoxPro) {
-    h.assign(512, 0);
-    PutBe32(h.data(), 511u / block_size + 1);
-    PutBe16(h.data() + 6, block_size);
+    h.assign(kMemoFoxHeaderSize, 0);
+    PutBe32(h.data() + kMemoNextFreeOffset, (kMemoFoxHeaderSize - 1u) / block_size + 1);
+    PutBe16(h.data() + kMemoFoxBlockSizeOffset, block_size);
   } else {
     h.assign(kMemo4HeaderSize, 0);
-    PutLe32(h.data(), 1);
-    const std::string stem = BareFileName(table_name).substr(0, 8);
-    std::memcpy(h.data() + kMemo4OffTableName, stem.data(), stem.size());
-    PutLe16(h.data() + kMemo4OffMark, kMemo4Mark);
-    PutLe16(h.data() + kMemo4OffBlockSize, block_size);
+    PutLe32(h.data() + kMemoNextFreeOffset, 1);
+    const std::string stem = BareFileName(table_name).substr(0, kMemo4TableNameMax);
+    std::memcpy(h.data() + kMemo4TableNameOffset, stem.data(), stem.size());
+    PutLe16(h.data() + kMemo4MarkOffset, kMemo4Mark);
+    PutLe16(h.data() + kMemo4BlockSizeOffset, block_size);
   }
   return h;
 }

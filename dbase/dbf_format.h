@@ -55,11 +55,4 @@ inline constexpr char kDeletedFlag = '*';
 inline constexpr int kMaxFields = 255;
 inline constexpr int kMaxFieldName = 10;
 
-// Empty dBASE IV memo file header.
-inline constexpr int kMemo4HeaderSize = 24;
-inline constexpr int kMemo4OffTableName = 8;
-inline constexpr int kMemo4OffMark = 18;  // 0x0102, little-endian
-inline constexpr int kMemo4OffBlockSize = 20;
-inline constexpr std::uint16_t kMemo4Mark = 0x0102;
-
 }  // namespace tz::dbf
