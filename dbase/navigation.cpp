@@ -32,19 +32,59 @@ void EmptyTableState(WorkArea& a) {
   a.AtEOF = a.AtBOF = true;
 }
 
-void LeaveRead(bool indexed) {
-  if (indexed && IndexHooks.ReadSemaphoreProc) IndexHooks.ReadSemaphoreProc(false);
-}
-
-void EnterRead(bool indexed) {
-  if (indexed && IndexHooks.ReadSemaphoreProc) IndexHooks.ReadSemaphoreProc(true);
-}
-
-void MoveEnds(bool indexed) {
-  if (indexed) {
-    if (IndexHooks.SaveCurrentKey) IndexHooks.SaveCurrentKey();
-    LeaveRead(true);
+// The index read or exclusive section of the area current at the start, taken through the
+// index module's hook when `take`: left by Leave, or on every other way out (an early
+// return, an error raised as an exception), so no way out leaves the program counted as a
+// reader or inside its exclusive section. An error on leaving that way is only recorded.
+class IndexSection {
+ public:
+  using Hook = std::function<void(bool)> TIndexHooks::*;
+  IndexSection(Hook hook, bool take) : hook_(hook), area_(CurrentArea) {
+    if (!take || !(IndexHooks.*hook_)) return;
+    (IndexHooks.*hook_)(true);
+    held_ = true;
   }
+  ~IndexSection() {
+    try {
+      Leave();
+    } catch (const ETzError&) {
+    }
+  }
+  IndexSection(const IndexSection&) = delete;
+  IndexSection& operator=(const IndexSection&) = delete;
+
+  void Leave() {
+    if (!held_) return;
+    held_ = false;
+    if (!(IndexHooks.*hook_)) return;
+    const std::uint8_t current = CurrentArea;
+    CurrentArea = area_;
+    try {
+      (IndexHooks.*hook_)(false);
+    } catch (...) {
+      CurrentArea = current;
+      throw;
+    }
+    CurrentArea = current;
+  }
+
+ private:
+  Hook hook_;
+  std::uint8_t area_;
+  bool held_ = false;
+};
+
+struct IndexReadSection : IndexSection {
+  explicit IndexReadSection(bool indexed) : IndexSection(&TIndexHooks::ReadSemaphoreProc, indexed) {}
+};
+struct IndexExclusiveSection : IndexSection {
+  explicit IndexExclusiveSection(bool indexed)
+      : IndexSection(&TIndexHooks::LockSemaphoreProc, indexed) {}
+};
+
+void MoveEnds(IndexSection& section, bool indexed) {
+  if (indexed && IndexHooks.SaveCurrentKey) IndexHooks.SaveCurrentKey();
+  section.Leave();
   SyncRelation();
 }
 
@@ -52,8 +92,9 @@ void SyncIndexHook(bool indexed) {
   if (indexed && IndexHooks.SyncIndex) IndexHooks.SyncIndex();
 }
 
-// An index routine that failed ends the move at once, leaving the read section: its
-// error stays the one reported, and a halt inside it may have closed (freed) the area.
+// An index routine that failed ends the move at once (the read section is left on the way
+// out): its error stays the one reported, and a halt inside it may have closed (freed) the
+// area.
 bool Stopped(const WorkArea& a) { return Current() != &a || DbfEngineConfig.LastErrorCode != 0; }
 
 std::string Quoted(const WorkArea& a) { return "Datenbank \"" + a.FileName + "\""; }
@@ -179,42 +220,36 @@ void GoTop() {
   WorkArea& a = *Current();
   if (a.RecordCount == 0) return;
   const bool indexed = IndexActive();
+  IndexReadSection section(indexed);
   std::int32_t n = 1;
   if (indexed) {
-    EnterRead(true);
     n = IndexHooks.FindFirstRec();
-    if (Stopped(a)) return LeaveRead(true);
+    if (Stopped(a)) return;
     if (n == a.RecordCount + 1) {
       EmptyTableState(a);
-      LeaveRead(true);
+      section.Leave();
       SyncRelation();
       return;
     }
   }
-  if (!ReadRecord(a, n)) {
-    LeaveRead(indexed);
-    return;
-  }
+  if (!ReadRecord(a, n)) return;
   while (!RecordPassesFilter() && !a.AtEOF && DbfEngineConfig.LastErrorCode == 0) {
     if (indexed) {
       n = IndexHooks.FindNextRec();
-      if (Stopped(a)) return LeaveRead(true);
+      if (Stopped(a)) return;
       if (IndexHooks.IndexEOF && IndexHooks.IndexEOF()) n = a.RecordCount + 1;
     } else {
       ++n;
     }
     if (n <= a.RecordCount) {
-      if (!ReadRecord(a, n)) {
-        LeaveRead(indexed);
-        return;
-      }
+      if (!ReadRecord(a, n)) return;
     } else {
       EmptyTableState(a);
       SyncIndexHook(indexed);
-      if (Stopped(a)) return LeaveRead(indexed);
+      if (Stopped(a)) return;
     }
   }
-  MoveEnds(indexed);
+  MoveEnds(section, indexed);
 }
 
 void GoBottom() {
@@ -224,48 +259,42 @@ void GoBottom() {
   WorkArea& a = *Current();
   if (a.RecordCount == 0) return;
   const bool indexed = IndexActive();
+  IndexReadSection section(indexed);
   std::int32_t n = a.RecordCount;
   if (indexed) {
-    EnterRead(true);
     n = IndexHooks.FindLastRec();
-    if (Stopped(a)) return LeaveRead(true);
+    if (Stopped(a)) return;
     if (n == a.RecordCount + 1) {
       EmptyTableState(a);
-      LeaveRead(true);
+      section.Leave();
       SyncRelation();
       return;
     }
   }
-  if (!ReadRecord(a, n)) {
-    LeaveRead(indexed);
-    return;
-  }
+  if (!ReadRecord(a, n)) return;
   bool passed = false;
   while (!RecordPassesFilter() && !passed) {
     if (indexed) {
       n = IndexHooks.FindPriorRec();
-      if (Stopped(a)) return LeaveRead(true);
+      if (Stopped(a)) return;
       passed = IndexHooks.IndexBOF && IndexHooks.IndexBOF();
     } else {
       passed = a.AtBOF;
       --n;
     }
     if (n > 0 && !passed) {
-      if (!ReadRecord(a, n)) {
-        LeaveRead(indexed);
-        return;
-      }
+      if (!ReadRecord(a, n)) return;
       passed = indexed ? (IndexHooks.IndexBOF && IndexHooks.IndexBOF()) : a.AtBOF;
     } else {
       EmptyTableState(a);
       SyncIndexHook(indexed);
-      if (Stopped(a)) return LeaveRead(indexed);
+      if (Stopped(a)) return;
       if (indexed && IndexHooks.SetIndexBOF) IndexHooks.SetIndexBOF();
       if (indexed && IndexHooks.SetIndexEOF) IndexHooks.SetIndexEOF();
       passed = true;
     }
   }
-  MoveEnds(indexed);
+  MoveEnds(section, indexed);
 }
 
 void SKIP(std::int32_t n) {
@@ -294,7 +323,7 @@ void SKIP(std::int32_t n) {
   if (n < 0 && dBOF()) return;
   const bool indexed = IndexActive();
   a.AtBOF = a.AtEOF = false;
-  EnterRead(indexed);
+  IndexReadSection section(indexed);
   std::int32_t counted = 0;
   bool counted_anew = false;  // the count is taken at most once per command
   bool passed = false;
@@ -304,7 +333,7 @@ void SKIP(std::int32_t n) {
       if (indexed) {
         const std::int32_t before = a.CurrentRecord;
         r = IndexHooks.FindNextRec();
-        if (Stopped(a)) return LeaveRead(true);
+        if (Stopped(a)) return;
         passed = r == before;
       } else {
         r = a.CurrentRecord + 1;
@@ -322,7 +351,7 @@ void SKIP(std::int32_t n) {
       if (indexed) {
         const std::int32_t before = a.CurrentRecord;
         r = IndexHooks.FindPriorRec();
-        if (Stopped(a)) return LeaveRead(true);
+        if (Stopped(a)) return;
         passed = r == before;
       } else {
         r = a.CurrentRecord - 1;
@@ -332,10 +361,7 @@ void SKIP(std::int32_t n) {
         }
       }
     }
-    if (!ReadRecord(a, r)) {
-      LeaveRead(indexed);
-      return;
-    }
+    if (!ReadRecord(a, r)) return;
     if (RecordPassesFilter()) counted += n > 0 ? 1 : -1;
   }
   if (passed && n > 0) {
@@ -343,15 +369,15 @@ void SKIP(std::int32_t n) {
     a.AtEOF = true;
     ClearRecord();
     SyncIndexHook(indexed);
-    if (Stopped(a)) return LeaveRead(indexed);
+    if (Stopped(a)) return;
   } else if (passed && n < 0) {
     GoTop();
-    if (Stopped(a)) return LeaveRead(indexed);
+    if (Stopped(a)) return;
     a.AtBOF = true;
     if (indexed && IndexHooks.SetIndexBOF) IndexHooks.SetIndexBOF();
     if (a.AtEOF) ClearRecord();
   }
-  MoveEnds(indexed);
+  MoveEnds(section, indexed);
 }
 
 void GO(std::int32_t n) {
@@ -375,13 +401,13 @@ void GO(std::int32_t n) {
     return;
   }
   const bool indexed = IndexActive();
-  EnterRead(indexed);
+  IndexReadSection section(indexed);
   if (ReadRecord(a, n) && indexed) {
     if (IndexHooks.SyncIndex) IndexHooks.SyncIndex();
-    if (Stopped(a)) return LeaveRead(indexed);
+    if (Stopped(a)) return;
     if (IndexHooks.SaveCurrentKey) IndexHooks.SaveCurrentKey();
   }
-  LeaveRead(indexed);
+  section.Leave();
   HandlerIfError();
   SyncRelation();
 }
@@ -502,7 +528,7 @@ void Append() {
   if (!BufferToRecord(false)) return;
   if (!OwnMemoCopies(a, current)) return;
   const bool indexed = IndexActive();
-  if (indexed && IndexHooks.LockSemaphoreProc) IndexHooks.LockSemaphoreProc(true);
+  IndexExclusiveSection section(indexed);
   // Index updates read the table: collected records go to the file first.
   const bool ok = AppendDbfRecord(a) && (!indexed || SettleTable(a));
   RecordToBuffer();
@@ -511,7 +537,7 @@ void Append() {
   a.AtEOF = a.AtBOF = false;
   if (indexed) {
     if (ok && IndexHooks.AppendNewKey) IndexHooks.AppendNewKey();
-    if (IndexHooks.LockSemaphoreProc) IndexHooks.LockSemaphoreProc(false);
+    section.Leave();
     // A halt inside the index routines closed the area.
     if (Current() != &a) return;
   }
@@ -537,19 +563,15 @@ void Replace() {
                 "Record #" + std::to_string(a.CurrentRecord) + " in " + a.FileName + " [REPLACE]");
     return;
   }
-  auto leave = [&] {
-    if (keys && IndexHooks.LockSemaphoreProc) IndexHooks.LockSemaphoreProc(false);
-  };
+  if (keys && a.SwapBuffer.size() < a.TypedRecordSize) {
+    EngineError(254, a.FileName + " Tausch-Puffer ist NIL. [REPLACE]");
+    return;
+  }
+  IndexExclusiveSection section(keys);
   if (keys) {
-    if (a.SwapBuffer.size() < a.TypedRecordSize) {
-      EngineError(254, a.FileName + " Tausch-Puffer ist NIL. [REPLACE]");
-      return;
-    }
-    if (IndexHooks.LockSemaphoreProc) IndexHooks.LockSemaphoreProc(true);
     std::memcpy(a.SwapBuffer.data(), a.TypedRecord, a.TypedRecordSize);
     if (!ReadRecord(a, a.CurrentRecord)) {
       std::memcpy(a.TypedRecord, a.SwapBuffer.data(), a.TypedRecordSize);
-      leave();
       return;
     }
     if (IndexHooks.SaveKeysForReplace) IndexHooks.SaveKeysForReplace();
@@ -558,22 +580,19 @@ void Replace() {
     std::memcpy(a.TypedRecord, a.SwapBuffer.data(), a.TypedRecordSize);
     // Without the old keys remembered (or the stamps cleared) the record stays as it is.
     if (DbfEngineConfig.LastErrorCode != 0) {
-      leave();
+      section.Leave();
       HandlerIfError();
       return;
     }
   }
-  if (!BufferToRecord()) {
-    leave();
-    return;
-  }
+  if (!BufferToRecord()) return;
   const bool written = PutDbfRecord(a, a.CurrentRecord);
   IdleHook();
   RecordToBuffer();
   // The keys move only when the record on disk carries them.
   if (written && keys && IndexHooks.CompareKeys) IndexHooks.CompareKeys();
   if (Current() != &a) return;
-  leave();
+  section.Leave();
   HandlerIfError();
   SyncRelation();
 }

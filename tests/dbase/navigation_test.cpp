@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 
 #include "base/codepage.h"
 #include "dbase/engine_hooks.h"
@@ -347,6 +348,67 @@ TEST_F(NavigationTest, HookCallOrder) {
   DbfEngineConfig.IndexUnitLinked = 0;
   tz::GoTop();  // empty hooks: record order
   EXPECT_EQ(tz::SField(1), "eins");
+}
+
+// An index routine that fails raises ETzError while error handling is off, and a halt inside
+// one closes the area: either way the move or update ends at once, and the read or exclusive
+// section it entered is left, so the program is not counted as a reader (or writer) for
+// good. `breaks` names the hook that fails and how.
+TEST_F(NavigationTest, EveryWayOutLeavesTheIndexSection) {
+  struct Case {
+    const char* breaks;
+    std::function<void()> command;
+  };
+  const Case cases[] = {
+      {"first", [] { tz::GoTop(); }},         {"last", [] { tz::GoBottom(); }},
+      {"next", [] { tz::SKIP(2); }},          {"prior", [] { tz::SKIP(-1); }},
+      {"sync", [] { tz::GO(3); }},            {"newkey", [] { tz::Append(); }},
+      {"oldkeys", [] { tz::Replace(); }},     {"compare", [] { tz::Replace(); }},
+      {"oldkeys halt", [] { tz::Replace(); }}, {"first halt", [] { tz::GoTop(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.breaks);
+    tz::USE(MakeFive() + " EXCLUSIVE", nullptr, 0);
+    tz::GO(2);
+    DbfEngineConfig.IndexUnitLinked = 1;
+    int reading = 0, locking = 0;
+    std::int32_t pos = 2;
+    const std::string breaks = c.breaks;
+    auto hook = [&](const char* name, std::int32_t result) {
+      if (breaks == name) tz::RaiseTzError("kaputt");
+      if (breaks == std::string(name) + " halt") {
+        tz::CloseArea();  // as the halt does
+        DbfEngineConfig.LastErrorCode = 254;
+      }
+      return result;
+    };
+    auto& h = tz::IndexHooks;
+    h.HasIndex = [] { return true; };
+    h.ReadSemaphoreProc = [&](bool on) { reading += on ? 1 : -1; };
+    h.LockSemaphoreProc = [&](bool on) { locking += on ? 1 : -1; };
+    h.FindFirstRec = [&] { return hook("first", pos = 1); };
+    h.FindLastRec = [&] { return hook("last", pos = 5); };
+    h.FindNextRec = [&] { return hook("next", pos = std::min(pos + 1, 5)); };
+    h.FindPriorRec = [&] { return hook("prior", pos = std::max(pos - 1, 1)); };
+    h.SyncIndex = [&] { hook("sync", 0); };
+    h.AppendNewKey = [&] { hook("newkey", 0); };
+    h.SaveKeysForReplace = [&] { hook("oldkeys", 0); };
+    h.CompareKeys = [&] { hook("compare", 0); };
+    h.IndexEOF = [] { return false; };
+    h.IndexBOF = [] { return false; };
+    EXPECT_NO_FATAL_FAILURE({
+      try {
+        c.command();
+      } catch (const tz::ETzError&) {
+      }
+    });
+    EXPECT_EQ(reading, 0);
+    EXPECT_EQ(locking, 0);
+    tz::ClearEngineHooks();
+    DbfEngineConfig.IndexUnitLinked = 0;
+    DbfEngineConfig.LastErrorCode = 0;
+    tz::CloseArea();
+  }
 }
 
 TEST_F(NavigationTest, PackKeepsOrderAndReplacesTheFile) {
