@@ -24,6 +24,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using A = SemaphoreAction;
 
+// Leaving a read section releases bytes 1-4 and the reader byte in one call.
+static_assert(kSemaphoreReaderByte == kSemaphoreLockOffset + kSemaphoreLockLength);
+
 // How long a lock attempt on the database byte or on bytes 1-4 is repeated; the message of
 // a failure names it.
 constexpr auto kLockPatience = std::chrono::seconds(10);
@@ -281,21 +284,22 @@ bool SiblingRegistered(const SemaphoreBlock& b) {
 // readers inside to leave. The writer takes its byte before it looks at the reader byte and
 // we take ours before we look at its, so either it sees us inside or we see it waiting. A
 // writer that stays longer than the lock patience (it waits for a reader that does not
-// leave) lets us in after all.
+// leave) lets us in after all. Without a waiting writer this is two lock calls.
 std::uint16_t EnterBehindWaitingWriters(SemaphoreBlock& b) {
   const bool yield = !SiblingRegistered(b);
   const auto end = Clock::now() + kLockPatience;
   Backoff pause;
   for (;;) {
-    while (yield && RegionLockedByOthers(b.File, kSemaphoreWriterByte, 1) &&
-           Clock::now() < end)
-      pause.Pause();
     const std::uint16_t rc =
         Patiently([&] { return ReadLockRegion(b.File, kSemaphoreReaderByte, 1); });
     if (rc != 0 || !yield || Clock::now() >= end ||
         !RegionLockedByOthers(b.File, kSemaphoreWriterByte, 1))
       return rc;
     LockRegion(true, b.File, kSemaphoreReaderByte, 1);
+    // Back in only once the writer is served (or has waited past the patience).
+    do
+      pause.Pause();
+    while (RegionLockedByOthers(b.File, kSemaphoreWriterByte, 1) && Clock::now() < end);
   }
 }
 
@@ -343,9 +347,12 @@ void DecRead(SemaphoreBlock& b) {
   if (b.Record.Readers > 0) --b.Record.Readers;
   if ((rc = WriteRecord0(b)) != 0) return fail(ReportWrite, rc);
   b.Registered = false;
-  UnlockSemaphoreFile(b, A::DecRead);
-  // The count first, then the reader byte.
-  LockRegion(true, b.File, kSemaphoreReaderByte, 1);
+  // Bytes 1-4 and the reader byte in one call: the count is written, so a writer may see
+  // both free at once.
+  b.FileLocked = false;
+  rc = LockRegion(true, b.File, kSemaphoreLockOffset, kSemaphoreLockLength + 1);
+  if (rc != 0)
+    IndexError(rc, "Cannot unlock index semaphore file: " + b.Name + " " + Act(A::DecRead));
 }
 
 void LockSemaphore(SemaphoreBlock& b) {
