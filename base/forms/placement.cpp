@@ -60,25 +60,47 @@ class DialogPlacer : public QObject {
 
  private:
   static void Place(QWidget* w) {
-    if (QLayout* layout = w->layout()) layout->activate();
-    const QSize hint = w->minimumSizeHint();
-    FormRect r{w->x(), w->y(), std::max(w->width(), hint.width()),
-               std::max(w->height(), hint.height())};
+    // A form laid out by its layout gets the size the layout asks for, not its least one.
+    QSize hint = w->minimumSizeHint();
+    if (QLayout* layout = w->layout()) {
+      layout->activate();
+      hint = hint.expandedTo(w->sizeHint());
+    }
+    const FormRect asked{w->x(), w->y(), std::max(w->width(), hint.width()),
+                         std::max(w->height(), hint.height())};
+    FormRect r = asked;
     if (!w->property(kKeepPlace).toBool()) r = CenterOnMainRect(r, MainRect(), 100);
     r = KeepOnScreen(r, ScreenRect(g_main_form ? g_main_form.data() : w));
-    Apply(w, r);
+    if (r.width != w->width() || r.height != w->height()) w->resize(r.width, r.height);
+    // While a window is being shown its position reads without the frame it is about to
+    // get; moving it there would shift a remembered place by the frame on every showing.
+    if (r.left != asked.left || r.top != asked.top) w->move(r.left, r.top);
   }
 };
 
+DialogPlacer* g_placer = nullptr;
+
 }  // namespace
 
+// The placer watches the application only while there is a main window: without one,
+// every form keeps the place its code gives it.
 void SetMainForm(QWidget* main) {
   g_main_form = main;
-  static DialogPlacer* placer = nullptr;
-  if (main && !placer && QCoreApplication::instance()) {
-    placer = new DialogPlacer(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(placer);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!main) {
+    delete g_placer;
+    g_placer = nullptr;
+    return;
   }
+  if (!app) return;
+  if (!g_placer) {
+    g_placer = new DialogPlacer(app);
+    app->installEventFilter(g_placer);
+    QObject::connect(g_placer, &QObject::destroyed, [] { g_placer = nullptr; });
+  }
+  QObject::connect(main, &QObject::destroyed, [main] {
+    if (!g_main_form || g_main_form.data() == main) SetMainForm(nullptr);
+  });
 }
 
 void KeepPlace(QWidget* form) { form->setProperty(kKeepPlace, true); }
