@@ -16,7 +16,7 @@ void (*help_handler)(std::uint16_t, int) = nullptr;
 QLabel* Label(QWidget* parent, const char* text, int right, int y) {
   auto* l = new QLabel(QString::fromLatin1(text), parent);
   l->adjustSize();
-  l->move(right - l->width(), y);  // right-aligned like the designed form
+  l->move(right - l->width(), y);  // right-aligned before its field, clear of the border
   return l;
 }
 
@@ -26,22 +26,22 @@ Thelperr::Thelperr(QWidget* parent, const QByteArray& message, const QByteArray&
                    const QByteArray& remedy)
     : QDialog(parent) {
   setWindowTitle(QStringLiteral("Fehlermeldung"));
-  setFixedSize(476, 268);
-  Label(this, "Fehlermeldung", 88, 16);
+  setFixedSize(500, 268);
+  Label(this, "Fehlermeldung", 110, 16);
   Edit_meldung = new QLineEdit(QString::fromLatin1(message), this);
-  Edit_meldung->setGeometry(96, 16, 361, 21);
+  Edit_meldung->setGeometry(118, 16, 361, 21);
   Edit_meldung->setReadOnly(true);
-  Label(this, "Ursache", 88, 72);
+  Label(this, "Ursache", 110, 72);
   Memo_ursache = new QPlainTextEdit(QString::fromLatin1(cause), this);
-  Memo_ursache->setGeometry(96, 56, 361, 61);
-  Label(this, "Abhilfe", 88, 144);
+  Memo_ursache->setGeometry(118, 56, 361, 61);
+  Label(this, "Abhilfe", 110, 144);
   Memo_abhilfe = new QPlainTextEdit(QString::fromLatin1(remedy), this);
-  Memo_abhilfe->setGeometry(96, 132, 361, 61);
+  Memo_abhilfe->setGeometry(118, 132, 361, 61);
   Button_ok = new QPushButton(QStringLiteral("OK"), this);
-  Button_ok->setGeometry(296, 208, 75, 25);
+  Button_ok->setGeometry(318, 208, 75, 25);
   Button_ok->setDefault(true);
   Button_help = new QPushButton(QStringLiteral("&Hilfe"), this);
-  Button_help->setGeometry(384, 208, 75, 25);
+  Button_help->setGeometry(406, 208, 75, 25);
   Button_help->setAutoDefault(false);
 
   // Changes count only once the fields hold their texts.

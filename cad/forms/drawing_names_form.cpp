@@ -1,5 +1,6 @@
 #include "cad/forms/drawing_names_form.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
@@ -20,6 +23,11 @@ QLineEdit* FieldEdit(QWidget* parent, const ShortString<N>& field) {
   auto* e = new QLineEdit(parent);
   e->setMaxLength(static_cast<int>(N));
   e->setText(L1(DosToAnsi(field.str())));
+  // Room for a field's worth of average characters, and at least for the text it holds
+  // (frame, margins and cursor take 12 pixels).
+  const QFontMetrics fm(e->font());
+  e->setMinimumWidth(std::max(fm.averageCharWidth() * static_cast<int>(N),
+                              fm.horizontalAdvance(e->text())) + 12);
   return e;
 }
 

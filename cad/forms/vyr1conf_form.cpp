@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,8 @@ std::string Typed(const QLineEdit* e) { return AnsiToDos(L1Bytes(e->text())); }
 QLineEdit* NumberEdit(QWidget* parent) {
   auto* e = new QLineEdit(parent);
   e->setMaxLength(30);
+  // Twelve digits show every value the form gives (frame, margins and cursor: 12 pixels).
+  e->setMinimumWidth(QFontMetrics(e->font()).horizontalAdvance(QString(12, '0')) + 12);
   return e;
 }
 

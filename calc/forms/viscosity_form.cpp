@@ -16,7 +16,7 @@
 TForm_viskot::TForm_viskot(QWidget* parent) : QDialog(parent) {
   const QString title = L1("Schmierstoffviskosität"_l1);
   setWindowTitle(title);
-  resize(470, 250);
+  resize(500, 250);  // the units right of the fields inside the form
 
   RadioGroup_visko = new QGroupBox(title, this);
   RadioGroup_visko->setGeometry(16, 8, 160, 110);

@@ -30,3 +30,13 @@ target_compile_definitions(test_ui_forms PRIVATE VYR1_DATA_BUILD_DIR="${PROJECT_
 add_test(NAME vyr1_batch_inputs
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_inputs_check.py
                  $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr)
+
+# Every form over the main window on a 1024x768 screen of the headless platform: its place
+# and whole captions and values.
+add_executable(test_ui_form_layout ${CMAKE_CURRENT_SOURCE_DIR}/ui/layout/form_layout_test.cpp)
+target_link_libraries(test_ui_form_layout PRIVATE ui_forms test_support Qt6::Test GTest::gtest
+                      GTest::gmock)
+target_compile_definitions(test_ui_form_layout PRIVATE VYR1_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                           VYR1_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/ui")
+gtest_discover_tests(test_ui_form_layout DISCOVERY_MODE PRE_TEST
+                     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

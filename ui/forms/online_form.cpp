@@ -91,21 +91,22 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
 
   if (!ConfigSettings.SmallOnlineWindow) {
     GroupBox_ausgabe->setTitle("Ausgabefeld");
-    GroupBox_ausgabe->setGeometry(170, 5, 140, output_count * kRow + 30);
+    GroupBox_ausgabe->setGeometry(170, 5, 160, output_count * kRow + 30);
     for (int i = 1; i <= output_count; ++i) {
       const QString hint = L1(ReportFormHint(OnlineOutputHint(help_base_, i)));
       Label(GroupBox_ausgabe, Name("lbaz_", i), Dos(s.OutputName[i].str()), 8, kRow * i + 2, 70,
             hint);
-      Label(GroupBox_ausgabe, Name("lbaw_", i), Dos(s.OutputValue[i].str()), 80, kRow * i, 55,
+      Label(GroupBox_ausgabe, Name("lbaw_", i), Dos(s.OutputValue[i].str()), 80, kRow * i, 72,
             hint);
     }
     GroupBox_fehler->setTitle("Fehlermeldungen");
-    GroupBox_fehler->setGeometry(320, 5, 327, 260);
+    // The list grows with its messages, so none is cut at the group's foot.
+    GroupBox_fehler->setGeometry(340, 5, 327, std::max(260, CalcMessageList.Count * kRow + 40));
     for (int i = 1; i <= CalcMessageList.Count; ++i) {
       std::string cause;
       GetMessageCause(static_cast<std::uint16_t>(i), cause);
       Label(GroupBox_fehler, Name("lber_", i), Dos(CalcMessageList.Entries[i]), 10, kRow * i,
-            240, Dos(cause));
+            307, Dos(cause));
     }
     bottom = std::max({bottom, GroupBox_ausgabe->geometry().bottom(),
                        GroupBox_fehler->geometry().bottom()});

@@ -1,6 +1,7 @@
 #include "ui/forms/profile_forms.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,18 +49,23 @@ std::array<Real*, 8> Factors(int i) {
 TForm_vyr1prof::TForm_vyr1prof(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
   setObjectName("Form_vyr1prof");
   setWindowTitle("ABMESSUNGEN DES VERZAHNUNGSWERKZEUGS");
-  resize(860, 430);
 
+  // The gears' groups one above the other, so that the preset box shows its longest entry
+  // whole with the buttons beside it.
+  int group_right = 0;
   for (int i = 1; i <= 2; ++i) {
     auto* box = new QGroupBox(L1(i == 1 ? " Rad 1 " : " Rad 2 "), this);
-    box->setGeometry(i == 1 ? 10 : 435, 10, 415, 95);
     auto* combo = new QComboBox(box);
-    combo->setGeometry(10, 25, 395, 24);
     for (const PresetEntry& p : kPresets) combo->addItem(L1(p.caption));
     combo->addItem("andere ...");
-    auto* online = FormButton(box, "Online", 10, 60, 90);
-    auto* db = FormButton(box, "Datenbank", 110, 60, 110);
-    auto* append = FormButton(box, "Append DBF", 230, 60, 110);
+    const int combo_width = std::max(395, combo->sizeHint().width());
+    combo->setGeometry(10, 22, combo_width, 24);
+    const int x = combo_width + 20;
+    auto* online = FormButton(box, "Online", x, 22, 90);
+    auto* db = FormButton(box, "Datenbank", x + 100, 22, 110);
+    auto* append = FormButton(box, "Append DBF", x + 220, 22, 110);
+    box->setGeometry(10, 5 + (i - 1) * 60, x + 340, 56);
+    group_right = box->geometry().right();
     // "Datenbank" and "Append DBF" only follow the fields' enabling: this version has no
     // table of tool profiles to choose from or append to.
     (i == 1 ? GroupBox1 : GroupBox2) = box;
@@ -83,7 +89,7 @@ TForm_vyr1prof::TForm_vyr1prof(QWidget* parent) : QDialog(parent ? parent : Main
       {"Höhe der Kantenbrechflanke hFfP0/mn"_l1, "", &Edit_hffp1, &Edit_hffp2},
       {"Kantenbrechflanken-Prof.wink.  al.kP0"_l1, "°"_l1, &Edit_alkp1, &Edit_alkp2},
   };
-  int y = 120;
+  int y = 130;
   for (const Row& r : rows) {
     FormLabel(this, r.caption, 10, y);
     *r.edit1 = FormEdit(this, 330, y, 80);
@@ -103,6 +109,7 @@ TForm_vyr1prof::TForm_vyr1prof(QWidget* parent) : QDialog(parent ? parent : Main
   Button_help = FormButton(this, "&Hilfetext", 650, y + 45, 95);
   Button_hilfebild = FormButton(this, "Hilfe&bild", 755, y + 45, 95);
   Button_ok->setDefault(true);
+  resize(std::max(860, group_right + 11), y + 80);
   CenterOnMainForm(this);
   Button_db1->setEnabled(false);
   Button_db2->setEnabled(false);

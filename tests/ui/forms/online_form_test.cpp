@@ -80,8 +80,8 @@ TEST_F(OnlineFormTest, BuildsTheTableAtScale100) {
   EXPECT_EQ(form.pos(), QPoint(12, 26));
   EXPECT_EQ(form.GroupBox_eingabe->title(), "Eingabefeld");
   EXPECT_EQ(form.GroupBox_eingabe->geometry(), R(10, 5, 150, 10 * 27 + 30));
-  EXPECT_EQ(form.GroupBox_ausgabe->geometry(), R(170, 5, 140, 11 * 27 + 30));
-  EXPECT_EQ(form.GroupBox_fehler->geometry(), R(320, 5, 327, 260));
+  EXPECT_EQ(form.GroupBox_ausgabe->geometry(), R(170, 5, 160, 11 * 27 + 30));
+  EXPECT_EQ(form.GroupBox_fehler->geometry(), R(340, 5, 327, 260));
   EXPECT_EQ(form.GroupBox_ausgabe->title(), "Ausgabefeld");
   EXPECT_EQ(form.GroupBox_fehler->title(), "Fehlermeldungen");
   for (int i = 1; i <= 10; ++i) {
@@ -107,7 +107,7 @@ TEST_F(OnlineFormTest, BuildsTheTableAtScale100) {
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(name->parentWidget(), form.GroupBox_ausgabe);
     EXPECT_EQ(name->geometry(), R(8, 27 * i + 2, 70, 24));
-    EXPECT_EQ(value->geometry(), R(80, 27 * i, 55, 24));
+    EXPECT_EQ(value->geometry(), R(80, 27 * i, 72, 24));
     EXPECT_EQ(name->text(), "o" + QString::number(i));
     EXPECT_EQ(value->text(), QString::number(200 + i));
     const QString hint = "Hilfe " + QString::number(5970 + 2 * (i - 1));
@@ -164,8 +164,8 @@ TEST_F(OnlineFormTest, MessageLabelsForEachMessage) {
   EXPECT_EQ(first->parentWidget(), form.GroupBox_fehler);
   EXPECT_EQ(first->text(), "Fatal  : mn <= 0!");
   EXPECT_EQ(second->text(), "Fatal  : Achsabstand !");
-  EXPECT_EQ(first->geometry(), R(10, 27, 240, 24));
-  EXPECT_EQ(second->geometry(), R(10, 54, 240, 24));
+  EXPECT_EQ(first->geometry(), R(10, 27, 307, 24));
+  EXPECT_EQ(second->geometry(), R(10, 54, 307, 24));
 }
 
 TEST_F(OnlineFormTest, MessageHintIsTheCauseOfTheMessage) {
