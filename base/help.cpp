@@ -90,6 +90,13 @@ Lookup LookUp(std::uint16_t n) {
   return result;
 }
 
+// "HILFETEXT Nr.120" for the text box of help number 120.
+std::string HelpCaption(std::string_view what, std::uint16_t n) {
+  std::string caption = DosToAnsi(UpperStr(what) + " " + "Nr" + "." + std::to_string(n));
+  if (caption.size() > kMaxCaption) caption.resize(kMaxCaption);
+  return caption;
+}
+
 std::uint16_t Resolved(std::uint16_t n) { return n == 0 ? HelpState.CurrentHelpNumber : n; }
 
 }  // namespace
@@ -105,6 +112,10 @@ std::string NoHelpText(std::int32_t n) {
   return "Hilfetext Nr " + std::to_string(n) + ": " + "keine Hilfe vorhanden" + ".";
 }
 
+std::string NoHelpPicture(std::int32_t n) {
+  return "Hilfebild Nr " + std::to_string(n) + ": " + "kein Hilfebild vorhanden" + ".";
+}
+
 void ParseHelpHeader(std::string_view line, std::int32_t& number, std::string& picture) {
   number = LeadingNumber(line).value_or(-1);
   const std::size_t colon = line.find(':');
@@ -117,16 +128,19 @@ void DisplayHelp(const HelpSlots& slots, std::string_view picture, std::uint16_t
     std::string text;
     for (const std::string& slot : slots) text += DosToAnsi(slot + " ");
     if (text.size() > kMaxShownText) text.resize(kMaxShownText);
-    std::string caption = DosToAnsi(UpperStr("Hilfetext") + " " + "Nr" + "." + std::to_string(n));
-    if (caption.size() > kMaxCaption) caption.resize(kMaxCaption);
     // Already converted and longer than the prompt layer's boxes allow.
-    Ui().Message(caption, text);
+    Ui().Message(HelpCaption("Hilfetext", n), text);
   }
   if (mode == 0 || mode == 2) {
+    // An entry without a picture leaves the window's picture as it is; the picture button
+    // says why nothing is drawn.
+    if (IsNoPicture(picture)) {
+      if (mode == 2) Ui().Message(HelpCaption("Hilfebild", n), NoHelpPicture(n));
+      return;
+    }
     HelpDevice().ClearDevice();
     HelpDevice().Header(0, 0, 160, 120);
-    if (!IsNoPicture(picture))
-      PlotHpglFile(AddSlash(Directories.PltDir.str()) + LowerStr(picture) + ".plt");
+    PlotHpglFile(AddSlash(Directories.PltDir.str()) + LowerStr(picture) + ".plt");
   }
 }
 

@@ -26,7 +26,8 @@ void SetHelpNumber(std::uint16_t n);
 
 // Looks the entry up (n 0 means CurrentHelpNumber) and shows it: mode 0 the text in a
 // message box and the picture in the graphics window, 1 the text only, 2 the picture
-// only, any other mode nothing. Clears AbortFlag, except when the entry ended at the next
+// only, any other mode nothing. Without a picture the graphics window keeps its picture,
+// and mode 2 says that there is none (NoHelpPicture). Clears AbortFlag, except when the entry ended at the next
 // group's header, where AbortFlag keeps what it had or what the picture set.
 void ShowHelp(std::uint16_t n, std::uint16_t mode);
 // The same; the name is not used.
@@ -46,6 +47,8 @@ void PlotHelpPicture(std::string_view name);
 std::string HelpFileName(std::int32_t n);
 // "Hilfetext Nr <n>: keine Hilfe vorhanden."
 std::string NoHelpText(std::int32_t n);
+// "Hilfebild Nr <n>: kein Hilfebild vorhanden."
+std::string NoHelpPicture(std::int32_t n);
 // number: the first four characters as a whole number, -1 when they are none; picture:
 // what follows the first ':', "NULL" without one.
 void ParseHelpHeader(std::string_view line, std::int32_t& number, std::string& picture);

@@ -1,11 +1,13 @@
 #include "base/forms/text_viewer.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "base/fileops.h"
@@ -39,6 +41,7 @@ TForm_showtextfile::TForm_showtextfile(QWidget* parent) : QDialog(parent ? paren
   mi_EditMarkAll = mi_Edit->addAction(QString::fromUtf8("Alles aus&wählen"));
   mi_EditCopy = mi_Edit->addAction("&Kopieren");
 
+  connect(mi_dateiExportNotepad, &QAction::triggered, this, [this] { ExportToEditor(); });
   connect(mi_DateiDrucken, &QAction::triggered, this, [this] { PrintTextFile(PrintFileName); });
   connect(mi_dateiBeenden, &QAction::triggered, this, &QDialog::close);
   connect(mi_EditMarkAll, &QAction::triggered, Memo1, &QPlainTextEdit::selectAll);
@@ -47,7 +50,16 @@ TForm_showtextfile::TForm_showtextfile(QWidget* parent) : QDialog(parent ? paren
   if (PrintDefaults.TextWindowWidth > 0 && PrintDefaults.TextWindowHeight > 0) {
     resize(PrintDefaults.TextWindowWidth, PrintDefaults.TextWindowHeight);
     move(PrintDefaults.TextWindowLeft, PrintDefaults.TextWindowTop);
+    KeepPlace(this);
   }
+}
+
+// The shown file goes to the desktop's editor for text files.
+void TForm_showtextfile::ExportToEditor() {
+  const QString name = QFile::decodeName(QByteArray::fromStdString(ShownFileName));
+  if (!FileCanOpen(ShownFileName) || !QDesktopServices::openUrl(QUrl::fromLocalFile(name)))
+    Ui().Message(DosToAnsi(ProgramIdentity.ProgramTitle.str()),
+                 "Datei " + ShownFileName + " kann nicht im Editor ge\xF6" "ffnet werden !");
 }
 
 void TForm_showtextfile::FormActivate() {

@@ -18,6 +18,9 @@ class TForm_showtextfile : public QDialog {
 
   // Reloads the shown file; runs whenever the viewer comes to the front.
   void FormActivate();
+  // "Export &Notepad": the shown file opens in the desktop's editor for text files; a
+  // message says when it cannot.
+  void ExportToEditor();
 
   QPlainTextEdit* Memo1 = nullptr;
   QMenuBar* MainMenu1 = nullptr;

@@ -109,7 +109,7 @@ TEST_F(HelpTest, MissingFile) {
   EXPECT_EQ(ReadHelpText(4000), "Datei " + (dir / "vyr1.hlp") + " nicht gefunden !");
   ShowHelp(4000, 0);
   EXPECT_EQ(ui.Messages(), Calls{"Datei " + (dir / "vyr1.hlp") + " nicht gefunden !     "});
-  EXPECT_EQ(dev.calls, (Calls{"clear", "header 0 0 160 120"}));
+  EXPECT_TRUE(dev.calls.empty());
 }
 
 TEST_F(HelpTest, ShowsTextAndPictureByMode) {
@@ -122,12 +122,13 @@ TEST_F(HelpTest, ShowsTextAndPictureByMode) {
       {120, 1, true, {}},
       {120, 2, false, {"clear", "header 0 0 160 120", "line 0 0 1 0"}},
       {120, 3, false, {}},
-      // No ':' on the header: the window is cleared all the same.
-      {122, 0, true, {"clear", "header 0 0 160 120"}},
-      {122, 2, false, {"clear", "header 0 0 160 120"}},
+      // No ':' on the header, or no entry: the window keeps its picture, and the picture
+      // button says there is none.
+      {122, 0, true, {}},
+      {122, 2, true, {}},
       // Picture names are lower-cased.
       {130, 2, false, {"clear", "header 0 0 160 120", "line 0 0 1 0"}},
-      {170, 2, false, {"clear", "header 0 0 160 120"}},
+      {170, 2, true, {}},
   };
   for (const auto& c : cases) {
     dev.calls.clear();
@@ -145,6 +146,11 @@ TEST_F(HelpTest, ShowsTextAndPictureByMode) {
   ASSERT_EQ(ui.events.size(), 1u);
   EXPECT_EQ(ui.events[0].caption, "HILFETEXT Nr.120");
   EXPECT_EQ(ui.events[0].text, "Zeile 120 Zeile 121 Zeile 122 Zeile 123 Zeile 124 ");
+  ui.events.clear();
+  ShowHelp(122, 2);
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].caption, "HILFEBILD Nr.122");
+  EXPECT_EQ(ui.events[0].text, "Hilfebild Nr 122: kein Hilfebild vorhanden.");
   ui.events.clear();
   ShowHelp(145, "ignored", 1);
   EXPECT_EQ(ui.events[0].text,

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -154,6 +156,40 @@ TEST_F(TextPrintTest, ViewerShowsTheLatin1CopyAndKeepsItsPlace) {
   EXPECT_TRUE(ui_.events.empty());
 }
 
+// Stands in for the desktop's opener of local files.
+class FileOpener : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<QUrl> opened;
+ public slots:
+  void Open(const QUrl& url) { opened.push_back(url); }
+};
+
+// "Export &Notepad" hands the shown file to the desktop's editor; without the file it says
+// so and hands nothing over.
+TEST_F(TextPrintTest, ExportNotepadOpensTheShownFileInTheEditor) {
+  Directories.TempDir = dir_.string();
+  ProgramIdentity.ProgramTitle = "VYR1";
+  FileOpener opener;
+  QDesktopServices::setUrlHandler("file", &opener, "Open");
+  std::ofstream(dir_ / "outwin.txt") << "Zeile 1\n";
+  TForm_showtextfile viewer;
+  viewer.show();
+  viewer.mi_dateiExportNotepad->trigger();
+  ASSERT_EQ(opener.opened.size(), 1u);
+  EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), (dir_ / "outwin.txt").string());
+  EXPECT_TRUE(ui_.Messages().empty());
+
+  fs::remove(dir_ / "outwin.txt");
+  viewer.mi_dateiExportNotepad->trigger();
+  QDesktopServices::unsetUrlHandler("file");
+  EXPECT_EQ(opener.opened.size(), 1u);
+  EXPECT_EQ(ui_.Messages(),
+            (std::vector<std::string>{"Datei " + (dir_ / "outwin.txt").string() +
+                                      " kann nicht im Editor ge\xF6"
+                                      "ffnet werden !"}));
+}
+
 TEST_F(TextPrintTest, ViewerReportsAMissingCopyOnce) {
   Directories.TempDir = dir_.string();
   PrintDefaults.TextWindowWidth = 0;
@@ -171,3 +207,5 @@ TEST_F(TextPrintTest, ViewerReportsAMissingCopyOnce) {
 }
 
 }  // namespace
+
+#include "text_print_test.moc"

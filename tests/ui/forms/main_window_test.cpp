@@ -33,6 +33,7 @@
 #include "base/forms/help_picture_form.h"
 #include "base/help_picture_list.h"
 #include "base/forms/placement.h"
+#include "base/help.h"
 #include "base/recent_files.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
@@ -746,6 +747,33 @@ TEST_F(MainWindowTest, HelpPictureItemShowsTheBrowser) {
   EXPECT_EQ(listed, "zahn    : Zahnform");
   EXPECT_EQ(RunFlags.AbortFlag, 0);
   EXPECT_TRUE(ui_.Messages().empty());
+}
+
+// The tool form's "Hilfe&bild" for a help entry without a picture keeps the window's
+// picture and says that there is no help picture.
+TEST_F(MainWindowTest, HelpPictureButtonWithoutPictureKeepsThePicture) {
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  fs::create_directories(root_ / "plt");
+  Directories.PltDir = root_ / "plt/";
+  TempDir::Write(HelpFileName(5400), "5400\nWerkzeugprofil\n5405\nanderes\n5410\nEnde\n");
+  std::size_t before = 0, after = 0;
+  WhenModal([&](QWidget* w) {
+    auto* form = qobject_cast<TForm_vyr1prof*>(w);
+    ASSERT_NE(form, nullptr);
+    GraphDevice->ClearDevice();
+    GraphDevice->DrawLogo();
+    before = DisplayList->size();
+    ui_.events.clear();
+    QTest::mouseClick(form->Button_hilfebild, Qt::LeftButton);
+    after = DisplayList->size();
+    QTest::mouseClick(form->Button_cancel, Qt::LeftButton);
+  });
+  Item("mi_editVerzahnungswerkzeug")->trigger();
+  EXPECT_GT(before, 0u);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(ui_.Messages(),
+            (std::vector<std::string>{"Hilfebild Nr 5400: kein Hilfebild vorhanden."}));
 }
 
 // "Pol&ylinie Fussausrundung" switches the true root fillet on (with its notice) and off,
