@@ -6,7 +6,7 @@
 TForm_anistep::TForm_anistep(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle("Animation");
-  setGeometry(127, 99, 104, 48);
+  setGeometry(127, 99, 105, 49);  // both buttons whole
   QFont f("MS Sans Serif");
   f.setPixelSize(11);
   setFont(f);

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -27,7 +29,13 @@
 #include <vector>
 
 #include "base/demo_text.h"
+#include "base/fileops.h"
 #include "base/forms/explain_form.h"
+#include "base/forms/help_picture_form.h"
+#include "base/forms/text_viewer.h"
+#include "cad/forms/anistep.h"
+#include "calc/forms/viscosity_form.h"
+#include "dbase/forms/dbf4_form.h"
 #include "base/forms/latin1.h"
 #include "base/forms/prompt_dialogs.h"
 #include "base/forms/qt_prompt_ui.h"
@@ -126,8 +134,10 @@ QWidget* SharedMainWindow() {
   return shared_main_window.get();
 }
 
-// A text of the demonstration tour from the shipped file, in the tour's message box.
+// A text of the demonstration tour from the shipped file, in the tour's message box, over
+// a main window of a fresh start (earlier pictures reset the program's identity).
 std::unique_ptr<QWidget> DemoText(std::uint16_t n) {
+  shared_main_window.reset();
   QWidget* main = SharedMainWindow();
   char c1 = '0', c2 = '0';
   std::string text;
@@ -235,6 +245,73 @@ std::unique_ptr<QWidget> ExplanationForm() {
                                     "Achsabstand oder Profilverschiebungen \xE4ndern.");
 }
 
+// The choices and the yes/no question of the prompt layer over the main window.
+std::unique_ptr<QWidget> ListPrompt() {
+  auto d = std::make_unique<Tin_codedialog>(SharedMainWindow());
+  d->Setup("Ausgabe der Zeichnung", {"Bildschirm", "Drucker", "Plotter", "DXF-Datei", "IGES-Datei",
+                                     "HPGL-Datei", "Text-Datei", "Zwischenablage", "Ende"},
+           1);
+  return d;
+}
+
+std::unique_ptr<QWidget> RadioPrompt() {
+  auto d = std::make_unique<Tin_radiodialog>(SharedMainWindow());
+  d->Setup("Zahnrad", {"Rad 1", "Rad 2", "Rad 1 und Rad 2"}, 1);
+  return d;
+}
+
+std::unique_ptr<QWidget> YesNoPrompt() {
+  auto d = std::make_unique<Tin_janeindialog>(SharedMainWindow());
+  d->Setup("Werte \xFC" "bernehmen ?", 'J');
+  return d;
+}
+
+// The text screen with the command-line usage lines.
+std::unique_ptr<QWidget> TextScreen() {
+  QWidget* main = SharedMainWindow();
+  for (int i = 1; i <= 22; ++i) TextLineBuffer.TextLines[i] = "";
+  TextLineBuffer.TextLines[1] = "Aufruf: vyr1 [Projektdatei] [/B] [/?]";
+  TextLineBuffer.TextLines[3] = "  /B   Berechnung und Ausdruck ohne Fenster";
+  TextLineBuffer.TextLines[4] = "  /?   diese Hilfe";
+  return std::make_unique<TShowScreen>(main);
+}
+
+std::unique_ptr<QWidget> DirectoryChoice() {
+  auto d = std::make_unique<TForm_selectDir>(SharedMainWindow());
+  d->SetDirectory(QDir::currentPath());
+  return d;
+}
+
+// The text viewer on a short report.
+std::unique_ptr<QWidget> TextViewer() {
+  QWidget* main = SharedMainWindow();
+  QFile out(QDir(QString::fromStdString(Directories.TempDir.str())).filePath("outwin.txt"));
+  if (out.open(QIODevice::WriteOnly))
+    out.write("Stirnradpaar nach DIN 3960\n\nNormalmodul        mn   =    4.000 mm\n"
+              "Z\xE4hnezahl          z1   =   20\n");
+  out.close();
+  return std::make_unique<TForm_showtextfile>(main);
+}
+
+std::unique_ptr<QWidget> HelpPictures() {
+  QWidget* main = SharedMainWindow();
+  TextLineBuffer.TextLines[1] = "zahn    : Zahnform";
+  TextLineBuffer.TextLines[2] = "eingriff: Eingriffsverh\x84ltnisse";
+  auto d = std::make_unique<TForm_hilfebild>(main);
+  d->EntryCount = 2;
+  return d;
+}
+
+// The browse window on the shipped material table, choosing for gear 1.
+std::unique_ptr<QWidget> MaterialTable() {
+  QWidget* main = SharedMainWindow();
+  auto browse = std::make_unique<Tdbf4>(main);
+  browse->OpenTable(AddSlash(Directories.DbfDir.str()) + "vyrwst.dbf");
+  browse->SetTitles("", "Zahnrad - Werkstoffdatenbank Rad 1");
+  browse->PrepareTable(1);
+  return browse;
+}
+
 template <typename Form>
 std::unique_ptr<QWidget> OverMain() {
   return std::make_unique<Form>(SharedMainWindow());
@@ -281,6 +358,17 @@ const std::vector<Shot>& Shots() {
       {"plm_lagerung", [] { return PlmPicture("LAGERUNG", 5); }},
       {"online", [] { return OnlineWindow(false); }},
       {"online_small", [] { return OnlineWindow(true); }},
+      {"list_prompt", [] { return ListPrompt(); }},
+      {"radio_prompt", [] { return RadioPrompt(); }},
+      {"yes_no_prompt", [] { return YesNoPrompt(); }},
+      {"text_screen", [] { return TextScreen(); }},
+      {"directory_choice", [] { return DirectoryChoice(); }},
+      {"text_viewer", [] { return TextViewer(); }},
+      {"help_pictures", [] { return HelpPictures(); }},
+      {"material_table", [] { return MaterialTable(); }},
+      {"change_form", [] { return std::make_unique<TForm_EinAend>(1, SharedMainWindow()); }},
+      {"viscosity", [] { return OverMain<TForm_viskot>(); }},
+      {"animation_step", [] { return OverMain<TForm_anistep>(); }},
   };
   return shots;
 }

@@ -38,5 +38,7 @@ target_link_libraries(test_ui_form_layout PRIVATE ui_forms test_support Qt6::Tes
                       GTest::gmock)
 target_compile_definitions(test_ui_form_layout PRIVATE VYR1_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                            VYR1_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/ui")
+target_compile_definitions(test_ui_form_layout PRIVATE VYR1_DATA_BUILD_DIR="${PROJECT_BINARY_DIR}/data")
+add_dependencies(test_ui_form_layout vyr1_data)
 gtest_discover_tests(test_ui_form_layout DISCOVERY_MODE PRE_TEST
                      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

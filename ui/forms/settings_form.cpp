@@ -168,6 +168,7 @@ Tconfig::Tconfig(QWidget* parent, Thh* main) : QDialog(parent), main_(main) {
 
   auto* layout = new QVBoxLayout(this);
   Pagecontrol1 = new QTabWidget(this);
+  Pagecontrol1->setUsesScrollButtons(false);  // every tab's caption in sight
   layout->addWidget(Pagecontrol1);
   Pagecontrol1->addTab(BuildDirectoriesTab(), "Directories");
   Pagecontrol1->addTab(BuildGraphicsTab(), "Grafik");

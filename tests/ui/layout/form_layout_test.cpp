@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
@@ -35,10 +36,12 @@
 #include "base/forms/text_viewer.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "cad/forms/anistep.h"
 #include "cad/forms/drawing_names_form.h"
 #include "cad/forms/vyr1conf_form.h"
 #include "calc/forms/viscosity_form.h"
 #include "calc/geometry_chain.h"
+#include "dbase/forms/dbf4_form.h"
 #include "dbase/forms/printconf_form.h"
 #include "dbase/forms/vyrwst_form.h"
 #include "report/forms/change_forms.h"
@@ -125,6 +128,15 @@ std::unique_ptr<QWidget> OnlineGeometry(QWidget* main) {
   return std::make_unique<TForm_online>(main, kGeometryOnlineHelp, 3);
 }
 
+// The browse window on the shipped material table, choosing a record.
+std::unique_ptr<QWidget> MaterialTable(QWidget* main) {
+  auto browse = std::make_unique<Tdbf4>(main);
+  EXPECT_TRUE(browse->OpenTable(VYR1_DATA_BUILD_DIR "/vyrwst.dbf"));
+  browse->SetTitles("", "Zahnrad - Werkstoffdatenbank Rad 1");
+  browse->PrepareTable(1);
+  return browse;
+}
+
 template <class Form>
 std::unique_ptr<QWidget> Over(QWidget* main) {
   return std::make_unique<Form>(main);
@@ -159,9 +171,11 @@ const std::vector<FormCase>& Forms() {
       {"text_screen", Over<TShowScreen>},
       {"directory_choice", Over<TForm_selectDir>},
       {"explanation", Explanation},
-      {"text_viewer", Over<TForm_showtextfile>},
+      {"text_viewer", Over<TForm_showtextfile>, true},
       {"help_pictures", Over<TForm_hilfebild>, true},
       {"online_geometry", OnlineGeometry, true},
+      {"material_table", MaterialTable},
+      {"animation_step", Over<TForm_anistep>},
   };
   return forms;
 }
@@ -269,6 +283,9 @@ void ExpectWholeContents(const QWidget* form) {
     } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
       EXPECT_GE(w->width(), w->sizeHint().width())
           << static_cast<const QAbstractButton*>(w)->text().toStdString();
+    } else if (auto* bar = qobject_cast<const QTabBar*>(w)) {
+      for (int i = 0; i < bar->count(); ++i)
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
     } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
       EXPECT_GE(g->width(), TextWidth(g, Caption(g->title())) + 8) << g->title().toStdString();
     }
