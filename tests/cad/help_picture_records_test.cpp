@@ -76,10 +76,12 @@ TEST_F(HelpRecordsTest, HelpPictureModeClearsAndSetsTheWindow) {
   ASSERT_GE(List().size(), 3u);
   EXPECT_EQ(List().front(), "10;1;1;639;479;0;0;160;120");
   EXPECT_EQ(Records(List().end() - 2, List().end()), (Records{"8;12", "4;0;0;1;0"}));
+  // An entry without a picture keeps the window's picture and says so.
+  const Records shown = List();
+  ScriptedPromptUi ui;
   ShowHelp(122, 2);
-  ASSERT_FALSE(List().empty());
-  EXPECT_EQ(List().front(), "10;1;1;639;479;0;0;160;120");
-  for (const auto& r : List()) EXPECT_NE(r.substr(0, 2), "4;") << r;
+  EXPECT_EQ(List(), shown);
+  EXPECT_EQ(ui.Messages(), Records{"Hilfebild Nr 122: kein Hilfebild vorhanden."});
 }
 
 }  // namespace
