@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "dbase/dataset/tz_cdataset.h"
+#include "dbase-dataset/tz_cdataset.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
-#include "dbase/forms/table_model.h"
+#include "dbase-dataset/forms/table_model.h"
 #include "dbase/le_bytes.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"

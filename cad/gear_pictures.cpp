@@ -46,7 +46,6 @@ bool NearDnf(int i) {
 }  // namespace
 
 TMeshWindow MeshWindow() {
-  const TGearResults& g = GearResults;
   const Real z1 = std::abs(GearInput.z[1]), z2 = std::abs(GearInput.z[2]);
   const Real mn = Mn();
   const Real u1 = (1 - std::cos(Rad(540 / z1))) * std::fabs(GearInput.da[1]) / 2 + 2 * mn;

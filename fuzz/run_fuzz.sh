@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Builds one libFuzzer target with clang and runs it for a bounded time on its seed corpus.
+# Runs one libFuzzer target for a bounded time on its seed corpus.
 # Usage: run_fuzz.sh SOURCE_DIR WORK_DIR SECONDS [TARGET [SEEDS]]
 #   TARGET defaults to fuzz_dbf_open; SEEDS is a script that writes the corpus into the
 #   directory it is given (.py), or a text file with one seed per line (default:
-#   fuzz/make_seeds.py). All targets share one build in WORK_DIR/build.
+#   fuzz/make_seeds.py). The targets come from the clang build in WORK_DIR/build, which
+#   the suite's build makes (tests/fuzz_build.cmake); each target has its own corpus.
 set -euo pipefail
 src=$1
 work=$2
 secs=${3:-20}
 target=${4:-fuzz_dbf_open}
 seeds=${5:-$src/fuzz/make_seeds.py}
-cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  "-DCMAKE_CXX_FLAGS=-O1 -w" -DVYR1_SANITIZE=ON -DVYR1_FUZZ=ON -DVYR1_TESTS=OFF -DVYR1_BENCH=OFF >/dev/null
-cmake --build "$work/build" --target "$target" -j "$(nproc)"
+program="$work/build/fuzz/$target"
+if [ ! -x "$program" ]; then
+  echo "run_fuzz.sh: $program is missing: build the suite first (cmake --build)" >&2
+  exit 1
+fi
 corpus="$work/corpus-$target"
 rm -rf "$corpus"
 mkdir -p "$corpus"
@@ -26,6 +29,7 @@ case "$seeds" in
     done <"$seeds"
     ;;
 esac
-cd "$work"
-"$work/build/fuzz/$target" -max_total_time="$secs" -seed=1 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$corpus"
+# Crash files of a run go to a directory of its own: the runs of the suite go in parallel.
+mkdir -p "$work/out-$target"
+cd "$work/out-$target"
+"$program" -max_total_time="$secs" -seed=1 -rss_limit_mb=2048 -print_final_stats=1 "$corpus"

@@ -37,7 +37,7 @@ add_test(NAME help_picture_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 15 fuzz_help_picture
                  ${PROJECT_SOURCE_DIR}/fuzz/help_picture_seeds.py)
-set_tests_properties(help_picture_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+set_tests_properties(help_picture_fuzz PROPERTIES TIMEOUT 900)
 
 # The shipped picture list: every listed picture exists, every browsable picture is listed.
 set(picture_list_check ${here}/help_picture_list_check.py)

@@ -17,7 +17,7 @@ add_test(NAME display_list_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 15 fuzz_display_list
                  ${PROJECT_SOURCE_DIR}/fuzz/display_list_seeds.txt)
-set_tests_properties(display_list_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+set_tests_properties(display_list_fuzz PROPERTIES TIMEOUT 900)
 
 # Screenshot program of scripts/graphics-screenshots (needs an X server; not a test).
 add_executable(graph_shots EXCLUDE_FROM_ALL ${here}/tools/graph_shots.cpp)
@@ -78,7 +78,7 @@ add_test(NAME logo_block_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 15 fuzz_logo_block
                  ${PROJECT_SOURCE_DIR}/fuzz/logo_block_seeds.py)
-set_tests_properties(logo_block_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+set_tests_properties(logo_block_fuzz PROPERTIES TIMEOUT 900)
 
 # Display lists of the diagrams for scripts/diagram-screenshots (not a test).
 add_executable(diagram_shots EXCLUDE_FROM_ALL ${here}/tools/diagram_shots.cpp)

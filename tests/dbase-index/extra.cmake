@@ -1,9 +1,9 @@
 # libFuzzer over compiling expression texts against fixed tables, in the shared clang build
-# of the fuzz targets (one at a time: they share that build).
+# of the fuzz targets.
 add_test(NAME expr_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_expr ${PROJECT_SOURCE_DIR}/fuzz/expr_seeds.txt)
-set_tests_properties(expr_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+set_tests_properties(expr_fuzz PROPERTIES TIMEOUT 900)
 
 # Index files read back by an independent walker of the NDX layout (Python, with the table
 # read by python3-dbfread) and listed by Perl's XBase::Index.
@@ -18,7 +18,7 @@ add_test(NAME ndx_format_check
 add_test(NAME ndx_verify_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_ndx_verify ${PROJECT_SOURCE_DIR}/fuzz/make_ndx_seeds.py)
-set_tests_properties(ndx_verify_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+set_tests_properties(ndx_verify_fuzz PROPERTIES TIMEOUT 900)
 
 # Memo files read and written by python3-dbfread and python3-dbf.
 add_executable(memo_peer_tool ${CMAKE_CURRENT_LIST_DIR}/peer/memo_peer_tool.cpp)
@@ -32,11 +32,11 @@ add_test(NAME memo_peers
 add_test(NAME memo_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_memo ${PROJECT_SOURCE_DIR}/fuzz/memo_seeds.py)
-set_tests_properties(memo_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+set_tests_properties(memo_fuzz PROPERTIES TIMEOUT 900)
 
 # libFuzzer over semaphore files of arbitrary bytes beside a shared table, in the shared clang
 # build.
 add_test(NAME semaphore_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_semaphore ${PROJECT_SOURCE_DIR}/fuzz/semaphore_seeds.txt)
-set_tests_properties(semaphore_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+set_tests_properties(semaphore_fuzz PROPERTIES TIMEOUT 900)

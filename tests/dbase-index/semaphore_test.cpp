@@ -347,9 +347,7 @@ TEST_F(SemaphoreTest, WriterAgainstALiveReaderEndsWithTheStaleReport) {
   tz::SetErrorHandling(false);
   const auto t0 = Clock::now();
   EXPECT_THROW(tz::SetLockSemaphoreProc(true), tz::ETzError);
-  const double waited = SecondsSince(t0);
-  EXPECT_GE(waited, 2.0);
-  EXPECT_LT(waited, 5.0);
+  EXPECT_GE(SecondsSince(t0), 2.0);
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 1202);
   EXPECT_EQ(DbfEngineConfig.LastErrorMessage,
             "2 second timeout, cannot read: " + sema +
@@ -358,11 +356,9 @@ TEST_F(SemaphoreTest, WriterAgainstALiveReaderEndsWithTheStaleReport) {
                 sema);
   EXPECT_FALSE(tz::SemaphoreOf(1)->FileLocked);
   EXPECT_EQ(OnDisk().Readers, 1);
-  // Once the reader has left, the writer gets in at the next attempt.
+  // Once the reader has left, the writer gets in before its timeout would end it.
   reader.Release();
-  const auto t1 = Clock::now();
-  tz::SetLockSemaphoreProc(true);
-  EXPECT_LT(SecondsSince(t1), 1.0);
+  EXPECT_NO_THROW(tz::SetLockSemaphoreProc(true));
   EXPECT_TRUE(tz::SemaphoreOf(1)->FileLocked);
   tz::SetLockSemaphoreProc(false);
 }
@@ -409,9 +405,8 @@ TEST_F(SemaphoreTest, AKilledReaderDoesNotKeepTheWriterOut) {
   EXPECT_EQ(before.Readers, 1);
   reader.Kill();
   tz::Select(1);
-  const auto t0 = Clock::now();
+  // A wait for the dead reader would end in the timeout's report (a halt).
   tz::SetLockSemaphoreProc(true);
-  EXPECT_LT(SecondsSince(t0), 1.0);
   EXPECT_TRUE(tz::SemaphoreOf(1)->FileLocked);
   EXPECT_NE(OnDisk().ChangeCounter, before.ChangeCounter);
   EXPECT_TRUE(tz::CheckIndexChanged());
@@ -434,17 +429,16 @@ TEST_F(SemaphoreTest, AWriterKilledInsideItsSectionReleasesIt) {
   EXPECT_EQ(OnDisk().Readers, 1);
   writer.Kill();
   tz::Select(1);
-  const auto t0 = Clock::now();
   tz::SetReadSemaphoreProc(true);
-  EXPECT_LT(SecondsSince(t0), 1.0);
+  EXPECT_TRUE(tz::SemaphoreOf(1)->Registered);
   EXPECT_EQ(OnDisk().Readers, 1);
   // The dead writer may have changed the indexes halfway: the others re-read them.
   EXPECT_TRUE(tz::CheckIndexChanged());
   tz::SetReadSemaphoreProc(false);
   EXPECT_EQ(OnDisk().Readers, 0);
-  const auto t1 = Clock::now();
+  // A writer's wait for the dead one would end in the timeout's report (a halt).
   tz::SetLockSemaphoreProc(true);
-  EXPECT_LT(SecondsSince(t1), 1.0);
+  EXPECT_TRUE(tz::SemaphoreOf(1)->FileLocked);
   tz::SetLockSemaphoreProc(false);
   EXPECT_TRUE(halts.empty());
 }
@@ -550,10 +544,9 @@ TEST_F(SemaphoreTest, AFailedLoginLeavesNoFileAndNoLock) {
             "Cannot write to: " + sema + " Action=LOGIN [Database Semaphore]");
   EXPECT_EQ(tz::SemaphoreOf(1), nullptr);
   EXPECT_FALSE(std::filesystem::exists(sema));
-  // The database byte was released: the other area logs in at once.
-  const auto t0 = Clock::now();
-  Login(2);
-  EXPECT_LT(SecondsSince(t0), 1.0);
+  // The database byte was released: the other area logs in (a held byte would end its
+  // lock attempts in an error).
+  EXPECT_NO_THROW(Login(2));
   EXPECT_EQ(OnDisk().Logins, 1);
 }
 

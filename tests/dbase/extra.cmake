@@ -11,18 +11,18 @@ add_test(NAME dbase_peer_appends
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/peer_appends.py
                  $<TARGET_FILE:dbase_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/dbase_peer_appends 3 5000)
 
-# libFuzzer over opening and reading a table: a clang build of its own, run for a bounded
-# time on a seed corpus under the sanitizers.
+# libFuzzer over opening and reading a table, in the shared clang build of the fuzz targets,
+# run for a bounded time on a seed corpus under the sanitizers.
 add_test(NAME dbf_open_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20)
-set_tests_properties(dbf_open_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+set_tests_properties(dbf_open_fuzz PROPERTIES TIMEOUT 900)
 # libFuzzer over the marker of a half-done pack: whatever it names, only the pack's own
 # files are touched.
 add_test(NAME pack_marker_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_pack_marker ${PROJECT_SOURCE_DIR}/fuzz/pack_marker_seeds.py)
-set_tests_properties(pack_marker_fuzz PROPERTIES TIMEOUT 900 RESOURCE_LOCK vyr1_fuzz_build)
+set_tests_properties(pack_marker_fuzz PROPERTIES TIMEOUT 900)
 # The shipped tables, as another program reads them.
 add_test(NAME shipped_tables
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/shipped_tables_check.py

@@ -2,7 +2,7 @@
 
 #include "base/forms/placement.h"
 #include "cad/forms/drawing_names_form.h"
-#include "dbase/forms/vyrwst_form.h"
+#include "tables/forms/vyrwst_form.h"
 #include "ui/forms/drive_form.h"
 #include "ui/forms/geometry_form.h"
 #include "ui/forms/main_window.h"

@@ -26,9 +26,11 @@ TEST(QtPlotStarter, StartsWithTheArgumentsAsGivenAndReportsMissingPrograms) {
   // Shell characters reach the program untouched: nothing runs through a shell.
   ASSERT_EQ(QtStartPlotProgram(stub, {"/t/KARVENO", "/CHPL", "$(touch x);"}), 0);
   const std::string args = stub + ".args";
-  for (int i = 0; i < 500 && TempDir::Read(args).size() < 30; ++i)
+  const std::string expected = "/t/KARVENO\n/CHPL\n$(touch x);\n";
+  // The program runs detached: poll until it has written everything (bounded).
+  for (int i = 0; i < 500 && TempDir::Read(args) != expected; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(TempDir::Read(args), "/t/KARVENO\n/CHPL\n$(touch x);\n");
+  EXPECT_EQ(TempDir::Read(args), expected);
 
   const std::string plain = dir / "not-executable";
   std::ofstream(plain) << "x";

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include "dataset_fixture.h"
+#include "dbase-dataset/tz_file_dataset.h"
+#include "dbase/engine_str.h"
+#include "dbase/record_lock.h"
+#include "dbase/search.h"
+#include "dbase/table_open.h"
+#include "tests/dbase/process_helper.h"
+#include "tests/support/scripted_prompt.h"
+
+namespace tz_test {
+namespace {
+
+using tzds::DataSetState;
+using tzds::EDatasetError;
+
+// The file dataset with its four locked writes reachable from the test.
+class Dbf : public tzds::TTzDbf {
+ public:
+  explicit Dbf(std::string name) { Name = std::move(name); }
+  ~Dbf() override {
+    try {
+      Close();
+    } catch (...) {
+    }
+  }
+  using TTzFileDataSet::s_AppendWithLock;
+  using TTzFileDataSet::s_DeleteWithLock;
+  using TTzFileDataSet::s_ReplaceWithLock;
+  using TTzFileDataSet::s_RestoreWithLock;
+};
+
+// Counts the writes that land on one file offset.
+class WriteCounter : public tz::FileIo {
+ public:
+  explicit WriteCounter(off_t at) : at_(at) { tz::SetFileIo(this); }
+  ~WriteCounter() override { tz::SetFileIo(nullptr); }
+  ssize_t PWrite(int fd, const void* buf, std::size_t n, off_t offset) override {
+    if (offset == at_) ++writes;
+    return tz::FileIo::PWrite(fd, buf, n, offset);
+  }
+  int writes = 0;
+
+ private:
+  off_t at_;
+};
+
+// Names table "n.dbf": header 65 bytes, records of 5 bytes.
+constexpr off_t kRecord2 = 65 + 5;
+
+class FileDataSetTest : public DataSetTest {
+ protected:
+  // Another process holding the record lock of record n (0: the append lock) of the table.
+  static std::unique_ptr<Child> HoldLock(const std::string& path, int n) {
+    return std::make_unique<Child>([path, n] {
+      tz::Select(1);
+      tz::USE(path + " ALIAS HOLDER", nullptr, 0);
+      if (tz::DbfEngineConfig.LastErrorCode != 0) return 0;
+      if (n == 0) return tz::ALock() ? 1 : 0;
+      tz::GO(n);
+      return tz::RLock() ? 1 : 0;
+    });
+  }
+  // Whether another process gets the file lock: no lock of ours is left.
+  static bool OtherTakesTheFileLock(const std::string& path) {
+    Child other([path] {
+      tz::Select(1);
+      tz::USE(path + " ALIAS OTHER", nullptr, 0);
+      return tz::FLock() ? 1 : 0;
+    });
+    return other.Result() == 1;
+  }
+  // The table opened shared in a file dataset.
+  static std::unique_ptr<Dbf> OpenShared(const std::string& path, bool read_only = false) {
+    auto ds = std::make_unique<Dbf>("T");
+    ds->ReadOnly = read_only;
+    ds->SetDbfFileName(path);
+    ds->Open();
+    return ds;
+  }
+};
+
+TEST_F(FileDataSetTest, OpensSharedUnderItsTrimmedNameAsAlias) {
+  Dbf ds(" Tab ");
+  ds.SetDbfFileName(MakeNames(2));
+  ds.Open();
+  tz::Select(ds.WorkArea());
+  EXPECT_EQ(tz::Current()->Alias, "TAB");
+  EXPECT_FALSE(tz::Current()->Exclusive);
+  ds.SetExclusive(true);
+  ASSERT_TRUE(ds.Active());
+  tz::Select(ds.WorkArea());
+  EXPECT_TRUE(tz::Current()->Exclusive);
+  EXPECT_EQ(ds.RecCount(), 2);
+  EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(FileDataSetTest, CreatesAMissingTableFromItsFieldLines) {
+  ScriptedPromptUi ui;
+  Dbf ds("T");
+  ds.SetDbfFileName(Path("neu.dbf"));
+  ds.DbfFields = {"NAME, C, 8, 0", "WERT, N, 6, 2"};
+  ds.Open();
+  EXPECT_EQ(ds.FieldCount(), 2);
+  EXPECT_TRUE(ds.IsEmpty());
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(FileDataSetTest, ATableThatCannotBeCreatedIsReportedAndTheOpenFails) {
+  ScriptedPromptUi ui;
+  Dbf ds("T");
+  ds.SetDbfFileName(Path("neu.dbf"));
+  ds.DbfFields = {"NAME, C, 8"};  // a line without decimals
+  EXPECT_THROW(ds.Open(), EDatasetError);
+  EXPECT_FALSE(ds.Active());
+  EXPECT_EQ(ui.Messages(),
+            std::vector<std::string>{"Konnte \"" + Path("neu.dbf") + "\" nicht erzeugen"});
+  ASSERT_EQ(halts.size(), 1u);  // USE's own error
+  EXPECT_NE(halts[0].find("Datei nicht gefunden"), std::string::npos) << halts[0];
+}
+
+TEST_F(FileDataSetTest, WithoutCreateIfNotFoundAMissingTableIsNotCreated) {
+  ScriptedPromptUi ui;
+  Dbf ds("T");
+  ds.CreateIfNotFound = false;
+  ds.SetDbfFileName(Path("neu.dbf"));
+  ds.DbfFields = {"NAME, C, 8, 0"};
+  EXPECT_THROW(ds.Open(), EDatasetError);
+  EXPECT_FALSE(tz::FileExistsStr(Path("neu.dbf")));
+  EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(FileDataSetTest, OpenSettingsApplyToTheOpenAndAreRestoredOnEveryPath) {
+  // Three records on disk, a header that counts one.
+  std::vector<std::string> recs = {" r1  ", " r2  ", " r3  "};
+  WriteFileBytes(Path("fix.dbf"), MakeTable(0x03, {{"NAME", 'C', 4, 0}}, recs, 1));
+  struct {
+    const char* label;
+    bool fix, read_only, exclusive;
+    int count;  // -1: not looked at
+    std::uint16_t mode;
+  } cases[] = {
+      {"shared", false, false, false, -1, tz::kModeReadWriteShared},
+      {"exclusive", false, false, true, 1, tz::kModeReadWriteExclusive},
+      {"exclusive, count fixed", true, false, true, 3, tz::kModeReadWriteExclusive},
+      {"read-only shared", false, true, false, -1, tz::kModeReadOnlyShared},
+      {"read-only exclusive, count fixed", true, true, true, 3, tz::kModeReadOnlyExclusive},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    tz::DbfEngineConfig.FixRecCountOnOpen = 0;
+    tz::DbfEngineConfig.ReadOnlyOpenMode = 0xFFFF;
+    Dbf ds("T");
+    ds.AutoFixRecCount = c.fix;
+    ds.ReadOnly = c.read_only;
+    ds.SetExclusive(c.exclusive);
+    ds.SetDbfFileName(Path("fix.dbf"));
+    ds.Open();
+    if (c.count >= 0) {
+      EXPECT_EQ(ds.RecCount(), c.count);
+    }
+    tz::Select(ds.WorkArea());
+    EXPECT_EQ(tz::Current()->FileMode, c.mode);
+    EXPECT_EQ(tz::DbfEngineConfig.FixRecCountOnOpen, 0);
+    EXPECT_EQ(tz::DbfEngineConfig.ReadOnlyOpenMode, 0xFFFF);
+    ds.Close();
+  }
+  // A failed open leaves both as they were.
+  tz::DbfEngineConfig.FixRecCountOnOpen = 0;
+  tz::DbfEngineConfig.ReadOnlyOpenMode = 0xFFFF;
+  Dbf missing("T");
+  missing.CreateIfNotFound = false;
+  missing.AutoFixRecCount = true;
+  missing.ReadOnly = true;
+  missing.SetDbfFileName(Path("none.dbf"));
+  EXPECT_THROW(missing.Open(), EDatasetError);
+  EXPECT_EQ(tz::DbfEngineConfig.FixRecCountOnOpen, 0);
+  EXPECT_EQ(tz::DbfEngineConfig.ReadOnlyOpenMode, 0xFFFF);
+}
+
+TEST_F(FileDataSetTest, AFailedPostLockRaisesStaysInEditAndWritesNothing) {
+  const std::string path = MakeNames(3);
+  auto opened = OpenShared(path);
+  Dbf& ds = *opened;
+  auto holder = HoldLock(path, 2);
+  ASSERT_EQ(holder->Result(), 1);
+  const Bytes before = ReadFileBytes(path);
+  int events = 0;
+  ds.OnRLockFailedOnPost = [&](tzds::TDataSet& sender, bool& retry) {
+    EXPECT_EQ(&sender, &ds);
+    EXPECT_FALSE(retry);
+    ++events;
+  };
+  ds.SetRecNo(2);
+  ds.Edit();
+  ds.FieldByName("NAME").SetAsString("neu");
+  try {
+    ds.Post();
+    ADD_FAILURE() << "Post did not raise";
+  } catch (const EDatasetError& e) {
+    EXPECT_STREQ(e.what(), "Sperren fehlgeschlagen [Post]");
+  }
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  EXPECT_EQ(ds.FieldByName("NAME").AsString(), "neu");
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(FileDataSetTest, ARetryThatOutlastsTheForeignLockWritesOnce) {
+  const std::string path = MakeNames(3);
+  auto opened = OpenShared(path);
+  Dbf& ds = *opened;
+  auto holder = HoldLock(path, 2);
+  ASSERT_EQ(holder->Result(), 1);
+  int events = 0;
+  ds.OnRLockFailedOnPost = [&](tzds::TDataSet&, bool& retry) {
+    if (++events == 3) holder->Release();
+    retry = true;
+  };
+  ds.SetRecNo(2);
+  ds.Edit();
+  ds.FieldByName("NAME").SetAsString("neu");
+  WriteCounter counter(kRecord2);
+  ds.Post();
+  EXPECT_EQ(events, 3);
+  EXPECT_EQ(counter.writes, 1);
+  EXPECT_EQ(ds.State(), DataSetState::Browse);
+  EXPECT_EQ(tz::Peek(1, 2), "neu ");
+  // The lock was released after the write.
+  tz::Select(ds.WorkArea());
+  EXPECT_FALSE(tz::IsLocked(2));
+  EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(FileDataSetTest, FailedLocksOnInsertDeleteAndRestoreRaiseAndChangeNothing) {
+  struct {
+    const char* label;
+    const char* deleted;
+    int lock;  // 0: append lock
+    const char* text;
+  } cases[] = {
+      {"insert", "", 0, "Sperren fehlgeschlagen [Insert]"},
+      {"delete", "", 2, "Sperren fehlgeschlagen [Delete]"},
+      {"restore", " *", 2, "Sperren fehlgeschlagen [Restore]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = MakeNames(3, c.deleted);
+    auto opened = OpenShared(path);
+    Dbf& ds = *opened;
+    auto holder = HoldLock(path, c.lock);
+    ASSERT_EQ(holder->Result(), 1);
+    const Bytes before = ReadFileBytes(path);
+    int events = 0;
+    const tzds::TTzLockFailedEvent count = [&](tzds::TDataSet&, bool&) { ++events; };
+    ds.OnALockFailedOnInsert = ds.OnRLockFailedOnDelete = ds.OnRLockFailedOnRestore = count;
+    DataSetState expected = DataSetState::Browse;
+    try {
+      if (c.lock == 0) {
+        ds.Append();
+        ds.FieldByName("NAME").SetAsString("neu");
+        expected = DataSetState::Insert;
+        ds.Post();
+      } else {
+        ds.SetRecNo(2);
+        if (c.deleted[0] == '\0')
+          ds.Delete();
+        else
+          ds.SetDeleted(false);
+      }
+      ADD_FAILURE() << "no error";
+    } catch (const EDatasetError& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(ds.State(), expected);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    if (expected == DataSetState::Insert) ds.Cancel();
+  }
+  EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(FileDataSetTest, AReadOnlyDatasetTakesNoLockAndWritesNothing) {
+  const std::string path = MakeNames(3, " *");
+  auto opened = OpenShared(path, true);
+  Dbf& ds = *opened;
+  // A foreign lock on record 2 and the append lock: any lock attempt would fire an event.
+  auto record = HoldLock(path, 2);
+  ASSERT_EQ(record->Result(), 1);
+  int events = 0;
+  const tzds::TTzLockFailedEvent count = [&](tzds::TDataSet&, bool&) { ++events; };
+  ds.OnALockFailedOnInsert = ds.OnRLockFailedOnDelete = ds.OnRLockFailedOnPost =
+      ds.OnRLockFailedOnRestore = count;
+  const Bytes before = ReadFileBytes(path);
+  ds.SetRecNo(2);
+  ds.s_ReplaceWithLock();
+  ds.s_DeleteWithLock();
+  ds.s_RestoreWithLock();
+  ds.SetDeleted(false);
+  record.reset();
+  auto append = HoldLock(path, 0);
+  ASSERT_EQ(append->Result(), 1);
+  ds.s_AppendWithLock();
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_THROW(ds.Edit(), EDatasetError);
+  EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(FileDataSetTest, WritesUnderLocksWhenNobodyElseHoldsThem) {
+  const std::string path = MakeNames(3);
+  auto opened = OpenShared(path);
+  Dbf& ds = *opened;
+  ds.SetRecNo(2);
+  ds.Edit();
+  ds.FieldByName("NAME").SetAsString("neu");
+  ds.Post();
+  ds.Append();
+  ds.FieldByName("NAME").SetAsString("vier");
+  ds.Post();
+  ds.SetRecNo(1);
+  ds.Delete();
+  ds.SetRecNo(1);
+  ASSERT_TRUE(ds.Deleted());
+  ds.SetDeleted(false);
+  EXPECT_EQ(ds.RecCount(), 4);
+  EXPECT_EQ(tz::Peek(1, 2), "neu ");
+  EXPECT_EQ(tz::Peek(1, 4), "vier");
+  EXPECT_FALSE(ds.Deleted());
+  EXPECT_TRUE(OtherTakesTheFileLock(path));
+  EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(FileDataSetTest, PeekLocksAndDelimitedTransfer) {
+  const std::string path = MakeNames(3);
+  auto opened = OpenShared(path);
+  Dbf& ds = *opened;
+  ds.SetRecNo(2);
+  EXPECT_EQ(ds.Peek(1, 3), "r3  ");
+  EXPECT_EQ(ds.GetRecNo(), 2);
+  ds.CopyToDelimited(Path("out.txt"));
+  EXPECT_EQ(ds.GetRecNo(), 2);
+  tz::Select(ds.WorkArea());
+  EXPECT_EQ(tz::RecNo(), 2);
+  // The import into a shared table runs under the file lock.
+  ASSERT_TRUE(ds.FLock());
+  ds.AppendFromDelimited(Path("out.txt"));
+  EXPECT_EQ(ds.RecCount(), 6);
+  ds.UnLock();
+  EXPECT_TRUE(ds.ALock());
+  ds.UnLock();
+  EXPECT_TRUE(OtherTakesTheFileLock(path));
+  EXPECT_TRUE(halts.empty());
+}
+
+}  // namespace
+}  // namespace tz_test

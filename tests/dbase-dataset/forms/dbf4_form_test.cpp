@@ -1,0 +1,441 @@
+// The browse window offscreen: the mode matrix, OK and Abbrechen with a pending edit, the
+// search, sorting by a column title, and the public methods other windows build on.
+#include "dbase-dataset/forms/dbf4_form.h"
+
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <csignal>
+#include <filesystem>
+
+#include "base/help.h"
+#include "base/shared_state.h"
+#include "dbase-index/expr_compiler.h"
+#include "dbase-index/expr_module.h"
+#include "dbase-index/memo_file.h"
+#include "dbase-index/ndx_index.h"
+#include "dbase-dataset/forms/table_model.h"
+#include "dbase-dataset/forms/tz_grid.h"
+#include "dbase-dataset/forms/tz_navigator.h"
+#include "tests/dbase-dataset/forms/forms_fixture.h"
+#include "tests/support/scripted_prompt.h"
+
+namespace tz_test {
+namespace {
+
+using tzds::DataSetState;
+
+class BrowseTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    tz::InitExprModule();
+    tz::IndexInit();
+    tz::InitMemoModule();
+    InitSharedState();
+    // A short name: the directory setting holds 60 characters.
+    char temp[] = "/tmp/tzbXXXXXX";
+    ASSERT_NE(::mkdtemp(temp), nullptr);
+    temp_dir_ = temp;
+    Directories.TempDir = temp_dir_.string();
+    LastDbRecordNo = 1;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(temp_dir_);
+    tz::IndexDone();
+    tz::FreeAllExpressions();
+    FormsTest::TearDown();
+  }
+
+  // NAME C(6), NUM N(4,0), OK L: b/3/T, c/1/F, a/2/T, *d/4/F (the last one deleted).
+  std::string MakeSortable(const std::string& file = "s.dbf") {
+    WriteFileBytes(Path(file),
+                   MakeTable(0x03, {{"NAME", 'C', 6, 0}, {"NUM", 'N', 4, 0}, {"OK", 'L', 1, 0}},
+                             {" b        3T", " c        1F", " a        2T", "*d        4F"}));
+    return Path(file);
+  }
+
+  // Record numbers in the grid's row order.
+  static std::vector<int> Rows(Tdbf4& w) {
+    std::vector<int> out;
+    for (const auto& b : w.TzGrid1->Model()->Rows()) out.push_back(RecNoOf(b));
+    return out;
+  }
+
+  std::vector<std::string> TempFiles() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(temp_dir_))
+      if (e.path().filename().string().rfind("$talvtemp", 0) == 0)
+        out.push_back(e.path().filename().string());
+    return out;
+  }
+
+  std::filesystem::path temp_dir_;
+};
+
+TEST_F(BrowseTest, ModeMatrix) {
+  ScriptedPromptUi ui;
+  const std::string path = MakeSortable();
+  struct Case {
+    int mode;
+    std::string caption;
+    int buttons;
+    bool editing, appends;
+    std::vector<int> rows;
+  };
+  const std::vector<Case> cases = {
+      {1, "Werkstoffe   Tabelle", 4, false, false, {1, 2, 3}},
+      {2, "Werkstoffe  Tabelle  (" + path + ")", 10, true, true, {1, 2, 3, 4}},
+      {0, "Werkstoffe  Tabelle  (" + path + ")", 10, true, true, {1, 2, 3, 4}},
+      {1, "Werkstoffe   Tabelle", 4, false, false, {1, 2, 3}},
+  };
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(path));
+  w.SetTitles("Tabelle", "Werkstoffe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    w.PrepareTable(c.mode);
+    EXPECT_EQ(w.windowTitle().toStdString(), c.caption);
+    int shown = 0;
+    for (int b = 0; b < tzds::kNavigateButtons; ++b)
+      shown += w.TzNavigator1->Button(static_cast<tzds::NavigateBtn>(b))->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, c.buttons);
+    EXPECT_EQ(w.TzGrid1->Editing, c.editing);
+    EXPECT_EQ(w.TzGrid1->CanEditCell(0), c.editing);
+    for (QAction* a : {w.mi_fileAppenddbf, w.mi_fileAppendDelimited, w.mi_fileAppendSeparator,
+                       w.mi_edit->menuAction(), w.mi_editAppend, w.mi_editPack})
+      EXPECT_EQ(a->isVisible(), c.appends) << a->objectName().toStdString();
+    EXPECT_TRUE(w.mi_fileExportHtml->isVisible());
+    EXPECT_EQ(w.mi_helpdbf->text(), "Werkstoffe");
+    EXPECT_EQ(Rows(w), c.rows);
+  }
+  EXPECT_EQ(w.Label_title1->text(), "Tabelle");
+  EXPECT_FALSE(w.Label_title1->isVisibleTo(&w));
+  EXPECT_EQ(w.Label_filename->text().toStdString(), path);
+  EXPECT_EQ(w.Button_ok->text(), "OK");
+  EXPECT_TRUE(w.Button_ok->isDefault());
+  EXPECT_EQ(w.mi_fileExit->text(), "&Beenden       ");
+  EXPECT_EQ(w.mi_editPack->text(), QString::fromUtf8("Markierte Datensätze löschen"));
+  w.CloseTable();
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+  EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(BrowseTest, OkPostsThePendingEditAndChoosesTheRecord) {
+  ScriptedPromptUi ui;
+  const std::string path = MakeNames(3);
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(path));
+  w.PrepareTable(2);
+  w.GoRecord(2);
+  w.SetFieldText("NAME", "neu");
+  ASSERT_EQ(w.tzdbf->State(), DataSetState::Edit);
+  RunFlags.AbortFlag = 1;
+  w.Button_ok->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_EQ(LastDbRecordNo, 2);
+  EXPECT_EQ(w.tzdbf->State(), DataSetState::Browse);
+  w.CloseTable();
+  EXPECT_EQ(Dbfread(path, "records"), "r1\nneu\nr3\n");
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+}
+
+TEST_F(BrowseTest, AbbrechenDropsThePendingEditAndKeepsTheChoice) {
+  ScriptedPromptUi ui;
+  const std::string path = MakeNames(3);
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(path));
+  w.PrepareTable(2);
+  LastDbRecordNo = 7;
+  w.GoRecord(3);
+  w.SetFieldText("NAME", "neu");
+  w.Button_cancel->click();
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(LastDbRecordNo, 7);
+  EXPECT_EQ(w.tzdbf->State(), DataSetState::Browse);
+  w.CloseTable();
+  EXPECT_EQ(Dbfread(path, "records"), "r1\nr2\nr3\n");
+}
+
+TEST_F(BrowseTest, CloseTablePostsAPendingEdit) {
+  const std::string path = MakeNames(2);
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(path));
+  w.GoRecord(1);
+  w.SetFieldText("NAME", "x1");
+  w.CloseTable();
+  EXPECT_FALSE(w.tzdbf->Active());
+  EXPECT_EQ(Dbfread(path, "records"), "x1\nr2\n");
+}
+
+TEST_F(BrowseTest, ShowTableIsModalAndOkChoosesTheCurrentRecord) {
+  ScriptedPromptUi ui;
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(MakeNames(4)));
+  w.SetTitles("eins", "zwei");
+  w.GoRecord(3);
+  bool shown = false;
+  WhenModal([&](QWidget* m) {
+    shown = m == &w;
+    EXPECT_TRUE(w.Label_recno->text().isEmpty());
+    static_cast<Tdbf4*>(m)->Button_ok->click();
+  });
+  w.ShowTable(1);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(LastDbRecordNo, 3);
+  w.CloseTable();
+}
+
+TEST_F(BrowseTest, EachShowingChoosesTheRecordItWasSentTo) {
+  ScriptedPromptUi ui;
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(MakeNames(6)));
+  for (const int n : {1, 5, 2, 6, 6, 3}) {
+    w.GoRecord(n);
+    WhenModal([](QWidget* m) { static_cast<Tdbf4*>(m)->Button_ok->click(); });
+    w.ShowTable(1);
+    EXPECT_EQ(LastDbRecordNo, n);
+  }
+  w.CloseTable();
+}
+
+TEST_F(BrowseTest, PublicMethodsReachTheTable) {
+  ScriptedPromptUi ui;
+  const std::string path = MakeMixed();
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(path));
+  EXPECT_EQ(w.FieldCount(), 6);
+  EXPECT_EQ(w.RecordCount(), 2);
+  EXPECT_EQ(w.FieldName(1), "NAME");
+  EXPECT_EQ(w.FieldName(6), "OK");
+  EXPECT_EQ(w.FieldName(0), "");
+  EXPECT_EQ(w.FieldName(7), "");
+  w.GoRecord(1);
+  EXPECT_EQ(w.CurrentRecNo(), 1);
+  EXPECT_EQ(w.FieldText(1), "M\x84ller");
+  EXPECT_TRUE(w.GetBoolField("OK"));
+  w.GoRecord(2);
+  EXPECT_FALSE(w.GetBoolField("OK"));
+  w.SetFieldReal("PRICE", 3.25);
+  w.SetFieldInt("BIG", 42);
+  w.SetFieldBool("OK", true);
+  w.SetFieldText("NAME", "Neu");
+  EXPECT_TRUE(w.AppendRecord());
+  EXPECT_EQ(w.RecordCount(), 3);
+  EXPECT_EQ(w.CurrentRecNo(), 3);
+  EXPECT_EQ(w.FieldText(1), "Neu   ");
+  EXPECT_EQ(w.FieldText(2), "                42");
+  EXPECT_EQ(w.FieldText(3), "      3.25");
+  EXPECT_TRUE(w.GetBoolField("OK"));
+  bool found = false;
+  w.SearchRecord("ZWEIT", found, 1);
+  EXPECT_FALSE(found);  // "Zweit" was renamed
+  w.SearchRecord("neu", found, 1);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(w.CurrentRecNo(), 2);
+  w.SearchRecord("neu", found, 0);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(w.CurrentRecNo(), 3);
+  EXPECT_EQ(w.LastError(), 0);
+  w.CloseTable();
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+  EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(BrowseTest, AppendRecordAppendsNothingOnATableOpenReadOnly) {
+  ScriptedPromptUi ui;
+  const std::string path = MakeNames(2);
+  Tdbf4 w;
+  w.tzdbf->ReadOnly = true;
+  ASSERT_TRUE(w.OpenTable(path));
+  const auto before = ReadFileBytes(path);
+  EXPECT_FALSE(w.AppendRecord());
+  w.PrepareTable(2);
+  w.mi_editAppend->trigger();
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Sperren fehlgeschlagen [Insert]"});
+  w.CloseTable();
+  EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+// Search: found, not found, cancelled; help 2450 while the text is asked, then the old one.
+TEST_F(BrowseTest, Search) {
+  ScriptedPromptUi ui;
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(MakeNames(5)));
+  w.PrepareTable(1);
+  SetHelpNumber(77);
+  struct Case {
+    std::optional<std::string> typed;
+    int recno;
+    std::vector<std::string> messages;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"r4", 4, {}, "r4"},
+      {"zz", 4, {"zz nicht gefunden"}, "zz"},
+      {std::nullopt, 4, {}, "zz"},
+      {"r", 1, {}, "r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.value_or("(cancel)"));
+    ui.events.clear();
+    ui.Queue(Answer::Input(c.typed));
+    RunFlags.AbortFlag = 0;
+    w.Button_search->click();
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events[0].kind, "input");
+    EXPECT_EQ(ui.events[0].text, "Suchbegriff eingeben");
+    EXPECT_EQ(ui.events[0].help, 2450);
+    EXPECT_EQ(HelpState.CurrentHelpNumber, 77);
+    EXPECT_EQ(RunFlags.AbortFlag, 0);
+    EXPECT_EQ(w.CurrentRecNo(), c.recno);
+    EXPECT_EQ(ui.Messages(), c.messages);
+    EXPECT_EQ(w.SearchText(), c.kept);
+  }
+  // Weitersuchen goes on after the current record.
+  ui.events.clear();
+  w.Button_SearchNext->click();
+  EXPECT_EQ(w.CurrentRecNo(), 2);
+  w.GoRecord(5);
+  w.Button_SearchNext->click();
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"r nicht gefunden"});
+  EXPECT_EQ(w.CurrentRecNo(), 5);
+  w.CloseTable();
+}
+
+TEST_F(BrowseTest, TitleClicksSortByTheColumnsOwnFieldAndKeepTheRecord) {
+  ScriptedPromptUi ui;
+  const std::string path = MakeSortable();
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(path));
+  w.PrepareTable(2);
+  w.GoRecord(3);
+  EXPECT_EQ(Rows(w), (std::vector<int>{1, 2, 3, 4}));
+
+  w.TzGrid1TitleClick(1);  // NUM
+  EXPECT_EQ(Rows(w), (std::vector<int>{2, 3, 1, 4}));
+  EXPECT_EQ(w.CurrentRecNo(), 3);
+  EXPECT_EQ(LastDbRecordNo, 3);
+  w.TzGrid1TitleClick(1);
+  EXPECT_EQ(Rows(w), (std::vector<int>{2, 3, 1, 4}));
+  EXPECT_EQ(w.CurrentRecNo(), 3);
+  EXPECT_EQ(TempFiles().size(), 1u);
+
+  // After a column move the click still sorts by the field under the title.
+  w.TzGrid1->horizontalHeader()->moveSection(0, 2);
+  const int name_column = w.TzGrid1->horizontalHeader()->logicalIndex(2);
+  ASSERT_EQ(w.TzGrid1->FieldAt(name_column)->FieldName(), "NAME");
+  emit w.TzGrid1->horizontalHeader()->sectionClicked(name_column);
+  EXPECT_EQ(Rows(w), (std::vector<int>{3, 1, 2, 4}));
+  EXPECT_EQ(w.CurrentRecNo(), 3);
+  EXPECT_EQ(TempFiles().size(), 1u);
+
+  w.CloseTable();
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+  EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(BrowseTest, OpeningAnotherTableClosesTheOneStillOpen) {
+  ScriptedPromptUi ui;
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(MakeSortable()));
+  w.TzGrid1TitleClick(1);
+  EXPECT_EQ(TempFiles().size(), 1u);
+  ASSERT_TRUE(w.OpenTable(MakeNames(2)));
+  EXPECT_EQ(w.RecordCount(), 2);
+  EXPECT_EQ(w.FieldName(1), "NAME");
+  EXPECT_EQ(w.FieldCount(), 1);
+  EXPECT_TRUE(TempFiles().empty());
+  w.CloseTable();
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+}
+
+TEST_F(BrowseTest, TitleClicksOnMemoAndLogicalColumnsBuildNothing) {
+  ScriptedPromptUi ui;
+  Tdbf4 w;
+  w.tzdbf->DbfFields = {"NAME, C, 10, 0", "OK, L, 1, 0", "NOTE, M, 10, 0"};
+  ASSERT_TRUE(w.OpenTable(Path("memo.dbf")));
+  w.PrepareTable(2);
+  for (const char* name : {"b", "a"}) {
+    w.tzdbf->Append();
+    w.SetFieldText("NAME", name);
+    w.tzdbf->Post();
+  }
+  for (int column : {1, 2}) {
+    w.TzGrid1TitleClick(column);
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_EQ(Rows(w), (std::vector<int>{1, 2}));
+  }
+  w.TzGrid1TitleClick(0);
+  EXPECT_EQ(Rows(w), (std::vector<int>{2, 1}));
+  w.CloseTable();
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+}
+
+// A build that cannot be written shows the engine's text; the order stays the one before.
+TEST_F(BrowseTest, AFailedSortShowsTheEnginesTextAndKeepsTheOrder) {
+  ScriptedPromptUi ui;
+  std::vector<std::string> recs;
+  for (int i = 0; i < 300; ++i) {
+    char rec[32];
+    std::snprintf(rec, sizeof rec, " %-6d%4d", i, 300 - i);
+    recs.push_back(rec);
+  }
+  WriteFileBytes(Path("big.dbf"), MakeTable(0x03, {{"NAME", 'C', 6, 0}, {"NUM", 'N', 4, 0}}, recs));
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(Path("big.dbf")));
+  w.PrepareTable(2);
+  w.TzGrid1TitleClick(1);  // NUM: the records backwards
+  ASSERT_EQ(Rows(w).front(), 300);
+  w.GoRecord(5);
+
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved, small;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  small = saved;
+  small.rlim_cur = 2048;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  w.TzGrid1TitleClick(0);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].rfind("Fehler Nr. ", 0), 0u) << ui.Messages()[0];
+  EXPECT_EQ(Rows(w).front(), 300);
+  EXPECT_EQ(w.CurrentRecNo(), 5);
+  EXPECT_EQ(TempFiles().size(), 1u);
+  EXPECT_TRUE(halts.empty());
+  w.CloseTable();
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+// After the engine's halt (its box shown, every table closed) a handler goes no further and
+// the window closes; nothing else is shown, also when the table is closed afterwards.
+TEST_F(BrowseTest, AHaltEndsTheHandlerAndClosesTheWindow) {
+  ScriptedPromptUi ui;
+  tz::SetHaltHandler(nullptr);
+  tz::SetErrorHandling(true);
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(MakeNames(3)));
+  WhenModal([&](QWidget*) {
+    w.GoRecord(99);
+    ASSERT_TRUE(tz::HaltRequested());
+    w.Button_SearchNext->click();
+  });
+  w.ShowTable(2);
+  EXPECT_FALSE(w.isVisible());
+  w.CloseTable();
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].caption, "Programm angehalten.");
+}
+
+}  // namespace
+}  // namespace tz_test
