@@ -6,8 +6,9 @@
 //
 // WIDTH and HEIGHT default to 640 x 480; BACKGROUND is a colour value 0x00BBGGRR
 // (decimal or 0x...), white by default. An OUT ending in ".pdf" gets the printout instead:
-// the list replayed onto a PDF page as the graphics window prints it. Exit status 1 when the
-// list cannot be read or the image cannot be written.
+// the list replayed onto a PDF page (A4 portrait) as the graphics window prints it, with the
+// print scales x and y of VYR1_PRINT_SCALE=SX,SY (as the print form sets them; 1,1 when
+// not set). Exit status 1 when the list cannot be read or the image cannot be written.
 #include <QGuiApplication>
 #include <QFile>
 #include <QImage>
@@ -101,6 +102,13 @@ int main(int argc, char** argv) {
       QPrinter printer(QPrinter::HighResolution);
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(part);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      printer.setPageOrientation(QPageLayout::Portrait);
+      double sx = 1, sy = 1;
+      if (const char* s = std::getenv("VYR1_PRINT_SCALE"))
+        if (std::sscanf(s, "%lf,%lf", &sx, &sy) != 2 || !(sx > 0) || !(sy > 0)) sx = sy = 1;
+      PrintDefaults.PrintScaleX = sx;
+      PrintDefaults.PrintScaleY = sy;
       {
         QtGraphCanvas page(&printer);
         if (!page.Active()) {
