@@ -413,17 +413,49 @@ void InsertScreenBlock(std::string_view name, long double x, long double y, long
   ExpandBlock(name, x, y, angle, sx, sy);
 }
 
+namespace {
+struct LogoFile {
+  const char* file;
+  const char* block;
+};
+constexpr LogoFile kLogoFiles[] = {
+    {"$LOGO_2.dx$", "LOGO_2"}, {"$LOGO_3.dx$", "LOGO_3"}, {"$logo_1.dx$", "logo_1"}};
+}  // namespace
+
+bool AnyLogoFile() {
+  for (const LogoFile& l : kLogoFiles)
+    if (FileCanOpen(AddSlash(Directories.TempDir.str()) + l.file)) return true;
+  return false;
+}
+
+void DefineLogoBlocks() {
+  for (const LogoFile& l : kLogoFiles) {
+    if (!ReadLogoBlock(l.file, l.block)) continue;
+    // The logo is drawn at the block's origin, whatever the drawing has set so far.
+    const TCadOutputState kept = CadOutputState;
+    CadOutputState.OriginX = CadOutputState.OriginY = 0;
+    BeginCadBlock(l.block);
+    InsertScreenBlock(l.block, 0, 0, 0, 1, 1);
+    // A logo that could not be drawn whole (its message is in the list) still ends its
+    // definition, and the drawing goes on.
+    RunFlags.AbortFlag = 0;
+    EndCadBlock();
+    CadOutputState = kept;
+  }
+}
+
 void PlaceLogoBlocks() {
-  // The plotting program's file would need the definitions in its BLOCKS section, which is
-  // closed by now: its drawings go without logos rather than with inserts of nothing.
-  if (CadOutputState.CadCode != kCadScreen) return;
+  const bool screen = CadOutputState.CadCode == kCadScreen;
+  const auto present = [&](const char* file, const char* block) {
+    return screen ? ReadLogoBlock(file, block) : CadBlockDefined(block);
+  };
   const TDrawingExtents& e = DrawingExtents;
   const long double w = e.Width, h = e.Height;
-  if (ReadLogoBlock("$LOGO_2.dx$", "LOGO_2"))
+  if (present("$LOGO_2.dx$", "LOGO_2"))
     InsertCadBlock("LOGO_2", static_cast<double>(e.XMin + 0.91L * w),
                    static_cast<double>(e.YMin + 0.01L * h), 0, static_cast<double>(w / 480),
                    static_cast<double>(h / 360));
-  if (ReadLogoBlock("$LOGO_3.dx$", "LOGO_3"))
+  if (present("$LOGO_3.dx$", "LOGO_3"))
     InsertCadBlock("LOGO_3", static_cast<double>(e.XMin + 0.91L * w),
                    static_cast<double>(e.YMin + 0.96L * h), 0, static_cast<double>(w / 480),
                    static_cast<double>(h / 360));

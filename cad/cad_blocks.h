@@ -1,7 +1,8 @@
 // Blocks on the screen, which has no blocks of its own: each definition is kept in memory as
 // DXF groups (code, value line), and every insert reads them back and draws their entities
 // through the CAD library under the insert's transform, nested up to four levels deep. Logo
-// blocks come from DXF group files in the temporary directory; they are only read.
+// blocks come from DXF group files in the temporary directory; they are only read, also
+// where the plotting program's file defines them as blocks of its own.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +31,11 @@ void InsertScreenBlock(std::string_view name, long double x, long double y, long
 // Defines the screen block `block` from the group file file_name of the temporary
 // directory; false when it cannot be read.
 bool ReadLogoBlock(const std::string& file_name, const std::string& block);
-// The logo blocks of BeginCadEntities for the screen.
+// Whether one of the logo files can be read.
+bool AnyLogoFile();
+// The plotting program's file has blocks of its own: every logo file present becomes a block
+// definition of the output, its entities drawn from the file, so that the logos' inserts
+// refer to blocks the file defines. Called inside its BLOCKS section.
+void DefineLogoBlocks();
+// The logo blocks of BeginCadEntities for the screen and the plotting program.
 void PlaceLogoBlocks();

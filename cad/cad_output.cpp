@@ -39,6 +39,7 @@ TCadOutputHooks DefaultHooks() {
   h.IgesWriter = &TheIgesWriter();
   h.ScreenBlockRecorder = &ScreenBlockRecorder();
   h.PlaceLogoBlocks = &PlaceLogoBlocks;
+  h.DefineLogoBlocks = &DefineLogoBlocks;
   h.ChoosePlotCommand = &ChoosePlotCommand;
   h.StartPlotter = &StartPlotter;
   return h;
@@ -66,6 +67,7 @@ struct OutputRun {
   bool has_file = false;
   bool border_pending = false;  // plotter: the print border waits for the entity section
   Section section = Section::None;
+  bool had_blocks = false;       // a BLOCKS section was begun
   std::set<std::string> blocks;  // defined in this output
 };
 OutputRun run;
@@ -317,6 +319,13 @@ void BeginCadDrawing(long double xmin, long double ymin, long double xmax, long 
 void WriteCadTables(std::uint16_t kind) { Target().Tables(kind); }
 
 void BeginCadEntities() {
+  // The plotting program's file defines its logos in a BLOCKS section of their own when the
+  // drawing has none.
+  if (CadOutputState.CadCode == kCadPlotter && !run.had_blocks && CadOutputHooks.DefineLogoBlocks &&
+      AnyLogoFile()) {
+    BeginCadBlocks();
+    EndCadBlocks();
+  }
   Target().BeginEntities();
   run.section = Section::Entities;
   if (run.border_pending) {
@@ -512,6 +521,11 @@ void BeginCadBlocks() {
   Target().BeginBlocks();
   CadOutputState.InBlockDefinition = 1;
   run.section = Section::Blocks;
+  // The logos ahead of the drawing's own blocks, which may insert them (the title block).
+  const bool first = !run.had_blocks;
+  run.had_blocks = true;
+  if (first && CadOutputState.CadCode == kCadPlotter && CadOutputHooks.DefineLogoBlocks)
+    CadOutputHooks.DefineLogoBlocks();
 }
 
 void BeginCadBlock(std::string_view name) {
@@ -534,6 +548,8 @@ void EndCadBlocks() {
   run.section = Section::None;
   Target().EndSection();
 }
+
+bool CadBlockDefined(std::string_view name) { return run.blocks.contains(std::string(name)); }
 
 void InsertCadBlock(std::string_view name, double x, double y, double angle, double sx,
                     double sy) {

@@ -91,6 +91,8 @@ void EndCadBlocks();
 // The insertion point gets no origin offset.
 void InsertCadBlock(std::string_view name, double x, double y, double angle, double sx,
                     double sy);
+// Whether this output has defined the block (the screen's kept blocks aside).
+bool CadBlockDefined(std::string_view name);
 
 // What the block, IGES and plotting-program modules plug in.
 struct TCadOutputHooks {
@@ -99,6 +101,7 @@ struct TCadOutputHooks {
   void (*ChoosePlotCommand)() = nullptr;     // after code 4 was chosen in ChooseCadCode
   bool (*StartPlotter)() = nullptr;          // after the plotter file was delivered; started?
   void (*PlaceLogoBlocks)() = nullptr;       // BeginCadEntities, codes 3 and 4, no title block
+  void (*DefineLogoBlocks)() = nullptr;      // code 4: at the start of its BLOCKS section
 };
 extern TCadOutputHooks CadOutputHooks;
 

@@ -88,4 +88,11 @@ class GraphCanvas {
   // Latin-1 text with its top-left corner at p, on a clear background, its width scaled
   // by squeeze (0 < squeeze <= 1; 1 draws the font as it is).
   virtual void TextOut(GraphPoint p, std::string_view text, double squeeze) = 0;
+  // The same text turned by angle degrees counter-clockwise about pivot, a point of its
+  // base line that lies rise pixels below its top-left corner. A canvas that cannot turn
+  // text draws it unturned.
+  virtual void TurnedTextOut(GraphPoint pivot, std::int32_t rise, std::string_view text,
+                             double squeeze, double /*angle*/) {
+    TextOut({pivot.x, pivot.y - rise}, text, squeeze);
+  }
 };

@@ -536,10 +536,19 @@ std::int32_t TGraphWindow::ScreenLength(long double length) { return Round(Scree
 
 long double TGraphWindow::ScreenLengthReal(long double length) { return ScaleX * length; }
 
+namespace {
+// The page takes the virtual screen as it takes a 4:3 one: the smallest 4:3 screen that holds
+// it spans the page. The print scales (the sheet's x scale among them) are set for pages of a
+// 4:3 screen, so a circle prints round from a screen of any shape, and as before from a 4:3 one.
+long double PrintWidthBase() {
+  return std::max<long double>({1, ResX(), ResY() * 4 / 3});
+}
+}  // namespace
+
 GraphPoint TGraphWindow::PrinterPoint(long double x, long double y, std::int32_t pw,
                                       std::int32_t ph) {
   const TZoomWindow& z = GraphicsDefaults.ZoomWindow;
-  const long double rx = std::max<long double>(1, ResX()), ry = std::max<long double>(1, ResY());
+  const long double rx = PrintWidthBase(), ry = rx * 3 / 4;
   // Both origins are in 1/210 of the page width.
   const std::int32_t ox = Round(static_cast<long double>(pw) * PrintDefaults.PrintOriginX / 210);
   const std::int32_t oy = Round(static_cast<long double>(pw) * PrintDefaults.PrintOriginY / 210);
@@ -555,6 +564,5 @@ std::int32_t TGraphWindow::PrinterLength(long double length, std::int32_t pw) {
 }
 
 long double TGraphWindow::PrinterLengthReal(long double length, std::int32_t pw) {
-  const long double rx = std::max<long double>(1, ResX());
-  return pw * ScaleX * length * PrintDefaults.PrintScaleX / rx;
+  return pw * ScaleX * length * PrintDefaults.PrintScaleX / PrintWidthBase();
 }

@@ -190,6 +190,7 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
   std::int32_t text_colour = 1;
   long double text_height = 3.5L;
   long double text_width_factor = 1;  // width over height of the text style
+  long double text_angle = 0;         // degrees counter-clockwise, of the text style
   CurrentLineStyle = 99;
   CurrentLineWidth = 1;
   (printing ? *printer_canvas : window).SetPenWidth(1);
@@ -283,9 +284,14 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
         const long double squeeze =
             std::clamp<long double>(text_width_factor * std::max<long double>(wanted, 0) / size,
                                     0.01L, 1.0L);
-        c.TextOut({p.x, static_cast<std::int32_t>(std::max<std::int64_t>(
-                            static_cast<std::int64_t>(p.y) - rise, INT32_MIN))},
-                  DisplayList->Text(i), static_cast<double>(squeeze));
+        // A turned text (a vertical dimension's) turns about its world point, as in the file.
+        if (text_angle != 0)
+          c.TurnedTextOut(p, rise, DisplayList->Text(i), static_cast<double>(squeeze),
+                          static_cast<double>(text_angle));
+        else
+          c.TextOut({p.x, static_cast<std::int32_t>(std::max<std::int64_t>(
+                              static_cast<std::int64_t>(p.y) - rise, INT32_MIN))},
+                    DisplayList->Text(i), static_cast<double>(squeeze));
         break;
       }
       case dlSolid:
@@ -330,6 +336,8 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
       }
       case dlTextStyle:
         text_height = v[0] * 1.6L * GraphicsDefaults.TextHeightFactor;
+        // Whole turns draw as unturned; a value that is no angle leaves the text unturned.
+        text_angle = std::isfinite(v[3]) ? std::fmod(v[3], 360.0L) : 0;
         // A style without a usable width keeps the font's own proportions.
         text_width_factor = v[0] > 0 && v[1] > 0 ? v[1] / v[0] : 1;
         break;

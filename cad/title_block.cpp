@@ -113,8 +113,10 @@ void DrawTitleBlock(std::string_view name, std::string_view name2, std::string_v
   SetCadTextStyle(2, 0, 1.5, 1.2);
   Text(DataFilePath(), 18, 1.0);
 
-  // Only the screen keeps block definitions made this late; the plotting program's file has
-  // its BLOCKS section closed by now, and no target may insert a block it did not define.
-  if (CadOutputState.CadCode == kCadScreen && ReadLogoBlock("$logo_1.dx$", "logo_1"))
+  // The plotting program's file defined the logo at the start of its blocks, when its file
+  // was there; the other files get none.
+  const std::uint16_t code = CadOutputState.CadCode;
+  if ((code == kCadScreen && ReadLogoBlock("$logo_1.dx$", "logo_1")) ||
+      (code == kCadPlotter && CadBlockDefined("logo_1")))
     InsertCadBlock("logo_1", 75, 10, 0, 1, 1);
 }

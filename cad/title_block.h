@@ -1,7 +1,7 @@
 // The title block of an A4 portrait sheet (210 x 297 mm): frame, change-history rows,
 // the drawing-information grid, drawing name and number, the data file path and, on the
-// screen, the user's logo block "logo_1" when its file "$logo_1.dx$" is in the temporary
-// directory.
+// screen and in the plotting program's file, the user's logo block "logo_1" when its file
+// "$logo_1.dx$" is in the temporary directory.
 #pragma once
 
 #include <string_view>

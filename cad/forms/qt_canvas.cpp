@@ -208,3 +208,19 @@ void QtGraphCanvas::TextOut(GraphPoint p, std::string_view text, double squeeze)
   }
   painter_->setPen(pen_);
 }
+
+void QtGraphCanvas::TurnedTextOut(GraphPoint pivot, std::int32_t rise, std::string_view text,
+                                  double squeeze, double angle) {
+  painter_->setFont(font_);
+  painter_->setPen(QPen(font_colour_));
+  const QFontMetrics fm(font_, device_);
+  const QString s = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+  painter_->save();
+  painter_->translate(pivot.x, pivot.y);
+  // Counter-clockwise on the picture, whose y runs downward.
+  painter_->rotate(-angle);
+  if (squeeze > 0 && squeeze < 1) painter_->scale(squeeze, 1.0);
+  painter_->drawText(QPointF(0, static_cast<qreal>(fm.ascent()) - rise), s);
+  painter_->restore();
+  painter_->setPen(pen_);
+}

@@ -42,6 +42,8 @@ class QtGraphCanvas : public GraphCanvas {
   void SetFont(std::string_view name, std::int32_t point_size) override;
   std::int32_t TextHeight(std::string_view text) override;
   void TextOut(GraphPoint p, std::string_view text, double squeeze) override;
+  void TurnedTextOut(GraphPoint pivot, std::int32_t rise, std::string_view text, double squeeze,
+                     double angle) override;
   // Width of the text in the current font, as drawn without a cell.
   std::int32_t TextWidth(std::string_view text) const;
 

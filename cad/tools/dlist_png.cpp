@@ -5,10 +5,14 @@
 //   dlist_png LIST.txt OUT.png [WIDTH HEIGHT [BACKGROUND]]
 //
 // WIDTH and HEIGHT default to 640 x 480; BACKGROUND is a colour value 0x00BBGGRR
-// (decimal or 0x...), white by default. Exit status 1 when the list cannot be read or the
-// image cannot be written.
+// (decimal or 0x...), white by default. An OUT ending in ".pdf" gets the printout instead:
+// the list replayed onto a PDF page (A4 portrait) as the graphics window prints it, with the
+// print scales x and y of VYR1_PRINT_SCALE=SX,SY (as the print form sets them; 1,1 when
+// not set). Exit status 1 when the list cannot be read or the image cannot be written.
 #include <QGuiApplication>
+#include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QSaveFile>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +77,9 @@ int main(int argc, char** argv) {
   }
   DisplayList = &list;
 
+  const QString target = QString::fromLocal8Bit(argv[2]);
+  const bool pdf = target.endsWith(".pdf", Qt::CaseInsensitive);
+  const QString part = target + ".part";
   QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
   const GraphRgb bg = RgbOfColourValue(static_cast<std::int32_t>(background));
   picture.fill(QColor(bg.r, bg.g, bg.b));
@@ -90,9 +97,42 @@ int main(int argc, char** argv) {
       break;
     }
     QtGraphCanvas canvas(&picture);
-    window.Replay(canvas, nullptr);
+    if (pdf) {
+      // Printed beside the target and renamed over it when complete.
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(part);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      printer.setPageOrientation(QPageLayout::Portrait);
+      double sx = 1, sy = 1;
+      if (const char* s = std::getenv("VYR1_PRINT_SCALE"))
+        if (std::sscanf(s, "%lf,%lf", &sx, &sy) != 2 || !(sx > 0) || !(sy > 0)) sx = sy = 1;
+      PrintDefaults.PrintScaleX = sx;
+      PrintDefaults.PrintScaleY = sy;
+      {
+        QtGraphCanvas page(&printer);
+        if (!page.Active()) {
+          std::fprintf(stderr, "dlist_png: %s cannot be written\n", argv[2]);
+          return 1;
+        }
+        PrintToPrinter = 1;
+        window.Replay(canvas, &page);
+        PrintToPrinter = 0;
+      }
+    } else {
+      window.Replay(canvas, nullptr);
+    }
   }
   DisplayList = nullptr;
+  if (pdf) {
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) {
+      QFile::remove(part);
+      std::fprintf(stderr, "dlist_png: %s cannot be written\n", argv[2]);
+      return 1;
+    }
+    return 0;
+  }
   // Written beside the target and renamed over it when complete.
   QSaveFile out(QString::fromLocal8Bit(argv[2]));
   if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") || !out.commit()) {

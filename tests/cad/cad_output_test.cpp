@@ -288,18 +288,104 @@ TEST_F(CadOpenTest, EachPlotterHandOverGetsAFileOfItsOwn) {
   EXPECT_FALSE(std::filesystem::exists(stopped));
 }
 
-// The plotter file's BLOCKS section is closed when the logos are placed: it must not insert
-// a logo it does not define, and the logo file stays.
-TEST_F(CadOpenTest, PlotterFileInsertsNoLogoItDoesNotDefine) {
+// The plotting program's file defines each logo present ahead of the drawing's own blocks
+// (in a BLOCKS section of their own when the drawing has none), drawn from its file at the
+// block's origin, and inserts the sheet logos where the screen does; the logo files stay.
+TEST_F(CadOpenTest, PlotterFileDefinesTheLogosItInserts) {
   Directories.TempDir = dir_.path();
-  TempDir::Write(dir_ / "$LOGO_2.dx$", "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nEOF\n");
+  TempDir::Write(dir_ / "$LOGO_2.dx$", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n480\n21\n0\n0\nEOF\n");
+  TempDir::Write(dir_ / "$logo_1.dx$", "0\nCIRCLE\n8\n3\n10\n1\n20\n2\n40\n4\n0\nEOF\n");
+  struct Group {
+    std::string code, value;
+  };
+  // The groups of the file, the codes without their padding.
+  const auto groups = [&] {
+    const auto lines = SplitLines(TempDir::Read(CadOutputState.FileName));
+    std::vector<Group> g;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+      const std::size_t b = lines[i].find_first_not_of(' ');
+      g.push_back({b == std::string::npos ? "" : lines[i].substr(b), lines[i + 1]});
+    }
+    return g;
+  };
+  // The 0-groups from the first (code, value) on, each with its next group.
+  const auto records = [](const std::vector<Group>& g) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < g.size(); ++i)
+      if (g[i].code == "0")
+        out.push_back(g[i].value + " " +
+                      (i + 1 < g.size() ? g[i + 1].code + "=" + g[i + 1].value : ""));
+    return out;
+  };
+  for (const bool own_blocks : {false, true}) {
+    SCOPED_TRACE(own_blocks ? "with blocks of its own" : "without blocks");
+    ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
+    BeginCadDrawing(0, 0, 100, 50);
+    WriteCadTables(0);
+    SetCadOrigin(7, 7);  // the logos keep their own coordinates
+    SetCadLayer(5);
+    if (own_blocks) {
+      BeginCadBlocks();
+      BeginCadBlock("FRAME_1");
+      InsertCadBlock("logo_1", 75, 10, 0, 1, 1);
+      EndCadBlock();
+      EndCadBlocks();
+    }
+    BeginCadEntities();
+    DrawCadLine(0, 0, 10, 10);
+    EndCadBlocks();
+    ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
+    const std::vector<Group> g = groups();
+    std::vector<std::string> want = {
+        "SECTION 2=BLOCKS", "BLOCK 8=5",  "LINE 8=0",   "ENDBLK ",   "BLOCK 8=5", "CIRCLE 8=3",
+        "ENDBLK ",          "ENDSEC ",    "SECTION 2=ENTITIES", "INSERT 8=5", "LINE 8=5",
+        "ENDSEC ",          "EOF "};
+    if (own_blocks)
+      want.insert(want.begin() + 7, {"BLOCK 8=5", "INSERT 8=5", "ENDBLK "});
+    std::vector<std::string> got = records(g);
+    got.erase(got.begin(), std::find(got.begin(), got.end(), "SECTION 2=BLOCKS"));
+    for (std::string& r : got)
+      if (r.starts_with("ENDBLK") || r.starts_with("ENDSEC") || r.starts_with("EOF"))
+        r = r.substr(0, r.find(' ') + 1);
+    EXPECT_EQ(got, want);
+    // Names and numbers: the definitions at the block origin, the insert as on the screen.
+    // Of the first (the logo's) or the last (the insert's) record holding (code, value).
+    const auto value_after = [&](const std::string& code, const std::string& value,
+                                 const std::string& wanted_code, bool last) {
+      std::string found = "-";
+      for (std::size_t i = 0; i < g.size(); ++i)
+        if (g[i].code == code && g[i].value == value)
+          for (std::size_t k = i + 1; k < g.size() && g[k].code != "0"; ++k)
+            if (g[k].code == wanted_code) {
+              if (!last) return g[k].value;
+              found = g[k].value;
+            }
+      return found;
+    };
+    EXPECT_EQ(value_after("0", "LINE", "11", false), "480.000000");
+    EXPECT_EQ(value_after("0", "CIRCLE", "10", false), "1.000000");
+    EXPECT_EQ(value_after("2", "LOGO_2", "41", true), "0.208333");
+    EXPECT_EQ(value_after("2", "LOGO_2", "10", true), "91.000000");
+    EXPECT_EQ(value_after("2", "LOGO_2", "20", true), "0.500000");
+    std::vector<std::string> names;
+    for (const Group& x : g)
+      if (x.code == "2" && (x.value.starts_with("LOGO") || x.value.starts_with("logo")))
+        names.push_back(x.value);
+    // logo_1 is defined in every such file but inserted only by a title block.
+    EXPECT_EQ(names, own_blocks ? (Calls{"LOGO_2", "logo_1", "logo_1", "LOGO_2"})
+                                : (Calls{"LOGO_2", "logo_1", "LOGO_2"}));
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "$LOGO_2.dx$"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "$logo_1.dx$"));
+  // Without logo files the file has no BLOCKS section it does not need.
+  std::filesystem::remove(dir_ / "$LOGO_2.dx$");
+  std::filesystem::remove(dir_ / "$logo_1.dx$");
   ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
   Draw();
   ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
   const std::string dxf = TempDir::Read(CadOutputState.FileName);
-  EXPECT_EQ(dxf.find("LOGO_2"), std::string::npos);
+  EXPECT_EQ(dxf.find("BLOCKS"), std::string::npos);
   EXPECT_EQ(dxf.find("INSERT"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "$LOGO_2.dx$"));
 }
 
 TEST_F(CadOpenTest, PlotterPrintBorderLandsInTheEntitySection) {

@@ -9,7 +9,11 @@ with one, standard input closed:
   standard error and write nothing;
 - an old file of the same name does not count as written;
 - code 4 hands the drawing to the configured plotting program: exit 0 only when the
-  hand-over file was written and the program started.
+  hand-over file was written and the program started;
+- with the logo files "$LOGO_2.dx$" and "$logo_1.dx$" in the temporary directory, the
+  plotting program's file of a diagram (/CAD4:33) defines and inserts LOGO_2 at its place,
+  and that of the manufacturing sheet (/CAD4:7) defines logo_1 and inserts it in its title
+  block; both pass ezdxf's strict read and audit with every used layer defined.
 
 usage: drawing_batch.py VYR1 MAKE_CONFIG PROJECT FATAL_PROJECT"""
 import glob
@@ -108,6 +112,7 @@ def main(vyr1, make_config, project, fatal):
                 if status:
                     check("Plotprogramm wurde nicht gestartet" in err, f"{label}: {err!r}")
         concurrent_plots(vyr1, make_config, project, label, env)
+    plotted_logos(vyr1, make_config, project, *environments()[0])
     return checks.finish()
 
 
@@ -154,6 +159,81 @@ def concurrent_plots(vyr1, make_config, project, label, env):
         check(texts[23] != texts[17], f"{label}: both plotting programs got the same drawing")
         check(b"mn = " in texts[23], f"{label}: /CAD4:23 handed over another drawing")
         check(b"mn = " not in texts[17], f"{label}: /CAD4:17 handed over another drawing")
+
+
+LOGO_2 = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n480\n21\n0\n0\nCIRCLE\n8\n0\n10\n20\n20\n20\n40\n10\n0\nEOF\n"
+LOGO_1 = "0\nLINE\n8\n3\n10\n0\n20\n0\n11\n7\n21\n0\n0\nTEXT\n1\nLogo\n8\n3\n10\n0\n20\n1\n40\n2\n0\nEOF\n"
+
+
+def plotted_logos(vyr1, make_config, project, label, env):
+    """The logos in the plotting program's file: defined, inserted where the screen has
+    them, and the file sound for ezdxf."""
+    import drawing_matrix as dm
+    import ezdxf
+    with tempfile.TemporaryDirectory() as work:
+        r = run([make_config, work], work, env)
+        check(r.returncode == 0, f"{label}: configuration: {r.stderr!r}")
+        stand_in = os.path.join(work, "plotter.sh")
+        open(stand_in, "w").write("#!/bin/sh\ncp \"$1\" \"$PLOT_COPY\"\n")
+        os.chmod(stand_in, 0o755)
+        set_plot_command(os.path.join(work, "vyr1.cfg"), stand_in)
+        open(os.path.join(work, "$LOGO_2.dx$"), "w").write(LOGO_2)
+        open(os.path.join(work, "$logo_1.dx$"), "w").write(LOGO_1)
+        name = os.path.basename(project)
+        shutil.copy(project, os.path.join(work, name))
+        quirk = dm.reader_has_seqend_quirk(work)
+        for j in (33, 7):
+            tag = f"{label}: /CAD4:{j} with logos"
+            copy = os.path.join(work, f"copy{j}.dxf")
+            r = run([vyr1, name, f"/CAD4:{j}"], work, dict(env, PLOT_COPY=copy))
+            check(r.returncode == 0, f"{tag}: exit {r.returncode} {r.stderr!r}")
+            deadline = time.time() + 30
+            while time.time() < deadline and not os.path.exists(copy):
+                time.sleep(0.2)
+            time.sleep(0.5)
+            if not check(os.path.exists(copy), f"{tag}: the plotting program got nothing"):
+                continue
+            try:
+                doc = ezdxf.readfile(copy)
+                if doc.header.get("$DWGCODEPAGE") == "DOS437":
+                    doc = ezdxf.readfile(copy, encoding="cp437")
+            except Exception as e:  # noqa: BLE001 - any read failure is a finding
+                check(False, f"{tag}: ezdxf cannot read: {e}")
+                continue
+            auditor = doc.audit()
+            findings = [x.message for x in auditor.errors + auditor.fixes
+                        if not (quirk and dm.SEQEND_QUIRK.match(x.message))]
+            check(not findings, f"{tag}: audit: {findings}")
+            defined = {layer.dxf.name for layer in doc.layers}
+            used = {e.dxf.layer for e in doc.modelspace()}
+            for block in doc.blocks:
+                used |= {e.dxf.layer for e in block}
+            check(used <= defined, f"{tag}: layers used but not defined: {sorted(used - defined)}")
+            msp_logos = [e for e in doc.modelspace().query("INSERT") if e.dxf.name == "LOGO_2"]
+            if j == 33:
+                check("LOGO_2" in doc.blocks, f"{tag}: LOGO_2 not defined")
+                if "LOGO_2" in doc.blocks:
+                    lines = [(tuple(e.dxf.start)[:2], tuple(e.dxf.end)[:2])
+                             for e in doc.blocks["LOGO_2"].query("LINE")]
+                    check(lines == [((0, 0), (480, 0))], f"{tag}: LOGO_2's lines {lines}")
+                x0, y0, x1, y1 = dm.header_extents(doc)
+                w, h = x1 - x0, y1 - y0
+                check(len(msp_logos) == 1, f"{tag}: LOGO_2 inserted {len(msp_logos)} times")
+                for e in msp_logos:
+                    got = (e.dxf.insert[0], e.dxf.insert[1], e.dxf.xscale, e.dxf.yscale)
+                    want = (x0 + 0.91 * w, y0 + 0.01 * h, w / 480, h / 360)
+                    check(all(abs(a - b) < 1e-5 for a, b in zip(got, want)),
+                          f"{tag}: LOGO_2 at {got}, not {want}")
+            else:
+                check(not msp_logos, f"{tag}: a sheet with a title block got LOGO_2")
+                check("logo_1" in doc.blocks, f"{tag}: logo_1 not defined")
+                inserts = [e for e in doc.blocks["FRAME_1"].query("INSERT")
+                           if e.dxf.name == "logo_1"] if "FRAME_1" in doc.blocks else []
+                check([tuple(e.dxf.insert)[:2] for e in inserts] == [(75, 10)],
+                      f"{tag}: logo_1 in the title block: {inserts}")
+                if "logo_1" in doc.blocks:
+                    texts = [e.dxf.text for e in doc.blocks["logo_1"].query("TEXT")]
+                    check(texts == ["Logo"], f"{tag}: logo_1's texts {texts}")
 
 
 if __name__ == "__main__":

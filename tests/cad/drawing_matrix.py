@@ -6,10 +6,10 @@
 For j = 17..32 and the targets 1 (DXF), 2 (IGES) and 5 (text), each run in a fresh
 directory: "vyr1 PROJECT.vyr /CADi:j" exits 0 and leaves exactly PROJECT + the target's
 extension beside the project. The DXF passes a strict ezdxf read and an audit without
-findings, its $EXTMIN/$EXTMAX are the drawing's extents (the item's frame in modules, the
+findings, defines every layer it uses, its $EXTMIN/$EXTMAX are the drawing's extents (the item's frame in modules, the
 same numbers as the text file's MINMAX record), and its geometry lies inside them; the IGES
-file passes the OpenCASCADE reader (bounding box that of the DXF's geometry) and the
-structural checker; the text file passes the text checker.
+file passes the OpenCASCADE reader (no entity failing to transfer, bounding box that of
+the DXF's geometry) and the structural checker; the text file passes the text checker.
 
 The only drawing that may not exist is the generating tool of an internal gear 2 (j = 30),
 which exits 1 with the reason.
@@ -97,6 +97,15 @@ def read_audited(path, tag, quirk=False):
     return doc
 
 
+def undefined_layers(doc):
+    """The layers the file's entities use (in its blocks too) that its LAYER table lacks."""
+    defined = {layer.dxf.name for layer in doc.layers}
+    used = {e.dxf.layer for e in doc.modelspace()}
+    for block in doc.blocks:
+        used |= {e.dxf.layer for e in block}
+    return sorted(used - defined)
+
+
 def polylines_closed(path):
     """Our own reading of what the quirk hides: every POLYLINE's vertices end in a SEQEND."""
     lines = open(path, "rb").read().decode("latin-1").split("\n")
@@ -182,6 +191,8 @@ def main(vyr1, occt_check, project, mn, kind):
                     if doc is None:
                         continue
                     check(polylines_closed(path), f"{tag}: a POLYLINE without its SEQEND")
+                    missing = undefined_layers(doc)
+                    check(not missing, f"{tag}: layers used but not defined: {missing}")
                     ext = header_extents(doc)
                     framed = 5 if internal and gear == 2 and item == 3 else item
                     check(ext is not None and item_frame(framed, mn, ext),

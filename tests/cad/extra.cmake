@@ -73,6 +73,12 @@ add_test(NAME cad_iges_occt_and_structure
          COMMAND sh -c "mkdir -p ${iges_dir} locked && chmod 555 locked && cd locked && $<TARGET_FILE:cad_sample> igs ${iges_dir}/sample teeth=1 mark=2 && ! ls *.$$$ 2>/dev/null && $<TARGET_FILE:iges_occt_check> ${iges_dir}/sample.igs 60 5 5 270 200 && /usr/bin/python3 ${here}/iges_check.py ${iges_dir}/sample.igs 13"
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
+# The OpenCASCADE check counts entities the reader cannot transfer: the sample with its first
+# line made one of length zero fails it.
+add_test(NAME cad_iges_occt_counts_failed_entities
+         COMMAND sh -c "$<TARGET_FILE:cad_sample> igs zero_line teeth=1 && sed -i '0,/^110,[^;]*;/s//110,0.000,0.000,0.0,0.000,0.000,0.0;/' zero_line.igs && grep -q '^110,0.000,0.000,0.0,0.000,0.000,0.0;  ' zero_line.igs && ! $<TARGET_FILE:iges_occt_check> zero_line.igs 60 5 5 270 200 2>err.log && grep -q 'type 110) failed' err.log"
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
 # Logo block files are foreign DXF group files: a bounded fuzz run of reading and drawing one.
 add_test(NAME logo_block_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}

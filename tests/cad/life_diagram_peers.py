@@ -6,9 +6,9 @@
 For j = 33 and 34 and the targets 1 (DXF), 2 (IGES) and 5 (text), each run in a fresh
 directory: "vyr1 PROJECT.vyr /CADi:j" exits 0 and leaves exactly PROJECT + the target's
 extension beside the project. The DXF passes a strict ezdxf read and an audit without
-findings, holds the 22 layers of the diagrams' table (besides ezdxf's own "Defpoints"),
-and its extents are the 160 x 120 sheet; the IGES file passes the OpenCASCADE reader over the
-DXF's geometry; the text file passes the text checker with MINMAX 0, 0, 160, 120.
+findings, holds the 22 layers of the diagrams' table (besides ezdxf's own "Defpoints") and
+uses no other, and its extents are the 160 x 120 sheet; the IGES file passes the OpenCASCADE
+reader over the DXF's geometry, no entity failing to transfer; the text file passes the text checker with MINMAX 0, 0, 160, 120.
 A project whose calculation is fatal exits 1 and writes nothing.
 """
 import os
@@ -37,6 +37,8 @@ def main(vyr1, occt_check, project, fatal=None):
                     doc = dm.read_audited(path, tag)
                     if doc is None:
                         continue
+                    missing = dm.undefined_layers(doc)
+                    check(not missing, f"{tag}: layers used but not defined: {missing}")
                     layers = [l.dxf.name for l in doc.layers if l.dxf.name != "Defpoints"]
                     check(len(layers) == 22, f"{tag}: {len(layers)} layers: {layers}")
                     ext = dm.header_extents(doc)

@@ -6,8 +6,9 @@
 For j = 1..16 and the targets 1 (DXF), 2 (IGES) and 5 (text), each in a fresh directory:
 "vyr1 PROJECT.vyr /CADi:j" exits 0 and leaves exactly PROJECT + the target's extension. The
 DXF passes a strict ezdxf read and an audit without findings, its geometry lies inside its
-$EXTMIN/$EXTMAX; the IGES file passes the OpenCASCADE reader (bounding box that of the DXF's
-geometry) and the structural checker; the text file passes the text checker. The sheet
+$EXTMIN/$EXTMAX, and it defines every layer it uses; the IGES file passes the OpenCASCADE
+reader (no entity failing to transfer but the notes inside a subfigure, bounding box that of
+the DXF's geometry) and the structural checker; the text file passes the text checker. The sheet
 (kinds 7 and 15) defines and inserts "FRAME_1" with the drawing frame on layer 5.
 """
 import os
@@ -44,11 +45,8 @@ def read_dxf(path):
 def layer_checks(doc, tag):
     dm.check(doc.header.get("$DWGCODEPAGE") == "DOS437",
              f"{tag}: $DWGCODEPAGE {doc.header.get('$DWGCODEPAGE')!r}")
-    defined = {layer.dxf.name for layer in doc.layers}
-    used = {e.dxf.layer for e in doc.modelspace()}
-    for block in doc.blocks:
-        used |= {e.dxf.layer for e in block}
-    dm.check(used <= defined, f"{tag}: layers used but not defined: {sorted(used - defined)}")
+    missing = dm.undefined_layers(doc)
+    dm.check(not missing, f"{tag}: layers used but not defined: {missing}")
 
 
 def main(vyr1, occt_check, project):

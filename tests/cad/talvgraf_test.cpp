@@ -231,6 +231,40 @@ TEST_F(GraphWindowTest, CirclesStayRoundOnEveryScreen) {
   }
 }
 
+TEST_F(GraphWindowTest, PrintedCirclesKeepTheirShapeFromEveryScreen) {
+  // The sheet's print settings (portrait A4, x scale 1.9) print it true to shape from a 4:3
+  // screen; from any other the page shows the same shape, and no more than fits.
+  PrintDefaults.PrintScaleX = 1.9;
+  PrintDefaults.PrintScaleY = 1.0;
+  const struct {
+    std::uint16_t w, h;
+  } screens[] = {{640, 480}, {1920, 1080}, {1280, 1024}, {1014, 708}, {480, 640}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    BlockConfig.ResolutionHorizontal = s.w;
+    BlockConfig.ResolutionVertical = s.h;
+    DisplayList->clear();
+    win.Header(-150, -100, 150, 100);
+    win.circle(0, 0, 80);
+    RecordingCanvas screen(s.w, s.h), page(2100, 2970);
+    PrintToPrinter = 1;
+    win.Replay(screen, &page);
+    PrintToPrinter = 0;
+    const auto e = page.Of("ellipse");
+    ASSERT_EQ(e.size(), 1u);
+    int x1, y1, x2, y2;
+    ASSERT_EQ(std::sscanf(e[0].c_str(), "ellipse %d,%d %d,%d", &x1, &y1, &x2, &y2), 4);
+    EXPECT_NEAR(double(std::abs(x2 - x1)) / std::abs(y2 - y1), 1.0, 0.015);
+    // The whole virtual screen lands within the page at scales 1.
+    PrintDefaults.PrintScaleX = PrintDefaults.PrintScaleY = 1;
+    const GraphPoint corner = TGraphWindow::PrinterPoint(150, -100, 2100, 2970);
+    EXPECT_LE(corner.x, 2100);
+    EXPECT_LE(corner.y, 2970);
+    PrintDefaults.PrintScaleX = 1.9;
+    PrintDefaults.PrintScaleY = 1.0;
+  }
+}
+
 TEST_F(GraphWindowTest, PrinterMapping) {
   PixelWindow();
   PrintDefaults.PrintOriginX = 10;

@@ -122,7 +122,7 @@ TEST_F(TitleBlockTest, FrameNamesAndInfoStandWhereTheSheetNeedsThem) {
   EXPECT_TRUE(frame);
 }
 
-TEST_F(TitleBlockTest, TheLogoGoesOnlyOnTheScreenAndOnlyFromItsFile) {
+TEST_F(TitleBlockTest, TheLogoGoesOnTheScreenAndToThePlotterOnlyFromItsFile) {
   const std::string logo = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n7\n21\n0\n0\nEOF\n";
   const auto logo_line = [&] {
     for (const auto& l : All("line"))
@@ -145,6 +145,18 @@ TEST_F(TitleBlockTest, TheLogoGoesOnlyOnTheScreenAndOnlyFromItsFile) {
   CadOutputState.CadCode = kCadScreen;
   DrawTitleBlock("a", "b", "c");
   EXPECT_TRUE(logo_line());
+  // The plotting program's file inserts the logo it defined from the file (at the start of
+  // its blocks), and only then.
+  CadOutputState.CadCode = kCadPlotter;
+  rec.calls.clear();
+  DrawTitleBlock("a", "b", "c");
+  EXPECT_TRUE(rec.Of("insert").empty());
+  BeginCadBlock("logo_1");
+  EndCadBlock();
+  rec.calls.clear();
+  DrawTitleBlock("a", "b", "c");
+  EXPECT_EQ(rec.Of("insert"), Calls{"insert logo_1 75 10 0 1 1"});
+  EXPECT_FALSE(logo_line());
 }
 
 }  // namespace

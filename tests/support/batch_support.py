@@ -12,8 +12,10 @@ class Checks:
         self.failures = []
 
     def check(self, condition, message):
+        """Notes a failure; the condition, so that a check can guard what depends on it."""
         if not condition:
             self.failures.append(message)
+        return condition
 
     def finish(self):
         """Prints the failures and the closing line; the exit status."""

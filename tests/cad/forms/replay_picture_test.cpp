@@ -3,6 +3,8 @@
 // reference rendering from the text records: every real read again by the general reader
 // and every line drawn on its own as pen move and line.
 #include <QImage>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,60 @@ TEST_F(ReplayPictureTest, EveryDrawingOfTheExamplePairs) {
     }
   }
   EXPECT_GE(compared, 90);
+}
+
+// The box of the picture's pixels that are not white.
+struct Ink {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  int Width() const { return x1 - x0 + 1; }
+  int Height() const { return y1 - y0 + 1; }
+};
+Ink InkOf(const QImage& img) {
+  Ink b;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+        b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+      }
+  return b;
+}
+
+// A turned text (a vertical dimension's, say) is drawn as the file has it: turned about its
+// point, its letters running from there in the direction of its angle.
+TEST_F(ReplayPictureTest, TurnedTextsRunInTheirDirection) {
+  const auto draw = [&](double angle) {
+    device.ClearDevice();
+    device.Header(0, 0, 160, 120);
+    device.SetColor(1);
+    device.SetTextStyle(2, angle, 6, 4);
+    device.OutTextXY("HHHHHHHH", 80, 60);
+    return InkOf(Picture(win));
+  };
+  const Ink upright = draw(0);
+  ASSERT_GT(upright.Width(), 3 * upright.Height());
+  // The text's point: the left end of its base line.
+  const double px = upright.x0, py = upright.y1 + 1;
+  for (const double angle : {90.0, 180.0, 270.0, 450.0, -90.0, 30.0}) {
+    SCOPED_TRACE(angle);
+    const Ink turned = draw(angle);
+    ASSERT_GE(turned.x1, 0);
+    const double rad = angle * std::numbers::pi / 180;
+    // Turned by a quarter, the letters' run stands upright, as long as it lies when unturned.
+    const double quarter = std::fmod(std::abs(angle), 180);
+    if (quarter == 90) {
+      EXPECT_NEAR(turned.Height(), upright.Width(), 4);
+      EXPECT_NEAR(turned.Width(), upright.Height(), 4);
+    } else if (quarter == 0) {
+      EXPECT_NEAR(turned.Width(), upright.Width(), 4);
+    }
+    // The middle of the letters lies from the point in the text's direction (y downward).
+    const double cx = (turned.x0 + turned.x1) / 2.0 - px, cy = py - (turned.y0 + turned.y1) / 2.0;
+    double off = std::atan2(cy, cx) - rad;
+    off = std::remainder(off, 2 * std::numbers::pi);
+    EXPECT_LT(std::abs(off), 20 * std::numbers::pi / 180) << cx << " " << cy;
+    EXPECT_GT(std::hypot(cx, cy), 0.35 * upright.Width());
+  }
 }
 
 }  // namespace

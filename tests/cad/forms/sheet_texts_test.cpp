@@ -64,6 +64,13 @@ class MeasuringCanvas : public QtGraphCanvas {
     texts.push_back({std::string(text), p.x, p.x + w, p.y + TextHeight(text) / 2});
     QtGraphCanvas::TextOut(p, text, squeeze);
   }
+  void TurnedTextOut(GraphPoint pivot, std::int32_t rise, std::string_view text, double squeeze,
+                     double angle) override {
+    texts.push_back({std::string(text), pivot.x, pivot.x, pivot.y});
+    ++turned;
+    QtGraphCanvas::TurnedTextOut(pivot, rise, text, squeeze, angle);
+  }
+  int turned = 0;
 
  private:
   GraphPoint pos_;
@@ -81,7 +88,7 @@ std::vector<bool> UprightTexts() {
   return upright;
 }
 
-// The words of the turned texts, which the page shows upright beside their lines.
+// The words of the turned texts, which run along their lines.
 std::vector<std::string> TurnedWords() {
   std::vector<std::string> words;
   bool turned = false;
@@ -122,8 +129,10 @@ TEST_F(SheetTextsTest, EveryTextStaysInItsCell) {
     const std::vector<bool> upright = UprightTexts();
     ASSERT_EQ(canvas.texts.size(), upright.size());
     ASSERT_GT(canvas.texts.size(), 50u);
+    // The section view's turned dimension texts are drawn turned, as the file has them.
+    EXPECT_EQ(canvas.turned, std::count(upright.begin(), upright.end(), false));
+    EXPECT_GT(canvas.turned, 0);
     for (std::size_t i = 0; i < canvas.texts.size(); ++i) {
-      // The screen draws turned dimension texts upright beside their lines.
       if (!upright[i]) continue;
       const TextBox& t = canvas.texts[i];
       for (const Rule& r : canvas.rules)
