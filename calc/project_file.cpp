@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/fileops.h"
 #include "base/numfmt.h"
@@ -547,8 +548,10 @@ bool WriteProjectFile(const std::string& path) {
   SharedTextFile.Assign(path);
   if (const int rc = SharedTextFile.Rewrite(); rc != 0) {
     RunFlags.AbortFlag = 1;
-    ShowErrorBox("Datei " + NameInText(path) + " kann nicht angelegt werden: " +
-                 std::error_code(rc, std::generic_category()).message());
+    ShowErrorBox(IsWriteProtected(path)
+                     ? "Datei " + NameInText(path) + std::string(" ist schreibgeschützt"_cp437)
+                     : "Datei " + NameInText(path) + " kann nicht angelegt werden: " +
+                           std::error_code(rc, std::generic_category()).message());
     return false;
   }
   RunFlags.AbortFlag = 0;

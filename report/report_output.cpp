@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/fileops.h"
 #include "base/numfmt.h"
@@ -164,7 +165,11 @@ void ConvertToLatin1Copy() { ConvertDosFile(S().FileName, TempPath(kLatin1Copy))
 // The copy the user receives: a failure says which file and why.
 void ConvertOrTell(const std::string& source, const std::string& target) {
   std::string why;
-  if (!ConvertDosFile(source, target, &why)) Fail("Fehler bei Zugriff auf Diskette/Platte: " + NameInText(why));
+  if (ConvertDosFile(source, target, &why)) return;
+  if (IsWriteProtected(target))
+    Fail(NameInText(target) + std::string(" ist schreibgeschützt"_cp437));
+  else
+    Fail("Fehler bei Zugriff auf Diskette/Platte: " + NameInText(why));
 }
 
 void StartOrReport(const std::string& program, const std::string& file) {
@@ -323,7 +328,9 @@ void OpenReportFile() {
     return;
   }
   if (!ReportFileCreate(s.FileName)) {
-    Fail("file write error");
+    // A file the user write-protected stays as it is, and the message says why.
+    Fail(IsWriteProtected(s.FileName) ? s.FileName + std::string(" ist schreibgeschützt"_cp437)
+                                      : std::string("file write error"));
     DiscardAborted();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,19 @@ TEST_F(ProjectFileTest, NullNamesTheDefaultsProjectOfTheProjectDirectory) {
   LoadProjectFile(Path("fehlt.vyr"));
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(ProjectFileTest, AWriteProtectedProjectIsKeptAndNamed) {
+  AskBeforeOverwrite = 0;
+  SaveProjectFile("projekt");
+  const std::string old = TempDir::Read(Path("projekt.vyr"));
+  std::filesystem::permissions(Path("projekt.vyr"), std::filesystem::perms::owner_read);
+  EXPECT_FALSE(WriteProjectFile(Path("projekt.vyr")));
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].find("projekt.vyr ist schreibgesch"), std::string::npos)
+      << ui.Messages()[0];
+  EXPECT_EQ(TempDir::Read(Path("projekt.vyr")), old);
 }
 
 TEST_F(ProjectFileTest, SaveCancelledWritesNothingAndFailedSaveKeepsTheOldFile) {

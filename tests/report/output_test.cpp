@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "base/fileops.h"
@@ -229,6 +230,31 @@ TEST_F(OutputTest, FailedFinalWriteSaysWhichFileAndWhy) {
   EXPECT_EQ(ui.Messages(), std::vector<std::string>{
                                "Fehler bei Zugriff auf Diskette/Platte: getriebe.txt: Is a directory"});
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "getriebe.txt"));
+}
+
+// A file the user write-protected is never replaced, whichever way the report goes there.
+TEST_F(OutputTest, AWriteProtectedFileIsKeptAndNamed) {
+  for (const bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "batch tab file" : "text file");
+    const std::filesystem::path path = dir_ / "getriebe.txt";
+    WriteBytes(path, "geschützt\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    const std::size_t before = ui.Messages().size();
+    if (!batch) {
+      ui.Queue(Answer::File(path.string()));
+      ui.Queue(Answer::Yes());  // overwrite
+    }
+    Report(batch ? kDeviceBatchTabFile : kDeviceTextFile);
+    EXPECT_EQ(RunFlags.AbortFlag, 1);
+    EXPECT_EQ(ReadBytes(path), "geschützt\n");
+    const auto msgs = ui.Messages();
+    ASSERT_EQ(msgs.size(), before + 1);
+    EXPECT_NE(msgs.back().find("getriebe.txt ist schreibgesch"), std::string::npos) << msgs.back();
+    std::filesystem::remove(path);
+    RunFlags.AbortFlag = 0;
+  }
 }
 
 TEST_F(OutputTest, HtmlWithBrowserWritesToTheTemporaryDirectoryAndStartsIt) {
