@@ -610,11 +610,11 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
           if (Current() == a && DbfEngineConfig.LastErrorCode == 0)
             GetNode(placed.File, placed.Header.Root);
         } else if (slot == 1) {
-          std::int32_t r = _FindFirstRec();
+          std::int32_t r = FindFirstRec();
           if (DbfEngineConfig.LastErrorCode == 0 && !placed.Eof) {
             Dbf4RawGo(r);
             while (DbfEngineConfig.LastErrorCode == 0 && !placed.Eof && !RecordPassesFilter()) {
-              r = _FindNextRec();
+              r = FindNextRec();
               if (!placed.Eof) Dbf4RawGo(r);
             }
             if (placed.Eof && DbfEngineConfig.LastErrorCode == 0) SetIndexEndState();
@@ -862,7 +862,7 @@ bool ActivateOrder(int n) {
   } else if (old_at_end) {
     const std::uint8_t slot_was = CurrentIndexSlot;
     CurrentIndexSlot = 1;
-    _FindLastRec();
+    FindLastRec();
     CurrentIndexSlot = slot_was;
     if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return false;
     SetIndexEndState();
@@ -961,10 +961,10 @@ void IndexInit() {
       }
     };
   };
-  h.FindNextRec = move(&_FindNextRec);
-  h.FindPriorRec = move(&_FindPriorRec);
-  h.FindFirstRec = move(&_FindFirstRec);
-  h.FindLastRec = move(&_FindLastRec);
+  h.FindNextRec = move(&FindNextRec);
+  h.FindPriorRec = move(&FindPriorRec);
+  h.FindFirstRec = move(&FindFirstRec);
+  h.FindLastRec = move(&FindLastRec);
   h.IndexEOF = [] {
     const IndexControlBlock* ix = IndexInSlot(1);
     if (ix == nullptr || InNaturalOrder()) return Current() != nullptr && Current()->AtEOF;

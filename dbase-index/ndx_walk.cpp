@@ -305,7 +305,7 @@ std::string KeyText(const IndexControlBlock& ix, const std::string& key, bool tr
 
 }  // namespace
 
-std::int32_t _FindFirstRec() {
+std::int32_t FindFirstRec() {
   if (InNaturalOrder()) {
     const WorkArea* a = Current();
     IndexFound = a != nullptr && a->RecordCount != 0;
@@ -314,7 +314,7 @@ std::int32_t _FindFirstRec() {
   return FindEdge(true);
 }
 
-std::int32_t _FindLastRec() {
+std::int32_t FindLastRec() {
   if (InNaturalOrder()) {
     const WorkArea* a = Current();
     IndexFound = a != nullptr && a->RecordCount != 0;
@@ -323,8 +323,8 @@ std::int32_t _FindLastRec() {
   return FindEdge(false);
 }
 
-std::int32_t _FindNextRec() { return FindAdjacent(true); }
-std::int32_t _FindPriorRec() { return FindAdjacent(false); }
+std::int32_t FindNextRec() { return FindAdjacent(true); }
+std::int32_t FindPriorRec() { return FindAdjacent(false); }
 
 void SearchKey(const std::string& key_in) {
   DbfEngineConfig.LastErrorCode = 0;
@@ -332,7 +332,7 @@ void SearchKey(const std::string& key_in) {
   const WorkArea* a = Current();
   if (ix == nullptr || a == nullptr) return;
   if (a->RecordCount == 0) {
-    _FindFirstRec();
+    FindFirstRec();
     return;
   }
   std::string key = key_in;
@@ -393,7 +393,7 @@ void Find(std::string_view text) {
   ReadSection section;
   if (ix->File.CurrentPage == 0 || Current()->RecordCount == 0) {
     CheckIndexChanged();
-    _FindFirstRec();
+    FindFirstRec();
     if (DbfEngineConfig.LastErrorCode != 0 || ix->Eof) return;
   }
   const std::optional<std::string> prepared = PrepareSearchKey(text, ix->Spec(), ExactFind != 0);
@@ -415,7 +415,7 @@ void Find(std::string_view text) {
     Dbf4RawGo(EntryRec(*ix));
     if (DbfEngineConfig.LastErrorCode != 0) return;
     while (!RecordPassesFilter() && !ix->Eof) {
-      const std::int32_t r = _FindNextRec();
+      const std::int32_t r = FindNextRec();
       if (DbfEngineConfig.LastErrorCode != 0) return;
       if (ix->Eof) break;
       Dbf4RawGo(r);
@@ -461,7 +461,7 @@ void SyncIndex(bool all) {
       if (slot == 1 && !natural)
         SetIndexEndState();
       else
-        _FindLastRec();
+        FindLastRec();
       if (DbfEngineConfig.LastErrorCode != 0) return;
       continue;
     }

@@ -12,12 +12,12 @@
 namespace tz {
 
 // Record numbers; the record count + 1 stands for the position past the end.
-std::int32_t _FindFirstRec();
-std::int32_t _FindLastRec();
+std::int32_t FindFirstRec();
+std::int32_t FindLastRec();
 // At the last key: the same record again, and the end flag set.
-std::int32_t _FindNextRec();
+std::int32_t FindNextRec();
 // At the first key: the same record again, and the beginning flag set.
-std::int32_t _FindPriorRec();
+std::int32_t FindPriorRec();
 
 // The first key not less than `key` (key length bytes); IndexFound when it equals it.
 void SearchKey(const std::string& key);

@@ -107,14 +107,14 @@ TEST_F(NdxWalkTest, NextAtTheLastKeyReturnsItAgainAndSetsTheEnd) {
   tz::MakeIndexWithOptions("N", "n");
   tz::Set_Index_To("n");
   tz::CurrentIndexSlot = 1;
-  EXPECT_EQ(tz::_FindLastRec(), 1);
-  EXPECT_EQ(tz::_FindNextRec(), 1);
+  EXPECT_EQ(tz::FindLastRec(), 1);
+  EXPECT_EQ(tz::FindNextRec(), 1);
   EXPECT_TRUE(tz::IndexInSlot(1)->Eof);
-  EXPECT_EQ(tz::_FindNextRec(), 1);  // past the end: the last record again
-  EXPECT_EQ(tz::_FindPriorRec(), 1);
-  EXPECT_EQ(tz::_FindPriorRec(), 3);
-  EXPECT_EQ(tz::_FindFirstRec(), 2);
-  EXPECT_EQ(tz::_FindPriorRec(), 2);
+  EXPECT_EQ(tz::FindNextRec(), 1);  // past the end: the last record again
+  EXPECT_EQ(tz::FindPriorRec(), 1);
+  EXPECT_EQ(tz::FindPriorRec(), 3);
+  EXPECT_EQ(tz::FindFirstRec(), 2);
+  EXPECT_EQ(tz::FindPriorRec(), 2);
   EXPECT_TRUE(tz::IndexInSlot(1)->Bof);
 }
 
@@ -198,9 +198,9 @@ TEST_F(NdxWalkTest, SyncIndexFindsTheRecordsOwnEntryOrReportsIt) {
   tz::Set_Index_To("k");
   tz::GO(4);
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0);
-  EXPECT_EQ(tz::_FindPriorRec(), 3);
-  EXPECT_EQ(tz::_FindNextRec(), 4);
-  EXPECT_EQ(tz::_FindNextRec(), 2);
+  EXPECT_EQ(tz::FindPriorRec(), 3);
+  EXPECT_EQ(tz::FindNextRec(), 4);
+  EXPECT_EQ(tz::FindNextRec(), 2);
 
   // Keys the index does not know (the table changed behind it).
   tz::GO(2);
