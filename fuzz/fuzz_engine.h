@@ -1,7 +1,9 @@
 // The engine as every fuzz target starts it: no halt ends the run, errors only recorded.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
@@ -13,4 +15,12 @@ inline void StartQuietEngine() {
   tz::EngineInit();
   tz::InitWorkAreas();
   tz::SetErrorHandling(false);
+}
+
+// Puts the fuzzer's bytes (or a fixture's) into a file of the target's scratch directory.
+inline void WriteFuzzFile(const std::string& path, std::string_view bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
 }

@@ -32,13 +32,6 @@ namespace {
 
 std::string Stem() { return "/tmp/vyr1_fuzz_ndx_" + std::to_string(::getpid()); }
 
-void WriteFile(const std::string& path, const void* data, std::size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
 // Down the leftmost children from the root, then back up the path.
 void Descend(const std::string& path, const std::uint8_t* header, std::size_t size) {
   const tz::NdxHeader h = tz::DecodeNdxHeader(header);
@@ -104,7 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     t += " " + std::string(8 - v.size(), ' ') + v;
   }
   t += '\x1A';
-  WriteFile(Stem() + ".dbf", t.data(), t.size());
+  WriteFuzzFile(Stem() + ".dbf", t);
   tz::USE(Stem() + ".dbf EXCLUSIVE", nullptr, 0);
   tz::InitExprModule();
   tz::IndexInit();
@@ -114,7 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 64 * 512) return 0;
   const std::string path = Stem() + ".ndx";
-  WriteFile(path, data, size);
+  WriteFuzzFile(path, {reinterpret_cast<const char*>(data), size});
   if (size >= 512) {
     (void)tz::DecodeNdxHeader(data);
     (void)tz::ReadIndexStamp(data);
@@ -137,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::memcpy(&file[488], &check, 4);
       std::memcpy(&file[492], &count, 4);
     }
-    WriteFile(path, file.data(), file.size());
+    WriteFuzzFile(path, file);
     // In a shared area the header is read under the semaphore, and an index without our
     // stamp is refused rather than rebuilt.
     const bool shared = (data[size - 1] & 2) != 0;

@@ -25,13 +25,6 @@ std::string Dir() {
   return dir;
 }
 
-void WriteFile(const std::string& path, std::string_view data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(data.data(), 1, data.size(), f);
-  std::fclose(f);
-}
-
 std::string ReadFile(const std::string& path) {
   std::string s;
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -55,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::create_directories(Dir());
   // Files nobody's pack may touch, with names a marker might give.
   const char* others[] = {"other.dbf", "other.dbt", "keep", ".other.dbf.new~abc123", "p.dbx"};
-  for (const char* o : others) WriteFile(Dir() + o, o);
-  WriteFile(Dir() + "p.dbf", "table");
-  WriteFile(Dir() + "p.dbt", "memo");
-  WriteFile(Dir() + ".p.dbf.new~abc123", "new table");
-  WriteFile(Dir() + ".p.dbt.new~abc123", "new memo");
-  WriteFile(Dir() + ".p.dbf.pack~", std::string_view(reinterpret_cast<const char*>(data), size));
+  for (const char* o : others) WriteFuzzFile(Dir() + o, o);
+  WriteFuzzFile(Dir() + "p.dbf", "table");
+  WriteFuzzFile(Dir() + "p.dbt", "memo");
+  WriteFuzzFile(Dir() + ".p.dbf.new~abc123", "new table");
+  WriteFuzzFile(Dir() + ".p.dbt.new~abc123", "new memo");
+  WriteFuzzFile(Dir() + ".p.dbf.pack~", std::string_view(reinterpret_cast<const char*>(data), size));
   tz::RecoverPack(Dir() + "p.dbf");
   for (const char* o : others)
     if (ReadFile(Dir() + o) != o) std::abort();

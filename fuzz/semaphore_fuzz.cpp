@@ -21,13 +21,6 @@ namespace {
 
 std::string Stem() { return "/tmp/vyr1_fuzz_sema_" + std::to_string(::getpid()); }
 
-void WriteFile(const std::string& path, const void* data, std::size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
 void Act(tz::SemaphoreAction action) {
   try {
     tz::HandleSemafore(action);
@@ -55,13 +48,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   t[64] = 0x0D;
   for (int i = 1; i <= 3; ++i) t += "        " + std::to_string(i);
   t += '\x1A';
-  WriteFile(Stem() + ".dbf", t.data(), t.size());
+  WriteFuzzFile(Stem() + ".dbf", t);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 64) return 0;
-  WriteFile(Stem() + ".@s@", data, size);
+  WriteFuzzFile(Stem() + ".@s@", {reinterpret_cast<const char*>(data), size});
   tz::USE(Stem() + ".dbf", nullptr, 0);
   if (tz::Current() != nullptr) {
     using A = tz::SemaphoreAction;
