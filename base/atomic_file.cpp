@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -46,6 +47,22 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The scratch directories, each with its final '/'.
+std::vector<std::string>& ScratchDirectories() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+std::string WithSlash(const std::string& dir) {
+  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
+bool InScratchDirectory(const std::string& path) {
+  for (const std::string& dir : ScratchDirectories())
+    if (!dir.empty() && path.compare(0, dir.size(), dir) == 0) return true;
+  return false;
+}
+
 bool SetWriterLock(int fd, short type, bool wait) {
   struct flock fl {};
   fl.l_type = type;
@@ -68,6 +85,16 @@ void SyncDirectory(const std::string& dir) {
 }
 
 }  // namespace
+
+void MarkScratchDirectory(const std::string& dir) {
+  if (!dir.empty()) ScratchDirectories().push_back(WithSlash(dir));
+}
+
+void UnmarkScratchDirectory(const std::string& dir) {
+  auto& dirs = ScratchDirectories();
+  const auto it = std::find(dirs.begin(), dirs.end(), WithSlash(dir));
+  if (it != dirs.end()) dirs.erase(it);
+}
 
 std::string NewFilePrefix(const std::string& target) {
   const std::size_t slash = target.rfind('/');
@@ -262,7 +289,8 @@ bool AtomicFileWriter::Deliver(bool keep_open) {
     }
     return ok;
   }
-  if (ok && Io().FSync(fd_) != 0) {
+  const bool durable = !InScratchDirectory(target_);
+  if (ok && durable && Io().FSync(fd_) != 0) {
     Fail(errno);
     ok = false;
   }
@@ -277,9 +305,10 @@ bool AtomicFileWriter::Deliver(bool keep_open) {
     ::close(fd_);
     fd_ = -1;
   } else {
-    SyncDirectory(DirectoryOf(target_));
+    if (durable) SyncDirectory(DirectoryOf(target_));
     SetWriterLock(fd_, F_UNLCK, false);  // the file is no longer a temporary one
-    // The content is on disk already (FSync above), so a late close error loses nothing.
+    // The content is on disk already (FSync above), or needed only by this run, which
+    // reads it back from the cache: a late close error loses nothing.
     if (!keep_open) ::close(fd_);
     fd_ = -1;
   }

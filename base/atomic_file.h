@@ -93,6 +93,13 @@ std::string NewFilePrefix(const std::string& target);
 // that cannot be checked stays.
 void RemoveLeftoverFiles(const std::string& target);
 
+// A scratch directory holds one run's own files, removed when the run ends (PrivateDir marks
+// the directories it makes). Files there are replaced as atomically as elsewhere but not
+// flushed to disk: none has to outlive the run, and a flush costs a batch run milliseconds
+// per file. A directory is marked until it is unmarked; paths compare as written.
+void MarkScratchDirectory(const std::string& dir);
+void UnmarkScratchDirectory(const std::string& dir);
+
 // Takes the lock that marks a file as held by a live writer, without waiting; false when
 // another live writer holds it.
 bool TakeWriterLock(int fd);

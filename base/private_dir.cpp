@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/atomic_file.h"
 #include "base/fileops.h"
 #include "base/shared_state.h"
 
@@ -95,6 +96,7 @@ bool PrivateDir::Make(const std::vector<std::string>& parents, const std::string
       lock_fd_ = TakeLock(templ);
       if (lock_fd_ >= 0) {
         path_ = templ + "/";
+        MarkScratchDirectory(path_);
         reason_.clear();
         return true;
       }
@@ -115,6 +117,7 @@ bool PrivateDir::Remove() {
   std::error_code ec;
   std::filesystem::remove_all(RemoveTrailingSlash(path_), ec);
   if (ec) return false;
+  UnmarkScratchDirectory(path_);
   path_.clear();
   // Unlocked only once it is gone: nobody else removes it meanwhile.
   if (lock_fd_ >= 0) ::close(lock_fd_);

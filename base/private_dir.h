@@ -1,7 +1,8 @@
 // A directory of one run's own for its scratch files: made with mkdtemp (mode 0700, under
 // a name no other program can take or have planted), removed with everything in it when
 // its owner ends, on every way out. Entries are removed, never followed: a symbolic link
-// inside goes, the file it names stays.
+// inside goes, the file it names stays. Files written whole into it are not flushed to disk
+// (MarkScratchDirectory): they never outlive the run.
 //
 // While its owner runs, the directory holds a file "lock" that the owner keeps locked. A
 // run that was killed leaves its directory behind unlocked: the next Make in the same

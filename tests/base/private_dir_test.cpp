@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include "base/atomic_file.h"
+#include "base/file_io.h"
 #include "base/shared_state.h"
 #include "temp_dir.h"
 
@@ -120,6 +122,41 @@ TEST(PrivateDirTest, DirectoriesOfKilledRunsAreRemovedByTheNextRun) {
   EXPECT_TRUE(fs::is_directory(dir.Path()));
   EXPECT_TRUE(fs::is_regular_file(dir.Path() + PrivateDir::kLockName));
   EXPECT_FALSE(fs::exists(root / "vyr1-runs00"));  // its lock is free now
+}
+
+// Counts the flushes to disk, files and directories alike.
+class CountingIo : public FileIo {
+ public:
+  int FSync(int fd) override {
+    ++syncs;
+    return FileIo::FSync(fd);
+  }
+  int syncs = 0;
+};
+
+// The run's scratch files need no flush to disk (each costs milliseconds); everything else
+// written whole still gets it, also beside a private directory and after it is gone.
+TEST(PrivateDirTest, ItsFilesAreReplacedWholeWithoutAFlushToDisk) {
+  TempDir root;
+  CountingIo io;
+  SetFileIo(&io);
+  std::string path;
+  {
+    PrivateDir dir;
+    ASSERT_TRUE(dir.Make({root.path()}, "vyr1-"));
+    path = dir.Path();
+    TempDir::Write(path + "$$$1.txt", "alt");
+    ASSERT_EQ(WriteFileAtomically(path + "$$$1.txt", "neu"), 0);
+    EXPECT_EQ(TempDir::Read(path + "$$$1.txt"), "neu");
+    EXPECT_EQ(io.syncs, 0);
+    ASSERT_EQ(WriteFileAtomically(root.path() + "/P.txt", "bericht"), 0);
+    EXPECT_EQ(io.syncs, 2);  // the file and its directory
+  }
+  fs::create_directory(path);
+  ASSERT_EQ(WriteFileAtomically(path + "x.txt", "danach"), 0);
+  EXPECT_EQ(io.syncs, 4);
+  SetFileIo(nullptr);
+  fs::remove_all(path);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """An independent peer on a semaphore file, through fcntl.lockf at literal offsets.
   peer_semaphore.py hold <file> <start> <length> <seconds>: locks the range, prints
-      "held", keeps it for the given time, releases it and prints "released"
+      "held", keeps it for the given time, prints "releasing" and releases it
   peer_semaphore.py probe <file> <start> <length>: prints "busy" when another program
       holds a lock on the range, else "free"
 """
@@ -16,8 +16,8 @@ if mode == "hold":
     fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, length, start, 0)
     print("held", flush=True)
     time.sleep(float(sys.argv[5]))
+    print("releasing", flush=True)  # before: whoever gets the range after has the line
     fcntl.lockf(fd, fcntl.LOCK_UN, length, start, 0)
-    print("released", flush=True)
 else:
     try:
         fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, length, start, 0)

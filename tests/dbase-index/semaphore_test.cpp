@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -364,23 +365,25 @@ TEST_F(SemaphoreTest, WriterAgainstALiveReaderEndsWithTheStaleReport) {
 }
 
 TEST_F(SemaphoreTest, AReaderThatMeetsAWriterWaitsForIt) {
+  const std::string leaving = Path("leaving");
   Open(1);
   Login(1);
-  Child writer([this] {
-    return Guarded([this] {
+  Child writer([this, &leaving] {
+    return Guarded([this, &leaving] {
       if (int rc = ChildLogin()) return rc;
       tz::SetLockSemaphoreProc(true);
       Child::Report(0);
       Sleep(400);
+      WriteFileBytes(leaving, {});
       tz::SetLockSemaphoreProc(false);
       return 0;
     });
   });
   ASSERT_EQ(writer.Result(), 0);
   tz::Select(1);
-  const auto t0 = Clock::now();
   tz::SetReadSemaphoreProc(true);
-  EXPECT_GE(SecondsSince(t0), 0.25);
+  // In only once the writer was on its way out.
+  EXPECT_TRUE(std::filesystem::exists(leaving));
   EXPECT_EQ(writer.Finish(), 0);
   EXPECT_TRUE(tz::SemaphoreOf(1)->Registered);
   EXPECT_EQ(OnDisk().Readers, 1);
@@ -483,10 +486,13 @@ TEST_F(SemaphoreTest, APeerHoldingTheLockBytesIsWaitedFor) {
   char line[32] = {};
   ASSERT_NE(std::fgets(line, sizeof line, peer), nullptr);
   EXPECT_STREQ(line, "held\n");
-  const auto t0 = Clock::now();
   tz::SetLockSemaphoreProc(true);
-  EXPECT_GE(SecondsSince(t0), 0.3);
   EXPECT_TRUE(tz::SemaphoreOf(1)->FileLocked);
+  // In only once the peer was letting go: its last line is waiting in the pipe already.
+  pollfd waiting{::fileno(peer), POLLIN, 0};
+  EXPECT_EQ(::poll(&waiting, 1, 0), 1);
+  ASSERT_NE(std::fgets(line, sizeof line, peer), nullptr);
+  EXPECT_STREQ(line, "releasing\n");
   ::pclose(peer);
   // The peer sees the documented bytes: 1-4 held by the writer.
   EXPECT_EQ(Peer("probe " + sema + " 1 1"), "busy\n");
