@@ -3,6 +3,10 @@
 // fresh directory holding only the project, against the floor of starting `/bin/true` on the
 // same machine. Goal: each within 3 times the floor. The machine may be loaded: compare the
 // ratios of one run (`--benchmark_repetitions=3`, medians).
+//
+// The output is flushed to disk before it replaces the old file (a file and a directory
+// flush, milliseconds each on a loaded disk). The same runs in a memory file system
+// (/dev/shm, where a flush costs nothing) show the share of the flushes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -56,9 +60,9 @@ void WithoutDisplay() {
 // A private directory with a copy of the example project, removed at the end.
 struct WorkDir {
   fs::path dir;
-  WorkDir() {
-    char tmpl[] = "/tmp/vyr1-batch-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
+  explicit WorkDir(const std::string& parent) {
+    std::string tmpl = parent + "/vyr1-batch-bench-XXXXXX";
+    dir = mkdtemp(tmpl.data());
     fs::copy_file(fs::path(VYR1_DATA_DIR) / "SCHRAEG.vyr", dir / "SCHRAEG.vyr");
   }
   ~WorkDir() {
@@ -82,9 +86,14 @@ double TrueSeconds() {
   return seconds;
 }
 
-void TimeRuns(benchmark::State& state, const std::vector<std::string>& argv) {
+void TimeRuns(benchmark::State& state, const std::vector<std::string>& argv,
+              const std::string& parent = "/tmp") {
   WithoutDisplay();
-  WorkDir work;
+  if (!fs::is_directory(parent)) {
+    state.SkipWithError("no such directory");
+    return;
+  }
+  WorkDir work(parent);
   const double floor = TrueSeconds();
   double total = 0;
   for (auto _ : state) {
@@ -115,5 +124,16 @@ void BM_BatchCad(benchmark::State& state) {
   TimeRuns(state, {VYR1_PROGRAM, "SCHRAEG.vyr", sw});
 }
 BENCHMARK(BM_BatchCad)->Arg(1)->Arg(2)->Arg(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BatchReportInMemory(benchmark::State& state) {
+  TimeRuns(state, {VYR1_PROGRAM, "SCHRAEG.vyr", "/I"}, "/dev/shm");
+}
+BENCHMARK(BM_BatchReportInMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BatchCadInMemory(benchmark::State& state) {
+  const std::string sw = "/CAD" + std::to_string(state.range(0)) + ":5";
+  TimeRuns(state, {VYR1_PROGRAM, "SCHRAEG.vyr", sw}, "/dev/shm");
+}
+BENCHMARK(BM_BatchCadInMemory)->Arg(1)->Arg(2)->Arg(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
