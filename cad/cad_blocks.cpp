@@ -15,8 +15,6 @@
 #include "base/prompts.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
-#include "cad/cad_format.h"
-#include "cad/cad_output.h"
 #include "cad/cad_settings.h"
 
 namespace {
@@ -70,8 +68,7 @@ class Recorder : public CadTarget {
     current_->push_back({1, std::string(text)});
     LayerGroup();
     const TCadOutputState& s = CadOutputState;
-    Add(10, x), Add(20, y), Add(40, s.TextHeight), Add(41, s.TextWidthFactor),
-        Add(50, s.TextAngle);
+    Add(10, x), Add(20, y), Add(40, s.TextHeight), Add(41, s.TextWidthFactor), Add(50, s.TextAngle);
   }
   void Solid(long double x1, long double y1, long double x2, long double y2, long double x3,
              long double y3, long double x4, long double y4) override {
@@ -222,12 +219,12 @@ void Transformed(long double& xr, long double& yr, long double x, long double y)
 }
 
 bool ExpandBlock(std::string_view name, long double x, long double y, long double angle,
-                 long double sx, long double sy);
+                 long double sx, long double sy, CadTarget& draw);
 
 // The entity named by `kind`, whose groups follow up to the next group 0 (its index left in
 // `gi`). False when the drawing ends (AbortFlag).
 bool DrawEntity(std::string_view kind, LevelReader& in, std::size_t& gi, bool& more,
-                long double insert_angle) {
+                long double insert_angle, CadTarget& draw) {
   EntityGroups v;
   const auto read_until_0 = [&](EntityGroups& into) {
     while ((more = in.Next(gi)) && in.Group(gi).Code != 0) into.Set(in.Group(gi).Code, gi);
@@ -241,7 +238,7 @@ bool DrawEntity(std::string_view kind, LevelReader& in, std::size_t& gi, bool& m
     return i ? in.Group(*i).Value : std::string();
   };
   const auto layer = [&] {
-    if (const std::size_t* i = v.Find(8)) SetCadLayer(LayerOf(in.Group(*i).Value));
+    if (const std::size_t* i = v.Find(8)) draw.Layer(LayerOf(in.Group(*i).Value));
   };
   const auto current = [&] { return Trim(in.Group(gi).Value); };
   if (kind == "POLYLINE") {
@@ -260,12 +257,12 @@ bool DrawEntity(std::string_view kind, LevelReader& in, std::size_t& gi, bool& m
       layer();
       if (!first) {
         if (pbulge == 0) {
-          DrawCadLine(px, py, xr, yr);
+          draw.Line(px, py, xr, yr);
         } else {
           const long double deg = 4 * std::atan(pbulge) * 180 / kPi;
           long double xc, yc, a1, a2, r;
           GetArcCenter(px, py, xr, yr, deg * kPi / 180, xc, yc, a1, a2, r);
-          DrawCadArc(xc, yc, a1 * 180 / kPi, a2 * 180 / kPi, r);
+          draw.Arc(xc, yc, a1 * 180 / kPi, a2 * 180 / kPi, r);
         }
       }
       first = false;
@@ -285,45 +282,43 @@ bool DrawEntity(std::string_view kind, LevelReader& in, std::size_t& gi, bool& m
     long double x2, y2;
     Transformed(x1, y1, real(10, 0), real(20, 0));
     Transformed(x2, y2, real(11, 0), real(21, 0));
-    DrawCadLine(x1, y1, x2, y2);
+    draw.Line(x1, y1, x2, y2);
   } else if (kind == "CIRCLE") {
     layer();
     Transformed(x1, y1, real(10, 0), real(20, 0));
-    DrawCadCircle(x1, y1, real(40, 0) * t.ScaleX);
+    draw.Circle(x1, y1, real(40, 0) * t.ScaleX);
   } else if (kind == "ARC") {
     layer();
     Transformed(x1, y1, real(10, 0), real(20, 0));
-    DrawCadArc(x1, y1, real(50, 0) + t.Angle, real(51, 0) + t.Angle, real(40, 0) * t.ScaleX);
+    draw.Arc(x1, y1, real(50, 0) + t.Angle, real(51, 0) + t.Angle, real(40, 0) * t.ScaleX);
   } else if (kind == "TEXT") {
     layer();
     const long double h = real(40, 3.5L);
     const long double wf = real(41, 1.0L);
     const long double rot = real(50, 0);
     Transformed(x1, y1, real(10, 0), real(20, 0));
-    SetCadTextStyle(2, static_cast<double>(rot + insert_angle), static_cast<double>(h * t.ScaleY),
-                    static_cast<double>(h * wf * t.ScaleX));
-    DrawCadText(text(1), x1, y1);
+    draw.TextStyle(2, rot + insert_angle, h * t.ScaleY, h * wf * t.ScaleX);
+    draw.Text(text(1), x1, y1);
   } else if (kind == "SOLID") {
     layer();
     long double p[8];
-    for (int i = 0; i < 4; ++i) Transformed(p[2 * i], p[2 * i + 1], real(10 + i, 0), real(20 + i, 0));
-    DrawCadSolid(static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
-                 static_cast<double>(p[3]), static_cast<double>(p[4]), static_cast<double>(p[5]),
-                 static_cast<double>(p[6]), static_cast<double>(p[7]));
+    for (int i = 0; i < 4; ++i)
+      Transformed(p[2 * i], p[2 * i + 1], real(10 + i, 0), real(20 + i, 0));
+    draw.Solid(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
   } else if (kind == "INSERT") {
     const std::int32_t before = CadOutputState.CurrentLayer;
     layer();
     const std::string inner(Trim(text(2)));
-    if (!ExpandBlock(inner, real(10, 0), real(20, 0), real(50, 0), real(41, 1), real(42, 1)))
+    if (!ExpandBlock(inner, real(10, 0), real(20, 0), real(50, 0), real(41, 1), real(42, 1), draw))
       return false;
-    SetCadLayer(before);
+    draw.Layer(before);
   }
   return !RunFlags.AbortFlag;
 }
 
 // False when the drawing ends: the levels above end at once, without restoring.
 bool ExpandBlock(std::string_view name, long double x, long double y, long double angle,
-                 long double sx, long double sy) {
+                 long double sx, long double sy, CadTarget& draw) {
   TCadOutputState& s = CadOutputState;
   const TInsertTransform kept = s.InsertTransform;
   ++s.BlockLevel;
@@ -356,7 +351,7 @@ bool ExpandBlock(std::string_view name, long double x, long double y, long doubl
     if (kind == "EOF") break;
     if (kind == "LINE" || kind == "POLYLINE" || kind == "CIRCLE" || kind == "ARC" ||
         kind == "TEXT" || kind == "SOLID" || kind == "INSERT") {
-      if (!DrawEntity(kind, in, gi, more, angle)) return false;
+      if (!DrawEntity(kind, in, gi, more, angle, draw)) return false;
     } else {
       while ((more = in.Next(gi)) && in.Group(gi).Code != 0) {
       }
@@ -396,7 +391,8 @@ std::vector<TBlockGroup> ParseBlockGroups(std::string_view text) {
     return true;
   };
   std::string_view code, value;
-  while (line(code) && line(value)) out.push_back({StrToIntChecked(Trim(code)), std::string(value)});
+  while (line(code) && line(value))
+    out.push_back({StrToIntChecked(Trim(code)), std::string(value)});
   return out;
 }
 
@@ -407,56 +403,8 @@ void DefineScreenBlock(std::string_view name, std::vector<TBlockGroup> groups) {
 }
 
 void InsertScreenBlock(std::string_view name, long double x, long double y, long double angle,
-                       long double sx, long double sy) {
+                       long double sx, long double sy, CadTarget& draw) {
   CadOutputState.BlockLevel = 0;
   CadOutputState.InsertTransform = TInsertTransform{};
-  ExpandBlock(name, x, y, angle, sx, sy);
-}
-
-namespace {
-struct LogoFile {
-  const char* file;
-  const char* block;
-};
-constexpr LogoFile kLogoFiles[] = {
-    {"$LOGO_2.dx$", "LOGO_2"}, {"$LOGO_3.dx$", "LOGO_3"}, {"$logo_1.dx$", "logo_1"}};
-}  // namespace
-
-bool AnyLogoFile() {
-  for (const LogoFile& l : kLogoFiles)
-    if (FileCanOpen(AddSlash(Directories.TempDir.str()) + l.file)) return true;
-  return false;
-}
-
-void DefineLogoBlocks() {
-  for (const LogoFile& l : kLogoFiles) {
-    if (!ReadLogoBlock(l.file, l.block)) continue;
-    // The logo is drawn at the block's origin, whatever the drawing has set so far.
-    const TCadOutputState kept = CadOutputState;
-    CadOutputState.OriginX = CadOutputState.OriginY = 0;
-    BeginCadBlock(l.block);
-    InsertScreenBlock(l.block, 0, 0, 0, 1, 1);
-    // A logo that could not be drawn whole (its message is in the list) still ends its
-    // definition, and the drawing goes on.
-    RunFlags.AbortFlag = 0;
-    EndCadBlock();
-    CadOutputState = kept;
-  }
-}
-
-void PlaceLogoBlocks() {
-  const bool screen = CadOutputState.CadCode == kCadScreen;
-  const auto present = [&](const char* file, const char* block) {
-    return screen ? ReadLogoBlock(file, block) : CadBlockDefined(block);
-  };
-  const TDrawingExtents& e = DrawingExtents;
-  const long double w = e.Width, h = e.Height;
-  if (present("$LOGO_2.dx$", "LOGO_2"))
-    InsertCadBlock("LOGO_2", static_cast<double>(e.XMin + 0.91L * w),
-                   static_cast<double>(e.YMin + 0.01L * h), 0, static_cast<double>(w / 480),
-                   static_cast<double>(h / 360));
-  if (present("$LOGO_3.dx$", "LOGO_3"))
-    InsertCadBlock("LOGO_3", static_cast<double>(e.XMin + 0.91L * w),
-                   static_cast<double>(e.YMin + 0.96L * h), 0, static_cast<double>(w / 480),
-                   static_cast<double>(h / 360));
+  ExpandBlock(name, x, y, angle, sx, sy, draw);
 }

@@ -1,8 +1,9 @@
-// Blocks on the screen, which has no blocks of its own: each definition is kept in memory as
-// DXF groups (code, value line), and every insert reads them back and draws their entities
-// through the CAD library under the insert's transform, nested up to four levels deep. Logo
-// blocks come from DXF group files in the temporary directory; they are only read, also
-// where the plotting program's file defines them as blocks of its own.
+// Blocks on the screen, which has no blocks of its own: a step of the output library
+// (cad/cad_output.h). Each definition is kept in memory as DXF groups (code, value line),
+// and every insert reads them back and draws their entities under the insert's transform,
+// nested up to four levels deep, through the calls the library hands in (its own entity
+// operations, so the origin and the current target apply as to any entity). Logo blocks
+// come from DXF group files in the temporary directory; they are only read.
 #pragma once
 
 #include <cstdint>
@@ -25,17 +26,10 @@ bool HasScreenBlock(std::string_view name);
 // The groups of a block as a DXF group file holds them ("code\nvalue\n" pairs).
 std::vector<TBlockGroup> ParseBlockGroups(std::string_view text);
 void DefineScreenBlock(std::string_view name, std::vector<TBlockGroup> groups);
-// An insert from a drawing: level 0, identity transform, then the expansion.
+// An insert from a drawing: level 0, identity transform, then the expansion, whose layers,
+// text styles and entities go to draw.
 void InsertScreenBlock(std::string_view name, long double x, long double y, long double angle,
-                       long double sx, long double sy);
+                       long double sx, long double sy, CadTarget& draw);
 // Defines the screen block `block` from the group file file_name of the temporary
 // directory; false when it cannot be read.
 bool ReadLogoBlock(const std::string& file_name, const std::string& block);
-// Whether one of the logo files can be read.
-bool AnyLogoFile();
-// The plotting program's file has blocks of its own: every logo file present becomes a block
-// definition of the output, its entities drawn from the file, so that the logos' inserts
-// refer to blocks the file defines. Called inside its BLOCKS section.
-void DefineLogoBlocks();
-// The logo blocks of BeginCadEntities for the screen and the plotting program.
-void PlaceLogoBlocks();

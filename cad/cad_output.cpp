@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <cmath>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <string>
@@ -37,9 +38,6 @@ namespace {
 TCadOutputHooks DefaultHooks() {
   TCadOutputHooks h;
   h.IgesWriter = &TheIgesWriter();
-  h.ScreenBlockRecorder = &ScreenBlockRecorder();
-  h.PlaceLogoBlocks = &PlaceLogoBlocks;
-  h.DefineLogoBlocks = &DefineLogoBlocks;
   h.ChoosePlotCommand = &ChoosePlotCommand;
   h.StartPlotter = &StartPlotter;
   return h;
@@ -58,14 +56,45 @@ TxtWriter txt_writer;
 ScreenTarget screen_target;
 CadTarget no_target;  // codes without a writer do nothing
 
+// The library's own entity operations as a target: a screen block's insert draws through
+// them, so that its entities get the origin and reach the current target as the drawing's
+// own do.
+class LibraryCalls final : public CadTarget {
+ public:
+  void Layer(std::int32_t layer) override { SetCadLayer(layer); }
+  void TextStyle(std::int32_t font, long double angle, long double height,
+                 long double width) override {
+    SetCadTextStyle(font, static_cast<double>(angle), static_cast<double>(height),
+                    static_cast<double>(width));
+  }
+  void Line(long double x1, long double y1, long double x2, long double y2) override {
+    DrawCadLine(x1, y1, x2, y2);
+  }
+  void Circle(long double x, long double y, long double r) override { DrawCadCircle(x, y, r); }
+  void Arc(long double x, long double y, long double start, long double end,
+           long double r) override {
+    DrawCadArc(x, y, start, end, r);
+  }
+  void Text(std::string_view text, long double x, long double y) override {
+    DrawCadText(text, x, y);
+  }
+  void Solid(long double x1, long double y1, long double x2, long double y2, long double x3,
+             long double y3, long double x4, long double y4) override {
+    DrawCadSolid(static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+                 static_cast<double>(y2), static_cast<double>(x3), static_cast<double>(y3),
+                 static_cast<double>(x4), static_cast<double>(y4));
+  }
+};
+LibraryCalls library_calls;
+
 CadTarget* target_override = nullptr;
 
 enum class Section { None, Blocks, Entities };
 
 struct OutputRun {
   bool open = false;
-  bool has_file = false;
-  bool border_pending = false;  // plotter: the print border waits for the entity section
+  CadFileWriter* writer = nullptr;  // holds the output's file (file outputs only)
+  bool border_pending = false;      // plotter: the print border waits for the entity section
   Section section = Section::None;
   bool had_blocks = false;       // a BLOCKS section was begun
   std::set<std::string> blocks;  // defined in this output
@@ -73,28 +102,31 @@ struct OutputRun {
 OutputRun run;
 bool plotter_started = false;
 
-CadTarget& CodeTarget(std::uint16_t code) {
+// The writer of a file target; nullptr for the screen, and for IGES without its writer.
+CadFileWriter* FileWriter(std::uint16_t code) {
   switch (code) {
     case kCadDxf:
     case kCadPlotter:
-      return dxf_writer;
+      return &dxf_writer;
     case kCadIges:
-      return CadOutputHooks.IgesWriter ? *CadOutputHooks.IgesWriter : no_target;
-    case kCadScreen:
-      return screen_target;
+      return CadOutputHooks.IgesWriter;
     case kCadText:
-      return txt_writer;
+      return &txt_writer;
     default:
-      return no_target;
+      return nullptr;
   }
+}
+
+CadTarget& CodeTarget(std::uint16_t code) {
+  if (CadFileWriter* writer = FileWriter(code)) return *writer;
+  return code == kCadScreen ? static_cast<CadTarget&>(screen_target) : no_target;
 }
 
 // Where the next call goes.
 CadTarget& Target() {
   const std::uint16_t code = CadOutputState.CadCode;
   // Screen blocks are kept by the library itself, also under a test's override.
-  if (code == kCadScreen && CadOutputState.InBlockDefinition)
-    return CadOutputHooks.ScreenBlockRecorder ? *CadOutputHooks.ScreenBlockRecorder : no_target;
+  if (code == kCadScreen && CadOutputState.InBlockDefinition) return ScreenBlockRecorder();
   if (target_override) return *target_override;
   return CodeTarget(code);
 }
@@ -155,36 +187,38 @@ void DropEmptyPlotterFile() {
     ::unlink(name.c_str());
 }
 
-bool CreateCadFile() {
-  SharedTextFile.Assign(CadOutputState.FileName);
-  RewriteChecked(SharedTextFile);
-  return !RunFlags.AbortFlag;
+// Opens the output's file and hands it to the writer, which owns it until the output ends.
+bool CreateCadFile(CadFileWriter& writer) {
+  auto file = std::make_unique<TSharedTextFile>();
+  file->Assign(CadOutputState.FileName);
+  RewriteChecked(*file);
+  if (RunFlags.AbortFlag) return false;
+  writer.Attach(std::move(file));
+  run.writer = &writer;
+  return true;
 }
 
-// The shared file still carries this output (nobody assigned it meanwhile).
-bool FileStillOurs() {
-  return SharedTextFile.OpenMode() == TSharedTextFile::Mode::Write &&
-         SharedTextFile.Name() == CadOutputState.FileName;
+// The file of an output that was never closed goes, and so does a reserved hand-over file.
+void DropOpenFile() {
+  if (!run.writer) return;
+  if (const auto file = run.writer->Detach()) file->Discard();
+  run.writer = nullptr;
+  if (CadOutputState.CadCode == kCadPlotter) DropEmptyPlotterFile();
 }
 
-CadOutcome DeliverCadFile() {
-  if (!FileStillOurs()) {
-    ShowError("Datei " + CadOutputState.FileName + ": Ausgabe unterbrochen");
-    RunFlags.AbortFlag = 1;
-    return CadOutcome::Failed;
-  }
-  if (const int err = SharedTextFile.WriteError(); err != 0) {
-    SharedTextFile.Discard();
+CadOutcome DeliverCadFile(TSharedTextFile& file) {
+  if (const int err = file.WriteError(); err != 0) {
+    file.Discard();
     ShowError(err == ENOSPC ? "Diskette/Platte voll" : "Fehler bei Zugriff auf Diskette/Platte");
     RunFlags.AbortFlag = 1;
     return CadOutcome::Failed;
   }
   if (RunFlags.AbortFlag) {
     // The drawing stopped on the way: a partial drawing must not replace the old file.
-    SharedTextFile.Discard();
+    file.Discard();
     return CadOutcome::Cancelled;
   }
-  CloseChecked(SharedTextFile);
+  CloseChecked(file);
   return RunFlags.AbortFlag ? CadOutcome::Failed : CadOutcome::Done;
 }
 
@@ -208,9 +242,62 @@ void PrintBorder() {
                    static_cast<double>(e.XMax), static_cast<double>(e.YMax));
 }
 
+// The logo block files of the temporary directory, read only: nothing here writes them.
+struct LogoFile {
+  const char* file;
+  const char* block;
+};
+constexpr LogoFile kLogoFiles[] = {
+    {"$LOGO_2.dx$", "LOGO_2"}, {"$LOGO_3.dx$", "LOGO_3"}, {"$logo_1.dx$", "logo_1"}};
+
+// Whether one of the logo files can be read.
+bool AnyLogoFile() {
+  for (const LogoFile& l : kLogoFiles)
+    if (FileCanOpen(AddSlash(Directories.TempDir.str()) + l.file)) return true;
+  return false;
+}
+
+// The plotting program's file has blocks of its own: every logo file present becomes a block
+// definition of the output, its entities drawn from the file, so that the logos' inserts
+// refer to blocks the file defines. Called inside its BLOCKS section.
+void DefineLogoBlocks() {
+  for (const LogoFile& l : kLogoFiles) {
+    if (!ReadLogoBlock(l.file, l.block)) continue;
+    // The logo is drawn at the block's origin, whatever the drawing has set so far.
+    const TCadOutputState kept = CadOutputState;
+    CadOutputState.OriginX = CadOutputState.OriginY = 0;
+    BeginCadBlock(l.block);
+    InsertScreenBlock(l.block, 0, 0, 0, 1, 1, library_calls);
+    // A logo that could not be drawn whole (its message is in the list) still ends its
+    // definition, and the drawing goes on.
+    RunFlags.AbortFlag = 0;
+    EndCadBlock();
+    CadOutputState = kept;
+  }
+}
+
+// The logo blocks of BeginCadEntities for the screen and the plotting program.
+void PlaceLogoBlocks() {
+  const bool screen = CadOutputState.CadCode == kCadScreen;
+  const auto present = [&](const char* file, const char* block) {
+    return screen ? ReadLogoBlock(file, block) : CadBlockDefined(block);
+  };
+  const TDrawingExtents& e = DrawingExtents;
+  const long double w = e.Width, h = e.Height;
+  if (present("$LOGO_2.dx$", "LOGO_2"))
+    InsertCadBlock("LOGO_2", static_cast<double>(e.XMin + 0.91L * w),
+                   static_cast<double>(e.YMin + 0.01L * h), 0, static_cast<double>(w / 480),
+                   static_cast<double>(h / 360));
+  if (present("$LOGO_3.dx$", "LOGO_3"))
+    InsertCadBlock("LOGO_3", static_cast<double>(e.XMin + 0.91L * w),
+                   static_cast<double>(e.YMin + 0.96L * h), 0, static_cast<double>(w / 480),
+                   static_cast<double>(h / 360));
+}
+
 }  // namespace
 
 void InitCadOutput() {
+  DropOpenFile();
   CadOutputHooks = DefaultHooks();
   ClearScreenBlocks();
   target_override = nullptr;
@@ -237,10 +324,7 @@ void SetCadCode(std::uint16_t code) { CadOutputState.CadCode = code; }
 
 CadOutcome OpenCadOutput(std::uint16_t code, std::string_view /*name*/) {
   // An output left open by a drawing never becomes a file.
-  if (run.open && run.has_file && FileStillOurs()) {
-    SharedTextFile.Discard();
-    if (CadOutputState.CadCode == kCadPlotter) DropEmptyPlotterFile();
-  }
+  if (run.open) DropOpenFile();
   run = OutputRun{};
   plotter_started = false;
   ClearScreenBlocks();
@@ -267,20 +351,19 @@ CadOutcome OpenCadOutput(std::uint16_t code, std::string_view /*name*/) {
         RunFlags.AbortFlag = 1;
         return CadOutcome::Failed;
       }
-      const std::string_view ext =
-          code == kCadDxf ? kCadExtDxf : code == kCadIges ? kCadExtIges : kCadExtText;
+      const std::string_view ext = code == kCadDxf    ? kCadExtDxf
+                                   : code == kCadIges ? kCadExtIges
+                                                      : kCadExtText;
       if (!ChooseCadFile(ext)) return CadOutcome::Cancelled;
-      if (!CreateCadFile()) return CadOutcome::Failed;
-      run.has_file = true;
+      if (!CreateCadFile(*FileWriter(code))) return CadOutcome::Failed;
       break;
     }
     case kCadPlotter:
       if (!ReservePlotterFile()) return CadOutcome::Failed;
-      if (!CreateCadFile()) {
+      if (!CreateCadFile(*FileWriter(code))) {
         DropEmptyPlotterFile();
         return CadOutcome::Failed;
       }
-      run.has_file = true;
       break;
     default:
       break;
@@ -321,8 +404,7 @@ void WriteCadTables(std::uint16_t kind) { Target().Tables(kind); }
 void BeginCadEntities() {
   // The plotting program's file defines its logos in a BLOCKS section of their own when the
   // drawing has none.
-  if (CadOutputState.CadCode == kCadPlotter && !run.had_blocks && CadOutputHooks.DefineLogoBlocks &&
-      AnyLogoFile()) {
+  if (CadOutputState.CadCode == kCadPlotter && !run.had_blocks && AnyLogoFile()) {
     BeginCadBlocks();
     EndCadBlocks();
   }
@@ -336,9 +418,8 @@ void BeginCadEntities() {
     SetCadLayer(layer);
   }
   const std::uint16_t code = CadOutputState.CadCode;
-  if ((code == kCadScreen || code == kCadPlotter) && PrintDefaults.SheetFrameKind != 2 &&
-      CadOutputHooks.PlaceLogoBlocks)
-    CadOutputHooks.PlaceLogoBlocks();
+  if ((code == kCadScreen || code == kCadPlotter) && PrintDefaults.SheetFrameKind != 2)
+    PlaceLogoBlocks();
 }
 
 CadOutcome CloseCadOutput() {
@@ -349,8 +430,10 @@ CadOutcome CloseCadOutput() {
   run.open = false;
   ClearScreenBlocks();
   const std::uint16_t code = CadOutputState.CadCode;
-  if (!run.has_file) return RunFlags.AbortFlag ? CadOutcome::Cancelled : CadOutcome::Done;
-  const CadOutcome outcome = DeliverCadFile();
+  if (!run.writer) return RunFlags.AbortFlag ? CadOutcome::Cancelled : CadOutcome::Done;
+  const std::unique_ptr<TSharedTextFile> file = run.writer->Detach();
+  run.writer = nullptr;
+  const CadOutcome outcome = DeliverCadFile(*file);
   if (code == kCadPlotter && outcome != CadOutcome::Done) DropEmptyPlotterFile();
   if (code == kCadPlotter) {
     plotter_started =
@@ -446,7 +529,8 @@ void DrawCadText(std::string_view text, long double x, long double y) {
   const TCadOutputState& s = CadOutputState;
   x += s.OriginX;
   y += s.OriginY;
-  const long double width = static_cast<long double>(text.size()) * s.TextHeight * s.TextWidthFactor;
+  const long double width =
+      static_cast<long double>(text.size()) * s.TextHeight * s.TextWidthFactor;
   if (s.HorJustify == 1) x -= width / 2;
   if (s.HorJustify == 2) x -= width;
   if (s.VertJustify == 1) y -= 0.5L * s.TextHeight;
@@ -524,8 +608,7 @@ void BeginCadBlocks() {
   // The logos ahead of the drawing's own blocks, which may insert them (the title block).
   const bool first = !run.had_blocks;
   run.had_blocks = true;
-  if (first && CadOutputState.CadCode == kCadPlotter && CadOutputHooks.DefineLogoBlocks)
-    CadOutputHooks.DefineLogoBlocks();
+  if (first && CadOutputState.CadCode == kCadPlotter) DefineLogoBlocks();
 }
 
 void BeginCadBlock(std::string_view name) {
@@ -551,15 +634,14 @@ void EndCadBlocks() {
 
 bool CadBlockDefined(std::string_view name) { return run.blocks.contains(std::string(name)); }
 
-void InsertCadBlock(std::string_view name, double x, double y, double angle, double sx,
-                    double sy) {
+void InsertCadBlock(std::string_view name, double x, double y, double angle, double sx, double sy) {
   const bool screen = CadOutputState.CadCode == kCadScreen;
   if (!run.blocks.contains(std::string(name)) && !(screen && HasScreenBlock(name))) {
     AddCalcMessage("Blockname " + std::string(name) + " not found !");
     return;
   }
   if (screen && !CadOutputState.InBlockDefinition)
-    InsertScreenBlock(name, x, y, angle, sx, sy);
+    InsertScreenBlock(name, x, y, angle, sx, sy, library_calls);
   else
     Target().Insert(name, x, y, angle, sx, sy);
 }

@@ -16,14 +16,18 @@
 //
 // Files are written whole: the old file is replaced only when CloseCadOutput delivers a
 // complete one. With AbortFlag set, or after a failed write, CloseCadOutput drops the new
-// content and the old file stays. Only one output is open at a time, through
-// SharedTextFile; nothing else may use the shared file while a file output is open.
+// content and the old file stays. Only one output is open at a time. Its file is opened
+// here and handed to the target's writer (cad/cad_file_writer.h), which owns it until
+// CloseCadOutput takes it back; the shared text file stays free meanwhile. Blocks on the
+// screen are a step of this library (cad/cad_blocks.h), as are the logo blocks.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "cad/cad_target.h"
+
+class CadFileWriter;
 
 enum class CadOutcome {
   Done,       // opened / delivered
@@ -89,24 +93,21 @@ void BeginCadBlock(std::string_view name);
 void EndCadBlock();
 void EndCadBlocks();
 // The insertion point gets no origin offset.
-void InsertCadBlock(std::string_view name, double x, double y, double angle, double sx,
-                    double sy);
+void InsertCadBlock(std::string_view name, double x, double y, double angle, double sx, double sy);
 // Whether this output has defined the block (the screen's kept blocks aside).
 bool CadBlockDefined(std::string_view name);
 
-// What the block, IGES and plotting-program modules plug in.
+// What the IGES and plotting-program modules plug in.
 struct TCadOutputHooks {
-  CadTarget* IgesWriter = nullptr;           // code 2; without it IGES outputs are refused
-  CadTarget* ScreenBlockRecorder = nullptr;  // screen entities inside block definitions
-  void (*ChoosePlotCommand)() = nullptr;     // after code 4 was chosen in ChooseCadCode
-  bool (*StartPlotter)() = nullptr;          // after the plotter file was delivered; started?
-  void (*PlaceLogoBlocks)() = nullptr;       // BeginCadEntities, codes 3 and 4, no title block
-  void (*DefineLogoBlocks)() = nullptr;      // code 4: at the start of its BLOCKS section
+  CadFileWriter* IgesWriter = nullptr;    // code 2; without it IGES outputs are refused
+  void (*ChoosePlotCommand)() = nullptr;  // after code 4 was chosen in ChooseCadCode
+  bool (*StartPlotter)() = nullptr;       // after the plotter file was delivered; started?
 };
 extern TCadOutputHooks CadOutputHooks;
 
-// Every call goes to target instead of the code's own (files are still opened and
-// delivered by the code). nullptr removes it. For tests that look at the calls themselves.
+// Every call goes to target instead of the code's own (files are still opened, handed to
+// the code's writer and delivered). nullptr removes it. For tests that look at the calls
+// themselves.
 void SetCadTargetOverride(CadTarget* target);
 
 // Module start.

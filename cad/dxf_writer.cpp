@@ -7,27 +7,11 @@
 #include "base/numfmt.h"
 #include "base/prompts.h"
 #include "base/strutil.h"
-#include "base/textfile.h"
 #include "cad/cad_format.h"
 #include "cad/cad_settings.h"
 #include "cad/cad_text.h"
 
 namespace {
-
-void Group(std::int32_t code, std::string_view value) {
-  WriteDxfGroupCode(code);
-  WriteDxfString(value);
-}
-
-void GroupReal(std::int32_t code, long double x) {
-  WriteDxfGroupCode(code);
-  WriteDxfReal(x);
-}
-
-void GroupInt(std::int32_t code, std::int32_t n) {
-  WriteDxfGroupCode(code);
-  WriteDxfInt(n);
-}
 
 // Text-style reals: about three significant digits with the "Dezimalstellen" shift, the
 // point forced without touching the user's decimal-mark setting.
@@ -35,19 +19,6 @@ std::string StyleReal(long double x) {
   std::string s = FmtReal(x);
   CommaToDot(s);
   return s;
-}
-
-void EntityHead(std::string_view name) {
-  Group(0, name);
-  Group(8, CadOutputState.DxfLayerName.str());
-}
-
-void LayerEntry(std::string_view name, std::int32_t colour, std::string_view line_type) {
-  Group(0, "LAYER");
-  Group(2, name);
-  Group(70, "0");
-  GroupInt(62, CadSettings.MonochromeLayers ? 1 : colour);
-  Group(6, line_type);
 }
 
 // Layers 1..5 whose configured name DXF refuses, told once per file.
@@ -66,20 +37,49 @@ void ReportRefusedLayerNames() {
 
 }  // namespace
 
-void WriteDxfGroupCode(std::int32_t code) {
+void DxfWriter::Group(std::int32_t code, std::string_view value) {
+  WriteDxfGroupCode(code);
+  WriteDxfString(value);
+}
+
+void DxfWriter::GroupReal(std::int32_t code, long double x) {
+  WriteDxfGroupCode(code);
+  WriteDxfReal(x);
+}
+
+void DxfWriter::GroupInt(std::int32_t code, std::int32_t n) {
+  WriteDxfGroupCode(code);
+  WriteDxfInt(n);
+}
+
+void DxfWriter::EntityHead(std::string_view name) {
+  Group(0, name);
+  Group(8, CadOutputState.DxfLayerName.str());
+}
+
+void DxfWriter::LayerEntry(std::string_view name, std::int32_t colour, std::string_view line_type) {
+  Group(0, "LAYER");
+  Group(2, name);
+  Group(70, "0");
+  GroupInt(62, CadSettings.MonochromeLayers ? 1 : colour);
+  Group(6, line_type);
+}
+
+void DxfWriter::WriteDxfGroupCode(std::int32_t code) {
   std::string s = std::to_string(code);
   if (static_cast<int>(s.size()) < kDxfGroupCodeWidth)
     s.insert(0, static_cast<std::size_t>(kDxfGroupCodeWidth) - s.size(), ' ');
-  WriteLine(s);
+  PutLine(s);
 }
 
-void WriteDxfString(std::string_view s) { WriteLine(s); }
+void DxfWriter::WriteDxfString(std::string_view s) { PutLine(s); }
 
-void WriteDxfReal(long double x) { WriteLine(FmtFixedDot(CadSettings.Decimals, x)); }
+void DxfWriter::WriteDxfReal(long double x) { PutLine(FmtFixedDot(CadSettings.Decimals, x)); }
 
-void WriteDxfInt(std::int32_t n) { WriteLine(std::to_string(n)); }
+void DxfWriter::WriteDxfInt(std::int32_t n) { PutLine(std::to_string(n)); }
 
-void WriteDxfHeader(long double xmin, long double ymin, long double xmax, long double ymax) {
+void DxfWriter::WriteDxfHeader(long double xmin, long double ymin, long double xmax,
+                               long double ymax) {
   Group(0, "SECTION");
   Group(2, "HEADER");
   // Readers decode the texts by it; Latin-1 and ASCII texts read the same as ANSI_1252.
@@ -87,7 +87,7 @@ void WriteDxfHeader(long double xmin, long double ymin, long double xmax, long d
   Group(3, NumberFormatSettings.CadTextMode == 2 || NumberFormatSettings.CadTextMode == 3
                ? kDxfCodePageAnsi
                : kDxfCodePageDos);
-  const auto point = [](std::string_view name, long double x, long double y) {
+  const auto point = [this](std::string_view name, long double x, long double y) {
     Group(9, name);
     GroupReal(10, x);
     GroupReal(20, y);
@@ -101,7 +101,7 @@ void WriteDxfHeader(long double xmin, long double ymin, long double xmax, long d
   Group(0, "ENDSEC");
 }
 
-void WriteDxfTables(std::uint16_t kind) {
+void DxfWriter::WriteDxfTables(std::uint16_t kind) {
   ReportRefusedLayerNames();
   Group(0, "SECTION");
   Group(2, "TABLES");
@@ -148,17 +148,17 @@ void WriteDxfTables(std::uint16_t kind) {
   Group(3, UpperStr(CadSettings.TextStyleName.str()));
   Group(4, "");
   // This table's end is read with an unpadded group code.
-  WriteLine("0");
-  WriteLine("ENDTAB");
+  PutLine("0");
+  PutLine("ENDTAB");
   Group(0, "ENDSEC");
 }
 
-void BeginDxfBlocks() {
+void DxfWriter::BeginDxfBlocks() {
   Group(0, "SECTION");
   Group(2, "BLOCKS");
 }
 
-void WriteDxfBlock(std::string_view name) {
+void DxfWriter::WriteDxfBlock(std::string_view name) {
   EntityHead("BLOCK");
   Group(2, name);
   Group(70, "0");
@@ -166,11 +166,11 @@ void WriteDxfBlock(std::string_view name) {
   Group(20, "0.0");
 }
 
-void WriteDxfEndBlock() { Group(0, "ENDBLK"); }
+void DxfWriter::WriteDxfEndBlock() { Group(0, "ENDBLK"); }
 
-void WriteDxfEndSection() { Group(0, "ENDSEC"); }
+void DxfWriter::WriteDxfEndSection() { Group(0, "ENDSEC"); }
 
-void BeginDxfEntities() {
+void DxfWriter::BeginDxfEntities() {
   Group(0, "SECTION");
   Group(2, "ENTITIES");
 }
@@ -181,7 +181,7 @@ void SetDxfLayer(std::int32_t layer) {
   CadOutputState.DxfLayerName = name;
 }
 
-void WriteDxfLine(long double x1, long double y1, long double x2, long double y2) {
+void DxfWriter::WriteDxfLine(long double x1, long double y1, long double x2, long double y2) {
   EntityHead("LINE");
   GroupReal(10, x1);
   GroupReal(20, y1);
@@ -189,7 +189,7 @@ void WriteDxfLine(long double x1, long double y1, long double x2, long double y2
   GroupReal(21, y2);
 }
 
-void WriteDxfCircle(long double x, long double y, long double r) {
+void DxfWriter::WriteDxfCircle(long double x, long double y, long double r) {
   EntityHead("CIRCLE");
   GroupReal(10, x);
   GroupReal(20, y);
@@ -201,7 +201,8 @@ bool IsFullTurnArc(long double start, long double end) {
          (SameExt(start, 360) && SameExt(end, 0));
 }
 
-void WriteDxfArc(long double x, long double y, long double start, long double end, long double r) {
+void DxfWriter::WriteDxfArc(long double x, long double y, long double start, long double end,
+                            long double r) {
   if (IsFullTurnArc(start, end)) {
     WriteDxfCircle(x, y, r);
     return;
@@ -214,7 +215,7 @@ void WriteDxfArc(long double x, long double y, long double start, long double en
   GroupReal(51, end);
 }
 
-void WriteDxfText(std::string_view text, long double x, long double y) {
+void DxfWriter::WriteDxfText(std::string_view text, long double x, long double y) {
   EntityHead("TEXT");
   GroupReal(10, x);
   GroupReal(20, y);
@@ -226,8 +227,8 @@ void WriteDxfText(std::string_view text, long double x, long double y) {
   Group(51, StyleReal(CadOutputState.TextObliqueAngle));
 }
 
-void WriteDxfSolid(long double x1, long double y1, long double x2, long double y2, long double x3,
-                   long double y3, long double x4, long double y4) {
+void DxfWriter::WriteDxfSolid(long double x1, long double y1, long double x2, long double y2,
+                              long double x3, long double y3, long double x4, long double y4) {
   EntityHead("SOLID");
   GroupReal(10, x1);
   GroupReal(20, y1);
@@ -239,8 +240,8 @@ void WriteDxfSolid(long double x1, long double y1, long double x2, long double y
   GroupReal(23, y4);
 }
 
-void WriteDxfInsert(std::string_view name, long double x, long double y, long double angle,
-                    long double sx, long double sy) {
+void DxfWriter::WriteDxfInsert(std::string_view name, long double x, long double y,
+                               long double angle, long double sx, long double sy) {
   EntityHead("INSERT");
   Group(2, name);
   GroupReal(10, x);
@@ -250,22 +251,22 @@ void WriteDxfInsert(std::string_view name, long double x, long double y, long do
   GroupReal(50, angle);
 }
 
-void WriteDxfSeqStart(std::uint8_t flags) {
+void DxfWriter::WriteDxfSeqStart(std::uint8_t flags) {
   EntityHead("POLYLINE");
   GroupInt(66, 1);
   if (flags > 0) GroupInt(70, flags);
 }
 
-void WriteDxfVertex(long double x, long double y, long double bulge) {
+void DxfWriter::WriteDxfVertex(long double x, long double y, long double bulge) {
   EntityHead("VERTEX");
   GroupReal(10, x);
   GroupReal(20, y);
   if (bulge != 0) GroupReal(42, bulge);
 }
 
-void WriteDxfSeqEnd() { EntityHead("SEQEND"); }
+void DxfWriter::WriteDxfSeqEnd() { EntityHead("SEQEND"); }
 
-void WriteDxfEof() { Group(0, "EOF"); }
+void DxfWriter::WriteDxfEof() { Group(0, "EOF"); }
 
 long double BulgeFromAngle(long double angle) { return TanChecked(angle / 4); }
 
@@ -283,6 +284,12 @@ std::string DxfLayerName(std::int32_t layer) {
     if (IsValidDxfLayerName(name)) return name;
   }
   return std::to_string(layer);
+}
+
+void DxfWriter::Layer(std::int32_t layer) { SetDxfLayer(layer); }
+
+void DxfWriter::Vertex(long double x, long double y, long double included_angle) {
+  WriteDxfVertex(x, y, BulgeFromAngle(included_angle));
 }
 
 bool DxfWriter::TakesPolylines() const { return CadOutputState.PolylineOption != 0; }

@@ -1,4 +1,4 @@
-// The DXF writer: ASCII DXF in line pairs (group code, value) through SharedTextFile, for
+// The DXF writer: ASCII DXF in line pairs (group code, value) into the file it owns, for
 // DXF files and the plotting program's hand-over file. Reals have exactly
 // CadSettings.Decimals decimals and '.', whatever the number-format settings say; only the
 // TEXT groups 41, 50 and 51 follow the "Dezimalstellen" setting. The writer keeps only the
@@ -6,60 +6,49 @@
 //
 // Order of a drawing: WriteDxfHeader, WriteDxfTables, optionally BeginDxfBlocks with
 // WriteDxfBlock ... WriteDxfEndBlock groups and WriteDxfEndSection, BeginDxfEntities,
-// entities, WriteDxfEndSection, WriteDxfEof. The output library opens and delivers the file.
+// entities, WriteDxfEndSection, WriteDxfEof. The output library opens the file, hands it to
+// the writer and delivers it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "cad/cad_target.h"
-
-void WriteDxfGroupCode(std::int32_t code);
-void WriteDxfString(std::string_view s);
-void WriteDxfReal(long double x);
-void WriteDxfInt(std::int32_t n);
-
-void WriteDxfHeader(long double xmin, long double ymin, long double xmax, long double ymax);
-// kind 0: layers 0..5; kind 2: also 16..31.
-void WriteDxfTables(std::uint16_t kind);
-void BeginDxfBlocks();
-void WriteDxfBlock(std::string_view name);
-void WriteDxfEndBlock();
-void WriteDxfEndSection();
-void BeginDxfEntities();
-
-void SetDxfLayer(std::int32_t layer);
-void WriteDxfLine(long double x1, long double y1, long double x2, long double y2);
-void WriteDxfCircle(long double x, long double y, long double r);
-// A CIRCLE for a full turn.
-void WriteDxfArc(long double x, long double y, long double start, long double end, long double r);
-void WriteDxfText(std::string_view text, long double x, long double y);
-void WriteDxfSolid(long double x1, long double y1, long double x2, long double y2, long double x3,
-                   long double y3, long double x4, long double y4);
-void WriteDxfInsert(std::string_view name, long double x, long double y, long double angle,
-                    long double sx, long double sy);
-void WriteDxfSeqStart(std::uint8_t flags);
-void WriteDxfVertex(long double x, long double y, long double bulge);
-void WriteDxfSeqEnd();
-// The EOF record; the output library then delivers the file.
-void WriteDxfEof();
-
-// Start and end angles (degrees) that make a full circle: equal, or 0 and 360 either way
-// within the tolerance.
-bool IsFullTurnArc(long double start, long double end);
-
-// tan(angle / 4) of an included angle in radians.
-long double BulgeFromAngle(long double angle);
-
-// The group-8 name of a layer: "0", the configured names of layers 1..5, else the number. A
-// configured name DXF does not accept is written as the layer's number.
-std::string DxfLayerName(std::int32_t layer);
-bool IsValidDxfLayerName(std::string_view name);
+#include "cad/cad_file_writer.h"
 
 // The DXF writer behind the output library (codes 1 and 4).
-class DxfWriter : public CadTarget {
+class DxfWriter final : public CadFileWriter {
  public:
+  void WriteDxfGroupCode(std::int32_t code);
+  void WriteDxfString(std::string_view s);
+  void WriteDxfReal(long double x);
+  void WriteDxfInt(std::int32_t n);
+
+  void WriteDxfHeader(long double xmin, long double ymin, long double xmax, long double ymax);
+  // kind 0: layers 0..5; kind 2: also 16..31.
+  void WriteDxfTables(std::uint16_t kind);
+  void BeginDxfBlocks();
+  void WriteDxfBlock(std::string_view name);
+  void WriteDxfEndBlock();
+  void WriteDxfEndSection();
+  void BeginDxfEntities();
+
+  void WriteDxfLine(long double x1, long double y1, long double x2, long double y2);
+  void WriteDxfCircle(long double x, long double y, long double r);
+  // A CIRCLE for a full turn.
+  void WriteDxfArc(long double x, long double y, long double start, long double end, long double r);
+  void WriteDxfText(std::string_view text, long double x, long double y);
+  void WriteDxfSolid(long double x1, long double y1, long double x2, long double y2, long double x3,
+                     long double y3, long double x4, long double y4);
+  void WriteDxfInsert(std::string_view name, long double x, long double y, long double angle,
+                      long double sx, long double sy);
+  void WriteDxfSeqStart(std::uint8_t flags);
+  void WriteDxfVertex(long double x, long double y, long double bulge);
+  void WriteDxfSeqEnd();
+  // The EOF record; the output library then delivers the file.
+  void WriteDxfEof();
+
+  // The output library's calls.
   void Header(long double xmin, long double ymin, long double xmax, long double ymax) override {
     WriteDxfHeader(xmin, ymin, xmax, ymax);
   }
@@ -69,7 +58,7 @@ class DxfWriter : public CadTarget {
   void EndBlock() override { WriteDxfEndBlock(); }
   void EndSection() override { WriteDxfEndSection(); }
   void BeginEntities() override { BeginDxfEntities(); }
-  void Layer(std::int32_t layer) override { SetDxfLayer(layer); }
+  void Layer(std::int32_t layer) override;
   void Line(long double x1, long double y1, long double x2, long double y2) override {
     WriteDxfLine(x1, y1, x2, y2);
   }
@@ -91,9 +80,30 @@ class DxfWriter : public CadTarget {
   }
   bool TakesPolylines() const override;
   void PolylineBegin(std::uint8_t flags) override { WriteDxfSeqStart(flags); }
-  void Vertex(long double x, long double y, long double included_angle) override {
-    WriteDxfVertex(x, y, BulgeFromAngle(included_angle));
-  }
+  void Vertex(long double x, long double y, long double included_angle) override;
   void PolylineEnd() override { WriteDxfSeqEnd(); }
   void End() override { WriteDxfEof(); }
+
+ private:
+  void Group(std::int32_t code, std::string_view value);
+  void GroupReal(std::int32_t code, long double x);
+  void GroupInt(std::int32_t code, std::int32_t n);
+  void EntityHead(std::string_view name);
+  void LayerEntry(std::string_view name, std::int32_t colour, std::string_view line_type);
 };
+
+// Sets the current layer name (CadOutputState.DxfLayerName); writes nothing. The text
+// writer keeps the name the same way.
+void SetDxfLayer(std::int32_t layer);
+
+// Start and end angles (degrees) that make a full circle: equal, or 0 and 360 either way
+// within the tolerance.
+bool IsFullTurnArc(long double start, long double end);
+
+// tan(angle / 4) of an included angle in radians.
+long double BulgeFromAngle(long double angle);
+
+// The group-8 name of a layer: "0", the configured names of layers 1..5, else the number. A
+// configured name DXF does not accept is written as the layer's number.
+std::string DxfLayerName(std::int32_t layer);
+bool IsValidDxfLayerName(std::string_view name);

@@ -8,7 +8,6 @@
 #include "base/numfmt.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
-#include "base/textfile.h"
 #include "cad/cad_format.h"
 #include "cad/cad_settings.h"
 #include "cad/cad_text.h"
@@ -60,8 +59,12 @@ IgesWriter& TheIgesWriter() {
   return writer;
 }
 
-void IgesWriter::Record(std::string_view data, std::string_view tail, char letter) {
-  int& counter = letter == 'S' ? s_ : letter == 'G' ? g_ : letter == 'D' ? d_ : letter == 'P' ? p_ : s_;
+void IgesWriter::WriteIgesRecord(std::string_view data, std::string_view tail, char letter) {
+  int& counter = letter == 'S'   ? s_
+                 : letter == 'G' ? g_
+                 : letter == 'D' ? d_
+                 : letter == 'P' ? p_
+                                 : s_;
   ++counter;
   std::string line(data.substr(0, kIgesRecordData - tail.size()));
   line.append(kIgesRecordData - tail.size() - line.size(), ' ');
@@ -71,10 +74,10 @@ void IgesWriter::Record(std::string_view data, std::string_view tail, char lette
   if (letter == 'P')
     p_records_ += line + "\n";
   else
-    WriteLine(line);
+    PutLine(line);
 }
 
-void IgesWriter::Begin() {
+void IgesWriter::ResetIgesState() {
   s_ = g_ = d_ = p_ = 0;
   entity_ = -1;
   param_ = 1;
@@ -88,15 +91,12 @@ void IgesWriter::Begin() {
   p_records_.clear();
 }
 
-void IgesWriter::Header(long double xmin, long double ymin, long double xmax, long double ymax) {
-  (void)xmin;
-  (void)ymin;
+void IgesWriter::WriteIgesStartGlobal(std::string_view file, long double max_coordinate) {
   std::string s1 = std::string(kIgesStart1) + ProgramIdentity.ProgramName.str();
-  Record(s1.substr(0, kIgesStart1Max), "", 'S');
-  Record(kIgesStart2, "", 'S');
-  Record(ProjectTexts.TextLine[1].str(), "", 'S');
+  WriteIgesRecord(s1.substr(0, kIgesStart1Max), "", 'S');
+  WriteIgesRecord(kIgesStart2, "", 'S');
+  WriteIgesRecord(ProjectTexts.TextLine[1].str(), "", 'S');
 
-  const std::string file = CadOutputState.FileName;
   std::string system = ProgramIdentity.ProgramName.str() + " V" + ProgramIdentity.VersionText.str();
   system.resize(std::min(system.size(), kIgesSystemIdMax));
   std::uint16_t year, month, day, dow, hour, minute, second, hundredths;
@@ -106,20 +106,20 @@ void IgesWriter::Header(long double xmin, long double ymin, long double xmax, lo
                            TwoDigits(hour) + TwoDigits(minute) + TwoDigits(second);
   // The five parameter groups form one stream, cut into records of 72 columns (a cut may
   // fall inside a string: a reader joins the records first).
-  std::string g = ",," + IgesHollerith("FILE") + "," + IgesHollerith(file) + "," +
-                  IgesHollerith(system) + ",,";
+  std::string g =
+      ",," + IgesHollerith("FILE") + "," + IgesHollerith(file) + "," + IgesHollerith(system) + ",,";
   g += kIgesGlobalNumbers;
-  g += IgesHollerith(file) + std::string(kIgesGlobalUnits) +
-       IgesHollerith(kIgesGlobalUnitName) + std::string(kIgesGlobalWeights);
+  g += IgesHollerith(file) + std::string(kIgesGlobalUnits) + IgesHollerith(kIgesGlobalUnitName) +
+       std::string(kIgesGlobalWeights);
   g += IgesHollerith(date) + std::string(kIgesGlobalResolution) +
-       Dot(FmtReal(std::isfinite(std::max(xmax, ymax)) ? std::max(xmax, ymax) : 0)) + ",";
+       Dot(FmtReal(std::isfinite(max_coordinate) ? max_coordinate : 0)) + ",";
   g += IgesHollerith(kIgesAuthor) + "," + IgesHollerith(kIgesOrganisation) +
        std::string(kIgesGlobalEnd);
   for (std::size_t i = 0; i < g.size(); i += kIgesRecordData)
-    Record(std::string_view(g).substr(i, kIgesRecordData), "", 'G');
+    WriteIgesRecord(std::string_view(g).substr(i, kIgesRecordData), "", 'G');
 }
 
-void IgesWriter::Layer(std::int32_t layer) {
+void IgesWriter::SetIgesLevel(std::int32_t layer) {
   font_ = 1;
   if (layer == 0) {
     colour_ = IgesColour(7);
@@ -133,94 +133,98 @@ void IgesWriter::Layer(std::int32_t layer) {
   }
 }
 
-void IgesWriter::ParameterData(std::string_view data) {
+void IgesWriter::WriteIgesParameterData(std::string_view data) {
   int longest = 0, count = 0;
   WrapToLines(data, ',', kIgesParameterWidth, longest, count);
   const std::string tail = " " + RightAligned(std::to_string(entity_), kIgesSequenceWidth);
   for (int i = 1; i <= count; ++i) {
-    Record(WrapLineBuffer.Lines[i].str(), tail, 'P');
+    WriteIgesRecord(WrapLineBuffer.Lines[i].str(), tail, 'P');
     ++param_lines_;
   }
 }
 
-void IgesWriter::Entity(int number, const std::vector<std::string>& groups,
-                        std::string_view matrix, std::string_view form, std::string_view label,
-                        bool member, bool force_member_status) {
+void IgesWriter::WriteIgesEntity(int number, const std::vector<std::string>& groups,
+                                 std::string_view matrix, std::string_view form,
+                                 std::string_view label, bool member, bool force_member_status) {
   param_lines_ = 0;
   entity_ = d_ + 1;
   if (member && collecting_) members_.push_back(entity_);
-  for (const auto& g : groups) ParameterData(g);
+  for (const auto& g : groups) WriteIgesParameterData(g);
   const auto f = [](std::string_view s) { return RightAligned(s, kIgesFieldWidth); };
   const std::string type = std::to_string(number);
   const bool member_status = force_member_status || collecting_;
-  Record(f(type) + f(std::to_string(param_)) + f("1") + f(std::to_string(font_)) +
-             f(std::to_string(colour_)) + f("") + f(matrix) + f(""),
-         member_status ? kIgesStatusMember : kIgesStatusPlain, 'D');
-  Record(f(type) + f("") + f(std::to_string(colour_)) + f(std::to_string(param_lines_)) + f(form) +
-             f("") + f("") + f(label.substr(0, kIgesLabelWidth)),
-         "", 'D');
+  WriteIgesRecord(f(type) + f(std::to_string(param_)) + f("1") + f(std::to_string(font_)) +
+                      f(std::to_string(colour_)) + f("") + f(matrix) + f(""),
+                  member_status ? kIgesStatusMember : kIgesStatusPlain, 'D');
+  WriteIgesRecord(f(type) + f("") + f(std::to_string(colour_)) + f(std::to_string(param_lines_)) +
+                      f(form) + f("") + f("") + f(label.substr(0, kIgesLabelWidth)),
+                  "", 'D');
   param_ += param_lines_;
 }
 
-void IgesWriter::Line(long double x1, long double y1, long double x2, long double y2) {
-  Entity(110,
-         {"110," + FmtIgesReal(x1) + "," + FmtIgesReal(y1) + ",0.0," + FmtIgesReal(x2) + "," +
-          FmtIgesReal(y2) + ",0.0;"},
-         "", "", "", true, false);
+void IgesWriter::WriteIgesLine(long double x1, long double y1, long double x2, long double y2) {
+  WriteIgesEntity(110,
+                  {"110," + FmtIgesReal(x1) + "," + FmtIgesReal(y1) + ",0.0," + FmtIgesReal(x2) +
+                   "," + FmtIgesReal(y2) + ",0.0;"},
+                  "", "", "", true, false);
 }
 
-void IgesWriter::Arc3(long double cx, long double cy, long double sx, long double sy,
-                      long double ex, long double ey) {
-  Entity(100,
-         {"100,0.0," + FmtIgesReal(cx) + "," + FmtIgesReal(cy) + "," + FmtIgesReal(sx) + "," +
-          FmtIgesReal(sy) + "," + FmtIgesReal(ex) + "," + FmtIgesReal(ey) + ";"},
-         "0", "", "", true, false);
+void IgesWriter::WriteIgesArc(long double cx, long double cy, long double sx, long double sy,
+                              long double ex, long double ey) {
+  WriteIgesEntity(100,
+                  {"100,0.0," + FmtIgesReal(cx) + "," + FmtIgesReal(cy) + "," + FmtIgesReal(sx) +
+                   "," + FmtIgesReal(sy) + "," + FmtIgesReal(ex) + "," + FmtIgesReal(ey) + ";"},
+                  "0", "", "", true, false);
 }
 
-void IgesWriter::Circle(long double x, long double y, long double r) { Arc3(x, y, x + r, y, x + r, y); }
+void IgesWriter::WriteIgesCircle(long double x, long double y, long double r) {
+  WriteIgesArc(x, y, x + r, y, x + r, y);
+}
 
 void IgesWriter::Arc(long double x, long double y, long double start, long double end,
                      long double r) {
   if (IsFullTurnArc(start, end)) {
-    Circle(x, y, r);
+    WriteIgesCircle(x, y, r);
     return;
   }
   const long double a = start * kPi / 180, b = end * kPi / 180;
-  Arc3(x, y, x + r * std::cos(a), y + r * std::sin(a), x + r * std::cos(b), y + r * std::sin(b));
+  WriteIgesArc(x, y, x + r * std::cos(a), y + r * std::sin(a), x + r * std::cos(b),
+               y + r * std::sin(b));
 }
 
-void IgesWriter::Solid(long double x1, long double y1, long double x2, long double y2,
-                       long double x3, long double y3, long double x4, long double y4) {
+void IgesWriter::WriteIgesSolid(long double x1, long double y1, long double x2, long double y2,
+                                long double x3, long double y3, long double x4, long double y4) {
   // Corners in DXF order: the outline runs 1, 2, 4, 3 and closes on 1.
   const auto pt = [](long double x, long double y, char end) {
     return FmtIgesReal(x) + "," + FmtIgesReal(y) + end;
   };
-  Entity(106,
-         {"106,1,5,0.0," + pt(x1, y1, ','), pt(x2, y2, ','), pt(x4, y4, ','), pt(x3, y3, ','),
-          pt(x1, y1, ';')},
-         "0", "11", "", true, false);
+  WriteIgesEntity(106,
+                  {"106,1,5,0.0," + pt(x1, y1, ','), pt(x2, y2, ','), pt(x4, y4, ','),
+                   pt(x3, y3, ','), pt(x1, y1, ';')},
+                  "0", "11", "", true, false);
 }
 
-void IgesWriter::Text(std::string_view text, long double x, long double y) {
+void IgesWriter::WriteIgesNote(std::string_view text, long double x, long double y) {
   const std::string t = ConvertCadText(text);
   const TCadOutputState& s = CadOutputState;
   const long double n = static_cast<long double>(t.size());
-  Entity(212,
-         {"212,1," + std::to_string(t.size()) + "," +
-              FmtIgesReal(n * s.TextHeight * s.TextWidthFactor) + "," + FmtIgesReal(s.TextHeight) +
-              ",1,," + FmtIgesReal(s.TextAngle * kPi / 180, 6) + ",0,0," + FmtIgesReal(x) + "," +
-              FmtIgesReal(y) + ",0.0,",
-          IgesHollerith(t) + ";"},
-         "0", "", "", true, false);
+  WriteIgesEntity(
+      212,
+      {"212,1," + std::to_string(t.size()) + "," +
+           FmtIgesReal(n * s.TextHeight * s.TextWidthFactor) + "," + FmtIgesReal(s.TextHeight) +
+           ",1,," + FmtIgesReal(s.TextAngle * kPi / 180, 6) + ",0,0," + FmtIgesReal(x) + "," +
+           FmtIgesReal(y) + ",0.0,",
+       IgesHollerith(t) + ";"},
+      "0", "", "", true, false);
 }
 
-void IgesWriter::BeginBlock(std::string_view name) {
+void IgesWriter::BeginIgesSubfigure(std::string_view name) {
   collecting_ = true;
   members_.clear();
   open_name_ = std::string(name);
 }
 
-void IgesWriter::EndBlock() {
+void IgesWriter::EndIgesSubfigure() {
   if (!collecting_) return;
   collecting_ = false;
   if (members_.empty()) {
@@ -242,11 +246,11 @@ void IgesWriter::EndBlock() {
   }
   groups.back().back() = ';';
   members_.clear();
-  Entity(308, groups, "", "", open_name_, false, false);
+  WriteIgesEntity(308, groups, "", "", open_name_, false, false);
 }
 
-void IgesWriter::Insert(std::string_view name, long double x, long double y, long double angle,
-                        long double sx, long double sy) {
+void IgesWriter::WriteIgesInstance(std::string_view name, long double x, long double y,
+                                   long double angle, long double sx, long double sy) {
   const auto it = std::find_if(subfigures_.begin(), subfigures_.end(),
                                [&](const Subfigure& f) { return f.name == name; });
   if (it == subfigures_.end()) {
@@ -259,9 +263,9 @@ void IgesWriter::Insert(std::string_view name, long double x, long double y, lon
   const long double yfactor = sx != 0 ? sy / sx : 1;
   const std::string scale = FmtIgesReal(sx, 6);
   if (angle == 0 && yfactor == 1) {
-    Entity(408,
-           {"408," + def + "," + FmtIgesReal(x) + "," + FmtIgesReal(y) + ",0.0," + scale + ";"}, "",
-           "", "", true, false);
+    WriteIgesEntity(
+        408, {"408," + def + "," + FmtIgesReal(x) + "," + FmtIgesReal(y) + ",0.0," + scale + ";"},
+        "", "", "", true, false);
     return;
   }
   const long double a = angle * kPi / 180;
@@ -269,26 +273,32 @@ void IgesWriter::Insert(std::string_view name, long double x, long double y, lon
   const auto m = [](long double v) { return FmtIgesReal(v, 6); };
   const bool was_collecting = collecting_;
   collecting_ = false;  // the matrix is no member
-  Entity(124,
-         {"124," + m(c) + "," + m(-s * yfactor) + ",0.0," + FmtIgesReal(x) + ",",
-          m(s) + "," + m(c * yfactor) + ",0.0," + FmtIgesReal(y) + ",", "0.0,0.0,1.0,0.0;"},
-         "", "0", "", false, true);
+  WriteIgesEntity(
+      124,
+      {"124," + m(c) + "," + m(-s * yfactor) + ",0.0," + FmtIgesReal(x) + ",",
+       m(s) + "," + m(c * yfactor) + ",0.0," + FmtIgesReal(y) + ",", "0.0,0.0,1.0,0.0;"},
+      "", "0", "", false, true);
   collecting_ = was_collecting;
   const std::string matrix = std::to_string(entity_);
-  Entity(408, {"408," + def + ",0.0,0.0,0.0," + scale + ";"}, matrix, "", "", true, false);
+  WriteIgesEntity(408, {"408," + def + ",0.0,0.0,0.0," + scale + ";"}, matrix, "", "", true, false);
 }
 
-void IgesWriter::End() {
+void IgesWriter::AssembleIgesFile() {
   std::size_t pos = 0;
   while (pos < p_records_.size()) {
     const std::size_t end = p_records_.find('\n', pos);
-    WriteLine(std::string_view(p_records_).substr(pos, end - pos));
+    PutLine(std::string_view(p_records_).substr(pos, end - pos));
     pos = end + 1;
   }
   p_records_.clear();
-  const std::string t = "S" + Sequence(s_) + "G" + Sequence(g_) + "D" + Sequence(d_) + "P" +
-                        Sequence(p_);
+  const std::string t =
+      "S" + Sequence(s_) + "G" + Sequence(g_) + "D" + Sequence(d_) + "P" + Sequence(p_);
   std::string line = t;
   line.append(kIgesRecordData - line.size(), ' ');
-  WriteLine(line + "T" + Sequence(1));
+  PutLine(line + "T" + Sequence(1));
+}
+
+void IgesWriter::Header(long double /*xmin*/, long double /*ymin*/, long double xmax,
+                        long double ymax) {
+  WriteIgesStartGlobal(CadOutputState.FileName, std::max(xmax, ymax));
 }

@@ -1,15 +1,17 @@
 // The IGES writer (CAD code 2): fixed 80-column records in the Start, Global, Directory
-// Entry, Parameter Data and Terminate sections. S, G and D records go straight into the
-// output file; the P records are collected in memory and appended when the drawing ends,
-// so the file is written whole. Blocks become subfigure definitions (308) with instances
-// (408, after a 124 matrix when turned).
+// Entry, Parameter Data and Terminate sections, into the file it owns. S, G and D records
+// go straight into the file; the P records are collected in memory and appended when the
+// drawing ends. Blocks become subfigure definitions (308) with instances (408, after a 124
+// matrix when turned). The output library opens the file, hands it to the writer and
+// delivers it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cad/cad_target.h"
+#include "cad/cad_file_writer.h"
 
 // A real of the parameter data: 3 decimals (d for other entries) shifted by the
 // "Dezimalstellen" setting, '.' whatever the decimal mark, 0 below 1e-8.
@@ -17,36 +19,67 @@ std::string FmtIgesReal(long double x, int d = 3);
 // nH followed by the text; n counts bytes.
 std::string IgesHollerith(std::string_view text);
 
-class IgesWriter : public CadTarget {
+class IgesWriter final : public CadFileWriter {
  public:
-  void Begin() override;
+  // The writer's counters, pointers and subfigures start again (every output).
+  void ResetIgesState();
+  // The S and G records; file is the output's name.
+  void WriteIgesStartGlobal(std::string_view file, long double max_coordinate);
+  // Colour and line font of the following entities.
+  void SetIgesLevel(std::int32_t layer);
+  void WriteIgesLine(long double x1, long double y1, long double x2, long double y2);
+  // Centre, start point and end point, counter-clockwise.
+  void WriteIgesArc(long double cx, long double cy, long double sx, long double sy, long double ex,
+                    long double ey);
+  void WriteIgesCircle(long double x, long double y, long double r);
+  // Corners in DXF order.
+  void WriteIgesSolid(long double x1, long double y1, long double x2, long double y2,
+                      long double x3, long double y3, long double x4, long double y4);
+  void WriteIgesNote(std::string_view text, long double x, long double y);
+  void BeginIgesSubfigure(std::string_view name);
+  void EndIgesSubfigure();
+  void WriteIgesInstance(std::string_view name, long double x, long double y, long double angle,
+                         long double sx, long double sy);
+  // The collected P records and the T record; the output library then delivers the file.
+  void AssembleIgesFile();
+
+  // The output library's calls.
+  void Begin() override { ResetIgesState(); }
   void Header(long double xmin, long double ymin, long double xmax, long double ymax) override;
-  void BeginBlock(std::string_view name) override;
-  void EndBlock() override;
-  void Layer(std::int32_t layer) override;
-  void Line(long double x1, long double y1, long double x2, long double y2) override;
-  void Circle(long double x, long double y, long double r) override;
+  void BeginBlock(std::string_view name) override { BeginIgesSubfigure(name); }
+  void EndBlock() override { EndIgesSubfigure(); }
+  void Layer(std::int32_t layer) override { SetIgesLevel(layer); }
+  void Line(long double x1, long double y1, long double x2, long double y2) override {
+    WriteIgesLine(x1, y1, x2, y2);
+  }
+  void Circle(long double x, long double y, long double r) override { WriteIgesCircle(x, y, r); }
+  // The start and end points from the angles; a circle for a full turn.
   void Arc(long double x, long double y, long double start, long double end,
            long double r) override;
-  void Text(std::string_view text, long double x, long double y) override;
+  void Text(std::string_view text, long double x, long double y) override {
+    WriteIgesNote(text, x, y);
+  }
   void Solid(long double x1, long double y1, long double x2, long double y2, long double x3,
-             long double y3, long double x4, long double y4) override;
+             long double y3, long double x4, long double y4) override {
+    WriteIgesSolid(x1, y1, x2, y2, x3, y3, x4, y4);
+  }
   void Insert(std::string_view name, long double x, long double y, long double angle,
-              long double sx, long double sy) override;
-  void End() override;
+              long double sx, long double sy) override {
+    WriteIgesInstance(name, x, y, angle, sx, sy);
+  }
+  void End() override { AssembleIgesFile(); }
 
  private:
   struct Subfigure {
     std::string name;
     int definition = 0;  // D sequence number of the 308
   };
-  void Record(std::string_view data, std::string_view tail, char letter);
-  void ParameterData(std::string_view data);
+  void WriteIgesRecord(std::string_view data, std::string_view tail, char letter);
+  void WriteIgesParameterData(std::string_view data);
   // Writes one entity: its parameter groups, then its two D records.
-  void Entity(int number, const std::vector<std::string>& groups, std::string_view matrix,
-              std::string_view form, std::string_view label, bool member, bool force_member_status);
-  void Arc3(long double cx, long double cy, long double sx, long double sy, long double ex,
-            long double ey);
+  void WriteIgesEntity(int number, const std::vector<std::string>& groups, std::string_view matrix,
+                       std::string_view form, std::string_view label, bool member,
+                       bool force_member_status);
 
   int s_ = 0, g_ = 0, d_ = 0, p_ = 0;
   int entity_ = -1;

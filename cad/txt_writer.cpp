@@ -1,27 +1,19 @@
 #include "cad/txt_writer.h"
 
-#include <initializer_list>
-
 #include "base/numfmt.h"
-#include "base/textfile.h"
 #include "cad/cad_format.h"
 #include "cad/cad_settings.h"
 #include "cad/cad_text.h"
 #include "cad/dxf_writer.h"
 
-namespace {
-
-void Record(std::string_view keyword, std::initializer_list<std::string> values) {
-  // The keyword ends in a tab, the values are separated by one, none ends the line.
+void TxtWriter::Record(std::string_view keyword, std::initializer_list<std::string> values) {
   std::string line(keyword);
   for (const std::string& v : values) {
     line += '\t';
     line += v;
   }
-  WriteLine(line);
+  PutLine(line);
 }
-
-}  // namespace
 
 std::string TxtNumber(long double x) {
   std::string s = FmtFixedDot(CadSettings.Decimals, x);
@@ -29,27 +21,29 @@ std::string TxtNumber(long double x) {
   return s;
 }
 
-void WriteTxtMinMax(long double xmin, long double ymin, long double xmax, long double ymax) {
+void TxtWriter::WriteTxtMinMax(long double xmin, long double ymin, long double xmax,
+                               long double ymax) {
   Record(kTxtMinMax, {TxtNumber(xmin), TxtNumber(ymin), TxtNumber(xmax), TxtNumber(ymax)});
 }
 
-void BeginTxtBlocks() { WriteLine(kTxtSectionBlocks); }
+void TxtWriter::BeginTxtBlocks() { PutLine(kTxtSectionBlocks); }
 
-void WriteTxtBlock(std::string_view name) { Record(kTxtBlock, {std::string(name)}); }
+void TxtWriter::WriteTxtBlock(std::string_view name) { Record(kTxtBlock, {std::string(name)}); }
 
-void WriteTxtEndBlock() { WriteLine(kTxtEndBlock); }
+void TxtWriter::WriteTxtEndBlock() { PutLine(kTxtEndBlock); }
 
-void BeginTxtEntities() { WriteLine(kTxtSectionEntities); }
+void TxtWriter::BeginTxtEntities() { PutLine(kTxtSectionEntities); }
 
-void WriteTxtLine(long double x1, long double y1, long double x2, long double y2) {
+void TxtWriter::WriteTxtLine(long double x1, long double y1, long double x2, long double y2) {
   Record(kTxtLine, {TxtNumber(x1), TxtNumber(y1), TxtNumber(x2), TxtNumber(y2)});
 }
 
-void WriteTxtCircle(long double x, long double y, long double r) {
+void TxtWriter::WriteTxtCircle(long double x, long double y, long double r) {
   Record(kTxtCircle, {TxtNumber(x), TxtNumber(y), TxtNumber(r)});
 }
 
-void WriteTxtArc(long double x, long double y, long double start, long double end, long double r) {
+void TxtWriter::WriteTxtArc(long double x, long double y, long double start, long double end,
+                            long double r) {
   if (IsFullTurnArc(start, end)) {
     WriteTxtCircle(x, y, r);
     return;
@@ -57,22 +51,22 @@ void WriteTxtArc(long double x, long double y, long double start, long double en
   Record(kTxtArc, {TxtNumber(x), TxtNumber(y), TxtNumber(r), TxtNumber(start), TxtNumber(end)});
 }
 
-void WriteTxtText(std::string_view text, long double x, long double y) {
+void TxtWriter::WriteTxtText(std::string_view text, long double x, long double y) {
   Record(kTxtText, {TxtNumber(x), TxtNumber(y), CadFileText(text)});
 }
 
-void WriteTxtSolid(long double x1, long double y1, long double x2, long double y2, long double x3,
-                   long double y3, long double x4, long double y4) {
+void TxtWriter::WriteTxtSolid(long double x1, long double y1, long double x2, long double y2,
+                              long double x3, long double y3, long double x4, long double y4) {
   Record(kTxtSolid, {TxtNumber(x1), TxtNumber(y1), TxtNumber(x2), TxtNumber(y2), TxtNumber(x3),
                      TxtNumber(y3), TxtNumber(x4), TxtNumber(y4)});
 }
 
-void WriteTxtInsert(std::string_view name, long double x, long double y, long double angle,
-                    long double sx, long double sy) {
+void TxtWriter::WriteTxtInsert(std::string_view name, long double x, long double y,
+                               long double angle, long double sx, long double sy) {
   Record(kTxtInsert, {std::string(name), TxtNumber(x), TxtNumber(y), TxtNumber(angle),
                       TxtNumber(sx), TxtNumber(sy)});
 }
 
-void SetTxtLayer(std::int32_t layer) { SetDxfLayer(layer); }
+void TxtWriter::SetTxtLayer(std::int32_t layer) { SetDxfLayer(layer); }
 
-void WriteTxtEof() { WriteLine(kTxtEof); }
+void TxtWriter::WriteTxtEof() { PutLine(kTxtEof); }

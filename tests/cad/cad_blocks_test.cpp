@@ -61,6 +61,26 @@ class ScreenBlocksTest : public CadFileTest {
   TempDir tmp_;
 };
 
+// The expansion is a step of the output library: it draws through the calls it is
+// handed, here without any output open, and leaves the level and transform as it found
+// them.
+TEST(ScreenBlockStepTest, AnInsertDrawsThroughTheCallsItIsHanded) {
+  InitSharedState();
+  InitCadSettings();
+  ClearScreenBlocks();
+  DefineScreenBlock("B", ParseBlockGroups("0\nLINE\n8\n5\n10\n0\n20\n0\n11\n1\n21\n0\n"
+                                          "0\nCIRCLE\n8\n3\n10\n1\n20\n0\n40\n2\n0\nEOF\n"));
+  RecordingCadTarget draw;
+  InsertScreenBlock("B", 10, 0, 90, 2, 2, draw);
+  EXPECT_EQ(draw.Of("layer"), (Calls{"layer 5", "layer 3"}));
+  ExpectNear(draw.Of("line"), {{10, 0, 10, 2}});
+  ExpectNear(draw.Of("circle"), {{10, 2, 4}});
+  EXPECT_EQ(draw.calls.size(), 4u);
+  EXPECT_EQ(CadOutputState.BlockLevel, 0);
+  EXPECT_EQ(CadOutputState.InsertTransform.ScaleX, 1);
+  ClearScreenBlocks();
+}
+
 TEST_F(ScreenBlocksTest, InsertTurnsScalesAndMovesThenAddsTheOrigin) {
   Define("B", [] { DrawCadLine(0, 0, 1, 0); });
   Draw();

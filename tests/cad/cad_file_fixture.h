@@ -1,10 +1,11 @@
 // Module state of the CAD output reset around each test, a directory of its own, and the
-// lines a writer puts into the shared text file.
+// lines a file writer puts into its file.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "base/textfile.h"
+#include "cad/cad_file_writer.h"
 #include "cad/cad_output.h"
 #include "cad/cad_settings.h"
 #include "tests/base/temp_dir.h"
@@ -33,13 +35,20 @@ class CadFileTest : public ::testing::Test {
     BatchCadExport = 0;
   }
 
-  // The file fn writes through the shared text file, split into lines.
-  std::vector<std::string> Written(const std::function<void()>& fn) {
+  // The file that fn writes through writer, split into lines: opened and handed to the
+  // writer first, taken back and delivered after.
+  std::vector<std::string> Written(CadFileWriter& writer, const std::function<void()>& fn) {
     const std::string file = dir_ / "out.txt";
-    SharedTextFile.Assign(file);
-    EXPECT_EQ(SharedTextFile.Rewrite(), 0);
+    auto out = std::make_unique<TSharedTextFile>();
+    out->Assign(file);
+    EXPECT_EQ(out->Rewrite(), 0);
+    writer.Attach(std::move(out));
     fn();
-    EXPECT_EQ(SharedTextFile.Close(), 0);
+    const auto back = writer.Detach();
+    EXPECT_NE(back, nullptr);
+    if (back) {
+      EXPECT_EQ(back->Close(), 0);
+    }
     return SplitLines(TempDir::Read(file));
   }
 

@@ -435,6 +435,41 @@ TEST_F(CadOpenTest, StyleLayerAndPolylineOptionCarryOverOriginAndJustificationDo
   CloseCadOutput();
 }
 
+// A drawing's file belongs to its writer: meanwhile the program's shared text file writes
+// another file, and the drawing comes out as it does without that.
+TEST_F(CadOpenTest, TheSharedTextFileStaysFreeWhileADrawingIsWritten) {
+  SetLocalClock([] { return TLocalClockReading{2024, 1, 15, 10, 15, 30, 0}; });
+  const std::string other = dir_ / "other.txt";
+  for (const std::uint16_t code : {kCadDxf, kCadIges, kCadText}) {
+    std::string written[2];
+    for (const bool interleaved : {false, true}) {
+      const std::string file = dir_ / "gear.out";  // the IGES file names itself
+      ScriptedPromptUi ui;
+      ui.Queue(Answer::File(file));
+      ASSERT_EQ(OpenCadOutput(code, "zahn"), CadOutcome::Done) << code;
+      BeginCadDrawing(0, 0, 100, 50);
+      WriteCadTables(0);
+      if (interleaved) {
+        SharedTextFile.Assign(other);
+        ASSERT_EQ(SharedTextFile.Rewrite(), 0);
+        WriteLine("anderes");
+      }
+      BeginCadEntities();
+      SetCadLayer(5);
+      DrawCadLine(0, 0, 10, 10);
+      if (interleaved) EXPECT_EQ(SharedTextFile.Close(), 0);
+      DrawCadCircle(5, 5, 2);
+      EndCadBlocks();
+      EXPECT_EQ(CloseCadOutput(), CadOutcome::Done) << code;
+      EXPECT_TRUE(ui.Messages().empty()) << code;
+      written[interleaved] = TempDir::Read(file);
+    }
+    EXPECT_EQ(written[1], written[0]) << code;
+    EXPECT_EQ(TempDir::Read(other), "anderes\n") << code;
+  }
+  SetLocalClock({});
+}
+
 TEST_F(CadOpenTest, AnAbortedDrawingKeepsTheOldFile) {
   const std::string file = dir_ / "gear.dxf";
   TempDir::Write(file, "old");

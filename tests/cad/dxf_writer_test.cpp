@@ -13,13 +13,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class DxfWriterTest : public CadFileTest {};
+class DxfWriterTest : public CadFileTest {
+ protected:
+  DxfWriter w;
+};
 
 TEST_F(DxfWriterTest, HeaderAndTablesMatchTheHandCheckedGolden) {
   NumberFormatSettings.DecimalMark = 2;  // never reaches a DXF real
-  const Lines got = Written([] {
-    WriteDxfHeader(-1.5L, 0, 297, 210.25L);
-    WriteDxfTables(0);
+  const Lines got = Written(w, [&] {
+    w.WriteDxfHeader(-1.5L, 0, 297, 210.25L);
+    w.WriteDxfTables(0);
   });
   EXPECT_EQ(got, Lines(SplitLines(
                      TempDir::Read(std::string(VYR1_TEST_DIR) + "/data/header_tables_kind0.dxf"))));
@@ -32,7 +35,7 @@ TEST_F(DxfWriterTest, HeaderNamesTheTextsCodePage) {
   } cases[] = {{1, "DOS437"}, {2, "ANSI_1252"}, {3, "ANSI_1252"}, {0, "DOS437"}};
   for (const auto& c : cases) {
     NumberFormatSettings.CadTextMode = c.mode;
-    const Lines got = Written([] { WriteDxfHeader(0, 0, 1, 1); });
+    const Lines got = Written(w, [&] { w.WriteDxfHeader(0, 0, 1, 1); });
     const auto at = std::find(got.begin(), got.end(), "$DWGCODEPAGE");
     ASSERT_NE(at, got.end()) << c.mode;
     ASSERT_LT(at + 2, got.end());
@@ -51,7 +54,7 @@ TEST_F(DxfWriterTest, TableKindsAndMonochrome) {
   for (const auto& c : cases) {
     InitCadSettings();
     CadSettings.MonochromeLayers = c.mono;
-    const Lines got = Written([&] { WriteDxfTables(c.kind); });
+    const Lines got = Written(w, [&] { w.WriteDxfTables(c.kind); });
     std::vector<std::pair<std::string, std::string>> layers;  // name, colour
     for (std::size_t i = 0; i + 7 < got.size(); ++i)
       if (got[i] == "  0" && got[i + 1] == "LAYER") layers.push_back({got[i + 3], got[i + 7]});
@@ -75,7 +78,7 @@ TEST_F(DxfWriterTest, TextStyleRealsFollowTheDecimalsSettingCoordinatesDoNot) {
   CadOutputState.TextAngle = 90;
   CadOutputState.TextObliqueAngle = 0;
   SetDxfLayer(4);
-  const Lines got = Written([] { WriteDxfText("Rad", 12.3456L, -2); });
+  const Lines got = Written(w, [&] { w.WriteDxfText("Rad", 12.3456L, -2); });
   EXPECT_EQ(got, (Lines{"  0", "TEXT", "  8", "4", " 10", "12.346", " 20", "-2.000", " 40", "3.500",
                         "  1", "Rad", "  7", "STANDARD", " 41", "0.700", " 50", "90.00", " 51",
                         "0"}));
@@ -92,7 +95,7 @@ TEST_F(DxfWriterTest, RealsHaveExactlyTheConfiguredDecimals) {
                {4, 1e300L, "0.0000"}, {3, NAN, "0.000"}};
   for (const auto& c : cases) {
     CadSettings.Decimals = c.d;
-    EXPECT_EQ(Written([&] { WriteDxfReal(c.x); }), Lines{c.text}) << c.d << " " << c.x;
+    EXPECT_EQ(Written(w, [&] { w.WriteDxfReal(c.x); }), Lines{c.text}) << c.d << " " << c.x;
   }
 }
 
@@ -104,7 +107,7 @@ TEST_F(DxfWriterTest, FullTurnsBecomeCircles) {
   } cases[] = {{0, 360, true},      {360, 0, true},         {45, 45, true},
                {0, 359.999995L, true}, {0, 359.99L, false}, {30, 150, false}};
   for (const auto& c : cases) {
-    const Lines got = Written([&] { WriteDxfArc(1, 2, c.start, c.end, 3); });
+    const Lines got = Written(w, [&] { w.WriteDxfArc(1, 2, c.start, c.end, 3); });
     if (c.circle)
       EXPECT_EQ(got, (Lines{"  0", "CIRCLE", "  8", "0", " 10", "1.0", " 20", "2.0", " 40", "3.0"}))
           << c.start << " " << c.end;
@@ -114,11 +117,11 @@ TEST_F(DxfWriterTest, FullTurnsBecomeCircles) {
 }
 
 TEST_F(DxfWriterTest, VerticesCarryABulgeOnlyWhenCurved) {
-  const Lines got = Written([] {
-    WriteDxfSeqStart(0);
-    WriteDxfVertex(0, 0, BulgeFromAngle(0));
-    WriteDxfVertex(10, 0, BulgeFromAngle(std::numbers::pi_v<long double>));
-    WriteDxfSeqEnd();
+  const Lines got = Written(w, [&] {
+    w.WriteDxfSeqStart(0);
+    w.WriteDxfVertex(0, 0, BulgeFromAngle(0));
+    w.WriteDxfVertex(10, 0, BulgeFromAngle(std::numbers::pi_v<long double>));
+    w.WriteDxfSeqEnd();
   });
   EXPECT_EQ(got, (Lines{"  0", "POLYLINE", "  8", "0", " 66", "1", "  0", "VERTEX", "  8", "0",
                         " 10", "0.000000", " 20", "0.000000", "  0", "VERTEX", "  8", "0", " 10",
@@ -139,7 +142,7 @@ TEST_F(DxfWriterTest, LayerNames) {
     EXPECT_EQ(CadOutputState.DxfLayerName.str(), c.name);
   }
   ScriptedPromptUi ui;
-  const Lines got = Written([] { WriteDxfTables(0); });
+  const Lines got = Written(w, [&] { w.WriteDxfTables(0); });
   EXPECT_NE(std::find(got.begin(), got.end(), "RAHMEN"), got.end());
   EXPECT_EQ(std::find(got.begin(), got.end(), "a:b"), got.end());
   ASSERT_EQ(ui.Messages().size(), 1u);
@@ -155,7 +158,7 @@ TEST_F(DxfWriterTest, TextsAreConvertedAndLoseControlCharacters) {
   } cases[] = {{1, "Ma\x8E", "Ma\x8E"}, {2, "Ma\x8E", "Ma\xC4"}, {1, "a\tb\r\nc\x7F", "a b  c "}};
   for (const auto& c : cases) {
     NumberFormatSettings.CadTextMode = c.mode;
-    EXPECT_EQ(Written([&] { WriteDxfText(c.in, 0, 0); }).at(11), c.out);
+    EXPECT_EQ(Written(w, [&] { w.WriteDxfText(c.in, 0, 0); }).at(11), c.out);
   }
 }
 

@@ -49,7 +49,7 @@ class IgesWriterTest : public CadFileTest {
 // Hand-checked file of a block with one line, a solid and the block inserted at 0 and 30
 // degrees: pointers, groups, the 106 path order, the 124 and its status, 5 decimals.
 TEST_F(IgesWriterTest, GoldenRecords) {
-  const Lines file = Written([&] {
+  const Lines file = Written(w, [&] {
     w.Begin();
     w.Header(0, 0, 100, 50);
     w.Layer(0);
@@ -113,7 +113,7 @@ TEST_F(IgesWriterTest, NoteAndArcs) {
   CadOutputState.TextHeight = 2;
   CadOutputState.TextWidthFactor = 0.5L;
   CadOutputState.TextAngle = 90;
-  const Lines file = Written([&] {
+  const Lines file = Written(w, [&] {
     w.Begin();
     w.Header(0, 0, 10, 10);
     w.Text("Ma\x8E", 1, 2);
@@ -138,7 +138,7 @@ TEST_F(IgesWriterTest, LayerColoursAndFonts) {
     const char* font;
   } cases[] = {{0, "0", "1"}, {1, "5", "4"}, {2, "1", "2"}, {31, "0", "1"}, {7, "8", "1"}};
   for (const auto& c : cases) {
-    const Lines file = Written([&] {
+    const Lines file = Written(w, [&] {
       w.Begin();
       w.Layer(c.layer);
       w.Line(0, 0, 1, 1);
@@ -158,7 +158,7 @@ TEST_F(IgesWriterTest, LayerColoursAndFonts) {
 // A block of 13 members lists them twelve and one; an undefined block is reported, not
 // written; the tables start empty in the next output.
 TEST_F(IgesWriterTest, AnEmptySubfigureAndItsInstancesAreNotWritten) {
-  const Lines file = Written([&] {
+  const Lines file = Written(w, [&] {
     w.Begin();
     w.BeginBlock("ZAHN2");
     w.EndBlock();
@@ -174,7 +174,7 @@ TEST_F(IgesWriterTest, AnEmptySubfigureAndItsInstancesAreNotWritten) {
 }
 
 TEST_F(IgesWriterTest, SubfigureGroupsAndUnknownBlocks) {
-  const Lines file = Written([&] {
+  const Lines file = Written(w, [&] {
     w.Begin();
     w.BeginBlock("LONGNAME_X");
     for (int i = 0; i < 13; ++i) w.Line(i, 0, i, 1);
@@ -191,7 +191,7 @@ TEST_F(IgesWriterTest, SubfigureGroupsAndUnknownBlocks) {
   EXPECT_EQ(p[16], P("408,27,0.00000,0.00000,0.0,2.00000000;", 29, 17));
   EXPECT_EQ(Section(file, 'D')[27].substr(56, 8), "LONGNAME");
   EXPECT_EQ(CalcMessageList.Entries[1], "Blockname NONE not found !");
-  Written([&] {
+  Written(w, [&] {
     w.Begin();
     w.Insert("LONGNAME_X", 0, 0, 0, 1, 1);
     w.End();
