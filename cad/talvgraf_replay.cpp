@@ -63,17 +63,18 @@ class ScreenMapping {
     bottom_ = Viewport.bottom;
     fast_round_ = std::fegetround() == FE_TONEAREST;
     // The quick mapping from the reals rounded to floats, in doubles: for a real x of the
-    // list, |u - L| <= |s| (|x| + |min|) 2^-22 (plus terms for reals below the normal range),
-    // where L is the value in long double and u the one from the float, each rounding in
-    // whatever mode. Where u is further than twice that from a half, both round alike.
+    // list, |u - L| <= |s| (|x| + |min| + 2^-126) 2^-22, where L is the value in long double
+    // and u the one from the float, each rounding in whatever mode; the 2^-126 covers a real
+    // below the floats' normal range, which rounds to a float at most 2^-150 off. Where u is
+    // further than twice that from a half, both round alike.
     xmin_d_ = static_cast<double>(xmin_);
     ymin_d_ = static_cast<double>(ymin_);
     sx_d_ = static_cast<double>(sx_);
     sy_d_ = static_cast<double>(sy_);
     ex_ = std::fabs(sx_d_) * 0x1p-21;
     ey_ = std::fabs(sy_d_) * 0x1p-21;
-    xabs_ = std::fabs(xmin_d_) + 0x1p-140;
-    yabs_ = std::fabs(ymin_d_) + 0x1p-140;
+    xabs_ = std::fabs(xmin_d_) + 0x1p-126;
+    yabs_ = std::fabs(ymin_d_) + 0x1p-126;
     quick_ = std::isfinite(ex_) && std::isfinite(ey_) && std::isfinite(xabs_) &&
              std::isfinite(yabs_);
   }

@@ -135,13 +135,14 @@ TEST_F(GraphWindowTest, ScreenMappingRoundsHalvesToEven) {
 
 // The replay maps most points in doubles and knows that mapping's error: every line still
 // lands on exactly the pixels of the screen mapping in long double, at half pixels, next to
-// them in the eighth digit, in zoomed and odd windows, far off the screen and at reals that
-// are no number.
+// them in the eighth digit, in zoomed, odd and tiny windows, far off the screen and at reals
+// that are no number.
 TEST_F(GraphWindowTest, ReplayMapsLinesExactlyAsTheScreenMapping) {
   const struct {
     long double xmin, ymin, xmax, ymax;
   } windows[] = {{0, 0, 640, 480},        {-0.3L, 0.001L, 7.7L, 6}, {0, 0, 3, 7},
-                 {-1e6L, -5e5L, 1e6L, 1e6L}, {100, 200, 100.0001L, 200.0001L}};
+                 {-1e6L, -5e5L, 1e6L, 1e6L}, {100, 200, 100.0001L, 200.0001L},
+                 {0, 0, 1e-40L, 1e-40L}};  // reals below the floats' normal range
   const long double far[] = {1e20L, -3e9L, 2.5e9L};
   const long double odd[] = {NAN, INFINITY, -INFINITY, 1e-300L, -0.0L};
   std::mt19937_64 rng(62);
