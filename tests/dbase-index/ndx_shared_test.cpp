@@ -35,8 +35,8 @@ class NdxSharedTest : public IndexedTest {
     return v;
   }
   static void SetNumber(std::int64_t v) { std::memcpy(tz::FieldAddress(1), &v, 8); }
-  static void SetText(const std::string& s) {
-    std::uint8_t* slot = tz::FieldAddress(2);
+  static void SetText(const std::string& s, int field = 2) {
+    std::uint8_t* slot = tz::FieldAddress(field);
     slot[0] = static_cast<std::uint8_t>(s.size());
     std::memcpy(slot + 1, s.data(), s.size());
   }
@@ -153,6 +153,72 @@ TEST_F(NdxSharedTest, WritersAndReadersShareTheIndexes) {
   EXPECT_EQ(tz::IndexHeaderRecCount(Path("st.ndx")), kWriters * kAppends);
   tz::CloseAllAreas();
   EXPECT_FALSE(std::filesystem::exists(Path("s.@s@")));
+}
+
+// A program walking a shared index in key order sees another program's insert at its next
+// move, ahead of its place and behind it.
+TEST_F(NdxSharedTest, AnotherProgramsInsertIsSeenAtTheNextMove) {
+  OpenNames({"b", "d", "f", "h"});
+  tz::MakeIndexWithOptions("NAME", "tn");
+  tz::CloseAllAreas();
+  const auto open = [this] {
+    tz::USE(Path("t.dbf"), nullptr, 0);
+    tz::Set_Index_To("tn");
+  };
+  const auto name = [] {
+    const std::uint8_t* slot = tz::FieldAddress(1);
+    std::string text(reinterpret_cast<const char*>(slot + 1), slot[0]);
+    return text.substr(0, text.find(' '));
+  };
+  int ask[2], done[2];
+  ASSERT_EQ(::pipe(ask), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  {
+    // The other program: appends each name it is sent and says when it is through.
+    Child other([&] {
+      open();
+      if (DbfEngineConfig.LastErrorCode != 0) return Failed(40);
+      Child::Report(0);
+      char c = 0;
+      while (::read(ask[0], &c, 1) == 1 && c != '.') {
+        while (!tz::ALock()) ::usleep(100);
+        SetText(std::string(1, c), 1);
+        tz::Append();
+        const std::uint16_t code = DbfEngineConfig.LastErrorCode;
+        tz::Unlock();
+        if (code != 0) return Failed(41);
+        (void)!::write(done[1], &c, 1);
+      }
+      tz::CloseAllAreas();
+      return 0;
+    });
+    ASSERT_EQ(other.Result(), 0);
+    const auto insert = [&](char c) {
+      char back = 0;
+      return ::write(ask[1], &c, 1) == 1 && ::read(done[0], &back, 1) == 1 && back == c;
+    };
+    open();
+    ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    tz::GoTop();
+    tz::SKIP(1);
+    ASSERT_EQ(name(), "d");
+    ASSERT_TRUE(insert('e'));
+    tz::SKIP(1);
+    EXPECT_EQ(name(), "e");
+    EXPECT_EQ(tz::RecNo(), 5);
+    ASSERT_TRUE(insert('c'));
+    tz::SKIP(-1);
+    EXPECT_EQ(name(), "d");
+    tz::SKIP(-1);
+    EXPECT_EQ(name(), "c");
+    EXPECT_EQ(tz::RecNo(), 6);
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    EXPECT_EQ(Forward(), (std::vector<int>{1, 6, 2, 5, 3, 4}));
+    (void)!::write(ask[1], ".", 1);
+    EXPECT_EQ(other.Finish(), 0);
+    tz::CloseAllAreas();
+  }
+  for (int fd : {ask[0], ask[1], done[0], done[1]}) ::close(fd);
 }
 
 // A writer killed at a random moment while others go on: afterwards the indexes open
