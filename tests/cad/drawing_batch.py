@@ -119,7 +119,7 @@ def main(vyr1, make_config, project, fatal):
 STAND_IN = """#!/bin/sh
 # Reads its drawing only after a while, as a plotting program starting up does.
 sleep 2
-cp "$1" "$PLOT_COPY"
+cp "$1" "$PLOT_COPY.part" && mv "$PLOT_COPY.part" "$PLOT_COPY"
 """
 
 
@@ -147,10 +147,10 @@ def concurrent_plots(vyr1, make_config, project, label, env):
         for j, copy, want, p in runs:
             out, err = p.communicate(timeout=120)
             check(p.returncode == 0, f"{label}: concurrent /CAD4:{j}: exit {p.returncode} {err!r}")
-        deadline = time.time() + 30
-        while time.time() < deadline and not all(os.path.exists(c) for _, c, _, _ in runs):
+        # The stand-in renames its copy into place whole: once it is there it is complete.
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not all(os.path.exists(c) for _, c, _, _ in runs):
             time.sleep(0.2)
-        time.sleep(0.5)
         texts = {}
         for j, copy, want, p in runs:
             if not check(os.path.exists(copy), f"{label}: /CAD4:{j}: the plotting program got nothing"):
@@ -174,7 +174,8 @@ def plotted_logos(vyr1, make_config, project, label, env):
         r = run([make_config, work], work, env)
         check(r.returncode == 0, f"{label}: configuration: {r.stderr!r}")
         stand_in = os.path.join(work, "plotter.sh")
-        open(stand_in, "w").write("#!/bin/sh\ncp \"$1\" \"$PLOT_COPY\"\n")
+        open(stand_in, "w").write(
+            "#!/bin/sh\ncp \"$1\" \"$PLOT_COPY.part\" && mv \"$PLOT_COPY.part\" \"$PLOT_COPY\"\n")
         os.chmod(stand_in, 0o755)
         set_plot_command(os.path.join(work, "vyr1.cfg"), stand_in)
         open(os.path.join(work, "$LOGO_2.dx$"), "w").write(LOGO_2)
@@ -187,10 +188,9 @@ def plotted_logos(vyr1, make_config, project, label, env):
             copy = os.path.join(work, f"copy{j}.dxf")
             r = run([vyr1, name, f"/CAD4:{j}"], work, dict(env, PLOT_COPY=copy))
             check(r.returncode == 0, f"{tag}: exit {r.returncode} {r.stderr!r}")
-            deadline = time.time() + 30
-            while time.time() < deadline and not os.path.exists(copy):
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline and not os.path.exists(copy):
                 time.sleep(0.2)
-            time.sleep(0.5)
             if not check(os.path.exists(copy), f"{tag}: the plotting program got nothing"):
                 continue
             try:

@@ -166,7 +166,9 @@ TEST_F(ReliabilityTest, KilledDuringPack) {
 
   std::mt19937 rng(11);
   int leftovers = 0;
-  for (int round = 0; round < 20; ++round) {
+  // Twenty rounds, and more while no kill has caught a pack in the middle (on a loaded
+  // machine the child may not have begun when the kill comes).
+  for (int round = 0; round < 20 || (leftovers == 0 && round < 200); ++round) {
     SCOPED_TRACE(round);
     WriteFileBytes(Path("p.dbf"), table);
     int ready[2];
