@@ -72,8 +72,6 @@ std::string FileExtension(std::string_view name) {
   return dot == std::string_view::npos ? std::string() : std::string(last.substr(dot + 1));
 }
 
-void TrimInPlace(std::string& s) { s = TrimBlanks(s); }
-
 bool MatchesMask(std::string_view name, std::string_view mask) {
   // Greedy matching with one backtrack point for the last '*'.
   std::size_t n = 0, m = 0, star = std::string_view::npos, mark = 0;

@@ -25,7 +25,6 @@ std::string ExtractPath(std::string_view path);
 std::string FileBaseName(std::string_view path);
 // The text after the first '.' of the last component; empty when there is none.
 std::string FileExtension(std::string_view name);
-void TrimInPlace(std::string& s);
 
 // True when name matches the pattern ('*' and '?').
 bool MatchesMask(std::string_view name, std::string_view mask);

@@ -65,11 +65,44 @@ std::string RemoveBlanks(std::string_view s) {
   return out;
 }
 
-std::string TrimBlanks(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = s.find_last_not_of(' ');
-  return std::string(s.substr(first, last - first + 1));
+std::string_view TrimLeftOf(std::string_view s, std::string_view chars) {
+  const std::size_t first = s.find_first_not_of(chars);
+  return first == std::string_view::npos ? std::string_view() : s.substr(first);
+}
+
+std::string_view TrimRightOf(std::string_view s, std::string_view chars) {
+  const std::size_t last = s.find_last_not_of(chars);
+  return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
+}
+
+std::string_view TrimOf(std::string_view s, std::string_view chars) {
+  return TrimLeftOf(TrimRightOf(s, chars), chars);
+}
+
+std::string TrimBlanks(std::string_view s) { return std::string(TrimOf(s, " ")); }
+
+std::string TrimRightBlanks(std::string_view s) { return std::string(TrimRightOf(s, " ")); }
+
+namespace {
+
+bool IsSpaceOrControl(char c) { return static_cast<unsigned char>(c) < 33; }
+
+}  // namespace
+
+std::string_view TrimLeftSpaceAndControls(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && IsSpaceOrControl(s[i])) ++i;
+  return s.substr(i);
+}
+
+std::string_view TrimRightSpaceAndControls(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && IsSpaceOrControl(s[n - 1])) --n;
+  return s.substr(0, n);
+}
+
+std::string_view TrimSpaceAndControls(std::string_view s) {
+  return TrimLeftSpaceAndControls(TrimRightSpaceAndControls(s));
 }
 
 void WrapToLines(std::string_view s, char sep, int w, int& longest, int& count) {

@@ -25,7 +25,19 @@ int LastPos(std::string_view sub, std::string_view s);
 void ReplaceChar(char old_char, char new_char, std::string& s);
 void DeleteBlanks(std::string& s);
 std::string RemoveBlanks(std::string_view s);
+
+// Trimming. What counts as a blank differs by source, and each caller keeps its own set:
+// TrimBlanks and TrimRightBlanks cut ' ' only (the program's texts and fixed-width fields);
+// the SpaceAndControls forms cut every byte below 33 (the blanks of dBASE tables); the Of
+// forms cut the bytes listed in `chars`. The views point into s.
 std::string TrimBlanks(std::string_view s);
+std::string TrimRightBlanks(std::string_view s);
+std::string_view TrimSpaceAndControls(std::string_view s);
+std::string_view TrimLeftSpaceAndControls(std::string_view s);
+std::string_view TrimRightSpaceAndControls(std::string_view s);
+std::string_view TrimLeftOf(std::string_view s, std::string_view chars);
+std::string_view TrimRightOf(std::string_view s, std::string_view chars);
+std::string_view TrimOf(std::string_view s, std::string_view chars);
 
 // Splits s into lines of at most w characters, breaking after the last separator before
 // column w when there is one, into WrapLineBuffer.Lines[1..count]. The buffer grows when

@@ -19,6 +19,7 @@
 #include "base/prompts.h"
 #include "base/shared_state.h"
 #include "base/short_string.h"
+#include "base/strutil.h"
 #include "base/textfile.h"
 #include "calc/gear_data.h"
 #include "calc/project_records.h"
@@ -335,22 +336,14 @@ class LineWriter {
 
 // ---- Reading ----------------------------------------------------------------------------
 
-std::string_view TrimRightBlanks(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view TrimBlanksView(std::string_view s) {
-  s = TrimRightBlanks(s);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  return s;
-}
+// Blanks and tabs around a line's text are no part of it.
+constexpr std::string_view kLineBlanks = " \t";
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 // A whole integer with an optional sign and nothing else (blanks around it allowed).
 bool ParseStrictInt(std::string_view s, std::int64_t& value) {
-  s = TrimBlanksView(s);
+  s = TrimOf(s, kLineBlanks);
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
     negative = s.front() == '-';
@@ -369,7 +362,7 @@ bool ParseStrictInt(std::string_view s, std::int64_t& value) {
 // A finite real with '.' or ',' as decimal mark and blanks around it, nothing else; the
 // value as the program's number parser reads it.
 bool ParseStrictReal(std::string_view s, long double& value) {
-  s = TrimBlanksView(s);
+  s = TrimOf(s, kLineBlanks);
   std::string t(s);
   if (const std::size_t comma = t.find(','); comma != std::string::npos) t[comma] = '.';
   std::size_t start = 0;
@@ -401,7 +394,7 @@ class LineParser {
   }
 
   void Label(std::string_view s) {
-    if (const std::string* l = Next(); l && TrimRightBlanks(*l) != TrimRightBlanks(s))
+    if (const std::string* l = Next(); l && TrimRightOf(*l, kLineBlanks) != TrimRightOf(s, kLineBlanks))
       Fail(ProjectReadStatus::NotProjectFile);
   }
   void Reserved(std::string_view) { Next(); }
@@ -453,7 +446,7 @@ class LineParser {
   void Flag(char& c) {
     const std::string* l = Next();
     if (!l) return;
-    const std::string_view t = TrimBlanksView(*l);
+    const std::string_view t = TrimOf(*l, kLineBlanks);
     if (t != "J" && t != "N" && t != "Y") return Fail(ProjectReadStatus::BadValue);
     c = t.front();
   }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/fileops.h"
+#include "base/strutil.h"
 #include "dbase/engine_config.h"
 
 namespace tz {
@@ -60,8 +61,7 @@ void SplitPath(std::string_view path, std::string& directory, std::string& name,
 
 std::string AddDefaultExt(std::string_view name, std::string_view default_ext) {
   if (ExtensionPos(name) != std::string_view::npos) return std::string(name);
-  std::string s(name);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::string s = TrimRightBlanks(name);
   s += '.';
   s += default_ext.substr(0, 64);
   return s.substr(0, 255);

@@ -17,24 +17,6 @@
 
 namespace tz {
 
-namespace {
-bool IsBlank(char c) { return static_cast<unsigned char>(c) < 33; }
-}  // namespace
-
-std::string AllTrim(std::string_view s) { return LTrim(RTrim(s)); }
-
-std::string RTrim(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && IsBlank(s[n - 1])) --n;
-  return std::string(s.substr(0, n));
-}
-
-std::string LTrim(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsBlank(s[i])) ++i;
-  return std::string(s.substr(i));
-}
-
 // Table texts are code page 437: its letter pairs beside ASCII (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å,
 // æ/Æ, ç/Ç, ñ/Ñ). Every other byte, ß among them, has no other case.
 constexpr std::pair<unsigned char, unsigned char> kCp437Pairs[] = {

@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/strutil.h"
+
 namespace tz {
 
 // A blank is any byte below 33.
-std::string AllTrim(std::string_view s);
-std::string RTrim(std::string_view s);
-std::string LTrim(std::string_view s);
+inline std::string AllTrim(std::string_view s) { return std::string(TrimSpaceAndControls(s)); }
+inline std::string RTrim(std::string_view s) { return std::string(TrimRightSpaceAndControls(s)); }
+inline std::string LTrim(std::string_view s) { return std::string(TrimLeftSpaceAndControls(s)); }
 // Case conversion of table texts, which are code page 437: ASCII letters and the code page's
 // letter pairs (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, æ/Æ, ç/Ç, ñ/Ñ); ß has no upper case.
 std::string UpperCaseStr(std::string_view s);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/codepage.h"
+#include "base/strutil.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_str.h"
 #include "dbase/tzdate.h"
@@ -20,10 +21,7 @@ constexpr std::uint16_t kDateSlot = 11;
 // The field's text without blanks (bytes below 33) on either side, as AllTrim cuts it;
 // a view, since every record read passes here.
 std::string_view TrimmedField(const std::uint8_t* p, std::size_t n) {
-  std::size_t first = 0;
-  while (first < n && p[first] < 33) ++first;
-  while (n > first && p[n - 1] < 33) --n;
-  return {reinterpret_cast<const char*>(p) + first, n - first};
+  return TrimSpaceAndControls({reinterpret_cast<const char*>(p), n});
 }
 
 // 0 for a text that is no finite number.

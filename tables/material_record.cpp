@@ -9,11 +9,6 @@
 
 namespace {
 
-std::string RTrim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 bool Refuse(std::int32_t rec_no, const std::string& why) {
   ShowErrorBox(std::string("Werkstoffdatenbank, Datensatz ") + IntStr(rec_no) + ": " + why);
   RunFlags.AbortFlag = 1;
@@ -28,7 +23,7 @@ bool ReadMaterialRecord(int field_count, const std::function<std::string(int)>& 
     return Refuse(rec_no, IntStr(field_count) + " Felder, mindestens 11 erwartet.");
   // The padding of a text field is no part of the text.
   auto text = [&](int n, std::size_t capacity) {
-    return n <= field_count ? RTrim(field_text(n)).substr(0, capacity) : std::string();
+    return n <= field_count ? TrimRightBlanks(field_text(n)).substr(0, capacity) : std::string();
   };
   auto integer = [&](int n) { return StrToIntOrZero(TrimBlanks(field_text(n))); };
   auto real = [&](int n) { return static_cast<double>(StrToRealOrZero(field_text(n))); };

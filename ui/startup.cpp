@@ -28,18 +28,13 @@ bool IsReportSwitch(const std::string& s) { return s == "/I" || s == "/i"; }
 bool IsDrawingSwitch(const std::string& s) { return UpperStr(s.substr(0, 4)) == "/CAD"; }
 bool IsBatchSwitch(const std::string& s) { return IsReportSwitch(s) || IsDrawingSwitch(s); }
 
-std::string RightTrimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // The usage text goes to the start screen's lines and, since it is asked for from a
 // shell, to standard output.
 void ShowUsage() {
   const auto lines = UsageLines();
   for (std::size_t i = 0; i < lines.size(); ++i) TextLineBuffer.TextLines[i + 1] = lines[i];
   std::printf("%s\n", ProgramIdentity.ProgramName.c_str());
-  for (const auto& line : lines) std::printf("%s\n", RightTrimmed(line).c_str());
+  for (const auto& line : lines) std::printf("%s\n", TrimRightBlanks(line).c_str());
   std::fflush(stdout);
 }
 

@@ -6,19 +6,13 @@
 #include <QPushButton>
 
 #include "base/explain.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/placement.h"
 
 namespace {
 
 constexpr std::uint16_t kHelpNumber = 1970;
 void (*help_handler)(std::uint16_t, int) = nullptr;
-
-QLabel* Label(QWidget* parent, const char* text, int right, int y) {
-  auto* l = new QLabel(QString::fromLatin1(text), parent);
-  l->adjustSize();
-  l->move(right - l->width(), y);  // right-aligned before its field, clear of the border
-  return l;
-}
 
 }  // namespace
 
@@ -27,14 +21,14 @@ Thelperr::Thelperr(QWidget* parent, const QByteArray& message, const QByteArray&
     : QDialog(parent) {
   setWindowTitle(QStringLiteral("Fehlermeldung"));
   setFixedSize(500, 268);
-  Label(this, "Fehlermeldung", 110, 16);
+  FormLabelBefore(this, "Fehlermeldung", 110, 16);
   Edit_meldung = new QLineEdit(QString::fromLatin1(message), this);
   Edit_meldung->setGeometry(118, 16, 361, 21);
   Edit_meldung->setReadOnly(true);
-  Label(this, "Ursache", 110, 72);
+  FormLabelBefore(this, "Ursache", 110, 72);
   Memo_ursache = new QPlainTextEdit(QString::fromLatin1(cause), this);
   Memo_ursache->setGeometry(118, 56, 361, 61);
-  Label(this, "Abhilfe", 110, 144);
+  FormLabelBefore(this, "Abhilfe", 110, 144);
   Memo_abhilfe = new QPlainTextEdit(QString::fromLatin1(remedy), this);
   Memo_abhilfe->setGeometry(118, 132, 361, 61);
   Button_ok = new QPushButton(QStringLiteral("OK"), this);

@@ -5,6 +5,8 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include "base/codepage.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/placement.h"
 #include "base/help.h"
 #include "base/help_picture_list.h"
@@ -14,12 +16,7 @@
 
 namespace {
 
-QPushButton* Button(QWidget* parent, const char* caption, int x, int width) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setGeometry(x, 44, width, 25);
-  b->setAutoDefault(false);
-  return b;
-}
+constexpr int kButtonTop = 44;
 
 }  // namespace
 
@@ -28,13 +25,13 @@ TForm_hilfebild::TForm_hilfebild(QWidget* parent)
   Filling = 1;
   resize(475, 102);
   // Created in the tab order.
-  Button_ok = Button(this, "OK", 16, 57);
+  Button_ok = FormButton(this, "OK", 16, kButtonTop, 57);
   Button_ok->setDefault(true);
-  Button_help = Button(this, "&Hilfe", 80, 61);
-  Button_neu = Button(this, "&Neu", 148, 57);
-  Button_aendern = Button(this, "&Ändern", 212, 65);
-  Button_einfuegen = Button(this, "&Einfügen", 284, 65);
-  Button_loeschen = Button(this, "&Löschen", 356, 57);
+  Button_help = FormButton(this, "&Hilfe", 80, kButtonTop, 61);
+  Button_neu = FormButton(this, "&Neu", 148, kButtonTop, 57);
+  Button_aendern = FormButton(this, "&Ändern"_l1, 212, kButtonTop, 65);
+  Button_einfuegen = FormButton(this, "&Einfügen"_l1, 284, kButtonTop, 65);
+  Button_loeschen = FormButton(this, "&Löschen"_l1, 356, kButtonTop, 57);
   ListBox1 = new QComboBox(this);
   ListBox1->setGeometry(16, 12, 397, ListBox1->sizeHint().height());
   SpinButton1 = new QWidget(this);

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/shared_state.h"
@@ -22,13 +23,6 @@
 namespace {
 
 DialogHelpHandler g_help_handler = nullptr;
-
-QPushButton* Button(QWidget* parent, const char* caption, int x, int y, int w, int h) {
-  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-  b->setGeometry(x, y, w, h);
-  b->setAutoDefault(false);
-  return b;
-}
 
 }  // namespace
 
@@ -43,10 +37,10 @@ void CallDialogHelp(std::uint16_t help_number, int mode) {
 TPromptForm::TPromptForm(QWidget* parent, bool clears_abort_after_help)
     : QDialog(parent ? parent : MainForm()), clears_abort_after_help_(clears_abort_after_help) {
   Label1 = new QLabel(this);
-  button_ok = Button(this, "OK", 0, 0, 75, 25);
-  button_cancel = Button(this, "Abbrechen", 0, 0, 75, 25);
-  Button_hilfetext = Button(this, "&Hilfetext", 0, 0, 75, 25);
-  Button_hilfebild = Button(this, "Hilfe&bild", 0, 0, 75, 25);
+  button_ok = FormButton(this, "OK", 0, 0, 75);
+  button_cancel = FormButton(this, "Abbrechen", 0, 0, 75);
+  Button_hilfetext = FormButton(this, "&Hilfetext", 0, 0, 75);
+  Button_hilfebild = FormButton(this, "Hilfe&bild", 0, 0, 75);
   connect(button_ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(button_cancel, &QPushButton::clicked, this, &TPromptForm::reject);
   connect(Button_hilfetext, &QPushButton::clicked, this, [this] { Help(1); });
@@ -230,7 +224,7 @@ TShowScreen::TShowScreen(QWidget* parent) : QDialog(parent ? parent : MainForm()
   QStringList lines;
   for (int i = 1; i <= 22; ++i) lines << L1(DosToAnsi(TextLineBuffer.TextLines[i].str()));
   Memo1->setPlainText(lines.join('\n'));
-  Button_ok = Button(this, "OK", 224, 344, 75, 25);
+  Button_ok = FormButton(this, "OK", 224, 344, 75);
   Button_ok->setDefault(true);
   connect(Button_ok, &QPushButton::clicked, this, &QDialog::accept);
   CenterOnMainForm(this);
@@ -249,9 +243,9 @@ TForm_selectDir::TForm_selectDir(QWidget* parent) : QDialog(parent ? parent : Ma
   FileListView1 = new QListWidget(this);
   FileListView1->setGeometry(20, 24, 253, 189);
   FileListView1->setFrameShape(QFrame::NoFrame);
-  Button_ok = Button(this, "OK", 24, 248, 75, 25);
+  Button_ok = FormButton(this, "OK", 24, 248, 75);
   Button_ok->setDefault(true);
-  Button_cancel = Button(this, "Abbrechen", 112, 248, 75, 25);
+  Button_cancel = FormButton(this, "Abbrechen", 112, 248, 75);
   connect(Button_ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button_cancel, &QPushButton::clicked, this, &TForm_selectDir::reject);
   connect(FileListView1, &QListWidget::itemDoubleClicked, this,

@@ -14,6 +14,7 @@
 #include <charconv>
 
 #include "base/codepage.h"
+#include "base/strutil.h"
 #include "dbase/engine_str.h"
 
 namespace tzds {
@@ -521,12 +522,8 @@ void TTzGrid::ColumnMoved(int, int from, int to) {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
-  return std::string(s.substr(a, b - a));
-}
+// Blanks and tabs around a value, and the carriage return of a line written elsewhere.
+std::string Trim(std::string_view s) { return std::string(TrimLeftOf(TrimRightOf(s, " \t\r"), " \t")); }
 
 std::optional<long long> ParseInt(std::string_view s) {
   const std::string t = Trim(s);

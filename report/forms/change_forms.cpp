@@ -9,6 +9,7 @@
 
 #include "base/codepage.h"
 #include "base/datetime.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -18,24 +19,10 @@
 
 namespace {
 
-QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
-  auto* l = new QLabel(L1(caption), parent);
-  l->move(x, y);
-  return l;
-}
-
 QLineEdit* Edit(QWidget* parent, int max_length, int x, int y, int w) {
-  auto* e = new QLineEdit(parent);
+  QLineEdit* e = FormEdit(parent, x, y, w);
   e->setMaxLength(max_length);
-  e->setGeometry(x, y, w, 24);
   return e;
-}
-
-QPushButton* Button(QWidget* parent, std::string_view caption, int x, int y, int w) {
-  auto* b = new QPushButton(L1(caption), parent);
-  b->setGeometry(x, y, w, 25);
-  b->setAutoDefault(false);
-  return b;
 }
 
 }  // namespace
@@ -46,19 +33,19 @@ TForm_EinAend::TForm_EinAend(int change_number, QWidget* parent)
     : QDialog(parent ? parent : MainForm()), change_number_(change_number) {
   setObjectName("Form_EinAend");
   resize(430, 330);
-  Label_aenderung = Label(this, "Änderungstext"_l1, 10, 14);
+  Label_aenderung = FormLabelAt(this, "Änderungstext"_l1, 10, 14);
   Edit_aenderung = Edit(this, kChangeTextMax, 110, 10, 200);
-  Label_datum = Label(this, "Datum", 10, 44);
+  Label_datum = FormLabelAt(this, "Datum", 10, 44);
   Edit_datum = Edit(this, kChangeDateMax, 110, 40, 100);
-  Button_datum = Button(this, TodayButtonCaption(), 220, 40, 100);
-  Label_bearbeiter = Label(this, "Bearbeiter", 10, 74);
+  Button_datum = FormButton(this, TodayButtonCaption(), 220, 40, 100);
+  Label_bearbeiter = FormLabelAt(this, "Bearbeiter", 10, 74);
   Edit_bearbeiter = Edit(this, kChangeEditorMax, 110, 70, 60);
-  Label_beschreibung = Label(this, "Beschreibung", 10, 104);
+  Label_beschreibung = FormLabelAt(this, "Beschreibung", 10, 104);
   Memo_beschreibung = new QPlainTextEdit(this);
   Memo_beschreibung->setGeometry(10, 124, 410, 150);
-  Button_ok = Button(this, "OK", 10, 290, 90);
-  Button_cancel = Button(this, "Abbrechen", 110, 290, 90);
-  Button_help = Button(this, "&Hilfe", 330, 290, 90);
+  Button_ok = FormButton(this, "OK", 10, 290, 90);
+  Button_cancel = FormButton(this, "Abbrechen", 110, 290, 90);
+  Button_help = FormButton(this, "&Hilfe", 330, 290, 90);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 
@@ -103,17 +90,17 @@ TForm_zeichInfo::TForm_zeichInfo(QWidget* parent) : QDialog(parent ? parent : Ma
   StringGrid1->setVerticalHeaderLabels(rows);
   QPushButton** today[] = {&Button1, &Button2, &Button3, &Button4};
   for (int row = 0; row < 4; ++row) {
-    *today[row] = Button(this, "< " + TodayStr(), 310, 38 + 28 * row, 100);
+    *today[row] = FormButton(this, "< " + TodayStr(), 310, 38 + 28 * row, 100);
     connect(*today[row], &QPushButton::clicked, this,
             [this, row] { StringGrid1->setItem(row, 0, new QTableWidgetItem(L1(TodayStr()))); });
   }
-  Label_ersatz_fuer = Label(this, "Ersatz für"_l1, 10, 174);
+  Label_ersatz_fuer = FormLabelAt(this, "Ersatz für"_l1, 10, 174);
   Edit_ersatzfuer = Edit(this, 15, 120, 170, 180);
-  Label_ersetzt_durch = Label(this, "Ersetzt durch", 10, 204);
+  Label_ersetzt_durch = FormLabelAt(this, "Ersetzt durch", 10, 204);
   Edit_ersetztdurch = Edit(this, 15, 120, 200, 180);
-  Button_ok = Button(this, "OK", 10, 260, 90);
-  Button_cancel = Button(this, "Abbrechen", 110, 260, 90);
-  Button_help = Button(this, "&Hilfe", 320, 260, 90);
+  Button_ok = FormButton(this, "OK", 10, 260, 90);
+  Button_cancel = FormButton(this, "Abbrechen", 110, 260, 90);
+  Button_help = FormButton(this, "&Hilfe", 320, 260, 90);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 

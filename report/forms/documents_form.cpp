@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -13,17 +14,6 @@
 #include "calc/project_records.h"
 #include "report/documents.h"
 #include "report/forms/form_help.h"
-
-namespace {
-
-QPushButton* Button(QWidget* parent, const QString& caption, int x, int y, int w) {
-  auto* b = new QPushButton(caption, parent);
-  b->setGeometry(x, y, w, 25);
-  b->setAutoDefault(false);
-  return b;
-}
-
-}  // namespace
 
 TForm_confDoku::TForm_confDoku(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
   setObjectName("Form_confDoku");
@@ -40,17 +30,15 @@ TForm_confDoku::TForm_confDoku(QWidget* parent) : QDialog(parent ? parent : Main
     Label_prog[n] = new QLabel("Program " + nr, box);
     Label_prog[n]->setGeometry(10, 22, 70, 22);
     Label_prog[n]->setToolTip(program_hint);
-    Edit_prog[n] = new QLineEdit(box);
+    Edit_prog[n] = FormEdit(box, 80, 20, 310);
     Edit_prog[n]->setMaxLength(kDocumentFieldMax);
-    Edit_prog[n]->setGeometry(80, 20, 310, 24);
-    Button_prog[n] = Button(box, "...", 400, 20, 30);
+    Button_prog[n] = FormButton(box, "...", 400, 20, 30);
     Label_file[n] = new QLabel("File " + nr, box);
     Label_file[n]->setGeometry(10, 50, 70, 22);
     Label_file[n]->setToolTip(file_hint);
-    Edit_file[n] = new QLineEdit(box);
+    Edit_file[n] = FormEdit(box, 80, 48, 310);
     Edit_file[n]->setMaxLength(kDocumentFieldMax);
-    Edit_file[n]->setGeometry(80, 48, 310, 24);
-    Button_file[n] = Button(box, "...", 400, 48, 30);
+    Button_file[n] = FormButton(box, "...", 400, 48, 30);
     QLineEdit* prog = Edit_prog[n];
     QLineEdit* file = Edit_file[n];
     // Programs on this system have no extension, so the program choice shows every file.
@@ -58,9 +46,9 @@ TForm_confDoku::TForm_confDoku(QWidget* parent) : QDialog(parent ? parent : Main
     connect(Button_file[n], &QPushButton::clicked, this, [this, file] { ChooseInto(file, "*.*"); });
   }
   const int y = height() - 35;
-  Button_ok = Button(this, "OK", 10, y, 90);
-  Button_cancel = Button(this, "Abbrechen", 110, y, 90);
-  Button_help = Button(this, "&Hilfetext", 360, y, 90);
+  Button_ok = FormButton(this, "OK", 10, y, 90);
+  Button_cancel = FormButton(this, "Abbrechen", 110, y, 90);
+  Button_help = FormButton(this, "&Hilfetext", 360, y, 90);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 

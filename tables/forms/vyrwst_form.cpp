@@ -9,6 +9,8 @@
 #include <QWindow>
 
 #include "base/codepage.h"
+#include "base/forms/edit_binding.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -37,28 +39,6 @@ constexpr std::string_view kHeatTreatments[] = {
 QString Dos(std::string_view cp437) { return QString::fromStdString(BytesToUtf8(cp437, CodePage::Cp437)); }
 std::string DosBytes(const QString& s) { return Utf8ToBytes(s.toStdString(), CodePage::Cp437); }
 
-QLabel* Label(QWidget* parent, const char* utf8, int x, int y) {
-  auto* l = new QLabel(QString::fromUtf8(utf8), parent);
-  l->move(x, y + 4);
-  return l;
-}
-
-QLineEdit* Edit(QWidget* parent, int x, int y, int w) {
-  auto* e = new QLineEdit(parent);
-  e->setGeometry(x, y, w, 24);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, const char* utf8, int x, int y, int w) {
-  auto* b = new QPushButton(QString::fromUtf8(utf8), parent);
-  b->setGeometry(x, y, w, 25);
-  b->setAutoDefault(false);
-  return b;
-}
-
-void ShowReal(QLineEdit* e, long double x) { e->setText(L1(FmtReal(x))); }
-long double TypedReal(const QLineEdit* e) { return StrToRealOrZero(L1Bytes(e->text())); }
-
 }  // namespace
 
 TForm_vyrwst::TForm_vyrwst(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
@@ -70,35 +50,35 @@ TForm_vyrwst::TForm_vyrwst(QWidget* parent) : QDialog(parent ? parent : MainForm
     auto* box = new QGroupBox(QString("Werkstoff Rad ") + n, this);
     GroupBox[g] = box;
     box->setGeometry(10 + 400 * (g - 1), 10, 390, 340);
-    Label(box, "Werkstoff", 10, 24);
-    Edit_name[g] = Edit(box, 235, 24, 145);
+    FormLabel(box, "Werkstoff", 10, 24);
+    Edit_name[g] = FormEdit(box, 235, 24, 145);
     Edit_name[g]->setMaxLength(12);
-    Label(box, "Werkstoff", 10, 54);
+    FormLabel(box, "Werkstoff", 10, 54);
     ComboBox_wstyp[g] = new QComboBox(box);
     ComboBox_wstyp[g]->setGeometry(120, 54, 260, 24);
     for (std::string_view t : kMaterialTypes) ComboBox_wstyp[g]->addItem(Dos(t));
-    Label(box, "Wärmebehandlung", 10, 84);
+    FormLabel(box, "Wärmebehandlung"_l1, 10, 84);
     ComboBox_warm[g] = new QComboBox(box);
     ComboBox_warm[g]->setGeometry(160, 84, 220, 24);
     for (std::string_view t : kHeatTreatments) ComboBox_warm[g]->addItem(Dos(t));
-    Label(box, "Brinellhärte", 10, 114);
-    Edit_hb[g] = Edit(box, 235, 114, 80);
-    Label(box, "HB", 325, 114);
-    Label(box, "Festigkeit Zahnflanke Sigma-Hlim", 10, 144);
-    Edit_sighlim[g] = Edit(box, 235, 144, 80);
-    Label(box, "N/mm²", 325, 144);
-    Label(box, "Zahnfußdauerfestigkeit Sigma-FE", 10, 174);
-    Edit_sigfe[g] = Edit(box, 235, 174, 80);
-    Label(box, "N/mm²", 325, 174);
-    Label(box, "Elastizitätsmodul E", 10, 204);
-    Edit_e[g] = Edit(box, 235, 204, 80);
-    Label(box, "N/mm²", 325, 204);
-    Label(box, "Querkontraktionszahl µ", 10, 234);
-    Edit_mue[g] = Edit(box, 235, 234, 80);
-    Label(box, "Dichte", 10, 264);
-    Edit_rho[g] = Edit(box, 235, 264, 80);
-    Label(box, "kg/dm³", 325, 264);
-    Button_db[g] = Button(box, "Werkstoffdatenbank ...", 10, 300, 200);
+    FormLabel(box, "Brinellhärte"_l1, 10, 114);
+    Edit_hb[g] = FormEdit(box, 235, 114, 80);
+    FormLabel(box, "HB", 325, 114);
+    FormLabel(box, "Festigkeit Zahnflanke Sigma-Hlim", 10, 144);
+    Edit_sighlim[g] = FormEdit(box, 235, 144, 80);
+    FormLabel(box, "N/mm²"_l1, 325, 144);
+    FormLabel(box, "Zahnfußdauerfestigkeit Sigma-FE"_l1, 10, 174);
+    Edit_sigfe[g] = FormEdit(box, 235, 174, 80);
+    FormLabel(box, "N/mm²"_l1, 325, 174);
+    FormLabel(box, "Elastizitätsmodul E"_l1, 10, 204);
+    Edit_e[g] = FormEdit(box, 235, 204, 80);
+    FormLabel(box, "N/mm²"_l1, 325, 204);
+    FormLabel(box, "Querkontraktionszahl µ"_l1, 10, 234);
+    Edit_mue[g] = FormEdit(box, 235, 234, 80);
+    FormLabel(box, "Dichte", 10, 264);
+    Edit_rho[g] = FormEdit(box, 235, 264, 80);
+    FormLabel(box, "kg/dm³"_l1, 325, 264);
+    Button_db[g] = FormButton(box, "Werkstoffdatenbank ...", 10, 300, 200);
     Button_db[g]->setObjectName(QString("Button") + n);
     Edit_name[g]->setObjectName("Edit_name" + n);
     Edit_sigfe[g]->setObjectName("Edit_sigfe" + n);
@@ -111,11 +91,11 @@ TForm_vyrwst::TForm_vyrwst(QWidget* parent) : QDialog(parent ? parent : MainForm
     ComboBox_warm[g]->setObjectName("ComboBox_warm" + n);
     connect(Button_db[g], &QPushButton::clicked, this, [this, g] { DatabaseClick(g); });
   }
-  Button_ok = Button(this, "OK", 10, 362, 90);
-  Button_cancel = Button(this, "Abbrechen", 110, 362, 90);
-  Button_help = Button(this, "&Hilfe", 210, 362, 90);
-  Button_2gleich1 = Button(this, "Rad 2 = Rad 1", 490, 362, 150);
-  Button_1gleich2 = Button(this, "Rad 1 = Rad 2", 650, 362, 150);
+  Button_ok = FormButton(this, "OK", 10, 362, 90);
+  Button_cancel = FormButton(this, "Abbrechen", 110, 362, 90);
+  Button_help = FormButton(this, "&Hilfe", 210, 362, 90);
+  Button_2gleich1 = FormButton(this, "Rad 2 = Rad 1", 490, 362, 150);
+  Button_1gleich2 = FormButton(this, "Rad 1 = Rad 2", 650, 362, 150);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 
@@ -131,15 +111,21 @@ TForm_vyrwst::TForm_vyrwst(QWidget* parent) : QDialog(parent ? parent : MainForm
   LoadStep();
 }
 
+std::vector<EditBinding> TForm_vyrwst::EditBindings(int g) {
+  auto& name = MaterialData.MaterialName[g];
+  return {{Edit_name[g], [&name] { return Dos(name.str()); },
+           [&name](const QString& text) { name = DosBytes(text); }},
+          RealEdit(Edit_sigfe[g], MaterialData.SigmaFE[g]),
+          RealEdit(Edit_sighlim[g], MaterialData.SigmaHlim[g]),
+          RealEdit(Edit_hb[g], MaterialData.HB[g]),
+          RealEdit(Edit_e[g], MaterialData.E[g]),
+          RealEdit(Edit_mue[g], MaterialData.nu[g]),
+          RealEdit(Edit_rho[g], MaterialData.rho[g])};
+}
+
 void TForm_vyrwst::LoadStep() {
   for (int g = 1; g <= 2; ++g) {
-    Edit_name[g]->setText(Dos(MaterialData.MaterialName[g].str()));
-    ShowReal(Edit_sigfe[g], MaterialData.SigmaFE[g]);
-    ShowReal(Edit_sighlim[g], MaterialData.SigmaHlim[g]);
-    ShowReal(Edit_hb[g], MaterialData.HB[g]);
-    ShowReal(Edit_e[g], MaterialData.E[g]);
-    ShowReal(Edit_mue[g], MaterialData.nu[g]);
-    ShowReal(Edit_rho[g], MaterialData.rho[g]);
+    FillEdits(EditBindings(g));
     // A value outside its list selects nothing, and OK then keeps it.
     ComboBox_wstyp[g]->setCurrentIndex(MaterialData.MaterialType[g] <= 8
                                            ? MaterialData.MaterialType[g] - 1
@@ -153,13 +139,7 @@ void TForm_vyrwst::LoadStep() {
 void TForm_vyrwst::Button_okClick() {
   RunFlags.AbortFlag = 0;
   for (int g = 1; g <= 2; ++g) {
-    MaterialData.MaterialName[g] = DosBytes(Edit_name[g]->text());
-    MaterialData.SigmaFE[g] = TypedReal(Edit_sigfe[g]);
-    MaterialData.SigmaHlim[g] = TypedReal(Edit_sighlim[g]);
-    MaterialData.HB[g] = TypedReal(Edit_hb[g]);
-    MaterialData.E[g] = TypedReal(Edit_e[g]);
-    MaterialData.nu[g] = TypedReal(Edit_mue[g]);
-    MaterialData.rho[g] = TypedReal(Edit_rho[g]);
+    StoreEdits(EditBindings(g));
     if (const int i = ComboBox_wstyp[g]->currentIndex(); i >= 0)
       MaterialData.MaterialType[g] = static_cast<std::uint16_t>(i + 1);
     if (const int i = ComboBox_warm[g]->currentIndex(); i >= 0)

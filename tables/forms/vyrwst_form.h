@@ -8,6 +8,9 @@
 
 #include <QDialog>
 #include <array>
+#include <vector>
+
+#include "base/forms/edit_binding.h"
 
 class QComboBox;
 class QGroupBox;
@@ -43,6 +46,8 @@ class TForm_vyrwst : public QDialog {
   void reject() override;
 
  private:
+  // The edits of gear g and the data they show, read by fill and store alike.
+  std::vector<EditBinding> EditBindings(int g);
   void Button_okClick();
   void DatabaseClick(int gear);
   void CopyGear(int from, int to);

@@ -11,6 +11,7 @@
 #include "base/codepage.h"
 #include "base/file_io.h"
 #include "base/shared_state.h"
+#include "base/strutil.h"
 #include "temp_dir.h"
 
 namespace {
@@ -43,8 +44,7 @@ TEST(PathTest, AddSlashAndFriends) {
       {FileExtension("noext"), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
-  std::string s = "  a  ";
-  TrimInPlace(s);
+  const std::string s = TrimBlanks("  a  ");
   EXPECT_EQ(s, "a");
 }
 

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "base/codepage.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -18,26 +19,7 @@
 
 namespace {
 
-QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
-  auto* l = new QLabel(L1(caption), parent);
-  l->move(x, y);
-  return l;
-}
-
-QLineEdit* Edit(QWidget* parent, int x, int y) {
-  auto* e = new QLineEdit(parent);
-  e->setGeometry(x, y, 100, 24);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, std::string_view caption, int x, int y, int w) {
-  auto* b = new QPushButton(L1(caption), parent);
-  b->setGeometry(x, y, w, 25);
-  b->setAutoDefault(false);
-  return b;
-}
-
-long double Value(const QLineEdit* edit) { return StrToRealOrZero(L1Bytes(edit->text())); }
+constexpr int kEditW = 100;
 
 }  // namespace
 
@@ -45,16 +27,16 @@ TForm_fest3::TForm_fest3(QWidget* parent) : QDialog(parent ? parent : MainForm()
   setObjectName("Form_fest3");
   setWindowTitle("Drehzahl, Drehmoment, Nennleistung  1");
   resize(420, 190);
-  Label_n = Label(this, "Drehzahl n", 10, 14);
-  Label_t = Label(this, "Nenndrehmoment T", 10, 44);
-  Label_p = Label(this, "Nennleistung P", 10, 74);
-  Edit_n = Edit(this, 140, 10);
-  Edit_t = Edit(this, 140, 40);
-  Edit_p = Edit(this, 140, 70);
-  Label(this, "1/min", 250, 14);
-  Label(this, "Nm", 250, 44);
-  Label(this, "kW", 250, 74);
-  Button_t = Button(this, "Vorschlag T", 290, 40, 110);
+  Label_n = FormLabelAt(this, "Drehzahl n", 10, 14);
+  Label_t = FormLabelAt(this, "Nenndrehmoment T", 10, 44);
+  Label_p = FormLabelAt(this, "Nennleistung P", 10, 74);
+  Edit_n = FormEdit(this, 140, 10, kEditW);
+  Edit_t = FormEdit(this, 140, 40, kEditW);
+  Edit_p = FormEdit(this, 140, 70, kEditW);
+  FormLabelAt(this, "1/min", 250, 14);
+  FormLabelAt(this, "Nm", 250, 44);
+  FormLabelAt(this, "kW", 250, 74);
+  Button_t = FormButton(this, "Vorschlag T", 290, 40, 110);
 
   RadioGroup1 = new QGroupBox(this);
   RadioGroup1->setGeometry(10, 104, 390, 40);
@@ -66,9 +48,9 @@ TForm_fest3::TForm_fest3(QWidget* parent) : QDialog(parent ? parent : MainForm()
     RadioGroup1_items->addButton(r, i);
   }
 
-  Button_ok = Button(this, "OK", 10, 155, 90);
-  Button_cancel = Button(this, "Abbrechen", 110, 155, 90);
-  Button_help = Button(this, "&Hilfe", 310, 155, 90);
+  Button_ok = FormButton(this, "OK", 10, 155, 90);
+  Button_cancel = FormButton(this, "Abbrechen", 110, 155, 90);
+  Button_help = FormButton(this, "&Hilfe", 310, 155, 90);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 
@@ -108,8 +90,8 @@ void TForm_fest3::Recalculate() {
   if (recalculating_) return;
   const int item = RadioGroup1_items->checkedId();
   if (item < 0) return;
-  const auto value = ComputedDriveValue(static_cast<std::uint16_t>(item + 1), Value(Edit_n),
-                                        Value(Edit_t), Value(Edit_p));
+  const auto value = ComputedDriveValue(static_cast<std::uint16_t>(item + 1), TypedReal(Edit_n),
+                                        TypedReal(Edit_t), TypedReal(Edit_p));
   if (!value) return;
   QLineEdit* computed = item == 0 ? Edit_n : item == 1 ? Edit_t : Edit_p;
   recalculating_ = true;
@@ -124,9 +106,9 @@ void TForm_fest3::Button_tClick() {
 
 void TForm_fest3::Button_okClick() {
   RunFlags.AbortFlag = 0;
-  GearPairInput.n1 = Value(Edit_n);
-  GearResults.T[1] = Value(Edit_t);
-  GearPairInput.P = Value(Edit_p);
+  GearPairInput.n1 = TypedReal(Edit_n);
+  GearResults.T[1] = TypedReal(Edit_t);
+  GearPairInput.P = TypedReal(Edit_p);
   GearPairInput.DriveValueMode = static_cast<std::uint16_t>(RadioGroup1_items->checkedId() + 1);
   accept();
 }

@@ -16,6 +16,8 @@
 
 #include "base/codepage.h"
 #include "base/explain.h"
+#include "base/forms/edit_binding.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -30,7 +32,6 @@
 #include "calc/tolerance_tables.h"
 #include "calc/tooth_geometry.h"
 #include "report/forms/form_help.h"
-#include "ui/forms/form_controls.h"
 #include "ui/online_geometry.h"
 
 namespace {
@@ -38,13 +39,10 @@ namespace {
 // Columns: captions, the edits of gear 1 and 2, units, proposal buttons.
 constexpr int kCol1 = 230, kCol2 = 345, kUnit = 445, kButtons = 485, kEditW = 95;
 
-constexpr auto Label = FormLabel;
-constexpr auto Button = FormButton;
 QLineEdit* Edit(QWidget* parent, int x, int y, int w = kEditW) { return FormEdit(parent, x, y, w); }
 
 void Hint(QWidget* w, std::uint16_t help_number) { w->setToolTip(L1(ReportFormHint(help_number))); }
 
-std::int32_t IntValue(const QLineEdit* e) { return StrToIntOrZero(L1Bytes(e->text())); }
 void Show(QLineEdit* e, const std::string& text) { e->setText(L1(text)); }
 
 void ClearFlags() {
@@ -70,8 +68,8 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
   setWindowTitle(L1(DosToAnsi(ProgramIdentity.ProgramName.str()) + " " + "Abmessungen"));
   resize(800, 510);
 
-  Label_rad1 = Label(this, "Rad 1", kCol1, 6);
-  Label_rad2 = Label(this, "Rad 2", kCol2, 6);
+  Label_rad1 = FormLabel(this, "Rad 1", kCol1, 6);
+  Label_rad2 = FormLabel(this, "Rad 2", kCol2, 6);
 
   // Caption, edits of gear 1 (and 2) and unit, one row each from y = 35.
   struct Row {
@@ -93,13 +91,13 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
   };
   int y = 35;
   for (const Row& r : rows) {
-    *r.label = Label(this, r.caption, 10, y);
+    *r.label = FormLabel(this, r.caption, 10, y);
     *r.edit1 = Edit(this, kCol1, y);
     if (r.edit2) *r.edit2 = Edit(this, kCol2, y);
-    if (!r.unit.empty()) Label(this, r.unit, kUnit, y);
+    if (!r.unit.empty()) FormLabel(this, r.unit, kUnit, y);
     y += 30;
   }
-  Button_alpha = Button(this, "<", kButtons, 35, 30);
+  Button_alpha = FormButton(this, "<", kButtons, 35, 30);
   SpinButton_mn = new QWidget(this);
   SpinButton_mn->setGeometry(kCol1 + kEditW + 1, 95, 16, 24);
   SpinButton_mn_up = new QToolButton(SpinButton_mn);
@@ -109,18 +107,18 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
   SpinButton_mn_down->setArrowType(Qt::DownArrow);
   SpinButton_mn_down->setGeometry(0, 12, 16, 12);
   Edit_pitch = Edit(this, kButtons, 95, 80);
-  Label(this, "1/in", kButtons + 85, 95);
-  Button_b0 = Button(this, "<", kButtons, 155, 30);
-  Button_b12 = Button(this, "<", kButtons, 185, 30);
-  Button_a0 = Button(this, "< x0", kButtons, 215, 60);
-  Button_x05 = Button(this, "< x05", kButtons, 245, 60);
-  Button_xgleit = Button(this, "x opt. sliding", kButtons + 65, 245, 115);
-  Button_xbiege = Button(this, "x opt. stress", kButtons + 185, 245, 115);
-  Button_x1min = Button(this, "x1 min", kCol1, 275, kEditW);
-  Button_x2min = Button(this, "x2 min", kCol2, 275, kEditW);
-  Button_x1x2 = Button(this, "x1<->x2", kButtons, 275, 80);
+  FormLabel(this, "1/in", kButtons + 85, 95);
+  Button_b0 = FormButton(this, "<", kButtons, 155, 30);
+  Button_b12 = FormButton(this, "<", kButtons, 185, 30);
+  Button_a0 = FormButton(this, "< x0", kButtons, 215, 60);
+  Button_x05 = FormButton(this, "< x05", kButtons, 245, 60);
+  Button_xgleit = FormButton(this, "x opt. sliding", kButtons + 65, 245, 115);
+  Button_xbiege = FormButton(this, "x opt. stress", kButtons + 185, 245, 115);
+  Button_x1min = FormButton(this, "x1 min", kCol1, 275, kEditW);
+  Button_x2min = FormButton(this, "x2 min", kCol2, 275, kEditW);
+  Button_x1x2 = FormButton(this, "x1<->x2", kButtons, 275, 80);
 
-  Label_flankricht = Label(this, "Flankenrichtung Rad 1", 10, 310);
+  Label_flankricht = FormLabel(this, "Flankenrichtung Rad 1", 10, 310);
   ComboBox1 = new QComboBox(this);
   ComboBox1->setGeometry(kCol1, 310, 2 * kEditW + 20, 24);
   for (std::string_view text : {"rechtssteigend"_cp437, "linkssteigend"_cp437, "frei"_cp437})
@@ -141,9 +139,9 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
       r->setGeometry(12, 22 + 26 * k, 110, 22);
       items->addButton(r, k);
       edits[k] = Edit(frame, 160, 26 + 26 * k);
-      Label(frame, "mm", 260, 26 + 26 * k);
+      FormLabel(frame, "mm", 260, 26 + 26 * k);
     }
-    auto* proposal = Button(frame, "<", 300, 26, 30);
+    auto* proposal = FormButton(frame, "<", 300, 26, 30);
     if (i == 1) {
       GroupBox1 = frame, RadioGroup1 = group, RadioGroup1_items = items;
       Edit_c1 = edits[0], Edit_kmn1 = edits[1], Edit_da1 = edits[2], Button_c1 = proposal;
@@ -153,13 +151,13 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
     }
   }
 
-  Button_ok = Button(this, "OK", 10, 475, 80);
-  Button_cancel = Button(this, "Abbrechen", 95, 475, 90);
-  Button_help = Button(this, "&Hilfetext", 190, 475, 90);
-  Button_hilfebild = Button(this, "Hilfe&bild", 285, 475, 90);
-  Button_helpc = Button(this, "Hilfe&bild c, kmn, da", 380, 475, 160);
-  Button_online = Button(this, "Online", 545, 475, 80);
-  Button_rechnen = Button(this, "Calc", 630, 475, 80);
+  Button_ok = FormButton(this, "OK", 10, 475, 80);
+  Button_cancel = FormButton(this, "Abbrechen", 95, 475, 90);
+  Button_help = FormButton(this, "&Hilfetext", 190, 475, 90);
+  Button_hilfebild = FormButton(this, "Hilfe&bild", 285, 475, 90);
+  Button_helpc = FormButton(this, "Hilfe&bild c, kmn, da", 380, 475, 160);
+  Button_online = FormButton(this, "Online", 545, 475, 80);
+  Button_rechnen = FormButton(this, "Calc", 630, 475, 80);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 
@@ -217,46 +215,38 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
 
 // ---- Fields and data -------------------------------------------------------------------
 
+std::vector<EditBinding> TForm_vyr1geo::EditBindings() {
+  const RealFormat da_format = [](long double x) { return FmtRealD(3, x); };
+  return {RealEdit(Edit_alpha, GearPairInput.alpha_n, FmtReal6),
+          RealEdit(Edit_beta, GearPairInput.beta, FmtReal6),
+          RealEdit(Edit_mn, GearPairInput.mn, FmtReal6),
+          IntEdit(Edit_z1, GearInput.z[1]),
+          IntEdit(Edit_z2, GearInput.z[2]),
+          RealEdit(Edit_b0, GearPairInput.b),
+          RealEdit(Edit_b1, GearInput.b[1]),
+          RealEdit(Edit_b2, GearInput.b[2]),
+          RealEdit(Edit_a, GearPairInput.a, FmtReal6),
+          RealEdit(Edit_x1, GearInput.x[1], FmtReal6),
+          RealEdit(Edit_x2, GearInput.x[2], FmtReal6),
+          RealEdit(Edit_c1, GearInput.c[1], FmtReal6),
+          RealEdit(Edit_kmn1, GearInput.kmn[1], FmtReal6),
+          RealEdit(Edit_da1, GearInput.da[1], da_format),
+          RealEdit(Edit_c2, GearInput.c[2], FmtReal6),
+          RealEdit(Edit_kmn2, GearInput.kmn[2], FmtReal6),
+          RealEdit(Edit_da2, GearInput.da[2], da_format)};
+}
+
 void TForm_vyr1geo::FillGeometryForm() {
-  Show(Edit_alpha, FmtReal6(GearPairInput.alpha_n));
-  Show(Edit_beta, FmtReal6(GearPairInput.beta));
-  Show(Edit_mn, FmtReal6(GearPairInput.mn));
-  Show(Edit_z1, IntStr(GearInput.z[1]));
-  Show(Edit_z2, IntStr(GearInput.z[2]));
-  Show(Edit_b0, FmtReal(GearPairInput.b));
-  Show(Edit_b1, FmtReal(GearInput.b[1]));
-  Show(Edit_b2, FmtReal(GearInput.b[2]));
-  Show(Edit_a, FmtReal6(GearPairInput.a));
-  Show(Edit_x1, FmtReal6(GearInput.x[1]));
-  Show(Edit_x2, FmtReal6(GearInput.x[2]));
   ComboBox1->setCurrentIndex(ClampInt(0, 2, HelixDirection[1] - 1));
-  for (int i = 1; i <= 2; ++i) {
-    SelectTipItem(i, ClampInt(0, 2, TipInputMode[i] - 1));
-    Show(Edit_c(i), FmtReal6(GearInput.c[i]));
-    Show(Edit_kmn(i), FmtReal6(GearInput.kmn[i]));
-    Show(Edit_da(i), FmtRealD(3, GearInput.da[i]));
-  }
+  for (int i = 1; i <= 2; ++i) SelectTipItem(i, ClampInt(0, 2, TipInputMode[i] - 1));
+  FillEdits(EditBindings());
 }
 
 void TForm_vyr1geo::ReadGeometryForm() {
-  GearPairInput.alpha_n = TypedReal(Edit_alpha);
-  GearPairInput.beta = TypedReal(Edit_beta);
-  GearPairInput.mn = TypedReal(Edit_mn);
-  GearInput.z[1] = IntValue(Edit_z1);
-  GearInput.z[2] = IntValue(Edit_z2);
-  GearPairInput.b = TypedReal(Edit_b0);
-  GearInput.b[1] = TypedReal(Edit_b1);
-  GearInput.b[2] = TypedReal(Edit_b2);
-  GearPairInput.a = TypedReal(Edit_a);
-  GearInput.x[1] = TypedReal(Edit_x1);
-  GearInput.x[2] = TypedReal(Edit_x2);
   HelixDirection[1] = static_cast<std::uint16_t>(ComboBox1->currentIndex() + 1);
-  for (int i = 1; i <= 2; ++i) {
+  for (int i = 1; i <= 2; ++i)
     TipInputMode[i] = static_cast<std::uint16_t>(TipItems(i)->checkedId() + 1);
-    GearInput.c[i] = TypedReal(Edit_c(i));
-    GearInput.kmn[i] = TypedReal(Edit_kmn(i));
-    GearInput.da[i] = TypedReal(Edit_da(i));
-  }
+  StoreEdits(EditBindings());
 }
 
 // A choice set by code enables its edit as a click does.
@@ -384,7 +374,7 @@ void TForm_vyr1geo::SpinButton_mnClick(std::int32_t mode) {
 }
 
 void TForm_vyr1geo::Button_a0Click() {
-  const long double z_sum = static_cast<long double>(IntValue(Edit_z1)) + IntValue(Edit_z2);
+  const long double z_sum = static_cast<long double>(TypedInt(Edit_z1)) + TypedInt(Edit_z2);
   Show(Edit_a,
        FmtReal6(z_sum * (TypedReal(Edit_mn) / 2) / std::cos(DegreeToRad(TypedReal(Edit_beta)))));
   Edit_x1->setText("0");

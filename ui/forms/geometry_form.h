@@ -9,6 +9,9 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <vector>
+
+#include "base/forms/edit_binding.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -63,6 +66,8 @@ class TForm_vyr1geo : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The edits of the gear data and the data they show, read by fill and store alike.
+  std::vector<EditBinding> EditBindings();
   QLineEdit* Edit_c(int i) const { return i == 1 ? Edit_c1 : Edit_c2; }
   QLineEdit* Edit_kmn(int i) const { return i == 1 ? Edit_kmn1 : Edit_kmn2; }
   QLineEdit* Edit_da(int i) const { return i == 1 ? Edit_da1 : Edit_da2; }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/codepage.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -15,7 +16,6 @@
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
 #include "calc/test_dimensions.h"
-#include "ui/forms/form_controls.h"
 
 namespace {
 

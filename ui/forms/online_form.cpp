@@ -13,6 +13,7 @@
 
 #include "base/codepage.h"
 #include "base/explain.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -21,7 +22,6 @@
 #include "base/shared_state.h"
 #include "base/strutil.h"
 #include "report/forms/form_help.h"
-#include "ui/forms/form_controls.h"
 #include "ui/online_input.h"
 
 namespace {
@@ -34,11 +34,12 @@ QString Dos(std::string_view s) { return L1(DosToAnsi(s)); }
 
 QString Name(const char* prefix, int i) { return QString(prefix) + QString::number(i); }
 
-QLabel* Label(QWidget* parent, const QString& name, const QString& caption, int x, int y,
+// Captions are code page 437 texts of the online input, shown converted.
+QLabel* Label(QWidget* parent, const QString& name, std::string_view dos_caption, int x, int y,
               int w, const QString& hint) {
-  auto* l = new QLabel(caption, parent);
+  QLabel* l = FormLabelAt(parent, DosToAnsi(dos_caption), x, y);
   l->setObjectName(name);
-  l->setGeometry(x, y, w, 24);
+  l->resize(w, kFormEditHeight);
   l->setToolTip(hint);
   return l;
 }
@@ -84,7 +85,7 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
     edits_[i] = e;
   }
   for (int i = 1; i <= field_count_; ++i)
-    Label(GroupBox_eingabe, Name("lb_", i), Dos(s.FieldLabel[i].str()), 8, kRow * i + 2, 70,
+    Label(GroupBox_eingabe, Name("lb_", i), s.FieldLabel[i].str(), 8, kRow * i + 2, 70,
           L1(ReportFormHint(OnlineInputHint(help_base_, i))));
   int bottom = GroupBox_eingabe->geometry().bottom();
   int right = GroupBox_eingabe->geometry().right();
@@ -94,9 +95,9 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
     GroupBox_ausgabe->setGeometry(170, 5, 160, output_count * kRow + 30);
     for (int i = 1; i <= output_count; ++i) {
       const QString hint = L1(ReportFormHint(OnlineOutputHint(help_base_, i)));
-      Label(GroupBox_ausgabe, Name("lbaz_", i), Dos(s.OutputName[i].str()), 8, kRow * i + 2, 70,
+      Label(GroupBox_ausgabe, Name("lbaz_", i), s.OutputName[i].str(), 8, kRow * i + 2, 70,
             hint);
-      Label(GroupBox_ausgabe, Name("lbaw_", i), Dos(s.OutputValue[i].str()), 80, kRow * i, 72,
+      Label(GroupBox_ausgabe, Name("lbaw_", i), s.OutputValue[i].str(), 80, kRow * i, 72,
             hint);
     }
     GroupBox_fehler->setTitle("Fehlermeldungen");
@@ -105,7 +106,7 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
     for (int i = 1; i <= CalcMessageList.Count; ++i) {
       std::string cause;
       GetMessageCause(static_cast<std::uint16_t>(i), cause);
-      Label(GroupBox_fehler, Name("lber_", i), Dos(CalcMessageList.Entries[i]), 10, kRow * i,
+      Label(GroupBox_fehler, Name("lber_", i), CalcMessageList.Entries[i], 10, kRow * i,
             307, Dos(cause));
     }
     bottom = std::max({bottom, GroupBox_ausgabe->geometry().bottom(),

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "base/codepage.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -18,7 +19,6 @@
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "ui/online_geometry.h"
-#include "ui/forms/form_controls.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -22,7 +23,6 @@
 #include "calc/geometry_chain.h"
 #include "calc/tolerance_tables.h"
 #include "report/forms/form_help.h"
-#include "ui/forms/form_controls.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "base/codepage.h"
+#include "base/forms/edit_binding.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -22,24 +24,7 @@
 
 namespace {
 
-QLabel* Label(QWidget* parent, std::string_view caption, int x, int y) {
-  auto* l = new QLabel(L1(caption), parent);
-  l->move(x, y + 4);
-  return l;
-}
-
-QLineEdit* Edit(QWidget* parent, int x, int y, int w = 70) {
-  auto* e = new QLineEdit(parent);
-  e->setGeometry(x, y, w, 24);
-  return e;
-}
-
-QPushButton* Button(QWidget* parent, std::string_view caption, int x, int y, int w) {
-  auto* b = new QPushButton(L1(caption), parent);
-  b->setGeometry(x, y, w, 25);
-  b->setAutoDefault(false);
-  return b;
-}
+QLineEdit* Edit(QWidget* parent, int x, int y, int w = 70) { return FormEdit(parent, x, y, w); }
 
 QCheckBox* Check(QWidget* parent, std::string_view caption, int x, int y) {
   auto* c = new QCheckBox(L1(caption), parent);
@@ -50,9 +35,6 @@ QCheckBox* Check(QWidget* parent, std::string_view caption, int x, int y) {
 void Hint(QWidget* w, std::uint16_t help_number) {
   if (HelpState.HelpLevel > 0) w->setToolTip(L1(ReportFormHint(help_number)));
 }
-
-void SetReal(QLineEdit* e, long double x) { e->setText(L1(FmtReal(x))); }
-long double ValueOf(const QLineEdit* e) { return StrToRealOrZero(L1Bytes(e->text())); }
 
 void Preset(QPushButton* b, std::initializer_list<QLineEdit*> edits, const char* text) {
   QObject::connect(b, &QPushButton::clicked, b, [edits = std::vector<QLineEdit*>(edits), text] {
@@ -71,8 +53,8 @@ TForm_vyr1fest1::TForm_vyr1fest1(QWidget* parent) : QDialog(parent ? parent : Ma
 
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setGeometry(10, 10, 740, 190);
-  Label(GroupBox1, "Rad 1", 270, 10);
-  Label(GroupBox1, "Rad 2", 350, 10);
+  FormLabel(GroupBox1, "Rad 1", 270, 10);
+  FormLabel(GroupBox1, "Rad 2", 350, 10);
   struct Row {
     std::string_view caption, unit;
     QLineEdit **edit1, **edit2;
@@ -87,17 +69,17 @@ TForm_vyr1fest1::TForm_vyr1fest1(QWidget* parent) : QDialog(parent ? parent : Ma
   const std::uint16_t row_help[] = {5580, 5595, 5605, 5590, 5590};
   for (int r = 0; r < 5; ++r) {
     const int y = 34 + 30 * r;
-    Hint(Label(GroupBox1, rows[r].caption, 10, y), row_help[r]);
+    Hint(FormLabel(GroupBox1, rows[r].caption, 10, y), row_help[r]);
     *rows[r].edit1 = Edit(GroupBox1, 260, y);
     *rows[r].edit2 = Edit(GroupBox1, 340, y);
-    if (!rows[r].unit.empty()) Label(GroupBox1, rows[r].unit, 415, y);
+    if (!rows[r].unit.empty()) FormLabel(GroupBox1, rows[r].unit, 415, y);
   }
-  Button_di12 = Button(GroupBox1, "<", 445, 34, 25);
-  Button_bilddi = Button(GroupBox1, "Hilfe&bild di", 475, 34, 110);
-  Button_neingr = Button(GroupBox1, "<", 445, 64, 25);
-  Button_bildneingr = Button(GroupBox1, "Hilfe&bild e,Np", 475, 64, 110);
-  Button_nlastw = Button(GroupBox1, "<", 445, 94, 25);
-  Button_bildnlastw = Button(GroupBox1, "Hilfe&bild e,Np", 475, 94, 110);
+  Button_di12 = FormButton(GroupBox1, "<", 445, 34, 25);
+  Button_bilddi = FormButton(GroupBox1, "Hilfe&bild di", 475, 34, 110);
+  Button_neingr = FormButton(GroupBox1, "<", 445, 64, 25);
+  Button_bildneingr = FormButton(GroupBox1, "Hilfe&bild e,Np", 475, 64, 110);
+  Button_nlastw = FormButton(GroupBox1, "<", 445, 94, 25);
+  Button_bildnlastw = FormButton(GroupBox1, "Hilfe&bild e,Np", 475, 94, 110);
   QPushButton** flank[] = {&Button_rzf25, &Button_rzf40, &Button_rzf63, &Button_rzf100,
                            &Button_rzf160};
   QPushButton** root[] = {&Button2, &Button_rzr100, &Button_rzr160, &Button_rzr250,
@@ -105,47 +87,35 @@ TForm_vyr1fest1::TForm_vyr1fest1(QWidget* parent) : QDialog(parent ? parent : Ma
   const char* flank_text[] = {"2.5", "4.0", "6.3", "10", "16"};
   const char* root_text[] = {"6.3", "10", "16", "25", "40"};
   for (int k = 0; k < 5; ++k) {
-    *flank[k] = Button(GroupBox1, flank_text[k], 445 + 55 * k, 124, 50);
+    *flank[k] = FormButton(GroupBox1, flank_text[k], 445 + 55 * k, 124, 50);
     Preset(*flank[k], {Edit_rzflank1, Edit_rzflank2}, flank_text[k]);
-    *root[k] = Button(GroupBox1, root_text[k], 445 + 55 * k, 154, 50);
+    *root[k] = FormButton(GroupBox1, root_text[k], 445 + 55 * k, 154, 50);
     Preset(*root[k], {Edit_rzroot1, Edit_rzroot2}, root_text[k]);
   }
 
   GroupBox2 = new QGroupBox(this);
   GroupBox2->setGeometry(10, 205, 740, 140);
-  Hint(Label(GroupBox2, "Ölviskosität bei 50°C"_l1, 10, 10), 5615);
+  Hint(FormLabel(GroupBox2, "Ölviskosität bei 50°C"_l1, 10, 10), 5615);
   Edit_visko = Edit(GroupBox2, 260, 10);
-  Label(GroupBox2, "mm²/s"_l1, 335, 10);
-  Button_visko = Button(GroupBox2, "Visko ... °C"_l1, 390, 10, 110);
-  Button_bildv = Button(GroupBox2, "Hilfe&bild V", 510, 10, 110);
-  Hint(Label(GroupBox2, "Anwendungsfaktor KAH", 10, 40), 5600);
+  FormLabel(GroupBox2, "mm²/s"_l1, 335, 10);
+  Button_visko = FormButton(GroupBox2, "Visko ... °C"_l1, 390, 10, 110);
+  Button_bildv = FormButton(GroupBox2, "Hilfe&bild V", 510, 10, 110);
+  Hint(FormLabel(GroupBox2, "Anwendungsfaktor KAH", 10, 40), 5600);
   Edit_kah = Edit(GroupBox2, 260, 40);
-  Hint(Label(GroupBox2, "Anwendungsfaktor KAF", 10, 70), 5600);
+  Hint(FormLabel(GroupBox2, "Anwendungsfaktor KAF", 10, 70), 5600);
   Edit_kaf = Edit(GroupBox2, 260, 70);
-  Button_kahf = Button(GroupBox2, "<", 340, 55, 25);
-  Button_bildka = Button(GroupBox2, "Hilfe&bild KA", 390, 55, 110);
+  Button_kahf = FormButton(GroupBox2, "<", 340, 55, 25);
+  Button_bildka = FormButton(GroupBox2, "Hilfe&bild KA", 390, 55, 110);
   CheckBox_pfeil = Check(GroupBox2, "Doppelschrägverzahnung"_l1, 10, 105);
   Hint(CheckBox_pfeil, 5620);
 
-  Button_ok = Button(this, "OK", 10, 360, 90);
-  Button_cancel = Button(this, "Abbrechen", 110, 360, 90);
-  Button_help = Button(this, "&Hilfe", 660, 360, 90);
+  Button_ok = FormButton(this, "OK", 10, 360, 90);
+  Button_cancel = FormButton(this, "Abbrechen", 110, 360, 90);
+  Button_help = FormButton(this, "&Hilfe", 660, 360, 90);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 
-  SetReal(Edit_di1, GearInput.di[1]);
-  SetReal(Edit_di2, GearInput.di[2]);
-  SetReal(Edit_neingr1, GearInput.e[1]);
-  SetReal(Edit_neingr2, GearInput.e[2]);
-  SetReal(Edit_nlastw1, GearInput.Np[1]);
-  SetReal(Edit_nlastw2, GearInput.Np[2]);
-  SetReal(Edit_rzroot1, GearInput.RzY[1]);
-  SetReal(Edit_rzroot2, GearInput.RzY[2]);
-  SetReal(Edit_rzflank1, GearInput.RzZ[1]);
-  SetReal(Edit_rzflank2, GearInput.RzZ[2]);
-  SetReal(Edit_visko, GearPairInput.nu50);
-  SetReal(Edit_kah, GearPairInput.KAH);
-  SetReal(Edit_kaf, GearPairInput.KAF);
+  FillEdits(EditBindings());
   CheckBox_pfeil->setChecked(IsYesChar(GearPairInput.DoubleHelical));
 
   Preset(Button_di12, {Edit_di1, Edit_di2}, "0");
@@ -167,20 +137,18 @@ TForm_vyr1fest1::TForm_vyr1fest1(QWidget* parent) : QDialog(parent ? parent : Ma
   connect(Button_visko, &QPushButton::clicked, this, &TForm_vyr1fest1::Button_viskoClick);
 }
 
+std::vector<EditBinding> TForm_vyr1fest1::EditBindings() {
+  return {RealEdit(Edit_di1, GearInput.di[1]),         RealEdit(Edit_di2, GearInput.di[2]),
+          RealEdit(Edit_neingr1, GearInput.e[1]),      RealEdit(Edit_neingr2, GearInput.e[2]),
+          RealEdit(Edit_nlastw1, GearInput.Np[1]),     RealEdit(Edit_nlastw2, GearInput.Np[2]),
+          RealEdit(Edit_rzroot1, GearInput.RzY[1]),    RealEdit(Edit_rzroot2, GearInput.RzY[2]),
+          RealEdit(Edit_rzflank1, GearInput.RzZ[1]),   RealEdit(Edit_rzflank2, GearInput.RzZ[2]),
+          RealEdit(Edit_visko, GearPairInput.nu50),    RealEdit(Edit_kah, GearPairInput.KAH),
+          RealEdit(Edit_kaf, GearPairInput.KAF)};
+}
+
 void TForm_vyr1fest1::Store() {
-  GearInput.di[1] = ValueOf(Edit_di1);
-  GearInput.di[2] = ValueOf(Edit_di2);
-  GearInput.e[1] = ValueOf(Edit_neingr1);
-  GearInput.e[2] = ValueOf(Edit_neingr2);
-  GearInput.Np[1] = ValueOf(Edit_nlastw1);
-  GearInput.Np[2] = ValueOf(Edit_nlastw2);
-  GearInput.RzZ[1] = ValueOf(Edit_rzflank1);
-  GearInput.RzZ[2] = ValueOf(Edit_rzflank2);
-  GearInput.RzY[1] = ValueOf(Edit_rzroot1);
-  GearInput.RzY[2] = ValueOf(Edit_rzroot2);
-  GearPairInput.nu50 = ValueOf(Edit_visko);
-  GearPairInput.KAH = ValueOf(Edit_kah);
-  GearPairInput.KAF = ValueOf(Edit_kaf);
+  StoreEdits(EditBindings());
   GearPairInput.DoubleHelical = YesNoChar(CheckBox_pfeil->isChecked());
 }
 
@@ -211,11 +179,11 @@ TForm_vyr1fest2::TForm_vyr1fest2(QWidget* parent) : QDialog(parent ? parent : Ma
   setObjectName("Form_vyr1fest2");
   setWindowTitle("Festigkeit nach DIN 3990 Teil 1");
   resize(470, 250);
-  Hint(Label(this, "Wellendurchmesser Ritzel dsh", 10, 10), 5610);
+  Hint(FormLabel(this, "Wellendurchmesser Ritzel dsh", 10, 10), 5610);
   Edit_dsh = Edit(this, 210, 10);
-  Label(this, "mm", 285, 10);
-  Button1 = Button(this, "<", 315, 10, 25);
-  Button_bilddsh = Button(this, "Hilfe&bild dsh", 350, 10, 110);
+  FormLabel(this, "mm", 285, 10);
+  Button1 = FormButton(this, "<", 315, 10, 25);
+  Button_bilddsh = FormButton(this, "Hilfe&bild dsh", 350, 10, 110);
   CheckBox_stw = Check(this, "Stützwirkung"_l1, 10, 50);
   CheckBox_einl = Check(this, "Einläppen/Einlauf m.ger.Last"_l1, 10, 76);
   CheckBox_flwk = Check(this, "Flankenwinkelkorrektur", 10, 102);
@@ -226,13 +194,13 @@ TForm_vyr1fest2::TForm_vyr1fest2(QWidget* parent) : QDialog(parent ? parent : Ma
   Hint(CheckBox_flwk, 5670);
   Hint(CheckBox_ball, 5650);
   Hint(CheckBox_endrn, 5640);
-  Button_ok = Button(this, "OK", 10, 210, 90);
-  Button_cancel = Button(this, "Abbrechen", 110, 210, 90);
-  Button_help = Button(this, "&Hilfe", 370, 210, 90);
+  Button_ok = FormButton(this, "OK", 10, 210, 90);
+  Button_cancel = FormButton(this, "Abbrechen", 110, 210, 90);
+  Button_help = FormButton(this, "&Hilfe", 370, 210, 90);
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 
-  SetReal(Edit_dsh, GearPairInput.dsh);
+  ShowReal(Edit_dsh, GearPairInput.dsh);
   CheckBox_stw->setChecked(IsYesChar(GearPairInput.SupportEffect));
   CheckBox_einl->setChecked(IsYesChar(GearPairInput.RunningIn));
   CheckBox_flwk->setChecked(IsYesChar(GearPairInput.HelixCorrection));
@@ -250,12 +218,12 @@ TForm_vyr1fest2::TForm_vyr1fest2(QWidget* parent) : QDialog(parent ? parent : Ma
   });
   // The proposal: the pinion's root diameter in whole millimetres.
   connect(Button1, &QPushButton::clicked, this,
-          [this] { SetReal(Edit_dsh, std::trunc(GearResults.df[1])); });
+          [this] { ShowReal(Edit_dsh, std::trunc(GearResults.df[1])); });
 }
 
 void TForm_vyr1fest2::Button_okClick() {
   RunFlags.AbortFlag = 0;
-  GearPairInput.dsh = ValueOf(Edit_dsh);
+  GearPairInput.dsh = TypedReal(Edit_dsh);
   GearPairInput.SupportEffect = YesNoChar(CheckBox_stw->isChecked());
   GearPairInput.RunningIn = YesNoChar(CheckBox_einl->isChecked());
   GearPairInput.HelixCorrection = YesNoChar(CheckBox_flwk->isChecked());

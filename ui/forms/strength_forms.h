@@ -7,6 +7,9 @@
 #pragma once
 
 #include <QDialog>
+#include <vector>
+
+#include "base/forms/edit_binding.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -50,6 +53,8 @@ class TForm_vyr1fest1 : public QDialog {
   void reject() override;
 
  private:
+  // The edits and the data they show, read by fill and store alike.
+  std::vector<EditBinding> EditBindings();
   void Store();
   void ShowPicture(std::uint16_t help_number);
   void Button_viskoClick();
