@@ -31,6 +31,35 @@ TEST(StrUtilTest, WidthsAndCuts) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+// Each trim cuts its own set of blanks and nothing else, on its own side.
+TEST(StrUtilTest, TrimsCutOnlyTheirBlanks) {
+  const std::string low = "\t\r\x01 ";  // tab, carriage return, a control byte, blank
+  struct Case {
+    std::string got, want;
+  } cases[] = {
+      {TrimBlanks("\t a \t"), "\t a \t"},
+      {TrimBlanks(" \xA0a\xA0 "), "\xA0a\xA0"},
+      {TrimRightBlanks("  a b  "), "  a b"},
+      {TrimRightBlanks("a \t"), "a \t"},
+      {TrimRightBlanks("   "), ""},
+      {std::string(TrimSpaceAndControls(low + "a b" + low)), "a b"},
+      {std::string(TrimSpaceAndControls(low)), ""},
+      {std::string(TrimSpaceAndControls("!a!")), "!a!"},  // '!' is byte 33
+      {std::string(TrimSpaceAndControls("\xFFa\xFF")), "\xFFa\xFF"},
+      {std::string(TrimLeftSpaceAndControls(low + "a" + low)), "a" + low},
+      {std::string(TrimRightSpaceAndControls(low + "a" + low)), low + "a"},
+      {std::string(TrimOf(" \ta\t ", " \t")), "a"},
+      {std::string(TrimOf(" \ta\r", " \t")), "a\r"},
+      {std::string(TrimLeftOf("xxaxx", "x")), "axx"},
+      {std::string(TrimRightOf("xxaxx", "x")), "xxa"},
+      {std::string(TrimRightOf("xx", "x")), ""},
+      {std::string(TrimOf("", " ")), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+  // A NUL is a control byte too.
+  EXPECT_EQ(TrimSpaceAndControls(std::string_view("\0a\0", 3)), "a");
+}
+
 TEST(StrUtilTest, CaseChangeTouchesAsciiLettersOnly) {
   EXPECT_EQ(UpperStr("abz \x84\xE4"
                      "1"),
