@@ -8,6 +8,10 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "base/forms/latin1.h"
+#include "base/numfmt.h"
 
 class QLineEdit;
 
@@ -19,10 +23,26 @@ struct EditBinding {
 
 using RealFormat = std::string (*)(long double);
 
-// A real shown by `format` (FmtReal when none is given); unreadable text stores 0.
-EditBinding RealEdit(QLineEdit* edit, long double& value, RealFormat format = nullptr);
+// A real shown by `format`; unreadable text stores 0.
+template <typename T>
+EditBinding RealEdit(QLineEdit* edit, T& value, RealFormat format = FmtReal) {
+  return {edit, [&value, format] { return L1(format(static_cast<long double>(value))); },
+          [&value](const QString& text) { value = static_cast<T>(StrToRealOrZero(L1Bytes(text))); }};
+}
+
 // A whole number; unreadable text stores 0.
-EditBinding IntEdit(QLineEdit* edit, std::int32_t& value);
+template <typename T>
+EditBinding IntEdit(QLineEdit* edit, T& value) {
+  return {edit, [&value] { return QString::number(static_cast<long long>(value)); },
+          [&value](const QString& text) { value = static_cast<T>(StrToIntOrZero(L1Bytes(text))); }};
+}
+
+// A Latin-1 text as it stands (std::string or ShortString).
+template <typename S>
+EditBinding TextEdit(QLineEdit* edit, S& text) {
+  return {edit, [&text] { return L1(std::string_view(text)); },
+          [&text](const QString& typed) { text = L1Bytes(typed); }};
+}
 
 void FillEdits(std::span<const EditBinding> table);
 void StoreEdits(std::span<const EditBinding> table);

@@ -24,6 +24,7 @@
 
 #include "base/config.h"
 #include "base/fileops.h"
+#include "base/forms/edit_binding.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/radio_group.h"
@@ -114,11 +115,6 @@ constexpr std::array<LayerRow, 6> kLayerRows = {{{"", "", 0, 0},
                                                  {"Ausgezogene  Linie   0.25 mm", "3", 2, 1},
                                                  {"Gestrichelte Linie   0.25 mm", "2", 2, 1},
                                                  {"Mittellinie          0.25 mm", "1", 2, 1}}};
-
-long double RealOr1(const QLineEdit* e) {
-  const long double v = StrToRealOrZero(Text(e));
-  return v == 0 ? 1.0L : v;
-}
 
 }  // namespace
 
@@ -688,38 +684,75 @@ QWidget* Tconfig::BuildExternTab() {
 
 // --- Load and store ----------------------------------------------------------------------
 
+std::vector<EditBinding> Tconfig::EditBindings() {
+  // Factors that must not be 0: an empty or unreadable field stores 1.
+  const auto factor = [](QLineEdit* e, long double& value) {
+    EditBinding b = RealEdit(e, value);
+    b.store = [&value](const QString& text) {
+      value = StrToRealOrZero(L1Bytes(text));
+      if (value == 0) value = 1.0L;
+    };
+    return b;
+  };
+  // The view angles are kept in radians and typed in degrees.
+  const auto degrees = [](QLineEdit* e, long double& radians) {
+    return EditBinding{e, [&radians] { return Real(RadToDegree(radians)); },
+                       [&radians](const QString& text) {
+                         radians = DegreeToRad(StrToRealOrZero(L1Bytes(text)));
+                       }};
+  };
+  std::string& row4 = CadSettings.Row4Label;
+  return {
+      TextEdit(Edit_dirdbf, Directories.DbfDir),
+      TextEdit(Edit_dirplt, Directories.PltDir),
+      TextEdit(Edit_dirtemp, Directories.TempDir),
+      TextEdit(Edit_dirdata, Directories.DefaultDataDir),
+      TextEdit(Edit_dircad, Directories.CadDir),
+      TextEdit(Edit_direxe, Directories.ProgramDir),
+      TextEdit(Edit_diredi, Directories.EdiDir),
+      TextEdit(Edit_font, GraphicsDefaults.GraphicsTextStyle),
+      factor(Edit_textbreitenfaktor, GraphicsDefaults.GraphicsTextWidthFactor),
+      factor(Edit_texthoehenfaktor, GraphicsDefaults.TextHeightFactor),
+      factor(Edit_zoomfaktor, GraphicsDefaults.ZoomFactor),
+      RealEdit(Edit_panfaktor, GraphicsDefaults.PanFactor),
+      degrees(Edit_3dx, ViewSettings.DefaultViewAngles[0]),
+      degrees(Edit_3dy, ViewSettings.DefaultViewAngles[1]),
+      degrees(Edit_3dz, ViewSettings.DefaultViewAngles[2]),
+      TextEdit(Edit_cadfont, CadSettings.TextStyleName),
+      RealEdit(Edit_cadtextbreite, CadSettings.TextWidthFactor),
+      RealEdit(Edit_cadtextwinkel, CadSettings.ObliqueAngle),
+      // Kept in the DOS code page.
+      {Edit_freigabefeld, [&row4] { return Dos(row4); },
+       [&row4](const QString& text) { row4 = AnsiToDos(L1Bytes(text)); }},
+      RealEdit(Edit_printscale, PrintDefaults.ScreendumpScale),
+      RealEdit(Edit_printscaley, PrintDefaults.PrintScaleVertical),
+      IntEdit(Edit_printxorigin, PrintDefaults.ScreendumpOriginX),
+      IntEdit(Edit_printyorigin, PrintDefaults.ScreendumpOriginY),
+      IntEdit(Edit_left, PrintDefaults.TextWindowLeft),
+      IntEdit(Edit_top, PrintDefaults.TextWindowTop),
+      IntEdit(Edit_width, PrintDefaults.TextWindowWidth),
+      IntEdit(Edit_height, PrintDefaults.TextWindowHeight),
+      TextEdit(Edit_externdb, ConfigSettings.DatabaseEditorProgram),
+      TextEdit(Edit_externtxt, ConfigSettings.TextProgram),
+      TextEdit(Edit_externhtml, ConfigSettings.HtmlBrowserProgram),
+  };
+}
+
 void Tconfig::LoadSettingsControls() {
-  Edit_dirdbf->setText(L1(Directories.DbfDir.str()));
-  Edit_dirplt->setText(L1(Directories.PltDir.str()));
-  Edit_dirtemp->setText(L1(Directories.TempDir.str()));
-  Edit_dirdata->setText(L1(Directories.DefaultDataDir));
-  Edit_dircad->setText(L1(Directories.CadDir.str()));
-  Edit_direxe->setText(L1(Directories.ProgramDir.str()));
-  Edit_diredi->setText(L1(Directories.EdiDir.str()));
+  FillEdits(EditBindings());
+  // Shown only: the working directory is where the program started.
   Edit_dirworking->setText(L1(Directories.WorkingDir));
 
   ShowItem(RadioGroup_bildschirmgrafik, BlockConfig.ColourGraphics ? 0 : 1);
   Edit_x->setText(Int(BlockConfig.ResolutionHorizontal + 1));
   Edit_y->setText(Int(BlockConfig.ResolutionVertical + 1));
-  Edit_font->setText(L1(GraphicsDefaults.GraphicsTextStyle.str()));
   Label_hstyle->setText(Int(GraphicsDefaults.GraphicsFontStyle));
-  Edit_textbreitenfaktor->setText(Real(GraphicsDefaults.GraphicsTextWidthFactor));
-  Edit_texthoehenfaktor->setText(Real(GraphicsDefaults.TextHeightFactor));
   ShowBackgroundColour();
-  Edit_zoomfaktor->setText(Real(GraphicsDefaults.ZoomFactor));
-  Edit_panfaktor->setText(Real(GraphicsDefaults.PanFactor));
   CheckBox_umrandung->setChecked(PrintDefaults.ScreendumpBorder != 0);
   SpinEdit_dialogfenster->setValue(ConfigSettings.InputWindowScale);
   CheckBox_3dxyz->setChecked(ViewSettings.Edit3DAngles != 0);
-  Edit_3dx->setText(Real(RadToDegree(ViewSettings.DefaultViewAngles[0])));
-  Edit_3dy->setText(Real(RadToDegree(ViewSettings.DefaultViewAngles[1])));
-  Edit_3dz->setText(Real(RadToDegree(ViewSettings.DefaultViewAngles[2])));
 
-  Edit_cadfont->setText(L1(CadSettings.TextStyleName.str()));
-  Edit_cadtextbreite->setText(Real(CadSettings.TextWidthFactor));
-  Edit_cadtextwinkel->setText(Real(CadSettings.ObliqueAngle));
   CheckBox_diagrammgrenzen->setChecked(ConfigSettings.EnterDiagramLimits != 0);
-  Edit_freigabefeld->setText(Dos(CadSettings.Row4Label));
   SpinEdit_dxfdec->setValue(CadSettings.Decimals);
   ShowItem(radiogroupcadtexttyp, NumberFormatSettings.CadTextMode - 1);
   ShowItem(RadioGroup_index, ConfigSettings.ChangeIndexStyle);
@@ -737,10 +770,6 @@ void Tconfig::LoadSettingsControls() {
     SetCell(StringGrid_color, r, 2, Int(CadSettings.HighLayerWidth[layer]));
   }
 
-  Edit_printscale->setText(Real(PrintDefaults.ScreendumpScale));
-  Edit_printscaley->setText(Real(PrintDefaults.PrintScaleVertical));
-  Edit_printxorigin->setText(Int(PrintDefaults.ScreendumpOriginX));
-  Edit_printyorigin->setText(Int(PrintDefaults.ScreendumpOriginY));
   ShowItem(RadioGroup_printmono, BlockConfig.WindowsPrintMode - 1);
   ShowItem(RadioGroup_orientation, PrintDefaults.PrinterOrientation - 1);
   CheckBox_printerDialogbox->setChecked(PrintDefaults.PrintDialogBox != 0);
@@ -754,10 +783,6 @@ void Tconfig::LoadSettingsControls() {
   ComboBox_ausdruckdefault->setCurrentIndex(
       device >= 1 && device <= static_cast<int>(device_names_.size()) ? device - 1 : -1);
   CheckBox_ausdruckshowdialog->setChecked(ConfigSettings.AskTextDevice != 0);
-  Edit_left->setText(Int(PrintDefaults.TextWindowLeft));
-  Edit_top->setText(Int(PrintDefaults.TextWindowTop));
-  Edit_width->setText(Int(PrintDefaults.TextWindowWidth));
-  Edit_height->setText(Int(PrintDefaults.TextWindowHeight));
   ShowItem(RadioGroup_unit, NumberFormatSettings.UnitSystem);
   ShowItem(RadioGroup_ff, ConfigSettings.PrintHeaderMode - 1);
   Label_courier->setText(L1(PrintDefaults.PrintFontName.str()));
@@ -777,9 +802,6 @@ void Tconfig::LoadSettingsControls() {
 
   CheckBox_externdb->setChecked(ConfigSettings.DatabaseMode == 2);
   Edit_externdb->setEnabled(CheckBox_externdb->isChecked());
-  Edit_externdb->setText(L1(ConfigSettings.DatabaseEditorProgram));
-  Edit_externtxt->setText(L1(ConfigSettings.TextProgram));
-  Edit_externhtml->setText(L1(ConfigSettings.HtmlBrowserProgram));
 }
 
 bool Tconfig::StoreSettingsControls() {
@@ -794,13 +816,7 @@ bool Tconfig::StoreSettingsControls() {
     return false;
   }
 
-  Directories.DbfDir = Text(Edit_dirdbf);
-  Directories.PltDir = Text(Edit_dirplt);
-  Directories.TempDir = Text(Edit_dirtemp);
-  Directories.DefaultDataDir = Text(Edit_dirdata);
-  Directories.CadDir = Text(Edit_dircad);
-  Directories.ProgramDir = Text(Edit_direxe);
-  Directories.EdiDir = Text(Edit_diredi);
+  StoreEdits(EditBindings());
 
   // The window size: an empty field, 0 or 1 give the screen less this form's frame.
   std::int32_t h = ClampInt(0, 5000, StrToIntOrZero(Text(Edit_x)) - 1);
@@ -816,27 +832,15 @@ bool Tconfig::StoreSettingsControls() {
 
   if (RadioGroup_bildschirmgrafik->checkedId() >= 0)
     BlockConfig.ColourGraphics = RadioGroup_bildschirmgrafik->checkedId() == 0 ? 1 : 0;
-  GraphicsDefaults.GraphicsTextStyle = Text(Edit_font);
   GraphicsDefaults.GraphicsFontStyle = static_cast<std::uint16_t>(
       FontStyleToInt(IntToFontStyle(StrToIntOrZero(Text(Label_hstyle)))));
-  GraphicsDefaults.GraphicsTextWidthFactor = RealOr1(Edit_textbreitenfaktor);
-  GraphicsDefaults.TextHeightFactor = RealOr1(Edit_texthoehenfaktor);
-  GraphicsDefaults.ZoomFactor = RealOr1(Edit_zoomfaktor);
-  GraphicsDefaults.PanFactor = StrToRealOrZero(Text(Edit_panfaktor));
   PrintDefaults.ScreendumpBorder = CheckBox_umrandung->isChecked() ? 1 : 0;
   PrintDefaults.PrintBorder = PrintDefaults.ScreendumpBorder;
   ConfigSettings.InputWindowScale =
       SpinEdit_dialogfenster->value() == 0 ? 100 : SpinEdit_dialogfenster->value();
   ViewSettings.Edit3DAngles = CheckBox_3dxyz->isChecked() ? 1 : 0;
-  ViewSettings.DefaultViewAngles[0] = DegreeToRad(StrToRealOrZero(Text(Edit_3dx)));
-  ViewSettings.DefaultViewAngles[1] = DegreeToRad(StrToRealOrZero(Text(Edit_3dy)));
-  ViewSettings.DefaultViewAngles[2] = DegreeToRad(StrToRealOrZero(Text(Edit_3dz)));
 
-  CadSettings.TextStyleName = Text(Edit_cadfont);
-  CadSettings.TextWidthFactor = StrToRealOrZero(Text(Edit_cadtextbreite));
-  CadSettings.ObliqueAngle = StrToRealOrZero(Text(Edit_cadtextwinkel));
   ConfigSettings.EnterDiagramLimits = CheckBox_diagrammgrenzen->isChecked() ? 1 : 0;
-  CadSettings.Row4Label = AnsiToDos(Text(Edit_freigabefeld));
   CadSettings.Decimals = SpinEdit_dxfdec->value();
   StoreItem(radiogroupcadtexttyp, NumberFormatSettings.CadTextMode, 1);
   StoreItem(RadioGroup_index, ConfigSettings.ChangeIndexStyle, 0);
@@ -853,10 +857,6 @@ bool Tconfig::StoreSettingsControls() {
     CadSettings.HighLayerWidth[layer] = StrToIntOrZero(CellText(StringGrid_color, r, 2));
   }
 
-  PrintDefaults.ScreendumpScale = static_cast<double>(StrToRealOrZero(Text(Edit_printscale)));
-  PrintDefaults.PrintScaleVertical = static_cast<double>(StrToRealOrZero(Text(Edit_printscaley)));
-  PrintDefaults.ScreendumpOriginX = StrToIntOrZero(Text(Edit_printxorigin));
-  PrintDefaults.ScreendumpOriginY = StrToIntOrZero(Text(Edit_printyorigin));
   StoreItem(RadioGroup_printmono, BlockConfig.WindowsPrintMode, 1);
   StoreItem(RadioGroup_orientation, PrintDefaults.PrinterOrientation, 1);
   PrintDefaults.PrintDialogBox = CheckBox_printerDialogbox->isChecked() ? 1 : 0;
@@ -871,10 +871,6 @@ bool Tconfig::StoreSettingsControls() {
   for (std::size_t i = 0; i < device_names_.size(); ++i)
     if (device_names_[i] == device) ConfigSettings.TextDevice = static_cast<std::uint16_t>(i + 1);
   ConfigSettings.AskTextDevice = CheckBox_ausdruckshowdialog->isChecked() ? 1 : 0;
-  PrintDefaults.TextWindowLeft = StrToIntOrZero(Text(Edit_left));
-  PrintDefaults.TextWindowTop = StrToIntOrZero(Text(Edit_top));
-  PrintDefaults.TextWindowWidth = StrToIntOrZero(Text(Edit_width));
-  PrintDefaults.TextWindowHeight = StrToIntOrZero(Text(Edit_height));
   StoreItem(RadioGroup_unit, NumberFormatSettings.UnitSystem, 0);
   StoreItem(RadioGroup_ff, ConfigSettings.PrintHeaderMode, 1);
   PrintDefaults.PrintFontName = Text(Label_courier);
@@ -894,9 +890,6 @@ bool Tconfig::StoreSettingsControls() {
         L1Bytes(ListBox_karveno->item(i)->text());
 
   ConfigSettings.DatabaseMode = CheckBox_externdb->isChecked() ? 2 : 1;
-  ConfigSettings.DatabaseEditorProgram = Text(Edit_externdb);
-  ConfigSettings.TextProgram = Text(Edit_externtxt);
-  ConfigSettings.HtmlBrowserProgram = Text(Edit_externhtml);
   return true;
 }
 

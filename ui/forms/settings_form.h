@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/forms/edit_binding.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -163,6 +165,8 @@ class Tconfig : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The edits and the settings they show, read by load and store alike.
+  std::vector<EditBinding> EditBindings();
   QWidget* BuildDirectoriesTab();
   QWidget* BuildGraphicsTab();
   QWidget* BuildCadTab();
