@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/forms/edit_binding.h"
 #include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
@@ -168,6 +169,25 @@ TForm_qual::Gear TForm_qual::G(int i) const {
           Edit_asne2,     Edit_asni2,    Edit_q2,       Edit_aq2,   Edit_zahnkorr2};
 }
 
+std::vector<EditBinding> TForm_qual::EditBindings() {
+  std::vector<EditBinding> table;
+  for (int i = 1; i <= 2; ++i) {
+    const Gear g = G(i);
+    auto& correction = GearInput.ToothCorrection[i];
+    table.insert(table.end(),
+                 {RealEdit(g.asne, GearInput.Asne[i]), RealEdit(g.asni, GearInput.Asni[i]),
+                  RealEdit(g.q, GearInput.q[i]), RealEdit(g.aq, GearInput.Aq[i]),
+                  // Kept in the DOS code page of the project file, cut to its 60 characters.
+                  {g.korr, [&correction] { return L1(DosToAnsi(correction.str())); },
+                   [&correction](const QString& text) {
+                     correction = AnsiToDos(L1Bytes(text));
+                   }}});
+  }
+  table.push_back(RealEdit(Edit_Aae, GearPairInput.Aae));
+  table.push_back(RealEdit(Edit_Aai, GearPairInput.Aai));
+  return table;
+}
+
 void TForm_qual::Load() {
   loading_ = true;
   for (int i = 1; i <= 2; ++i) {
@@ -175,17 +195,10 @@ void TForm_qual::Load() {
     Select(g.qual, GearInput.Quality[i]);
     Select(g.tol, GearInput.TsnSeries[i]);
     Select(g.asn, GearInput.AsneSeries[i]);
-    ShowReal(g.asne, GearInput.Asne[i]);
-    ShowReal(g.asni, GearInput.Asni[i]);
-    ShowReal(g.q, GearInput.q[i]);
-    ShowReal(g.aq, GearInput.Aq[i]);
-    // The field is kept in the DOS code page of the project file.
-    g.korr->setText(L1(DosToAnsi(GearInput.ToothCorrection[i].str())));
     g.d->setText(L1("(d = " + FmtReal(GearResults.d[i]) + ")"));
   }
   Select(ComboBox_Aa, GearPairInput.AaField);
-  ShowReal(Edit_Aae, GearPairInput.Aae);
-  ShowReal(Edit_Aai, GearPairInput.Aai);
+  FillEdits(EditBindings());
   Label_Aa->setText(L1("Achsabstand a = " + FmtReal(GearPairInput.a)));
   loading_ = false;
 }
@@ -222,15 +235,9 @@ void TForm_qual::Store() {
     StoreIndex(g.qual, GearInput.Quality[i]);
     StoreIndex(g.tol, GearInput.TsnSeries[i]);
     StoreIndex(g.asn, GearInput.AsneSeries[i]);
-    GearInput.Asne[i] = TypedReal(g.asne);
-    GearInput.Asni[i] = TypedReal(g.asni);
-    GearInput.q[i] = TypedReal(g.q);
-    GearInput.Aq[i] = TypedReal(g.aq);
-    GearInput.ToothCorrection[i] = AnsiToDos(L1Bytes(g.korr->text()));  // cut to 60
   }
   StoreIndex(ComboBox_Aa, GearPairInput.AaField);
-  GearPairInput.Aae = TypedReal(Edit_Aae);
-  GearPairInput.Aai = TypedReal(Edit_Aai);
+  StoreEdits(EditBindings());
 }
 
 // Texts as typed, not values: unsaved typing is copied too.

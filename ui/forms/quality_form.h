@@ -8,6 +8,9 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <vector>
+
+#include "base/forms/edit_binding.h"
 
 class QComboBox;
 class QGroupBox;
@@ -54,6 +57,8 @@ class TForm_qual : public QDialog {
   };
   Gear G(int i) const;
   void BuildGear(QGroupBox* box, int i);
+  // The edits and the data they show, read by load and store alike.
+  std::vector<EditBinding> EditBindings();
   void Load();
   void Update();
   void Store();
