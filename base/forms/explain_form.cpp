@@ -34,9 +34,7 @@ Thelperr::Thelperr(QWidget* parent, const QByteArray& message, const QByteArray&
   Button_ok = new QPushButton(QStringLiteral("OK"), this);
   Button_ok->setGeometry(318, 208, 75, 25);
   Button_ok->setDefault(true);
-  Button_help = new QPushButton(QStringLiteral("&Hilfe"), this);
-  Button_help->setGeometry(406, 208, 75, 25);
-  Button_help->setAutoDefault(false);
+  Button_help = FormButton(this, "&Hilfe", 406, 208, 75);
 
   // Changes count only once the fields hold their texts.
   for (QPlainTextEdit* memo : {Memo_ursache, Memo_abhilfe})

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QPushButton>
 
+#include "base/forms/form_controls.h"
+
 TForm_anistep::TForm_anistep(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle("Animation");
@@ -14,9 +16,7 @@ TForm_anistep::TForm_anistep(QWidget* owner)
   Button_nextstep->setGeometry(0, 0, 105, 25);
   Button_nextstep->setDefault(true);
   Button_nextstep->setAutoDefault(true);
-  Button_endstep = new QPushButton("++", this);
-  Button_endstep->setGeometry(0, 24, 105, 25);
-  Button_endstep->setAutoDefault(false);
+  Button_endstep = FormButton(this, "++", 0, 24, 105);
   setTabOrder(Button_nextstep, Button_endstep);
   connect(Button_nextstep, &QPushButton::clicked, this, &TForm_anistep::Button_nextstepClick);
   connect(Button_endstep, &QPushButton::clicked, this, &TForm_anistep::Button_endstepClick);
