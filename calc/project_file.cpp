@@ -394,7 +394,8 @@ class LineParser {
   }
 
   void Label(std::string_view s) {
-    if (const std::string* l = Next(); l && TrimRightOf(*l, kLineBlanks) != TrimRightOf(s, kLineBlanks))
+    const std::string* l = Next();
+    if (l && TrimRightOf(*l, kLineBlanks) != TrimRightOf(s, kLineBlanks))
       Fail(ProjectReadStatus::NotProjectFile);
   }
   void Reserved(std::string_view) { Next(); }

@@ -27,7 +27,9 @@ using RealFormat = std::string (*)(long double);
 template <typename T>
 EditBinding RealEdit(QLineEdit* edit, T& value, RealFormat format = FmtReal) {
   return {edit, [&value, format] { return L1(format(static_cast<long double>(value))); },
-          [&value](const QString& text) { value = static_cast<T>(StrToRealOrZero(L1Bytes(text))); }};
+          [&value](const QString& text) {
+            value = static_cast<T>(StrToRealOrZero(L1Bytes(text)));
+          }};
 }
 
 // A whole number; unreadable text stores 0.

@@ -523,7 +523,9 @@ void TTzGrid::ColumnMoved(int, int from, int to) {
 namespace {
 
 // Blanks and tabs around a value, and the carriage return of a line written elsewhere.
-std::string Trim(std::string_view s) { return std::string(TrimLeftOf(TrimRightOf(s, " \t\r"), " \t")); }
+std::string Trim(std::string_view s) {
+  return std::string(TrimLeftOf(TrimRightOf(s, " \t\r"), " \t"));
+}
 
 std::optional<long long> ParseInt(std::string_view s) {
   const std::string t = Trim(s);
