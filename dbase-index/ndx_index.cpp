@@ -14,8 +14,6 @@
 #include "dbase-index/expr_eval.h"
 #include "dbase-index/index_error.h"
 #include "dbase-index/ndx_make.h"
-#include "dbase-index/ndx_rebuild.h"
-#include "dbase-index/ndx_update.h"
 #include "dbase-index/ndx_verify.h"
 #include "dbase-index/ndx_walk.h"
 #include "dbase-index/semaphore.h"
@@ -29,7 +27,6 @@
 #include "dbase/navigation.h"
 #include "dbase/new_file.h"
 #include "dbase/table_open.h"
-#include "dbase/tzcalendar.h"
 
 namespace tz {
 
@@ -38,27 +35,24 @@ namespace {
 constexpr char kOpenTag[] = " [OpenIndex/Set_Index_To]";
 constexpr int kReopenAttempts = 50;
 
-std::array<AreaIndexState, kAreaCount + 1> g_areas;
-// Closed blocks wait here until no routine can still hold a pointer into them: a halt
-// inside a walk closes the areas under the walk's feet.
-std::vector<std::unique_ptr<IndexControlBlock>> g_retired;
-int g_depth = 0;
-// The descent path shared by all indexes; it remembers whose path it is.
-std::shared_ptr<NdxDescentPath> g_path;
-
-std::shared_ptr<NdxDescentPath> SharedPath() {
-  if (!g_path) g_path = std::make_shared<NdxDescentPath>();
-  return g_path;
+std::string CannotOpenText(const std::string& path) {
+  return "Kann Index nicht \xF6"
+         "ffnen: " +
+         path + kOpenTag;
 }
 
-// Entry of a routine that walks indexes: retired blocks are freed when the outermost one
-// ends.
-struct Busy {
-  Busy() { ++g_depth; }
-  ~Busy() {
-    if (--g_depth == 0) g_retired.clear();
-  }
-};
+std::string DamagedText(const std::string& path) {
+  return "Ung\xFCltiger dBASE-Schl\xFCsselausdruck oder Index-Datei besch\xE4"
+         "digt " +
+         path + kOpenTag;
+}
+
+// The descent path shared by all indexes; it remembers whose path it is.
+std::shared_ptr<NdxDescentPath> SharedPath() {
+  std::shared_ptr<NdxDescentPath>& path = IndexModule.Path;
+  if (!path) path = std::make_shared<NdxDescentPath>();
+  return path;
+}
 
 std::string TableName() {
   const WorkArea* a = Current();
@@ -118,18 +112,6 @@ void FreeBlockExpr(IndexControlBlock& ix) {
   ix.Expr = nullptr;
 }
 
-// Forgets the path and closes the descriptor of a block leaving its slot.
-void ReleaseBlock(std::unique_ptr<IndexControlBlock> ix) {
-  if (!ix) return;
-  if (g_path && ix->File.Fd >= 0 && g_path->Handle() == ix->File.HandleWord())
-    g_path->Init(0, false);
-  FreeBlockExpr(*ix);
-  if (ix->File.Fd >= 0) ::close(ix->File.Fd);
-  ix->File.Fd = -1;
-  ix->File.Cache = nullptr;
-  g_retired.push_back(std::move(ix));
-}
-
 // Places the blocks so that slot and cache fields agree with where they sit.
 void Rewire(AreaIndexState& st, int area) {
   for (int s = 1; s <= kIndexSlots; ++s) {
@@ -156,20 +138,14 @@ int OpenIndexFile(const std::string& path, bool exclusive, bool read_only, struc
   for (int attempt = 0;; ++attempt) {
     const int fd = ::open(path.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0) {
-      EngineError(OsErrorCode(errno),
-                  "Kann Index nicht \xF6"
-                  "ffnen: " +
-                      path + kOpenTag);
+      EngineError(OsErrorCode(errno), CannotOpenText(path));
       return -1;
     }
     std::uint16_t rc = LockShareByte(fd, exclusive);
     if (rc == 0 && ::fstat(fd, &held) != 0) rc = OsErrorCode(errno);
     if (rc != 0) {
       ::close(fd);
-      EngineError(rc == 33 ? 32 : rc,
-                  "Kann Index nicht \xF6"
-                  "ffnen: " +
-                      path + kOpenTag);
+      EngineError(rc == 33 ? 32 : rc, CannotOpenText(path));
       return -1;
     }
     struct stat named {};
@@ -178,41 +154,10 @@ int OpenIndexFile(const std::string& path, bool exclusive, bool read_only, struc
       return fd;
     ::close(fd);
     if (attempt + 1 >= kReopenAttempts) {
-      EngineError(32,
-                  "Kann Index nicht \xF6"
-                  "ffnen: " +
-                      path + kOpenTag);
+      EngineError(32, CannotOpenText(path));
       return -1;
     }
   }
-}
-
-std::function<std::string()> KeyTextFunction(int area, int slot) {
-  return [area, slot]() -> std::string {
-    IndexControlBlock* ix = IndexStateOf(area).Slots[static_cast<std::size_t>(slot)].get();
-    if (ix == nullptr) return {};
-    const std::uint8_t was = CurrentArea;
-    CurrentArea = static_cast<std::uint8_t>(area);
-    std::string text;
-    if (ix->Maker) {
-      text = ix->Maker(ix->Order);
-    } else if (const CompiledExpression* ce = FindExpr(ix->Expr); ce && ExprHooks.ExprEvalHook) {
-      const void* v = ExprHooks.ExprEvalHook(ix->Expr);
-      double d = 0;
-      if (v != nullptr && ce->ResultType != 'C') std::memcpy(&d, v, sizeof d);
-      if (v == nullptr)
-        text.clear();
-      else if (ce->ResultType == 'D')
-        text = DayNumberToDateText(d);
-      else if (ce->ResultType == 'C')
-        text =
-            std::string(static_cast<const char*>(v), ::strnlen(static_cast<const char*>(v), 100));
-      else
-        text = FloatToText(d, ce->Width, ce->Decimals);
-    }
-    CurrentArea = was;
-    return text;
-  };
 }
 
 }  // namespace
@@ -228,7 +173,24 @@ NdxKeySpec IndexControlBlock::Spec() const {
 }
 
 AreaIndexState& IndexStateOf(int area) {
-  return g_areas[static_cast<std::size_t>(area >= 0 && area <= kAreaCount ? area : 0)];
+  return IndexModule.Areas[static_cast<std::size_t>(area >= 0 && area <= kAreaCount ? area : 0)];
+}
+
+IndexBusy::IndexBusy() { ++IndexModule.BusyDepth; }
+
+IndexBusy::~IndexBusy() {
+  if (--IndexModule.BusyDepth == 0) IndexModule.Retired.clear();
+}
+
+void ReleaseIndexBlock(std::unique_ptr<IndexControlBlock> ix) {
+  if (!ix) return;
+  const std::shared_ptr<NdxDescentPath>& path = IndexModule.Path;
+  if (path && ix->File.Fd >= 0 && path->Handle() == ix->File.HandleWord()) path->Init(0, false);
+  FreeBlockExpr(*ix);
+  if (ix->File.Fd >= 0) ::close(ix->File.Fd);
+  ix->File.Fd = -1;
+  ix->File.Cache = nullptr;
+  IndexModule.Retired.push_back(std::move(ix));
 }
 
 IndexControlBlock* IndexInSlot(int slot) {
@@ -242,7 +204,7 @@ bool IndexFileOpenAnywhere(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
   for (int area = 1; area <= kIndexAreas; ++area)
-    for (const auto& ix : g_areas[area].Slots)
+    for (const auto& ix : IndexModule.Areas[area].Slots)
       if (ix && ix->Device == st.st_dev && ix->Inode == st.st_ino) return true;
   return false;
 }
@@ -346,11 +308,11 @@ bool StampSound(IndexControlBlock& ix, std::int32_t count) {
 }  // namespace
 
 void ReadAnchorNodes() {
-  Busy busy;
+  IndexBusy busy;
   AreaIndexState& st = IndexStateOf(CurrentArea);
   // Pages kept from before the other program's change may no longer be true.
   st.Cache.Clear();
-  if (g_path) g_path->Init(0, false);
+  if (IndexModule.Path) IndexModule.Path->Init(0, false);
   for (int s = 1; s <= kIndexSlots; ++s) {
     IndexControlBlock* ix = st.Slots[s].get();
     if (ix == nullptr) continue;
@@ -389,267 +351,358 @@ void ReadAnchorNodes() {
   }
 }
 
-void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMaker& key_maker,
-               bool descending, int slot) {
-  Busy busy;
-  WorkArea* a = Current();
-  if (a == nullptr || slot < 1 || slot > kIndexSlots) return;
-  const int area = CurrentArea;
-  AreaIndexState& st = IndexStateOf(area);
+namespace {
 
-  // 1. Already open: in another slot here, or in an area of another table.
+// One opening under way: what its steps share, and the block until it has its slot. Every
+// way out before that (errors raised on the way included) lets the block go again.
+struct Opening {
+  const std::string& Path;
+  WorkArea* Table;
+  int Area = 0;
+  int Slot = 0;
+  bool NoCache = false, Soundex = false, Descending = false;
+  const KeyMaker& Maker;
+  std::unique_ptr<IndexControlBlock> Block;
+  NdxPage Page{};
+  std::int32_t Pages = 0;  // pages the file holds
+  std::int32_t Count = 0;  // the table's record count, read with the header
+  bool Rebuilt = false;
+
+  Opening(const std::string& path, WorkArea* table, int slot, bool no_cache, bool soundex,
+          bool descending, const KeyMaker& maker)
+      : Path(path),
+        Table(table),
+        Area(CurrentArea),
+        Slot(slot),
+        NoCache(no_cache),
+        Soundex(soundex),
+        Descending(descending),
+        Maker(maker) {}
+  ~Opening() {
+    if (Block) ReleaseIndexBlock(std::move(Block));
+  }
+  Opening(const Opening&) = delete;
+  Opening& operator=(const Opening&) = delete;
+
+  // A halt on the way closed the area's table.
+  bool Lost() const { return Current() != Table; }
+  // The block goes first, then the error is raised; false.
+  bool Refuse(std::uint16_t code, const std::string& text) {
+    ReleaseIndexBlock(std::move(Block));
+    IndexError(code, text);
+    return false;
+  }
+};
+
+// The path is open in another slot of this area, or in an area of another table (an area
+// with the same table file may share it): error 220.
+bool OpenElsewhere(const Opening& o) {
   struct stat target {};
-  if (::stat(path.c_str(), &target) == 0) {
-    for (int other = 1; other <= kIndexAreas; ++other) {
-      const WorkArea* oa = WorkAreas[other].get();
-      for (int s = 1; s <= kIndexSlots; ++s) {
-        const IndexControlBlock* ix = g_areas[other].Slots[s].get();
-        if (ix == nullptr || ix->Device != target.st_dev || ix->Inode != target.st_ino) continue;
-        const bool same_table = oa != nullptr && oa->Device == a->Device && oa->Inode == a->Inode;
-        if (other == area || !same_table) {
-          EngineError(220,
-                      "Index-Datei bereits ge\xF6"
-                      "ffnet: " +
-                          path + " f\xFCr " + (oa ? oa->FileName : std::string()) + "\n\r" +
-                          "Versuch gleichnamigen Index zu setzen f\xFCr " + a->FileName + "." +
-                          kOpenTag);
-          return;
-        }
-      }
+  if (::stat(o.Path.c_str(), &target) != 0) return false;
+  const WorkArea* a = o.Table;
+  for (int other = 1; other <= kIndexAreas; ++other) {
+    const WorkArea* oa = WorkAreas[other].get();
+    const bool same_table = oa != nullptr && oa->Device == a->Device && oa->Inode == a->Inode;
+    for (const auto& ix : IndexModule.Areas[other].Slots) {
+      if (!ix || ix->Device != target.st_dev || ix->Inode != target.st_ino) continue;
+      if (other != o.Area && same_table) continue;
+      EngineError(220,
+                  "Index-Datei bereits ge\xF6"
+                  "ffnet: " +
+                      o.Path + " f\xFCr " + (oa ? oa->FileName : std::string()) + "\n\r" +
+                      "Versuch gleichnamigen Index zu setzen f\xFCr " + a->FileName + "." +
+                      kOpenTag);
+      return true;
     }
   }
-  // 2.
-  if (st.Slots[slot]) {
-    IndexError(254, std::string("Interner Fehler: IND-Zeiger bereits alloziiert") + kOpenTag);
-    return;
+  return false;
+}
+
+// The file, with the share byte of the area's mode, into a new block; a file shorter than
+// header and root page is refused.
+bool OpenBlockFile(Opening& o) {
+  std::uint16_t mode = AreaShared(*o.Table) ? kModeReadWriteShared : kModeReadWriteExclusive;
+  if (DbfEngineConfig.ReadOnlyOpenMode != 0xFFFF) mode = DbfEngineConfig.ReadOnlyOpenMode & 0xFF;
+  struct stat held {};
+  const int fd = OpenIndexFile(o.Path, !ModeIsShared(mode), ModeIsReadOnly(mode), held);
+  if (fd < 0) return false;
+  o.Block = std::make_unique<IndexControlBlock>();
+  IndexControlBlock& ix = *o.Block;
+  ix.Order = static_cast<std::uint8_t>(o.Slot);
+  ix.File.Fd = fd;
+  ix.File.FileName = o.Path;
+  ix.File.Area = o.Area;
+  ix.File.Slot = o.Slot;
+  ix.File.Path = SharedPath();
+  ix.Device = held.st_dev;
+  ix.Inode = held.st_ino;
+  if (FileSizeOf(fd) < 2 * kNdxPageSize) return o.Refuse(222, CannotOpenText(o.Path));
+  return true;
+}
+
+// The header, the pages the file holds and the table's count, read together inside the
+// read section: no other program is changing them meanwhile.
+bool ReadHeader(Opening& o) {
+  o.Page = {};
+  std::uint16_t rc = 0;
+  {
+    ReadSection section;
+    if (o.Lost() || DbfEngineConfig.LastErrorCode != 0) return false;
+    rc = ReadHeaderPage(o.Block->File.Fd, o.Page, o.Pages);
+    RefreshRecCount();
+    o.Count = o.Table->RecordCount;
   }
+  if (o.Lost()) return false;
+  if (rc != 0) return o.Refuse(222, CannotOpenText(o.Path));
+  IndexControlBlock& ix = *o.Block;
+  ix.Header = DecodeNdxHeader(o.Page.data());
+  ix.ExprText = NormalizeExprText(NdxHeaderExpression(o.Page.data()));
+  ix.StampCount = ReadIndexStamp(o.Page.data()).RecordCount;
+  return true;
+}
 
-  bool rebuilt = false;
-  for (;;) {
-    // 3. The file, with the share byte of the area's mode.
-    std::uint16_t mode = AreaShared(*a) ? kModeReadWriteShared : kModeReadWriteExclusive;
-    if (DbfEngineConfig.ReadOnlyOpenMode != 0xFFFF) mode = DbfEngineConfig.ReadOnlyOpenMode & 0xFF;
-    struct stat held {};
-    const int fd = OpenIndexFile(path, !ModeIsShared(mode), ModeIsReadOnly(mode), held);
-    if (fd < 0) return;
-    auto ix = std::make_unique<IndexControlBlock>();
-    // Until the block has its slot, every way out of this pass (errors raised on the way
-    // included) closes the file again.
-    struct Unplaced {
-      std::unique_ptr<IndexControlBlock>& Block;
-      ~Unplaced() {
-        if (Block) ReleaseBlock(std::move(Block));
-      }
-    } unplaced{ix};
-    ix->Order = static_cast<std::uint8_t>(slot);
-    ix->File.Fd = fd;
-    ix->File.FileName = path;
-    ix->File.Area = area;
-    ix->File.Slot = slot;
-    ix->File.Path = SharedPath();
-    ix->Device = held.st_dev;
-    ix->Inode = held.st_ino;
-    auto refuse = [&](std::uint16_t code, const std::string& text) {
-      ReleaseBlock(std::move(ix));
-      IndexError(code, text);
-    };
-    const std::string cannot_open =
-        "Kann Index nicht \xF6"
-        "ffnen: " +
-        path + kOpenTag;
-    const std::string damaged =
-        "Ung\xFCltiger dBASE-Schl\xFCsselausdruck oder Index-Datei besch\xE4"
-        "digt " +
-        path + kOpenTag;
-    if (FileSizeOf(fd) < 2 * kNdxPageSize) return refuse(222, cannot_open);
+// Without a KeyMaker the stored expression is compiled; its result type is the key type.
+bool CompileKeyExpression(Opening& o) {
+  IndexControlBlock& ix = *o.Block;
+  if (ix.ExprText == KeyMakerMarker())
+    return o.Refuse(223, "KeyMaker-Funktion ben\xF6tigt, \"" + o.Path +
+                             "\" wurde von KeyMaker-Funktion erzeugt." + kOpenTag);
+  if (ix.ExprText.empty() || !ExprHooks.ExprCompileHook) return o.Refuse(222, DamagedText(o.Path));
+  ix.Expr = ExprHooks.ExprCompileHook(ix.ExprText);
+  const CompiledExpression* ce = FindExpr(ix.Expr);
+  if (ix.Expr == nullptr || ce == nullptr) return o.Refuse(222, DamagedText(o.Path));
+  const char type = ce->ResultType;
+  if (type != 'C' && type != 'D' && type != 'F' && type != 'N')
+    return o.Refuse(222, std::string(kOpenTag));
+  ix.Header.KeyType = type;
+  return true;
+}
 
-    // 4. The header, the pages the file holds and the table's count, read together inside
-    // the read section: no other program is changing them meanwhile.
-    NdxPage page{};
-    std::int32_t pages = 0, count = 0;
-    std::uint16_t rc = 0;
-    {
-      ReadSection section;
-      if (Current() != a) return;
-      if (DbfEngineConfig.LastErrorCode != 0) return;
-      rc = ReadHeaderPage(fd, page, pages);
-      RefreshRecCount();
-      count = a->RecordCount;
-    }
-    if (Current() != a) return;
-    if (rc != 0) return refuse(222, cannot_open);
-    ix->Header = DecodeNdxHeader(page.data());
-    ix->ExprText = NormalizeExprText(NdxHeaderExpression(page.data()));
-    ix->StampCount = ReadIndexStamp(page.data()).RecordCount;
+// With a KeyMaker the file must be one a KeyMaker built; its keys are character keys.
+bool TakeKeyMaker(Opening& o) {
+  IndexControlBlock& ix = *o.Block;
+  if (ix.ExprText != KeyMakerMarker())
+    return o.Refuse(223,
+                    "KeyMaker-Funktion mit durch dBase-Schl\xFCsselausdruck erzeugter "
+                    "Index-Datei verwendet [OpenIndex/Set_Index_ToCB(" +
+                        o.Path + ")]");
+  ix.Maker = o.Maker;
+  ix.Soundex = o.Soundex;
+  ix.Descending = o.Descending;
+  ix.Header.KeyType = 'C';
+  return true;
+}
 
-    // 5./6. Expression or KeyMaker.
-    if (!key_maker) {
-      if (ix->ExprText == KeyMakerMarker())
-        return refuse(223, "KeyMaker-Funktion ben\xF6tigt, \"" + path +
-                               "\" wurde von KeyMaker-Funktion erzeugt." + kOpenTag);
-      if (ix->ExprText.empty() || !ExprHooks.ExprCompileHook) return refuse(222, damaged);
-      ix->Expr = ExprHooks.ExprCompileHook(ix->ExprText);
-      const CompiledExpression* ce = FindExpr(ix->Expr);
-      if (ix->Expr == nullptr || ce == nullptr) return refuse(222, damaged);
-      const char type = ce->ResultType;
-      if (type != 'C' && type != 'D' && type != 'F' && type != 'N')
-        return refuse(222, std::string(kOpenTag));
-      ix->Header.KeyType = type;
-    } else {
-      if (ix->ExprText != KeyMakerMarker())
-        return refuse(223,
-                      "KeyMaker-Funktion mit durch dBase-Schl\xFCsselausdruck erzeugter "
-                      "Index-Datei verwendet [OpenIndex/Set_Index_ToCB(" +
-                          path + ")]");
-      ix->Maker = key_maker;
-      ix->Soundex = soundex;
-      ix->Descending = descending;
-      ix->Header.KeyType = 'C';
-    }
-    ix->CharKey = ix->Header.KeyType == 'C';
-    ix->Compare = NdxCompareFor(ix->Header.KeyType);
-    if (!HeaderUsable(ix->Header, ix->Header.KeyType)) return refuse(222, damaged);
-    ix->File.EntrySize = ix->Header.EntrySize;
-    ix->File.KeysPerPage = ix->Header.KeysPerPage;
-    ix->NoCache = no_cache;
+// The comparison for the key type, and the header's sizes and root against the file.
+bool TakeHeader(Opening& o) {
+  IndexControlBlock& ix = *o.Block;
+  ix.CharKey = ix.Header.KeyType == 'C';
+  ix.Compare = NdxCompareFor(ix.Header.KeyType);
+  if (!HeaderUsable(ix.Header, ix.Header.KeyType)) return o.Refuse(222, DamagedText(o.Path));
+  ix.File.EntrySize = ix.Header.EntrySize;
+  ix.File.KeysPerPage = ix.Header.KeysPerPage;
+  ix.NoCache = o.NoCache;
+  // A root beyond the pages the file holds is damage.
+  if (ix.Header.Root < 1 || ix.Header.Root >= o.Pages) return o.Refuse(222, DamagedText(o.Path));
+  ix.File.NextFree = o.Pages;
+  return true;
+}
 
-    // 10. A root beyond the pages the file holds is damage.
-    if (ix->Header.Root < 1 || ix->Header.Root >= pages) return refuse(222, damaged);
-    ix->File.NextFree = pages;
+// The header as it is now, read again inside the exclusive section: another program may
+// have changed it since it was read, and its newer root must not be overwritten.
+bool RereadHeader(Opening& o) {
+  const std::uint16_t rc = ReadHeaderPage(o.Block->File.Fd, o.Page, o.Pages);
+  RefreshRecCount();
+  o.Count = o.Table->RecordCount;
+  if (rc != 0) return o.Refuse(222, CannotOpenText(o.Path));
+  IndexControlBlock& ix = *o.Block;
+  const NdxHeader now = DecodeNdxHeader(o.Page.data());
+  if (now.KeyLength != ix.Header.KeyLength || now.Root < 1 || now.Root >= o.Pages)
+    return o.Refuse(222, DamagedText(o.Path));
+  ix.Header.Root = now.Root;
+  ix.Header.NextFree = now.NextFree;
+  ix.StampCount = ReadIndexStamp(o.Page.data()).RecordCount;
+  ix.File.NextFree = o.Pages;
+  return true;
+}
 
-    // A stale page count is set right, and a stamp that does not vouch for the table is
-    // renewed once the tree is checked against the table. Both inside the exclusive
-    // section, from the header as it is there: another program may have changed it since
-    // it was read, and its newer root must not be overwritten.
-    // An index another program wrote (no stamp of ours, not even a cleared one) is never
-    // rewritten behind that program's back: rebuilt with a message in an exclusive area,
-    // refused with a message in a shared one, where the other program may use it now.
-    const bool foreign = !rebuilt && ix->StampCount < 0 && !HasOwnStamp(page.data(), TableName());
-    if (foreign && !a->Exclusive)
-      return refuse(222, "Die Index-Datei " + path +
-                             " wurde von einem anderen Programm geschrieben; sie muss in einer "
-                             "exklusiv ge\xF6""ffneten Tabelle neu aufgebaut werden (REINDEX)" +
-                             kOpenTag);
-    if (foreign)
-      Ui().Message("Hinweis", "Die Index-Datei " + path +
-                                  " wurde von einem anderen Programm geschrieben und wird neu "
-                                  "aufgebaut.");
-    bool matches = !foreign;
-    if (!foreign && (ix->Header.NextFree != pages || !StampSound(*ix, count))) {
-      ExclusiveSection section;
-      if (Current() != a) return;
-      if (DbfEngineConfig.LastErrorCode != 0) return;
-      rc = ReadHeaderPage(fd, page, pages);
-      RefreshRecCount();
-      count = a->RecordCount;
-      if (rc != 0) return refuse(222, cannot_open);
-      const NdxHeader now = DecodeNdxHeader(page.data());
-      if (now.KeyLength != ix->Header.KeyLength || now.Root < 1 || now.Root >= pages)
-        return refuse(222, damaged);
-      ix->Header.Root = now.Root;
-      ix->Header.NextFree = now.NextFree;
-      ix->StampCount = ReadIndexStamp(page.data()).RecordCount;
-      ix->File.NextFree = pages;
-      bool stamp = false;
-      if (!StampSound(*ix, count)) {
-        matches = IndexMatchesTable(*ix);
-        if (Current() != a) return;
-        stamp = matches;
-      }
-      if (matches && (ix->Header.NextFree != pages || stamp)) {
-        ix->Header.NextFree = pages;
-        WriteHeaderOf(*ix);
-        if (stamp && DbfEngineConfig.LastErrorCode == 0) {
-          ix->StampCount = count;
-          WriteStampOf(*ix);
-        }
-        if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
-      }
-    }
-    if (Current() != a) return;
-    if (!matches) {
-      if (rebuilt) return refuse(222, damaged);
-      const bool had_it = a->Exclusive;
-      const std::string expression = ix->Maker ? std::string() : ix->ExprText;
-      const bool unique = ix->Header.Unique != 0;
-      ReleaseBlock(std::move(ix));
-      if (!had_it && ReopenDbf(true) != 0) return IndexError(222, damaged);
-      MakeIndex(path, expression, soundex, key_maker, descending, unique,
-                static_cast<std::uint8_t>(slot));
-      const std::uint16_t made = DbfEngineConfig.LastErrorCode;
-      if (!had_it && Current() == a) ReopenDbf(false);
-      if (made != 0 || Current() != a) return;
-      rebuilt = true;
-      continue;
-    }
+// A stale page count is set right, and a stamp that does not vouch for the table is
+// renewed once the tree is checked against the table, both inside the exclusive section.
+// `matches` turns false when the tree does not match the table. False: stop.
+bool RenewHeader(Opening& o, bool& matches) {
+  ExclusiveSection section;
+  if (o.Lost() || DbfEngineConfig.LastErrorCode != 0) return false;
+  if (!RereadHeader(o)) return false;
+  IndexControlBlock& ix = *o.Block;
+  bool stamp = false;
+  if (!StampSound(ix, o.Count)) {
+    matches = IndexMatchesTable(ix);
+    if (o.Lost()) return false;
+    stamp = matches;
+  }
+  if (!matches || (ix.Header.NextFree == o.Pages && !stamp)) return true;
+  ix.Header.NextFree = o.Pages;
+  WriteHeaderOf(ix);
+  if (stamp && DbfEngineConfig.LastErrorCode == 0) {
+    ix.StampCount = o.Count;
+    WriteStampOf(ix);
+  }
+  return !o.Lost() && DbfEngineConfig.LastErrorCode == 0;
+}
 
-    // 7./8. Into the slot; the controlling index gets the area's page cache.
-    if (slot == 1) {
-      if (st.Cache.Size() != 0)
-        return refuse(254, "Interner Fehler: Cache bereits alloziiert " + std::string(kOpenTag));
-      const bool cache = !no_cache && !DbfEngineConfig.LockingEnabled && !IndexCacheOff;
-      st.Cache.SetSize(cache ? IndexCacheSize : 0);
-    }
-    ix->CurrentKey.assign(static_cast<std::size_t>(ix->KeyLength()), ix->CharKey ? ' ' : '\0');
-    IndexControlBlock& placed = *ix;
-    st.Slots[slot] = std::move(ix);
-    Rewire(st, area);
+enum class Verdict { Ready, Rebuild, Stop };
 
-    // 11. Position, and the blank record's key against the key length. The walk is a
-    // move in index order: inside the read section, so that no writer changes the pages
-    // under it (the headers are read again first when another program changed them).
-    const std::uint8_t slot_was = CurrentIndexSlot;
-    CurrentIndexSlot = static_cast<std::uint8_t>(slot);
-    if (slot == 1 || count == 0) {
-      ReadSection section;
-      if (Current() == a && DbfEngineConfig.LastErrorCode == 0) {
-        RefreshRecCount();
-        if (a->RecordCount == 0) {
-          placed.Bof = placed.Eof = true;
-          CheckIndexChanged();
-          if (Current() == a && DbfEngineConfig.LastErrorCode == 0)
-            GetNode(placed.File, placed.Header.Root);
-        } else if (slot == 1) {
-          std::int32_t r = FindFirstRec();
-          if (DbfEngineConfig.LastErrorCode == 0 && !placed.Eof) {
-            Dbf4RawGo(r);
-            while (DbfEngineConfig.LastErrorCode == 0 && !placed.Eof && !RecordPassesFilter()) {
-              r = FindNextRec();
-              if (!placed.Eof) Dbf4RawGo(r);
-            }
-            if (placed.Eof && DbfEngineConfig.LastErrorCode == 0) SetIndexEndState();
-          }
-        }
-      }
+// The header and stamp against the file and the table. An index another program wrote
+// (no stamp of ours, not even a cleared one) is never rewritten behind that program's
+// back: rebuilt with a message in an exclusive area, refused with a message in a shared
+// one, where the other program may use it now.
+Verdict CheckAgainstTable(Opening& o) {
+  IndexControlBlock& ix = *o.Block;
+  const bool foreign = !o.Rebuilt && ix.StampCount < 0 && !HasOwnStamp(o.Page.data(), TableName());
+  if (foreign && !o.Table->Exclusive) {
+    o.Refuse(222, "Die Index-Datei " + o.Path +
+                      " wurde von einem anderen Programm geschrieben; sie muss in einer "
+                      "exklusiv ge\xF6""ffneten Tabelle neu aufgebaut werden (REINDEX)" +
+                      kOpenTag);
+    return Verdict::Stop;
+  }
+  if (foreign)
+    Ui().Message("Hinweis", "Die Index-Datei " + o.Path +
+                                " wurde von einem anderen Programm geschrieben und wird neu "
+                                "aufgebaut.");
+  bool matches = !foreign;
+  if (!foreign && (ix.Header.NextFree != o.Pages || !StampSound(ix, o.Count)) &&
+      !RenewHeader(o, matches))
+    return Verdict::Stop;
+  if (o.Lost()) return Verdict::Stop;
+  return matches ? Verdict::Ready : Verdict::Rebuild;
+}
+
+// A tree that does not match its table is built anew, once, with the table to itself for
+// the build; false when that failed.
+bool RebuildFile(Opening& o) {
+  if (o.Rebuilt) return o.Refuse(222, DamagedText(o.Path));
+  WorkArea* a = o.Table;
+  const bool had_it = a->Exclusive;
+  const std::string expression = o.Block->Maker ? std::string() : o.Block->ExprText;
+  const bool unique = o.Block->Header.Unique != 0;
+  ReleaseIndexBlock(std::move(o.Block));
+  if (!had_it && ReopenDbf(true) != 0) {
+    IndexError(222, DamagedText(o.Path));
+    return false;
+  }
+  MakeIndex(o.Path, expression, o.Soundex, o.Maker, o.Descending, unique,
+            static_cast<std::uint8_t>(o.Slot));
+  const std::uint16_t made = DbfEngineConfig.LastErrorCode;
+  if (!had_it && !o.Lost()) ReopenDbf(false);
+  if (made != 0 || o.Lost()) return false;
+  o.Rebuilt = true;
+  return true;
+}
+
+// Into the slot; the controlling index gets the area's page cache.
+IndexControlBlock* PlaceInSlot(Opening& o) {
+  AreaIndexState& st = IndexStateOf(o.Area);
+  if (o.Slot == 1) {
+    if (st.Cache.Size() != 0) {
+      o.Refuse(254, "Interner Fehler: Cache bereits alloziiert " + std::string(kOpenTag));
+      return nullptr;
     }
-    CurrentIndexSlot = slot_was;
-    if (Current() != a) return;
-    if (DbfEngineConfig.LastErrorCode != 0) {
-      CloseIndex(slot);
-      return;
-    }
-    if (placed.CharKey) {
-      const std::string blank = BlankRecordKeyText(placed);
-      if (static_cast<int>(blank.size()) != placed.KeyLength()) {
-        const std::string length = IntToStrWidth(placed.KeyLength(), 3);
-        CloseIndex(slot);
-        IndexError(266,
-                   "Ung\xFCltige Schl\xFCssell\xE4nge von anwender-definiertem KeyMaker "
-                   "geliefert.\n\rErwartete L\xE4nge= " +
-                       length + "\n\rSchl\xFCssel= [" + blank + "] " + path +
-                       " [SetIndexTo/OpenIndex]");
-        return;
-      }
-    }
-    placed.CurrentKey = a->CurrentRecord >= 1 && a->CurrentRecord <= a->RecordCount
-                            ? BlockKey(placed)
-                            : placed.CurrentKey;
-    return;
+    const bool cache = !o.NoCache && !DbfEngineConfig.LockingEnabled && !IndexCacheOff;
+    st.Cache.SetSize(cache ? IndexCacheSize : 0);
+  }
+  IndexControlBlock& ix = *o.Block;
+  ix.CurrentKey.assign(static_cast<std::size_t>(ix.KeyLength()), ix.CharKey ? ' ' : '\0');
+  st.Slots[o.Slot] = std::move(o.Block);
+  Rewire(st, o.Area);
+  return &ix;
+}
+
+// The table on the first record in index order that passes the area's filter, or past its
+// end.
+void GoFirstPassing(IndexControlBlock& placed) {
+  std::int32_t r = FindFirstRec();
+  if (DbfEngineConfig.LastErrorCode != 0 || placed.Eof) return;
+  Dbf4RawGo(r);
+  while (DbfEngineConfig.LastErrorCode == 0 && !placed.Eof && !RecordPassesFilter()) {
+    r = FindNextRec();
+    if (!placed.Eof) Dbf4RawGo(r);
+  }
+  if (placed.Eof && DbfEngineConfig.LastErrorCode == 0) SetIndexEndState();
+}
+
+// The new index's position: an empty table leaves it at both ends on its root; the
+// controlling index of a table with records moves the table to its first record. The walk
+// is a move in index order: inside the read section, so that no writer changes the pages
+// under it (the headers are read again first when another program changed them).
+void PositionNewIndex(const Opening& o, IndexControlBlock& placed) {
+  if (o.Slot != 1 && o.Count != 0) return;
+  ReadSection section;
+  if (o.Lost() || DbfEngineConfig.LastErrorCode != 0) return;
+  RefreshRecCount();
+  if (o.Table->RecordCount == 0) {
+    placed.Bof = placed.Eof = true;
+    CheckIndexChanged();
+    if (!o.Lost() && DbfEngineConfig.LastErrorCode == 0) GetNode(placed.File, placed.Header.Root);
+  } else if (o.Slot == 1) {
+    GoFirstPassing(placed);
   }
 }
 
+// A character key of the blank record must have the header's key length: else the index
+// is closed again and error 266 raised.
+bool BlankKeyFits(const Opening& o, IndexControlBlock& placed) {
+  const std::string blank = BlankRecordKeyText(placed);
+  if (static_cast<int>(blank.size()) == placed.KeyLength()) return true;
+  const std::string length = IntToStrWidth(placed.KeyLength(), 3);
+  CloseIndex(o.Slot);
+  IndexError(266,
+             "Ung\xFCltige Schl\xFCssell\xE4nge von anwender-definiertem KeyMaker "
+             "geliefert.\n\rErwartete L\xE4nge= " +
+                 length + "\n\rSchl\xFCssel= [" + blank + "] " + o.Path +
+                 " [SetIndexTo/OpenIndex]");
+  return false;
+}
+
+}  // namespace
+
+void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMaker& key_maker,
+               bool descending, int slot) {
+  IndexBusy busy;
+  WorkArea* a = Current();
+  if (a == nullptr || slot < 1 || slot > kIndexSlots) return;
+  Opening o(path, a, slot, no_cache, soundex, descending, key_maker);
+  if (OpenElsewhere(o)) return;
+  if (IndexStateOf(o.Area).Slots[slot]) {
+    IndexError(254, std::string("Interner Fehler: IND-Zeiger bereits alloziiert") + kOpenTag);
+    return;
+  }
+  for (;;) {
+    if (!OpenBlockFile(o) || !ReadHeader(o)) return;
+    if (!(key_maker ? TakeKeyMaker(o) : CompileKeyExpression(o)) || !TakeHeader(o)) return;
+    const Verdict verdict = CheckAgainstTable(o);
+    if (verdict == Verdict::Stop) return;
+    if (verdict == Verdict::Ready) break;
+    if (!RebuildFile(o)) return;
+  }
+  IndexControlBlock* placed = PlaceInSlot(o);
+  if (placed == nullptr) return;
+  const std::uint8_t slot_was = CurrentIndexSlot;
+  CurrentIndexSlot = static_cast<std::uint8_t>(slot);
+  PositionNewIndex(o, *placed);
+  CurrentIndexSlot = slot_was;
+  if (o.Lost()) return;
+  if (DbfEngineConfig.LastErrorCode != 0) {
+    CloseIndex(slot);
+    return;
+  }
+  if (placed->CharKey && !BlankKeyFits(o, *placed)) return;
+  if (a->CurrentRecord >= 1 && a->CurrentRecord <= a->RecordCount)
+    placed->CurrentKey = BlockKey(*placed);
+}
+
 void CloseIndex(int slot) {
-  Busy busy;
+  IndexBusy busy;
   const int area = CurrentArea;
   AreaIndexState& st = IndexStateOf(area);
   if (slot < 1 || slot > kIndexSlots || !st.Slots[slot]) return;
@@ -682,7 +735,7 @@ void CloseIndex(int slot) {
     ix.File.Cache = nullptr;
     st.Cache.SetSize(0);
   }
-  ReleaseBlock(std::move(st.Slots[slot]));
+  ReleaseIndexBlock(std::move(st.Slots[slot]));
   if (!AnyIndex(st)) {
     st.NaturalOrder = false;
     if (Current() != nullptr) HandleSemafore(SemaphoreAction::Logout);
@@ -690,7 +743,7 @@ void CloseIndex(int slot) {
 }
 
 void CloseAllIndexes() {
-  Busy busy;
+  IndexBusy busy;
   AreaIndexState& st = IndexStateOf(CurrentArea);
   const bool any = AnyIndex(st);
   // Every slot: a failing header write of one index leaves none of the others open.
@@ -699,7 +752,7 @@ void CloseAllIndexes() {
     try {
       CloseIndex(s);
     } catch (const ETzError&) {
-      if (st.Slots[s]) ReleaseBlock(std::move(st.Slots[s]));
+      if (st.Slots[s]) ReleaseIndexBlock(std::move(st.Slots[s]));
       if (s == 1) st.Cache.SetSize(0);
     }
   }
@@ -713,7 +766,7 @@ void CloseAllIndexes() {
 }
 
 bool SetIndexTo(std::string_view name_in, int slot, const KeyMaker& key_maker) {
-  Busy busy;
+  IndexBusy busy;
   DbfEngineConfig.LastErrorCode = 0;
   CloseIndex(slot);
   if (DbfEngineConfig.LastErrorCode != 0) return false;
@@ -774,7 +827,7 @@ bool SetIndexTo(std::string_view name_in, int slot, const KeyMaker& key_maker) {
 }
 
 void Set_Index_To(std::string_view list_in) {
-  Busy busy;
+  IndexBusy busy;
   if (Current() != nullptr) CloseAllIndexes();
   std::string list = LTrim(list_in).substr(0, 255);
   // Runs of blanks and tabs become one blank; the text keeps its case (directories of
@@ -874,7 +927,7 @@ bool ActivateOrder(int n) {
 }  // namespace
 
 void Set_Order_To(int n) {
-  Busy busy;
+  IndexBusy busy;
   if (AreaNotOpen("Set_Order_To")) return;
   const WorkArea* a = Current();
   if (!AnyIndex(IndexStateOf(CurrentArea))) {
@@ -921,134 +974,6 @@ std::uint8_t CurrentOrder() {
 std::string IndexFileName(int slot) {
   const IndexControlBlock* ix = IndexInSlot(slot);
   return ix ? ix->File.FileName : std::string();
-}
-
-void IndexInit() {
-  if (DbfEngineConfig.IndexUnitLinked) {
-    EngineError(254, "Fehler: Index4- und (!) TzNdx-Unit eingebunden. [IndexInit]");
-    return;
-  }
-  CurrentIndexSlot = CurrentKeySlot = 1;
-  ExactFind = 0;
-  IndexFound = 0;
-  // Blocks of an earlier run of the module are forgotten without writing.
-  for (auto& st : g_areas) {
-    for (auto& ix : st.Slots)
-      if (ix) ReleaseBlock(std::move(ix));
-    st.NaturalOrder = false;
-    st.Cache.SetSize(0);
-  }
-  g_retired.clear();
-  g_path.reset();
-  InitSemaphores();
-  KeyMakerMarker();
-
-  TIndexHooks& h = IndexHooks;
-  h.HasIndex = [] { return IndexInSlot(1) != nullptr; };
-  h.SyncIndex = [] {
-    Busy busy;
-    CurrentIndexSlot = 1;
-    SyncIndex(false);
-  };
-  auto move = [](std::int32_t (*routine)()) {
-    return [routine]() -> std::int32_t {
-      Busy busy;
-      try {
-        CurrentIndexSlot = 1;
-        return routine();
-      } catch (const ETzError&) {
-        return 0;
-      }
-    };
-  };
-  h.FindNextRec = move(&FindNextRec);
-  h.FindPriorRec = move(&FindPriorRec);
-  h.FindFirstRec = move(&FindFirstRec);
-  h.FindLastRec = move(&FindLastRec);
-  h.IndexEOF = [] {
-    const IndexControlBlock* ix = IndexInSlot(1);
-    if (ix == nullptr || InNaturalOrder()) return Current() != nullptr && Current()->AtEOF;
-    return ix->Eof;
-  };
-  h.IndexBOF = [] {
-    const IndexControlBlock* ix = IndexInSlot(1);
-    if (ix == nullptr || InNaturalOrder()) return Current() != nullptr && Current()->AtBOF;
-    return ix->Bof;
-  };
-  h.SaveCurrentKey = [] { SaveIndexKeys(false, 1); };
-  // Key maintenance: its errors stay in the last error, so that the caller still leaves
-  // the semaphore section it entered.
-  auto update = [](void (*routine)()) {
-    return [routine] {
-      Busy busy;
-      try {
-        routine();
-      } catch (const ETzError&) {
-      }
-    };
-  };
-  h.AppendNewKey = update(&AppendNewKey);
-  h.SaveKeysForReplace = update(&SaveKeysForReplace);
-  h.CompareKeys = update(&CompareKeys);
-  h.SetIndexBOF = [] {
-    if (IndexControlBlock* ix = IndexInSlot(1)) ix->Bof = true;
-  };
-  h.SetIndexEOF = [] {
-    if (IndexControlBlock* ix = IndexInSlot(1)) ix->Eof = true;
-  };
-  h.FoundFlag = &IndexFound;
-  h.Reindex = [] {
-    Busy busy;
-    Reindex();
-  };
-  h.CloseAllIndexes = [] { CloseAllIndexes(); };
-  h.IndexNameOf = [](std::uint8_t slot) { return IndexFileName(slot); };
-  h.KeyTextFuncOf = [](std::uint8_t slot) -> std::function<std::string()> {
-    if (IndexInSlot(slot) == nullptr) return nullptr;
-    return KeyTextFunction(CurrentArea, slot);
-  };
-  h.CurrentKeyTextFunc = []() -> std::function<std::string()> {
-    if (IndexInSlot(1) == nullptr) return nullptr;
-    if (!InNaturalOrder()) return KeyTextFunction(CurrentArea, 1);
-    const int area = CurrentArea;
-    return [area]() -> std::string {
-      const WorkArea* a = WorkAreas[static_cast<std::size_t>(area)].get();
-      return ("Rec:" + IntToStrWidth(a ? a->CurrentRecord : 0, 10)).substr(0, 14);
-    };
-  };
-  h.IsAscending = [](std::uint8_t slot) {
-    const IndexControlBlock* ix = IndexInSlot(slot);
-    return ix != nullptr && !ix->Descending;
-  };
-  h.IsSoundex = [](std::uint8_t slot) {
-    const IndexControlBlock* ix = IndexInSlot(slot);
-    return ix != nullptr && ix->Soundex;
-  };
-  h.ReadSemaphoreProc = [](bool enter) { SetReadSemaphoreProc(enter); };
-  h.LockSemaphoreProc = [](bool enter) { SetLockSemaphoreProc(enter); };
-
-  SemaphoreIndex.ReadAnchorNodes = [] { ReadAnchorNodes(); };
-  SemaphoreIndex.InNaturalOrder = [] { return InNaturalOrder() || IndexInSlot(1) == nullptr; };
-  SemaphoreIndex.SetIndexEOF = [] { SetIndexEndState(); };
-  SemaphoreIndex.SoftSyncIndex = [] { SoftSyncIndex(); };
-
-  DbfEngineConfig.IndexUnitLinked = 1;
-}
-
-void IndexDone() {
-  if (DbfEngineConfig.IndexUnitLinked) {
-    const std::uint8_t was = CurrentArea;
-    try {
-      for (int area = 1; area <= kIndexAreas; ++area) {
-        CurrentArea = static_cast<std::uint8_t>(area);
-        CloseAllIndexes();
-      }
-    } catch (...) {
-    }
-    CurrentArea = was;
-  }
-  DbfEngineConfig.IndexUnitLinked = 0;
-  if (g_depth == 0) g_retired.clear();
 }
 
 }  // namespace tz

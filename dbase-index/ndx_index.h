@@ -1,73 +1,22 @@
-// Open NDX indexes of the work areas: the 16 index slots of every area, opening index
-// files into them, the controlling index (slot 1) and the natural order, the header copy
-// of an open index, and the installation of the index engine into the work-area layer.
-//
-// Slot 1 always holds the controlling index. When the index of order k (k > 1) controls,
-// it sits in slot 1 and the index of order 1 in slot k; every other index sits in the slot
-// of its own order number.
+// Open NDX indexes of the work areas: opening index files into the 16 index slots of an
+// area (ndx_state.h), the controlling index and the natural order, the header copy of an
+// open index, and closing. The module's start and end, IndexInit and IndexDone, are in
+// ndx_module.h, which comes with this header.
 //
 // An index whose table stamp is missing, cleared or differs from the table's record count
 // is checked against the table before it is used; a sound one is stamped again, an
 // unsound one rebuilt when the area can have the table to itself, else refused.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "dbase-index/ndx_build.h"
-#include "dbase-index/ndx_format.h"
 #include "dbase-index/ndx_key.h"
-#include "dbase-index/ndx_node.h"
-#include "dbase/engine_hooks.h"
-#include "dbase/work_area.h"
+#include "dbase-index/ndx_module.h"
+#include "dbase-index/ndx_state.h"
 
 namespace tz {
-
-inline constexpr int kIndexSlots = 16;
-inline constexpr int kIndexAreas = 34;
-
-// One open index.
-struct IndexControlBlock {
-  std::uint8_t Order = 1;  // the slot it was opened in
-  NdxNodeFile File;        // descriptor, path and node state
-  NdxHeader Header;        // copy of the first 24 header bytes
-  std::string ExprText;    // as stored (the KeyMakerMarker for a KeyMaker index)
-  NdxKeyCompare Compare = nullptr;
-  bool HeaderChanged = false;
-  bool CharKey = false;
-  bool Bof = false, Eof = false;
-  bool Soundex = false, Descending = false;
-  bool NoCache = false;
-  KeyMaker Maker;
-  ExprHandle Expr = nullptr;     // private compiled key expression
-  std::string CurrentKey;        // saved key, key length bytes
-  std::int32_t StampCount = -1;  // the table count the header vouches for, -1: none
-  std::uint64_t Device = 0, Inode = 0;
-  // Remembered before a Replace: the record's stored key, its record, and whether the
-  // update began with a stamp equal to the table's count.
-  std::string ReplaceKey;
-  std::int32_t ReplaceRecord = 0;
-  bool Restamp = false;
-
-  int KeyLength() const { return Header.KeyLength; }
-  NdxKeySpec Spec() const;
-};
-
-struct AreaIndexState {
-  std::array<std::unique_ptr<IndexControlBlock>, kIndexSlots + 1> Slots;  // 1..16
-  bool NaturalOrder = false;
-  NdxPageCache Cache;  // of the controlling index
-};
-
-// The last move found a key, or the last search found the key.
-inline std::uint8_t IndexFound = 0;
-// The slot the walking routines work on (1 but while other slots are walked).
-inline std::uint8_t CurrentIndexSlot = 1;
-// The slot whose key the key builders produce.
-inline std::uint8_t CurrentKeySlot = 1;
 
 AreaIndexState& IndexStateOf(int area);
 // The index in a slot of the current area, nullptr when empty.
@@ -110,9 +59,17 @@ const std::string& CurrentRecordKey(int slot);
 // The key of the current record for the index in CurrentKeySlot.
 const std::string& IndexKeyBuilder();
 
-// Module start: fills IndexHooks and sets IndexUnitLinked (254 when already set). Module
-// end: closes the indexes of every area and clears IndexUnitLinked.
-void IndexInit();
-void IndexDone();
+// Entry of a routine that walks or closes indexes: blocks closed meanwhile are freed when
+// the outermost one ends.
+class IndexBusy {
+ public:
+  IndexBusy();
+  ~IndexBusy();
+  IndexBusy(const IndexBusy&) = delete;
+  IndexBusy& operator=(const IndexBusy&) = delete;
+};
+// Lets a block go without writing anything: its descriptor is closed, its expression
+// freed, the shared path forgotten when it was the block's; freed once no routine walks.
+void ReleaseIndexBlock(std::unique_ptr<IndexControlBlock> ix);
 
 }  // namespace tz

@@ -18,9 +18,6 @@ namespace tz {
 // number.
 using KeyMaker = std::function<std::string(std::uint8_t order)>;
 
-// Find compares whole keys (blank-padded search texts) instead of leading characters.
-inline std::uint8_t ExactFind = 0;
-
 std::string LowerKeyText(std::string_view text);
 // The text (cut to 100 characters) lower-cased and with its umlauts expanded within
 // `limit` characters (0: the text's own length).

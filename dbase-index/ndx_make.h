@@ -11,9 +11,6 @@
 
 namespace tz {
 
-// The option-word wrappers make every index unique when this is on.
-inline bool UniqueByDefault = false;
-
 // The index file name: trimmed, "ndx" added when it has no extension, placed in the
 // directory of the current area's table when it names no directory; its file name (never
 // a directory) in lower case.

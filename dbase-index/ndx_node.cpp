@@ -5,12 +5,11 @@
 
 #include "base/codepage.h"
 #include "dbase-index/index_error.h"
+#include "dbase-index/ndx_state.h"
 #include "dbase/dbf_io.h"
 #include "dbase/le_bytes.h"
 
 namespace tz {
-
-bool IndexCacheOff = false;
 
 void NdxPageCache::SetSize(std::uint16_t bytes) {
   if (IndexCacheOff) bytes = 0;

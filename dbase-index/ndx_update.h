@@ -9,9 +9,6 @@
 
 namespace tz {
 
-// The record whose entry RemoveKey takes out.
-inline std::int32_t RemoveRecordNumber = 0;
-
 // The key of the current record into the index of a slot, before its equal keys; a unique
 // index that holds the key already is left alone. 0, or -1 after an error.
 int AppendIndex(const std::string& key, int slot);

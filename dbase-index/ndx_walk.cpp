@@ -213,7 +213,6 @@ std::int32_t FindEdge(bool first) {
 
 std::int32_t FindAdjacent(bool forward) {
   IndexFound = 0;
-  RefreshIfChanged();
   WorkArea* a = Current();
   IndexControlBlock* ix = IndexInSlot(CurrentIndexSlot);
   if (a == nullptr) return 0;

@@ -3,6 +3,12 @@
 // All routines work on the current area and the index in CurrentIndexSlot. Every walk is
 // bounded by the pages of the file, so a damaged tree ends in an error, never a hang, and
 // a walk stops at once after any error.
+//
+// Of the semaphore protocol the walk uses the read section and the change check, which
+// reads the headers again; neither calls back into the walk. Catching up with another
+// program's change (RefreshIfChanged, which puts the index back onto the current record
+// through these routines) is up to the caller that takes a step: the navigation entries
+// in IndexHooks.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "dbase-index/index_error.h"
+#include "dbase-index/ndx_state.h"
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_lock.h"
 #include "dbase/engine_config.h"
@@ -30,10 +31,6 @@ static_assert(kSemaphoreReaderByte == kSemaphoreLockOffset + kSemaphoreLockLengt
 // How long a lock attempt on the database byte or on bytes 1-4 is repeated; the message of
 // a failure names it.
 constexpr auto kLockPatience = std::chrono::seconds(10);
-
-std::array<std::unique_ptr<SemaphoreBlock>, kAreaCount + 1> g_blocks;
-std::array<std::int32_t, kAreaCount + 1> g_read_proc_nesting{};
-std::array<std::int32_t, kAreaCount + 1> g_lock_proc_nesting{};
 
 // The pause between two tries: 1 ms, growing to 5 ms, so waiting never spins.
 class Backoff {
@@ -173,7 +170,7 @@ bool DropDeadReaders(SemaphoreBlock& b, std::uint8_t own) {
 }
 
 void Login(int n, WorkArea& a) {
-  if (g_blocks[n]) return;
+  if (IndexModule.Semaphores[n]) return;
   const bool read_only = a.ReadOnly || ModeIsReadOnly(a.FileMode);
   auto b = std::make_unique<SemaphoreBlock>();
   b->Name = SemaphoreFileName(a.FileName);
@@ -224,13 +221,13 @@ void Login(int n, WorkArea& a) {
   if (rc != 0) return fail(ReportWrite, rc);
   b->LastSeenCounter = b->Record.ChangeCounter;
   SemaphoreBlock& kept = *b;
-  g_blocks[n] = std::move(b);
+  IndexModule.Semaphores[n] = std::move(b);
   UnlockSemaphoreFile(kept, A::Login);
   db.Release();
 }
 
 void Logout(int n, WorkArea& a) {
-  SemaphoreBlock& b = *g_blocks[n];
+  SemaphoreBlock& b = *IndexModule.Semaphores[n];
   DatabaseLock db(a);
   if (!db.Usable() || !db.Take()) {
     IndexError(1202, "Cannot lock database for: " + b.Name + " Action=" + Act(A::Logout) +
@@ -267,7 +264,7 @@ void Logout(int n, WorkArea& a) {
   const std::string name = b.Name;
   DropFileLock(b);
   ::close(b.File);  // drops the reader and login bytes as well
-  g_blocks[n].reset();
+  IndexModule.Semaphores[n].reset();
   if (last) ::unlink(name.c_str());  // a failure leaves a file the next LOGIN reuses
   db.Release();
 }
@@ -275,7 +272,7 @@ void Logout(int n, WorkArea& a) {
 // Another area of ours registered on the same file: a writer waiting for it waits for us
 // as well, so stepping back would only stall both.
 bool SiblingRegistered(const SemaphoreBlock& b) {
-  for (const auto& other : g_blocks)
+  for (const auto& other : IndexModule.Semaphores)
     if (other && other.get() != &b && other->Registered && other->Name == b.Name) return true;
   return false;
 }
@@ -457,7 +454,7 @@ void HandleSemafore(SemaphoreAction action) {
   WorkArea* a = Current();
   if (!TakesPart(a)) return;
   if (action == A::Login) return Login(n, *a);
-  SemaphoreBlock* b = g_blocks[n].get();
+  SemaphoreBlock* b = IndexModule.Semaphores[n].get();
   if (b == nullptr) return;
   switch (action) {
     case A::Logout:
@@ -476,7 +473,7 @@ void HandleSemafore(SemaphoreAction action) {
 }
 
 void SetReadSemaphoreProc(bool enter) {
-  std::int32_t& nesting = g_read_proc_nesting[CurrentArea];
+  std::int32_t& nesting = IndexModule.ReadNesting[CurrentArea];
   if (enter) {
     if (nesting == 0) HandleSemafore(A::IncRead);
     ++nesting;
@@ -488,7 +485,7 @@ void SetReadSemaphoreProc(bool enter) {
 }
 
 void SetLockSemaphoreProc(bool enter) {
-  std::int32_t& nesting = g_lock_proc_nesting[CurrentArea];
+  std::int32_t& nesting = IndexModule.LockNesting[CurrentArea];
   if (enter) {
     if (nesting == 0) HandleSemafore(A::LockSemaphore);
     ++nesting;
@@ -514,7 +511,7 @@ ExclusiveSection::~ExclusiveSection() {
 
 bool CheckIndexChanged() {
   if (CurrentArea > kLastSemaphoreArea) return false;
-  SemaphoreBlock* b = g_blocks[CurrentArea].get();
+  SemaphoreBlock* b = IndexModule.Semaphores[CurrentArea].get();
   if (b == nullptr || b->Record.ChangeCounter == b->LastSeenCounter) return false;
   if (SemaphoreIndex.ReadAnchorNodes) SemaphoreIndex.ReadAnchorNodes();
   b->LastSeenCounter = b->Record.ChangeCounter;
@@ -538,16 +535,7 @@ void RefreshIfChanged() {
 
 const SemaphoreBlock* SemaphoreOf(int area) {
   if (area < 0 || area > kAreaCount) return nullptr;
-  return g_blocks[area].get();
-}
-
-void InitSemaphores() {
-  for (auto& b : g_blocks) {
-    if (b && b->File >= 0) ::close(b->File);
-    b.reset();
-  }
-  g_read_proc_nesting.fill(0);
-  g_lock_proc_nesting.fill(0);
+  return IndexModule.Semaphores[area].get();
 }
 
 }  // namespace tz

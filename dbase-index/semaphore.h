@@ -120,8 +120,7 @@ void RefreshIfChanged();
 // The area's block, nullptr when it takes no part.
 const SemaphoreBlock* SemaphoreOf(int area);
 
-// Module start: forgets every block (closing its descriptor without touching the file:
-// locks held through other copies of that open file stay) and clears the nesting counters.
-void InitSemaphores();
+// The blocks and nesting counters live in the module state (ndx_state.h) and are reset by
+// InitSemaphores (ndx_module.h).
 
 }  // namespace tz

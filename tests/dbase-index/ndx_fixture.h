@@ -12,6 +12,7 @@
 #include "dbase-index/ndx_build.h"
 #include "dbase-index/ndx_key.h"
 #include "dbase-index/ndx_make.h"
+#include "dbase-index/ndx_state.h"
 #include "dbase-index/ndx_verify.h"
 #include "dbase/table_open.h"
 #include "dbase/work_area.h"

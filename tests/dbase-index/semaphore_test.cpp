@@ -12,6 +12,7 @@
 
 #include "../dbase/process_helper.h"
 #include "../dbase/table_fixture.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase/navigation.h"
 #include "dbase/table_open.h"
 
