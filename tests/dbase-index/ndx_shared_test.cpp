@@ -221,6 +221,62 @@ TEST_F(NdxSharedTest, AnotherProgramsInsertIsSeenAtTheNextMove) {
   for (int fd : {ask[0], ask[1], done[0], done[1]}) ::close(fd);
 }
 
+// The walk routines never catch up with another program's change themselves: that would
+// have the semaphore routines call back into a walk. The navigation entry does, before its
+// step.
+TEST_F(NdxSharedTest, OnlyTheNavigationEntryCatchesUpWithAnotherProgramsChange) {
+  std::vector<std::string> recs;
+  for (const char* n : {"         3", "         1", "         2"})
+    recs.push_back(std::string(" ") + n + std::string(100, ' '));
+  OpenTable("s.dbf", {{"N", 'N', 10, 0}, {"T", 'C', 100, 0}}, recs);
+  tz::MakeIndexWithOptions("N", "sn");
+  tz::MakeIndexWithOptions("T", "st");
+  tz::CloseAllAreas();
+  OpenShared();
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  tz::GoTop();
+  ASSERT_EQ(tz::RecNo(), 2);
+  std::string calls;
+  const tz::SemaphoreIndexLink link = tz::SemaphoreIndex;
+  tz::SemaphoreIndex.SoftSyncIndex = [&] {
+    calls += 'S';
+    link.SoftSyncIndex();
+  };
+  tz::SemaphoreIndex.SetIndexEOF = [&] {
+    calls += 'E';
+    link.SetIndexEOF();
+  };
+  {
+    Child writer([&] {
+      // The parent's indexes and semaphore block are its own: let go unwritten.
+      DbfEngineConfig.IndexUnitLinked = 0;
+      tz::IndexInit();
+      OpenShared();
+      if (DbfEngineConfig.LastErrorCode != 0) return Failed(40);
+      tz::SetLockSemaphoreProc(true);
+      tz::SetLockSemaphoreProc(false);
+      tz::CloseAllAreas();
+      return DbfEngineConfig.LastErrorCode != 0 ? Failed(41) : 0;
+    });
+    ASSERT_EQ(writer.Result(), 0);
+  }
+  {
+    // Entering the section reads the change counter: the change shows from here on.
+    tz::ReadSection section;
+    tz::CurrentIndexSlot = 1;
+    EXPECT_EQ(tz::FindNextRec(), 3);
+  }
+  EXPECT_EQ(calls, "");
+  // Put back onto record 2 first, the step goes on to the record after it (the index's
+  // position on record 3 from the lone walk routine is not taken).
+  tz::SKIP(1);
+  EXPECT_EQ(calls, "S");
+  EXPECT_EQ(tz::RecNo(), 3);
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  tz::SemaphoreIndex = link;
+  tz::CloseAllAreas();
+}
+
 // A writer killed at a random moment while others go on: afterwards the indexes open
 // sound, or are found damaged and rebuilt, and hold every record.
 TEST_F(NdxSharedTest, AWriterKilledAtRandomLeavesIndexesThatOpenSound) {
