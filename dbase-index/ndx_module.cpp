@@ -24,6 +24,7 @@ namespace tz {
 
 namespace {
 
+// The current record's key of the index in a slot of an area, as text.
 std::function<std::string()> KeyTextFunction(int area, int slot) {
   return [area, slot]() -> std::string {
     IndexControlBlock* ix = IndexStateOf(area).Slots[static_cast<std::size_t>(slot)].get();
@@ -68,8 +69,8 @@ void ResetIndexState() {
   IndexModule.Path.reset();
 }
 
-void InstallIndexHooks() {
-  TIndexHooks& h = IndexHooks;
+// The moves of the navigation in index order, and the end flags.
+void InstallMoveHooks(TIndexHooks& h) {
   h.HasIndex = [] { return IndexInSlot(1) != nullptr; };
   h.SyncIndex = [] {
     IndexBusy busy;
@@ -117,6 +118,17 @@ void InstallIndexHooks() {
     return ix->Bof;
   };
   h.SaveCurrentKey = [] { SaveIndexKeys(false, 1); };
+  h.SetIndexBOF = [] {
+    if (IndexControlBlock* ix = IndexInSlot(1)) ix->Bof = true;
+  };
+  h.SetIndexEOF = [] {
+    if (IndexControlBlock* ix = IndexInSlot(1)) ix->Eof = true;
+  };
+  h.FoundFlag = &IndexFound;
+}
+
+// Key maintenance of Append and Replace, rebuilding, closing and the semaphore sections.
+void InstallUpdateHooks(TIndexHooks& h) {
   // Key maintenance: its errors stay in the last error, so that the caller still leaves
   // the semaphore section it entered.
   auto update = [](void (*routine)()) {
@@ -131,18 +143,17 @@ void InstallIndexHooks() {
   h.AppendNewKey = update(&AppendNewKey);
   h.SaveKeysForReplace = update(&SaveKeysForReplace);
   h.CompareKeys = update(&CompareKeys);
-  h.SetIndexBOF = [] {
-    if (IndexControlBlock* ix = IndexInSlot(1)) ix->Bof = true;
-  };
-  h.SetIndexEOF = [] {
-    if (IndexControlBlock* ix = IndexInSlot(1)) ix->Eof = true;
-  };
-  h.FoundFlag = &IndexFound;
   h.Reindex = [] {
     IndexBusy busy;
     Reindex();
   };
   h.CloseAllIndexes = [] { CloseAllIndexes(); };
+  h.ReadSemaphoreProc = [](bool enter) { SetReadSemaphoreProc(enter); };
+  h.LockSemaphoreProc = [](bool enter) { SetLockSemaphoreProc(enter); };
+}
+
+// The names and key texts of the open indexes.
+void InstallKeyTextHooks(TIndexHooks& h) {
   h.IndexNameOf = [](std::uint8_t slot) { return IndexFileName(slot); };
   h.KeyTextFuncOf = [](std::uint8_t slot) -> std::function<std::string()> {
     if (IndexInSlot(slot) == nullptr) return nullptr;
@@ -165,8 +176,6 @@ void InstallIndexHooks() {
     const IndexControlBlock* ix = IndexInSlot(slot);
     return ix != nullptr && ix->Soundex;
   };
-  h.ReadSemaphoreProc = [](bool enter) { SetReadSemaphoreProc(enter); };
-  h.LockSemaphoreProc = [](bool enter) { SetLockSemaphoreProc(enter); };
 }
 
 void LinkSemaphores() {
@@ -195,7 +204,9 @@ void IndexInit() {
   ResetIndexState();
   InitSemaphores();
   KeyMakerMarker();
-  InstallIndexHooks();
+  InstallMoveHooks(IndexHooks);
+  InstallUpdateHooks(IndexHooks);
+  InstallKeyTextHooks(IndexHooks);
   LinkSemaphores();
   DbfEngineConfig.IndexUnitLinked = 1;
 }
