@@ -60,7 +60,8 @@ inline constexpr std::int64_t kSemaphoreWriterByte = 7;
 inline constexpr std::uint8_t kMaxSemaphoreReaders = 127;
 inline constexpr int kLastSemaphoreArea = 34;
 
-// One per logged-in work area.
+// One per logged-in work area, kept with the nesting counters in the module state
+// (ndx_state.h); InitSemaphores (ndx_module.h) resets them.
 struct SemaphoreBlock {
   int File = -1;  // the area's own descriptor of the semaphore file
   std::string Name;
@@ -114,13 +115,12 @@ class ExclusiveSection {
 // again and the answer is true.
 bool CheckIndexChanged();
 // CheckIndexChanged, then the current record is read again and the controlling index put
-// back onto it (or into its end state when the record is gone).
+// back onto it (or into its end state when the record is gone), through SemaphoreIndex.
+// The navigation entries call it before a step; the walk routines never do, so nothing
+// here runs inside a walk.
 void RefreshIfChanged();
 
 // The area's block, nullptr when it takes no part.
 const SemaphoreBlock* SemaphoreOf(int area);
-
-// The blocks and nesting counters live in the module state (ndx_state.h) and are reset by
-// InitSemaphores (ndx_module.h).
 
 }  // namespace tz
