@@ -15,6 +15,7 @@
 #include "base/prompts.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "base/strutil.h"
 #include "cad/cad_settings.h"
 
 namespace {
@@ -99,12 +100,9 @@ class Recorder : public CadTarget {
 };
 Recorder recorder;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t'))
-    s.remove_suffix(1);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  return s;
-}
+// A group's code or value without the blanks and tabs around it (and the CR of a line that
+// ended in CR LF).
+std::string_view Trim(std::string_view s) { return TrimLeftOf(TrimRightOf(s, " \t\r"), " \t"); }
 
 long double Real(const std::string& v) { return StrToExtChecked(Trim(v)); }
 

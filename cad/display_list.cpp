@@ -12,14 +12,12 @@
 
 #include <sys/mman.h>
 
+#include "base/strutil.h"
+
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
+// A field without the blanks and tabs around it (and the CR of a line that ended in CR LF).
+std::string_view Trimmed(std::string_view s) { return TrimLeftOf(TrimRightOf(s, " \t\r"), " \t"); }
 
 // Next ';'-separated field of rest; with last set, the whole rest.
 std::string_view NextField(std::string_view& rest, bool last) {
