@@ -720,9 +720,11 @@ void CloseIndex(int slot) {
         return;
       }
     }
-    SetLockSemaphoreProc(true);
-    WriteAnchorNode(slot);
-    SetLockSemaphoreProc(false);
+    {
+      // A failed write raises: the section is left all the same.
+      ExclusiveSection section;
+      WriteAnchorNode(slot);
+    }
     if (shared && Current() == a && st.Slots[slot] &&
         LockRegion(true, ix.File.Fd, 0, 1) != 0) {
       IndexError(254, "Konnte Index nicht entsperren nach Schreiben des Anchor-Knotens " +
@@ -948,17 +950,13 @@ void Set_Order_To(int n) {
     return;
   }
   const std::uint8_t found = IndexFound;
-  SetReadSemaphoreProc(true);
   try {
+    ReadSection section;
     if (ActivateOrder(n) && Current() == a) {
       const bool past = a->CurrentRecord < 1 || a->CurrentRecord > a->RecordCount;
       if (!past || !IndexInSlot(1)->Eof) SyncIndex(false);
       if (Current() == a && DbfEngineConfig.LastErrorCode == 0) SaveIndexKeys(false, 1);
     }
-  } catch (const ETzError&) {
-  }
-  try {
-    SetReadSemaphoreProc(false);
   } catch (const ETzError&) {
   }
   IndexFound = found;

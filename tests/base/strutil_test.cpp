@@ -38,14 +38,14 @@ TEST(StrUtilTest, TrimsCutOnlyTheirBlanks) {
     std::string got, want;
   } cases[] = {
       {TrimBlanks("\t a \t"), "\t a \t"},
-      {TrimBlanks(" \xA0a\xA0 "), "\xA0a\xA0"},
+      {TrimBlanks(" \xA0" "a" "\xA0 "), "\xA0" "a" "\xA0"},
       {TrimRightBlanks("  a b  "), "  a b"},
       {TrimRightBlanks("a \t"), "a \t"},
       {TrimRightBlanks("   "), ""},
       {std::string(TrimSpaceAndControls(low + "a b" + low)), "a b"},
       {std::string(TrimSpaceAndControls(low)), ""},
       {std::string(TrimSpaceAndControls("!a!")), "!a!"},  // '!' is byte 33
-      {std::string(TrimSpaceAndControls("\xFFa\xFF")), "\xFFa\xFF"},
+      {std::string(TrimSpaceAndControls("\xFF" "a" "\xFF")), "\xFF" "a" "\xFF"},
       {std::string(TrimLeftSpaceAndControls(low + "a" + low)), "a" + low},
       {std::string(TrimRightSpaceAndControls(low + "a" + low)), low + "a"},
       {std::string(TrimOf(" \ta\t ", " \t")), "a"},

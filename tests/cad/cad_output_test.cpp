@@ -457,7 +457,9 @@ TEST_F(CadOpenTest, TheSharedTextFileStaysFreeWhileADrawingIsWritten) {
       BeginCadEntities();
       SetCadLayer(5);
       DrawCadLine(0, 0, 10, 10);
-      if (interleaved) EXPECT_EQ(SharedTextFile.Close(), 0);
+      if (interleaved) {
+        EXPECT_EQ(SharedTextFile.Close(), 0);
+      }
       DrawCadCircle(5, 5, 2);
       EndCadBlocks();
       EXPECT_EQ(CloseCadOutput(), CadOutcome::Done) << code;

@@ -14,6 +14,7 @@
 
 #include "../dbase/process_helper.h"
 #include "dbase-index/ndx_make.h"
+#include "dbase-index/ndx_state.h"
 #include "dbase-index/semaphore.h"
 #include "dbase/record_lock.h"
 #include "ndx_open_fixture.h"
@@ -274,6 +275,46 @@ TEST_F(NdxSharedTest, OnlyTheNavigationEntryCatchesUpWithAnotherProgramsChange) 
   EXPECT_EQ(tz::RecNo(), 3);
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
   tz::SemaphoreIndex = link;
+  tz::CloseAllAreas();
+}
+
+// Fails every write to one file.
+class FailingWritesTo : public tz::FileIo {
+ public:
+  explicit FailingWritesTo(int fd) : fd_(fd) { tz::SetFileIo(this); }
+  ~FailingWritesTo() override { tz::SetFileIo(nullptr); }
+  ssize_t PWrite(int fd, const void* buf, std::size_t n, off_t off) override {
+    if (fd == fd_) {
+      errno = EIO;
+      return -1;
+    }
+    return tz::FileIo::PWrite(fd, buf, n, off);
+  }
+
+ private:
+  int fd_;
+};
+
+// A shared index whose changed header cannot be written when it is closed: the error is
+// reported and the program is no longer inside its exclusive section, so the other
+// programs are not kept out.
+TEST_F(NdxSharedTest, AFailedHeaderWriteOnClosingLeavesNoSectionHeld) {
+  OpenNames({"b", "d"});
+  tz::MakeIndexWithOptions("NAME", "tn");
+  tz::CloseAllAreas();
+  tz::USE(Path("t.dbf"), nullptr, 0);
+  tz::Set_Index_To("tn");
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  tz::IndexInSlot(1)->HeaderChanged = true;
+  tz::SetErrorHandling(false);
+  {
+    FailingWritesTo io(tz::IndexInSlot(1)->File.Fd);
+    tz::CloseAllIndexes();
+  }
+  EXPECT_NE(DbfEngineConfig.LastErrorCode, 0);
+  EXPECT_EQ(tz::IndexModule.LockNesting[tz::CurrentArea], 0);
+  EXPECT_EQ(tz::IndexModule.ReadNesting[tz::CurrentArea], 0);
+  tz::SetErrorHandling(true);
   tz::CloseAllAreas();
 }
 

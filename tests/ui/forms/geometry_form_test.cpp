@@ -571,7 +571,9 @@ TEST_F(GeometryFormTest, MenuCommand) {
       EXPECT_EQ(item, "&Fehlermeldungen (" + std::to_string(CalcMessageList.Count) + ")");
     }
     // The recalculation keeps the centre distance: the shifts were made for it.
-    if (act == kCancelAfterExit) EXPECT_NEAR(static_cast<double>(GearPairInput.a), 252, 1e-3);
+    if (act == kCancelAfterExit) {
+      EXPECT_NEAR(static_cast<double>(GearPairInput.a), 252, 1e-3);
+    }
   }
   MenuWindow.SetErrorItem = nullptr;
 }

@@ -356,7 +356,9 @@ TEST_F(MainWindowTest, ProgramEndsAsTheStartAndTheCommandsSay) {
     EXPECT_EQ(RunMainWindow({}), c.status) << c.what;
     EXPECT_EQ(shown, c.act != nullptr) << c.what;
     EXPECT_EQ(TempDir::Read(SessionFile()) != before, c.written) << c.what;
-    if (c.status == 1) EXPECT_EQ(ui_.events.back().caption, "Programm angehalten.") << c.what;
+    if (c.status == 1) {
+      EXPECT_EQ(ui_.events.back().caption, "Programm angehalten.") << c.what;
+    }
   }
 }
 

@@ -266,8 +266,9 @@ void ExpectWholeContents(const QWidget* form) {
       fields.push_back(w);
     SCOPED_TRACE((w->metaObject()->className() + QString(" ") + w->objectName()).toStdString());
     // Nothing lies partly outside the form or the group around it.
-    if (!qobject_cast<const QMenu*>(w))
+    if (!qobject_cast<const QMenu*>(w)) {
       EXPECT_EQ(VisiblePart(w, form), Global(w)) << "cut by its parent";
+    }
     if (auto* e = qobject_cast<const QLineEdit*>(w)) {
       EXPECT_GE(e->width(), EditNeeds(e)) << e->text().toStdString();
     } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
@@ -323,10 +324,12 @@ TEST_P(FormLayoutTest, LiesOnTheScreenCentredOnTheMainWindowAndShowsItsTextsWhol
   } else {
     const QRect m = main->frameGeometry();
     // Centred, a little low; one that would run past the screen is only moved onto it.
-    if (frame.width() < m.width() && frame.right() < screen.right())
+    if (frame.width() < m.width() && frame.right() < screen.right()) {
       EXPECT_NEAR(frame.center().x(), m.center().x(), 3);
-    if (frame.height() < m.height() && frame.bottom() < screen.bottom())
+    }
+    if (frame.height() < m.height() && frame.bottom() < screen.bottom()) {
       EXPECT_NEAR(frame.center().y(), m.center().y() + 20, 3);
+    }
   }
   if (auto* tabs = form->findChild<QTabWidget*>()) {
     for (int i = 0; i < tabs->count(); ++i) {
