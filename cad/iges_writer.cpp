@@ -17,8 +17,8 @@ namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
-std::string Dot(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
+std::string Dot(std::string_view text) {
+  std::string s(TrimLeftOf(text, " "));
   std::replace(s.begin(), s.end(), ',', '.');
   return s;
 }

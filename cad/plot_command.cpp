@@ -8,6 +8,7 @@
 #include "base/numfmt.h"
 #include "base/prompts.h"
 #include "base/shared_state.h"
+#include "base/strutil.h"
 #include "base/textfile.h"
 #include "cad/cad_format.h"
 #include "cad/cad_settings.h"
@@ -18,17 +19,7 @@ PlotProgramStarter starter = nullptr;
 
 std::string Cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, n)); }
 
-std::string Num(double x) {
-  std::string s = FmtReal(x);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+std::string Num(double x) { return std::string(TrimLeftOf(FmtReal(x), " ")); }
 
 void Options(std::initializer_list<std::string_view> texts) {
   int i = 1;
@@ -189,7 +180,7 @@ void NamePlotFile(std::vector<std::string>& args, const std::string& file) {
   // stands for the file of this hand-over; a line naming none gets it first.
   for (std::string& a : args) {
     const std::size_t sep = a.find_last_of("/\\:");
-    const std::string name = Upper(sep == std::string::npos ? a : a.substr(sep + 1));
+    const std::string name = UpperStr(sep == std::string::npos ? a : a.substr(sep + 1));
     if (name == kPlotFileStem || name == std::string(kPlotFileStem) + std::string(kPlotFileExt)) {
       a = file;
       return;
@@ -201,7 +192,7 @@ void NamePlotFile(std::vector<std::string>& args, const std::string& file) {
 bool StartPlotter() {
   std::string line = CadSettings.PlotCommandLines[CadSettings.SelectedPlotCommand].str();
   std::vector<std::string> parts = SplitCommandLine(line);
-  if (parts.size() == 1 && Upper(parts[0]).ends_with(".BAT")) {
+  if (parts.size() == 1 && UpperStr(parts[0]).ends_with(".BAT")) {
     // The batch file's one line is started the same way: never through a shell.
     std::ifstream f(parts[0], std::ios::binary);
     if (!f) {
