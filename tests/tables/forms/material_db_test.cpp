@@ -73,18 +73,6 @@ class MaterialDbTest : public TableRoutinesTest {
   }
 };
 
-// Chooses record `pick` (0: keep the start record) in the modal browse window; OK or
-// Abbrechen. The record the window started on is kept in *start.
-void ChooseInBrowse(int pick, bool ok, int* start = nullptr) {
-  WhenModal([=](QWidget* w) {
-    auto* b = qobject_cast<Tdbf4*>(w);
-    ASSERT_NE(b, nullptr);
-    if (start) *start = b->CurrentRecNo();
-    if (pick > 0) b->GoRecord(pick);
-    (ok ? b->Button_ok : b->Button_cancel)->click();
-  });
-}
-
 TEST_F(MaterialDbTest, ChoosingRecordFiveForGearTwoAndStartingThereNextTime) {
   MakeMaterials(31);
   ScriptedPromptUi ui;

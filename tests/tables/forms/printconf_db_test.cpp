@@ -71,16 +71,6 @@ class PrintTableTest : public TableRoutinesTest {
             f.Edit_xorigin->text().trimmed(), f.Edit_yorigin->text().trimmed()};
   }
 
-  // Record `pick` (0: stay) chosen in the modal browse window; its start record into *start.
-  static void ChooseInBrowse(int pick, bool ok, int* start = nullptr) {
-    WhenModal([=](QWidget* w) {
-      auto* b = qobject_cast<Tdbf4*>(w);
-      ASSERT_NE(b, nullptr);
-      if (start) *start = b->CurrentRecNo();
-      if (pick > 0) b->GoRecord(pick);
-      (ok ? b->Button_ok : b->Button_cancel)->click();
-    });
-  }
 
   // What python3-dbfread reads, one record a line: name|xscale|yscale|xorigin|yorigin|L L L L.
   static std::string Records(const std::string& path) {

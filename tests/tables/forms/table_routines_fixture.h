@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <QPushButton>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,18 @@ inline std::string Pad(std::string s, int w) {
 }
 inline std::string Right(const std::string& s, int w) {
   return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// Chooses record `pick` (0: keep the start record) in the modal browse window; OK or
+// Abbrechen. The record the window started on is kept in *start.
+inline void ChooseInBrowse(int pick, bool ok, int* start = nullptr) {
+  WhenModal([=](QWidget* w) {
+    auto* b = qobject_cast<Tdbf4*>(w);
+    ASSERT_NE(b, nullptr);
+    if (start) *start = b->CurrentRecNo();
+    if (pick > 0) b->GoRecord(pick);
+    (ok ? b->Button_ok : b->Button_cancel)->click();
+  });
 }
 
 class TableRoutinesTest : public FormsTest {
