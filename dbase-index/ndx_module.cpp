@@ -77,36 +77,27 @@ void InstallMoveHooks(TIndexHooks& h) {
     CurrentIndexSlot = 1;
     SyncIndex(false);
   };
-  auto move = [](std::int32_t (*routine)()) {
-    return [routine]() -> std::int32_t {
+  // A step from the current key (step set) first catches up with another program's change:
+  // headers read again, the table's record read again and the index put back onto it.
+  auto move = [](std::int32_t (*routine)(), bool step) {
+    return [routine, step]() -> std::int32_t {
       IndexBusy busy;
       try {
         CurrentIndexSlot = 1;
+        if (step) {
+          IndexFound = 0;
+          RefreshIfChanged();
+        }
         return routine();
       } catch (const ETzError&) {
         return 0;
       }
     };
   };
-  // A step from the current key first catches up with another program's change: headers
-  // read again, the table's record read again and the index put back onto it.
-  auto step = [](std::int32_t (*routine)()) {
-    return [routine]() -> std::int32_t {
-      IndexBusy busy;
-      try {
-        CurrentIndexSlot = 1;
-        IndexFound = 0;
-        RefreshIfChanged();
-        return routine();
-      } catch (const ETzError&) {
-        return 0;
-      }
-    };
-  };
-  h.FindNextRec = step(&FindNextRec);
-  h.FindPriorRec = step(&FindPriorRec);
-  h.FindFirstRec = move(&FindFirstRec);
-  h.FindLastRec = move(&FindLastRec);
+  h.FindNextRec = move(&FindNextRec, true);
+  h.FindPriorRec = move(&FindPriorRec, true);
+  h.FindFirstRec = move(&FindFirstRec, false);
+  h.FindLastRec = move(&FindLastRec, false);
   h.IndexEOF = [] {
     const IndexControlBlock* ix = IndexInSlot(1);
     if (ix == nullptr || InNaturalOrder()) return Current() != nullptr && Current()->AtEOF;
