@@ -73,6 +73,26 @@ bool InputsAccepted() {
       return false;
     }
   }
+  // Test dimensions; 0 lets the calculation choose. A span reaches over at least one tooth
+  // and never round the whole gear; an internal gear's count carries the sign of its z.
+  for (int i = 1; i <= 2; ++i) {
+    const long long z = GearInput.z[i];
+    const long long k = GearInput.k[i];
+    const long long along = z < 0 ? -k : k;
+    if (k != 0 && (along < 1 || along >= std::llabs(z))) {
+      const std::string n = std::to_string(i);
+      Fatal("Fatal  : k" + n + (z < 0 ? " nicht in z" + n + "+1..-1!" : " nicht in 1..z" + n + "-1!"));
+      return false;
+    }
+    if (!(GearInput.Dm[i] >= 0)) {
+      Fatal(Gear("Dm", i, " < 0!"));
+      return false;
+    }
+    if (!PrintableLength(GearInput.Dm[i])) {
+      Fatal(Gear("Dm", i, " > 100000!"));
+      return false;
+    }
+  }
   return true;
 }
 

@@ -13,9 +13,19 @@
 
 namespace {
 
+// Magnitudes from which the number formatter prints "***".
+constexpr long double kMaxPrintable = 1e18L;
+// Mean peak-to-valley roughness, µm.
+constexpr long double kMaxRoughness = 1e5L;
+
 void Fatal(std::string_view text) {
   AddCalcMessage(text);
   RunFlags.CalcErrorFlag = 1;
+}
+
+bool Refuse(std::string_view text) {
+  Fatal(text);
+  return false;
 }
 
 // "Warnung: SH<1 (1) (0.87) !"
@@ -97,6 +107,77 @@ bool FaceLoadMethod1(long double wm, long double& KHbeta) {
   ybeta /= 2;
   KHbeta = CalcKHbetaFromFby(GearPairResults.cgamma, FbetaX - ybeta, wm);
   return true;
+}
+
+// Inputs no gear pair can have: the checks above catch only the zeros that would
+// divide. Each condition is written as "not inside the accepted range", so a value that is
+// no number fails too.
+bool PhysicalInputs() {
+  const TGearPairInput& in = GearPairInput;
+  const TMaterialData& m = MaterialData;
+  if (!(in.n1 > 0)) return Refuse("Fatal  : n1 < 0 !");
+  if (!(in.n1 < kMaxPrintable)) return Refuse("Fatal  : n1 > 1e18 !");
+  if (!(in.P >= 0)) return Refuse("Fatal  : P < 0 !");
+  if (!(in.P < kMaxPrintable)) return Refuse("Fatal  : P > 1e18 !");
+  for (int i = 1; i <= 2; ++i) {
+    const std::string n = IntStr(i);
+    const std::pair<const char*, long double> roughness[] = {{"RzZ", GearInput.RzZ[i]},
+                                                             {"RzY", GearInput.RzY[i]}};
+    for (const auto& [name, rz] : roughness) {
+      if (!(rz > 0)) return Refuse(std::string("Fatal  : ") + name + n + " < 0 !");
+      // Beyond 100 mm the root's surface factor turns negative.
+      if (!(rz <= kMaxRoughness))
+        return Refuse(std::string("Fatal  : ") + name + n + " > 100000 !");
+    }
+  }
+  for (int i = 1; i <= 2; ++i) {
+    if (!(m.E[i] > 0 && std::isfinite(m.E[i]))) return Refuse("Fatal  : E-Modul < 0 !");
+    if (!(m.nu[i] > 0)) return Refuse("Fatal  : mue <= 0 !");
+    // 1 - nu² is the share of the contact's compliance: from nu = 1 on there is none.
+    if (!(m.nu[i] < 1)) return Refuse("Fatal  : mue >= 1 !");
+    // A density of 0 is refused further on, where the reduced mass needs it.
+    if (!(m.rho[i] >= 0 && std::isfinite(m.rho[i]))) return Refuse("Fatal  : rho < 0 !");
+  }
+  if (!(in.nu50 > 0 && std::isfinite(in.nu50))) return Refuse("Fatal  : nu50 <= 0 !");
+  if (!(in.KAH > 0 && std::isfinite(in.KAH))) return Refuse("Fatal  : KAH <= 0 !");
+  if (!(in.KAF > 0 && std::isfinite(in.KAF))) return Refuse("Fatal  : KAF <= 0 !");
+  for (int i = 1; i <= 2; ++i) {
+    const std::string n = IntStr(i);
+    if (!(GearInput.e[i] > 0 && std::isfinite(GearInput.e[i])))
+      return Refuse("Fatal  : e" + n + " <= 0 !");
+    // 0 load cycles per period: not given, no alternating load.
+    if (!(GearInput.Np[i] >= 0 && std::isfinite(GearInput.Np[i])))
+      return Refuse("Fatal  : Np" + n + " < 0 !");
+  }
+  return true;
+}
+
+// The rating's printed values: a value no report can print (inputs out of all proportion,
+// such as a speed of 1e-300 that makes the torque endless) or a negative safety makes the
+// rating impossible, and no report shows it.
+void CheckRatingResults() {
+  const TGearResults& G = GearResults;
+  const TGearPairResults& R = GearPairResults;
+  auto printable = [](std::initializer_list<long double> values) {
+    for (long double v : values)
+      if (!(std::fabs(v) < kMaxPrintable)) return false;
+    return true;
+  };
+  if (!printable({G.n[2], R.v, G.nres[1], G.nres[2]})) return Fatal("Fatal  : n > 1e18 !");
+  if (!printable({G.T[1], G.T[2]})) return Fatal("Fatal  : T > 1e18 !");
+  if (!printable({R.Ft, R.Ftw, R.Fxw, R.Frw, R.Fnw}))
+    return Fatal("Fatal  : Kraft > 1e18 !");
+  if (!printable({R.SigmaHC, G.SigmaHB[1], G.SigmaHB[2], G.SigmaHG[1], G.SigmaHG[2],
+                  G.SigmaF[1], G.SigmaF[2], G.SigmaFG[1], G.SigmaFG[2]}))
+    return Fatal("Fatal  : Spannung > 1e18 !");
+  if (!printable({G.SH[1], G.SH[2], G.SF[1], G.SF[2]}))
+    return Fatal("Fatal  : Sicherheit > 1e18 !");
+  if (!printable({G.tH1[1], G.tH1[2], G.tH2[1], G.tH2[2], G.tF[1], G.tF[2]}))
+    return Fatal("Fatal  : Lebensdauer > 1e18 !");
+  for (int i = 1; i <= 2; ++i) {
+    if (G.SH[i] < 0) return Fatal("Fatal  : SH < 0 (" + IntStr(i) + ") !");
+    if (G.SF[i] < 0) return Fatal("Fatal  : SF < 0 (" + IntStr(i) + ") !");
+  }
 }
 
 }  // namespace
@@ -247,10 +328,9 @@ void CalculateStrength() {
     return Fatal("Fatal  : SigmaHlim < 0 !");
   if (!(MaterialData.SigmaFE[1] > 0) || !(MaterialData.SigmaFE[2] > 0))
     return Fatal("Fatal  : SigmaFE < 0 !");
+  if (!PhysicalInputs()) return;
   const long double nu1 = MaterialData.nu[1];
   const long double nu2 = MaterialData.nu[2];
-  if (nu1 <= 0 || nu2 <= 0) AddCalcMessage("Fehler : mue <= 0 !");
-  if (nu1 >= 1 || nu2 >= 1) AddCalcMessage("Fehler : mue >= 1 !");
 
   SetStrengthSwitches();
   R.HBmin = MinExt(MaterialData.HB[1], MaterialData.HB[2]);
@@ -357,4 +437,5 @@ void CalculateStrength() {
   }
   if (F.KHalpha > R.epsAlpha) AddCalcMessage("Warnung: KHalpha > eps.alpha !");
   if (F.KFalpha > R.epsAlpha) AddCalcMessage("Warnung: KFalpha > eps.alpha !");
+  CheckRatingResults();
 }

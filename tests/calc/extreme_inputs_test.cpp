@@ -129,6 +129,57 @@ TEST_F(CalcTest, ImpossibleInputsStopWithAMessageNamingTheValue) {
        "Fatal  : df >= da (2)"},
       {"sigma Hlim -1500", [] { MaterialData.SigmaHlim[1] = -1500; }, "Fatal  : SigmaHlim < 0 !"},
       {"sigma FE -800", [] { MaterialData.SigmaFE[2] = -800; }, "Fatal  : SigmaFE < 0 !"},
+      // Test dimensions: 0 lets the calculation choose, anything else is a real span or ball.
+      {"teeth spanned 500", [] { GearInput.k[1] = 500; }, "Fatal  : k1 nicht in 1..z1-1!"},
+      {"teeth spanned -2", [] { GearInput.k[2] = -2; }, "Fatal  : k2 nicht in 1..z2-1!"},
+      {"teeth spanned equal to z", [] { GearInput.k[1] = GearInput.z[1]; },
+       "Fatal  : k1 nicht in 1..z1-1!"},
+      {"internal gear spanned with the wrong sign",
+       [] { GearInput.z[2] = -58, GearInput.da[2] = 0, GearPairInput.a = 0, GearInput.k[2] = 5; },
+       "Fatal  : k2 nicht in z2+1..-1!"},
+      {"ball diameter -3", [] { GearInput.Dm[1] = -3; }, "Fatal  : Dm1 < 0!"},
+      {"ball diameter 1e30", [] { GearInput.Dm[2] = 1e30L; }, "Fatal  : Dm2 > 100000!"},
+      // The rating's inputs.
+      {"root roughness 2147483647", [] { GearInput.RzY[1] = 2147483647; },
+       "Fatal  : RzY1 > 100000 !"},
+      {"flank roughness -1", [] { GearInput.RzZ[2] = -1; }, "Fatal  : RzZ2 < 0 !"},
+      {"root roughness no number",
+       [] { GearInput.RzY[2] = std::numeric_limits<Real>::quiet_NaN(); }, "Fatal  : RzY2 < 0 !"},
+      {"viscosity -64", [] { GearPairInput.nu50 = -64; }, "Fatal  : nu50 <= 0 !"},
+      {"viscosity infinite", [] { GearPairInput.nu50 = std::numeric_limits<Real>::infinity(); },
+       "Fatal  : nu50 <= 0 !"},
+      {"Poisson's ratio 0", [] { MaterialData.nu[1] = 0; }, "Fatal  : mue <= 0 !"},
+      {"Poisson's ratio 1", [] { MaterialData.nu[2] = 1; }, "Fatal  : mue >= 1 !"},
+      {"modulus -206000", [] { MaterialData.E[2] = -206000; }, "Fatal  : E-Modul < 0 !"},
+      {"density -7.85", [] { MaterialData.rho[1] = -7.85L; }, "Fatal  : rho < 0 !"},
+      {"power -500", [] { GearPairInput.P = -500; }, "Fatal  : P < 0 !"},
+      {"power 1e18", [] { GearPairInput.P = 1e18L; }, "Fatal  : P > 1e18 !"},
+      {"speed -1500", [] { GearPairInput.n1 = -1500; }, "Fatal  : n1 < 0 !"},
+      {"speed 1e300", [] { GearPairInput.n1 = 1e300L; }, "Fatal  : n1 > 1e18 !"},
+      {"speed 1e-300", [] { GearPairInput.n1 = 1e-300L; }, "Fatal  : T > 1e18 !"},
+      {"application factor flank 0", [] { GearPairInput.KAH = 0; }, "Fatal  : KAH <= 0 !"},
+      {"application factor root -1", [] { GearPairInput.KAF = -1; }, "Fatal  : KAF <= 0 !"},
+      {"engagements 0", [] { GearInput.e[2] = 0; }, "Fatal  : e2 <= 0 !"},
+      {"load cycles -1", [] { GearInput.Np[1] = -1; }, "Fatal  : Np1 < 0 !"},
+      // Entered factors that would rate the root with a negative safety.
+      {"entered root factor negative",
+       [] {
+         StrengthMethod = 3;
+         StrengthFactors = {};
+         for (Real* f : {&StrengthFactors.Kv, &StrengthFactors.KHbeta, &StrengthFactors.KFbeta,
+                         &StrengthFactors.KHalpha, &StrengthFactors.KFalpha, &StrengthFactors.ZH,
+                         &StrengthFactors.ZB, &StrengthFactors.Zeps, &StrengthFactors.Zbeta,
+                         &StrengthFactors.Ybeta})
+           *f = 1;
+         for (PerGear<Real>* f : {&StrengthFactors.ZL, &StrengthFactors.Zv, &StrengthFactors.ZR,
+                                  &StrengthFactors.ZW, &StrengthFactors.ZX, &StrengthFactors.YF,
+                                  &StrengthFactors.YS, &StrengthFactors.YdrelT,
+                                  &StrengthFactors.YRrelT, &StrengthFactors.YX,
+                                  &StrengthFactors.YA})
+           f->Fill(1);
+         StrengthFactors.YRrelT[2] = -0.5L;
+       },
+       "Fatal  : SF < 0 (2) !"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
