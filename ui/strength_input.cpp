@@ -230,7 +230,9 @@ void StrengthInput() {
     CalculateAll();
   } else {
     if (ToothSum() != 0) CalculateStrength();
-    CheckGearPair();
+    // A refused strength value is listed alone: the pair checks' measuring proposals would
+    // only answer the pending flag with fatal lines about inputs the user did not touch.
+    if (!RunFlags.CalcErrorFlag) CheckGearPair();
   }
   if (RunFlags.CalcErrorFlag) ShowMessageList();
   // The calculation and the list clear AbortFlag; the caller needs to know of a cancel.

@@ -332,6 +332,7 @@ TEST_F(StrengthInputTest, InternalGearTwoGetsNoInnerDiameterQuestion) {
   // The default pair with the wheel made a hub: an internal gear 2 that calculates.
   GearInput.z[2] = -16;
   GearInput.x[2] = -0.52L;
+  GearInput.k[2] = 0;  // the external wheel's span count does not fit the hub: a new proposal
   GearPairInput.a = 0;
   TipInputMode[1] = TipInputMode[2] = 2;
   CalculateAll();
@@ -371,6 +372,7 @@ TEST_F(StrengthInputTest, ClutchToothingSkipsTheLoadCapacityButChecksThePair) {
   // The default pair with the wheel made the hub.
   GearInput.z[2] = -16;
   GearInput.x[2] = -0.52L;
+  GearInput.k[2] = 0;  // the external wheel's span count does not fit the hub: a new proposal
   GearPairInput.a = 0;
   TipInputMode[1] = TipInputMode[2] = 2;
   CalculateAll();
@@ -404,6 +406,50 @@ TEST_F(StrengthInputTest, FailedGeometryIsListedAgain) {
   EXPECT_NE(ui.events[1].text.find("Fatal"), std::string::npos) << ui.events[1].text;
   EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
+}
+
+// A value the strength form stores that makes the rating impossible is listed at once by
+// its own message, and only by messages of the rating: no measuring check of the pair adds
+// lines about inputs the user did not touch.
+void (*typed_value)() = nullptr;
+
+TEST_F(StrengthInputTest, AnImpossibleFormValueIsListedByItsOwnMessage) {
+  const struct {
+    const char* what;
+    void (*typed)();
+    const char* message;
+  } cases[] = {
+      {"flank roughness 0", [] { GearInput.RzZ[1] = 0; }, "Fatal  : Rz = 0 !"},
+      {"flank roughness -1", [] { GearInput.RzZ[1] = -1; }, "Fatal  : RzZ1 < 0 !"},
+      {"root roughness 2147483647", [] { GearInput.RzY[2] = 2147483647; },
+       "Fatal  : RzY2 > 100000 !"},
+      {"viscosity -64", [] { GearPairInput.nu50 = -64; }, "Fatal  : nu50 <= 0 !"},
+      {"application factor 0", [] { GearPairInput.KAF = 0; }, "Fatal  : KAF <= 0 !"},
+      {"engagements -1", [] { GearInput.e[1] = -1; }, "Fatal  : e1 <= 0 !"},
+      {"load cycles -5", [] { GearInput.Np[2] = -5; }, "Fatal  : Np2 < 0 !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitGearPairModule();
+    CalculateAll();
+    ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+    ui.events.clear();
+    HelpState.HelpLevel = 0;
+    typed_value = c.typed;
+    StrengthInputForms.ShowStrengthForm = [] {
+      typed_value();
+      RunFlags.AbortFlag = 0;
+    };
+    ui.Queue(Answer::Choose(1));             // DIN 3990 Teil 41
+    ui.Queue(Answer::Choose(std::nullopt));  // the message list
+    StrengthInput();
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+    ASSERT_EQ(ui.events.size(), 2u);
+    const std::string& list = ui.events[1].text;
+    EXPECT_NE(list.find(c.message), std::string::npos) << list;
+    for (const char* other : {"Kugelma", "Zahnweite", "Messzaehnezahl", "Messkugel"})
+      EXPECT_EQ(list.find(other), std::string::npos) << list;
+  }
 }
 
 }  // namespace
