@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "base/codepage.h"
 #include "base/forms/form_controls.h"
@@ -13,6 +15,7 @@
 #include "base/forms/prompt_dialogs.h"
 #include "base/mathx.h"
 #include "base/numfmt.h"
+#include "base/prompts.h"
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
 #include "calc/test_dimensions.h"
@@ -20,6 +23,30 @@
 namespace {
 
 constexpr std::uint16_t kHelp = 9020;
+
+constexpr std::string_view kRange = " ist unmöglich. Gültiger Wertebereich: "_cp437;
+
+// The largest ball or pin diameter, mm: the calculation refuses longer lengths.
+constexpr long double kMaxDm = 1e5L;
+
+// Refuses, with a message naming it, a typed value no measurement can have; "" when the
+// value can be stored. 0 lets the calculation choose.
+std::string RefusedTeethSpanned(int i, std::int32_t k) {
+  const long long z = GearInput.z[i];
+  const long long n = std::llabs(z);
+  const long long along = z < 0 ? -static_cast<long long>(k) : k;
+  if (k == 0 || (along >= 1 && along < n)) return {};
+  const std::string range =
+      z < 0 ? std::to_string(1 - n) + " .. -1" : "1 .. " + std::to_string(n - 1);
+  return "Messzaehnezahl k" + IntStr(i) + " = " + IntStr(k) + std::string(kRange) + range +
+         " (0 = Vorschlag) !";
+}
+
+std::string RefusedBallDiameter(int i, long double dm) {
+  if (dm >= 0 && dm <= kMaxDm) return {};
+  return "Kugel-und Rollendurchmesser DM" + IntStr(i) + " = " + FmtLength(dm) +
+         std::string(kRange) + FmtLength(0) + " .. " + FmtLength(kMaxDm) + " (0 = Vorschlag) !";
+}
 
 }  // namespace
 
@@ -52,6 +79,7 @@ TForm_messen::TForm_messen(QWidget* parent) : QDialog(parent ? parent : MainForm
   CenterOnMainForm(this);
 
   connect(Button_ok, &QPushButton::clicked, this, [this] {
+    if (!Accepted()) return;
     RunFlags.AbortFlag = 0;
     Store();
     accept();
@@ -86,6 +114,26 @@ void TForm_messen::Store() {
   GearInput.k[2] = TypedTeethSpanned(L1Bytes(Edit_k2->text()));
   GearInput.Dm[1] = ParseLength(L1Bytes(Edit_dm1->text()));
   GearInput.Dm[2] = ParseLength(L1Bytes(Edit_dm2->text()));
+}
+
+bool TForm_messen::Accepted() {
+  QLineEdit* const k_edits[] = {Edit_k1, Edit_k2};
+  QLineEdit* const dm_edits[] = {Edit_dm1, Edit_dm2};
+  for (int i = 1; i <= 2; ++i) {
+    QLineEdit* edit = k_edits[i - 1];
+    std::string refused = RefusedTeethSpanned(i, TypedTeethSpanned(L1Bytes(edit->text())));
+    if (refused.empty()) {
+      edit = dm_edits[i - 1];
+      refused = RefusedBallDiameter(i, ParseLength(L1Bytes(edit->text())));
+    }
+    if (!refused.empty()) {
+      ShowErrorBox(refused);
+      edit->setFocus();
+      edit->selectAll();
+      return false;
+    }
+  }
+  return true;
 }
 
 void TForm_messen::Button_mmClick() {

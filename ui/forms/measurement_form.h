@@ -2,7 +2,9 @@
 // the calculation choose). "Vorschlag nach DIN 3960" shows the calculation's proposals
 // without storing them; the unit button switches the program's length unit for good, also
 // when the form is cancelled afterwards. OK stores; "Abbrechen", Esc and the close button
-// set AbortFlag (values the unit or picture button stored stay).
+// set AbortFlag (values the unit or picture button stored stay). OK refuses, with a message
+// naming the value, a span count outside 1 .. |z|-1 (an internal gear's with its sign) and a
+// negative ball diameter; the form stays open with the value.
 #pragma once
 
 #include <QDialog>
@@ -33,6 +35,8 @@ class TForm_messen : public QDialog {
   void reject() override;
 
  private:
+  // False, after the message, when a typed value cannot be stored.
+  bool Accepted();
   void Load();
   void Store();
   void Button_mmClick();

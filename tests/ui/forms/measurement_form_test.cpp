@@ -13,6 +13,7 @@
 #include "calc/geometry_chain.h"
 #include "calc/test_dimensions.h"
 #include "tests/base/forms/forms_test_support.h"
+#include "tests/support/scripted_prompt.h"
 #include "ui/forms/edit_commands.h"
 
 QT_BEGIN_NAMESPACE
@@ -135,6 +136,57 @@ TEST_F(MeasurementFormTest, MenuCommandRecalculatesAfterACancelThatStoredValues)
   const TGearPairData shown = GearPairData;
   CalculateAll();
   EXPECT_TRUE(GearPairData == shown);
+}
+
+// OK refuses a span count or ball no gear can be measured with: a message naming the value,
+// the form stays open on that field and the gear data keep their values.
+TEST_F(MeasurementFormTest, OkRefusesImpossibleCountsAndBalls) {
+  struct Case {
+    const char* what;
+    std::int32_t z2;
+    QLineEdit* TForm_messen::*edit;
+    const char* typed;
+    const char* message;  // "" when OK stores the value
+  };
+  const Case cases[] = {
+      {"k 500", 58, &TForm_messen::Edit_k1, "500", "Messzaehnezahl k1 = 500 "},
+      {"k -2", 58, &TForm_messen::Edit_k1, "-2", "Messzaehnezahl k1 = -2 "},
+      {"k = z", 58, &TForm_messen::Edit_k2, "58", "Messzaehnezahl k2 = 58 "},
+      {"k z-1", 58, &TForm_messen::Edit_k2, "57", ""},
+      {"k 0 lets the calculation choose", 58, &TForm_messen::Edit_k1, "0", ""},
+      {"internal gear k -7", -58, &TForm_messen::Edit_k2, "-7", ""},
+      {"internal gear k 7", -58, &TForm_messen::Edit_k2, "7", "Messzaehnezahl k2 = 7 "},
+      {"ball -3", 58, &TForm_messen::Edit_dm1, "-3", "Kugel-und Rollendurchmesser DM1 = -3 "},
+      {"ball 1e6", 58, &TForm_messen::Edit_dm2, "1e6", "Kugel-und Rollendurchmesser DM2 = "},
+      {"ball 0 lets the calculation choose", 58, &TForm_messen::Edit_dm2, "0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPromptUi ui;
+    GearInput.z[2] = c.z2;
+    GearInput.k[1] = 3;
+    GearInput.k[2] = c.z2 < 0 ? -8 : 8;
+    GearInput.Dm[1] = GearInput.Dm[2] = 12;
+    const TGearPairData before = GearPairData;
+    RunFlags.AbortFlag = 0;
+    TForm_messen form;
+    form.show();
+    QLineEdit* edit = form.*c.edit;
+    Type(edit, c.typed);
+    QTest::mouseClick(form.Button_ok, Qt::LeftButton);
+    if (*c.message) {
+      ASSERT_EQ(ui.Messages().size(), 1u);
+      EXPECT_EQ(ui.Messages()[0].rfind(c.message, 0), 0u) << ui.Messages()[0];
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_EQ(form.focusWidget(), edit);
+      EXPECT_EQ(edit->text(), c.typed);
+      EXPECT_TRUE(GearPairData == before);
+    } else {
+      EXPECT_TRUE(ui.Messages().empty());
+      EXPECT_FALSE(form.isVisible());
+      EXPECT_FALSE(GearPairData == before);
+    }
+  }
 }
 
 }  // namespace
