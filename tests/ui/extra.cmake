@@ -42,3 +42,9 @@ target_compile_definitions(test_ui_form_layout PRIVATE VYR1_DATA_BUILD_DIR="${PR
 add_dependencies(test_ui_form_layout vyr1_data)
 gtest_discover_tests(test_ui_form_layout DISCOVERY_MODE PRE_TEST
                      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+# Every shipped example with one impossible value through the batch report.
+add_test(NAME vyr1_batch_impossible_values
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_impossible_values_check.py
+                 $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr
+                 ${PROJECT_BINARY_DIR}/data/GERADE.vyr ${PROJECT_BINARY_DIR}/data/INNEN.vyr)
