@@ -74,9 +74,12 @@ bool InputsAccepted() {
     }
   }
   // Test dimensions; 0 lets the calculation choose. A span reaches over at least one tooth
-  // and never round the whole gear; an internal gear's count carries the sign of its z.
+  // and never round the whole gear. An internal gear's count carries the sign of its z, as
+  // its diameters do: a count typed without it (or kept from when the gear was external)
+  // takes it here.
   for (int i = 1; i <= 2; ++i) {
     const long long z = GearInput.z[i];
+    if (z < 0 && GearInput.k[i] > 0) GearInput.k[i] = -GearInput.k[i];
     const long long k = GearInput.k[i];
     const long long along = z < 0 ? -k : k;
     if (k != 0 && (along < 1 || along >= std::llabs(z))) {

@@ -134,8 +134,10 @@ TEST_F(CalcTest, ImpossibleInputsStopWithAMessageNamingTheValue) {
       {"teeth spanned -2", [] { GearInput.k[2] = -2; }, "Fatal  : k2 nicht in 1..z2-1!"},
       {"teeth spanned equal to z", [] { GearInput.k[1] = GearInput.z[1]; },
        "Fatal  : k1 nicht in 1..z1-1!"},
-      {"internal gear spanned with the wrong sign",
-       [] { GearInput.z[2] = -58, GearInput.da[2] = 0, GearPairInput.a = 0, GearInput.k[2] = 5; },
+      {"internal gear spanned all round",
+       [] {
+         GearInput.z[2] = -58, GearInput.da[2] = 0, GearPairInput.a = 0, GearInput.k[2] = 58;
+       },
        "Fatal  : k2 nicht in z2+1..-1!"},
       {"ball diameter -3", [] { GearInput.Dm[1] = -3; }, "Fatal  : Dm1 < 0!"},
       {"ball diameter 1e30", [] { GearInput.Dm[2] = 1e30L; }, "Fatal  : Dm2 > 100000!"},
@@ -197,4 +199,23 @@ TEST_F(CalcTest, ImpossibleInputsStopWithAMessageNamingTheValue) {
   InitGearPairModule();
   CalculateAll();
   EXPECT_EQ(RunFlags.CalcErrorFlag, 0) << ::testing::PrintToString(Messages());
+}
+
+// An internal gear's span count carries the sign of its z: one typed without it, or kept
+// from when the gear was external, is the same count and measures the same span.
+TEST_F(CalcTest, AnInternalGearsSpanCountTakesTheSignOfItsTeeth) {
+  Real span[2];
+  for (std::int32_t k : {-3, 3}) {
+    InitSharedState();
+    InitGearPairModule();
+    // The default pair with the wheel made a hub.
+    GearInput.z[2] = -16, GearInput.x[2] = -0.52L, GearPairInput.a = 0;
+    TipInputMode[1] = TipInputMode[2] = 2;
+    GearInput.k[2] = k;
+    CalculateAll();
+    ASSERT_EQ(RunFlags.CalcErrorFlag, 0) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(GearInput.k[2], -3);
+    span[k > 0] = TestDimensions.W[2];
+  }
+  EXPECT_EQ(span[0], span[1]);
 }

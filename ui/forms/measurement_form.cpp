@@ -34,7 +34,8 @@ constexpr long double kMaxDm = 1e5L;
 std::string RefusedTeethSpanned(int i, std::int32_t k) {
   const long long z = GearInput.z[i];
   const long long n = std::llabs(z);
-  const long long along = z < 0 ? -static_cast<long long>(k) : k;
+  // An internal gear's count may be typed without its sign.
+  const long long along = z < 0 ? std::llabs(k) : k;
   if (k == 0 || (along >= 1 && along < n)) return {};
   const std::string range =
       z < 0 ? std::to_string(1 - n) + " .. -1" : "1 .. " + std::to_string(n - 1);
@@ -112,6 +113,9 @@ void TForm_messen::Load() {
 void TForm_messen::Store() {
   GearInput.k[1] = TypedTeethSpanned(L1Bytes(Edit_k1->text()));
   GearInput.k[2] = TypedTeethSpanned(L1Bytes(Edit_k2->text()));
+  // An internal gear's count carries the sign of its z.
+  for (int i = 1; i <= 2; ++i)
+    if (GearInput.z[i] < 0 && GearInput.k[i] > 0) GearInput.k[i] = -GearInput.k[i];
   GearInput.Dm[1] = ParseLength(L1Bytes(Edit_dm1->text()));
   GearInput.Dm[2] = ParseLength(L1Bytes(Edit_dm2->text()));
 }

@@ -3,8 +3,9 @@
 // without storing them; the unit button switches the program's length unit for good, also
 // when the form is cancelled afterwards. OK stores; "Abbrechen", Esc and the close button
 // set AbortFlag (values the unit or picture button stored stay). OK refuses, with a message
-// naming the value, a span count outside 1 .. |z|-1 (an internal gear's with its sign) and a
-// negative ball diameter; the form stays open with the value.
+// naming the value, a span count outside 1 .. |z|-1 (an internal gear's count takes the sign
+// of its z, also when typed without it) and a negative ball diameter; the form stays open
+// with the value.
 #pragma once
 
 #include <QDialog>

@@ -155,7 +155,8 @@ TEST_F(MeasurementFormTest, OkRefusesImpossibleCountsAndBalls) {
       {"k z-1", 58, &TForm_messen::Edit_k2, "57", ""},
       {"k 0 lets the calculation choose", 58, &TForm_messen::Edit_k1, "0", ""},
       {"internal gear k -7", -58, &TForm_messen::Edit_k2, "-7", ""},
-      {"internal gear k 7", -58, &TForm_messen::Edit_k2, "7", "Messzaehnezahl k2 = 7 "},
+      {"internal gear k 7 takes the sign of z", -58, &TForm_messen::Edit_k2, "7", ""},
+      {"internal gear k -58", -58, &TForm_messen::Edit_k2, "-58", "Messzaehnezahl k2 = -58 "},
       {"ball -3", 58, &TForm_messen::Edit_dm1, "-3", "Kugel-und Rollendurchmesser DM1 = -3 "},
       {"ball 1e6", 58, &TForm_messen::Edit_dm2, "1e6", "Kugel-und Rollendurchmesser DM2 = "},
       {"ball 0 lets the calculation choose", 58, &TForm_messen::Edit_dm2, "0", ""},
@@ -185,6 +186,7 @@ TEST_F(MeasurementFormTest, OkRefusesImpossibleCountsAndBalls) {
       EXPECT_TRUE(ui.Messages().empty());
       EXPECT_FALSE(form.isVisible());
       EXPECT_FALSE(GearPairData == before);
+      if (c.z2 < 0) EXPECT_EQ(GearInput.k[2], -7);
     }
   }
 }
