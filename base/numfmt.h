@@ -24,7 +24,7 @@ struct TNumberFormatSettings {
   std::uint16_t TableDecimalMark = 2;  // tab-separated and table exports: 1 gives '.'
   std::uint16_t UnitSystem = 0;        // "Metric Units=0,  English units=1"
   std::uint16_t DateCode = 1;          // "Date Code", 1..4
-  std::uint16_t CadTextMode = 1;       // "CAD Text Mode"
+  std::uint16_t CadTextMode = 2;       // "CAD Text Mode": ANSI texts, read by other programs unasked
 };
 
 extern TNumberFormatSettings NumberFormatSettings;

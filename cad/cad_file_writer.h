@@ -18,11 +18,17 @@ class CadFileWriter : public CadTarget {
  public:
   // The file, open for writing, that this writer writes from now on.
   void Attach(std::unique_ptr<TSharedTextFile> file) { file_ = std::move(file); }
-  // Hands the file back, still open; nullptr when the writer has none.
-  std::unique_ptr<TSharedTextFile> Detach() { return std::move(file_); }
+  // Hands the file back, still open, with everything the writer kept back written into it;
+  // nullptr when the writer has none.
+  std::unique_ptr<TSharedTextFile> Detach() {
+    Finish();
+    return std::move(file_);
+  }
   bool HasFile() const { return file_ != nullptr; }
 
  protected:
+  // Writes what the writer kept back (a header that waits for the whole drawing).
+  virtual void Finish() {}
   // One line and its end. A failed write, or a writer without a file, sets AbortFlag; the
   // file keeps the error for its delivery.
   void PutLine(std::string_view line);

@@ -36,7 +36,11 @@ inline constexpr int kDxfGroupCodeWidth = 3;
 inline constexpr std::uint16_t kDxfLayerTableSmall = 0;
 inline constexpr std::uint16_t kDxfLayerTableFull = 2;
 
-inline constexpr std::string_view kDxfLtScale = "15";
+// $LTSCALE of a sheet 297 wide; other sheets scale it by their size.
+inline constexpr long double kDxfLtScaleA4 = 15;
+inline constexpr long double kDxfLtScaleA4Width = 297;
+// The release whose header readers take $DWGCODEPAGE from.
+inline constexpr std::string_view kDxfVersion = "AC1009";
 // $DWGCODEPAGE by the CAD text mode: code page 437 kept (1 and others), Latin-1 (2), ASCII (3).
 inline constexpr std::string_view kDxfCodePageDos = "DOS437";
 inline constexpr std::string_view kDxfCodePageAnsi = "ANSI_1252";

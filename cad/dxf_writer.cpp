@@ -1,6 +1,8 @@
 #include "cad/dxf_writer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "base/mathx.h"
@@ -65,23 +67,122 @@ void DxfWriter::LayerEntry(std::string_view name, std::int32_t colour, std::stri
   Group(6, line_type);
 }
 
+void DxfWriter::Box::Add(long double x, long double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  if (empty) {
+    xmin = xmax = x;
+    ymin = ymax = y;
+    empty = false;
+    return;
+  }
+  xmin = std::min(xmin, x);
+  xmax = std::max(xmax, x);
+  ymin = std::min(ymin, y);
+  ymax = std::max(ymax, y);
+}
+
+void DxfWriter::Box::Add(const Box& b) {
+  if (b.empty) return;
+  Add(b.xmin, b.ymin);
+  Add(b.xmax, b.ymax);
+}
+
+DxfWriter::Box& DxfWriter::Bounds() { return in_block_ ? block_ : drawing_; }
+
+void DxfWriter::AddArc(long double x, long double y, long double r, long double start,
+                       long double end) {
+  constexpr long double kDeg = std::numbers::pi_v<long double> / 180;
+  Box& b = Bounds();
+  b.Add(x + r * std::cos(start * kDeg), y + r * std::sin(start * kDeg));
+  b.Add(x + r * std::cos(end * kDeg), y + r * std::sin(end * kDeg));
+  // The quadrant points the counter-clockwise sweep passes.
+  long double sweep = std::fmod(end - start, 360.0L);
+  if (sweep <= 0) sweep += 360;
+  if (!std::isfinite(sweep)) return;
+  for (int q = 0; q < 4; ++q) {
+    long double d = std::fmod(90.0L * q - start, 360.0L);
+    if (d < 0) d += 360;
+    if (d <= sweep) b.Add(x + r * std::cos(90.0L * q * kDeg), y + r * std::sin(90.0L * q * kDeg));
+  }
+}
+
+void DxfWriter::AddBulge(long double x1, long double y1, long double x2, long double y2,
+                         long double bulge) {
+  Box& b = Bounds();
+  b.Add(x1, y1);
+  b.Add(x2, y2);
+  if (bulge == 0 || !std::isfinite(bulge)) return;
+  // The arc of the bulge: included angle 4 atan(bulge), counter-clockwise when positive.
+  const long double dx = x2 - x1, dy = y2 - y1, chord = std::hypot(dx, dy);
+  if (chord == 0) return;
+  const long double angle = 4 * std::atan(bulge);
+  const long double r = std::fabs(chord / (2 * std::sin(angle / 2)));
+  // Centre: from the chord's middle along its left normal (negative beyond a half turn).
+  const long double d = chord / 2 / std::tan(angle / 2);
+  const long double cx = (x1 + x2) / 2 - dy / chord * d;
+  const long double cy = (y1 + y2) / 2 + dx / chord * d;
+  constexpr long double kToDeg = 180 / std::numbers::pi_v<long double>;
+  long double a1 = std::atan2(y1 - cy, x1 - cx) * kToDeg, a2 = std::atan2(y2 - cy, x2 - cx) * kToDeg;
+  if (angle < 0) std::swap(a1, a2);
+  AddArc(cx, cy, r, a1, a2);
+}
+
+void DxfWriter::Out(std::string_view line) {
+  if (holding_)
+    held_.emplace_back(line);
+  else
+    PutLine(line);
+}
+
+void DxfWriter::Finish() {
+  if (!holding_) return;
+  Box all = sheet_;
+  all.Add(drawing_);
+  if (extents_at_ + 8 < held_.size()) {
+    held_[extents_at_] = FmtFixedDot(CadSettings.Decimals, all.xmin);
+    held_[extents_at_ + 2] = FmtFixedDot(CadSettings.Decimals, all.ymin);
+    held_[extents_at_ + 6] = FmtFixedDot(CadSettings.Decimals, all.xmax);
+    held_[extents_at_ + 8] = FmtFixedDot(CadSettings.Decimals, all.ymax);
+  }
+  holding_ = false;
+  for (const std::string& line : held_) PutLine(line);
+  held_.clear();
+}
+
 void DxfWriter::WriteDxfGroupCode(std::int32_t code) {
   std::string s = std::to_string(code);
   if (static_cast<int>(s.size()) < kDxfGroupCodeWidth)
     s.insert(0, static_cast<std::size_t>(kDxfGroupCodeWidth) - s.size(), ' ');
-  PutLine(s);
+  Out(s);
 }
 
-void DxfWriter::WriteDxfString(std::string_view s) { PutLine(s); }
+void DxfWriter::WriteDxfString(std::string_view s) { Out(s); }
 
-void DxfWriter::WriteDxfReal(long double x) { PutLine(FmtFixedDot(CadSettings.Decimals, x)); }
+void DxfWriter::WriteDxfReal(long double x) { Out(FmtFixedDot(CadSettings.Decimals, x)); }
 
-void DxfWriter::WriteDxfInt(std::int32_t n) { PutLine(std::to_string(n)); }
+void DxfWriter::WriteDxfInt(std::int32_t n) { Out(std::to_string(n)); }
+
+long double DxfLineTypeScale(long double width, long double height) {
+  const long double size = std::max(std::fabs(width), std::fabs(height));
+  if (!std::isfinite(size) || size <= 0) return kDxfLtScaleA4;
+  return kDxfLtScaleA4 * size / kDxfLtScaleA4Width;
+}
 
 void DxfWriter::WriteDxfHeader(long double xmin, long double ymin, long double xmax,
                                long double ymax) {
+  // A new drawing: its header waits for the drawing's end, which knows the extents.
+  held_.clear();
+  holding_ = true;
+  sheet_ = drawing_ = block_ = Box{};
+  sheet_.Add(xmin, ymin);
+  sheet_.Add(xmax, ymax);
+  blocks_.clear();
+  in_block_ = vertex_pending_ = false;
   Group(0, "SECTION");
   Group(2, "HEADER");
+  // Without the version, readers ignore the code page.
+  Group(9, "$ACADVER");
+  Group(1, kDxfVersion);
   // Readers decode the texts by it; Latin-1 and ASCII texts read the same as ANSI_1252.
   Group(9, "$DWGCODEPAGE");
   Group(3, NumberFormatSettings.CadTextMode == 2 || NumberFormatSettings.CadTextMode == 3
@@ -93,11 +194,12 @@ void DxfWriter::WriteDxfHeader(long double xmin, long double ymin, long double x
     GroupReal(20, y);
   };
   point("$EXTMIN", xmin, ymin);
+  extents_at_ = held_.size() - 3;
   point("$EXTMAX", xmax, ymax);
   point("$LIMMIN", xmin, ymin);
   point("$LIMMAX", xmax, ymax);
   Group(9, "$LTSCALE");
-  Group(40, kDxfLtScale);
+  GroupReal(40, DxfLineTypeScale(xmax - xmin, ymax - ymin));
   Group(0, "ENDSEC");
 }
 
@@ -148,8 +250,8 @@ void DxfWriter::WriteDxfTables(std::uint16_t kind) {
   Group(3, UpperStr(CadSettings.TextStyleName.str()));
   Group(4, "");
   // This table's end is read with an unpadded group code.
-  PutLine("0");
-  PutLine("ENDTAB");
+  Out("0");
+  Out("ENDTAB");
   Group(0, "ENDSEC");
 }
 
@@ -159,6 +261,9 @@ void DxfWriter::BeginDxfBlocks() {
 }
 
 void DxfWriter::WriteDxfBlock(std::string_view name) {
+  in_block_ = true;
+  block_ = Box{};
+  block_name_ = std::string(name);
   EntityHead("BLOCK");
   Group(2, name);
   Group(70, "0");
@@ -166,7 +271,11 @@ void DxfWriter::WriteDxfBlock(std::string_view name) {
   Group(20, "0.0");
 }
 
-void DxfWriter::WriteDxfEndBlock() { Group(0, "ENDBLK"); }
+void DxfWriter::WriteDxfEndBlock() {
+  if (in_block_) blocks_[block_name_] = block_;
+  in_block_ = false;
+  Group(0, "ENDBLK");
+}
 
 void DxfWriter::WriteDxfEndSection() { Group(0, "ENDSEC"); }
 
@@ -182,6 +291,8 @@ void SetDxfLayer(std::int32_t layer) {
 }
 
 void DxfWriter::WriteDxfLine(long double x1, long double y1, long double x2, long double y2) {
+  Bounds().Add(x1, y1);
+  Bounds().Add(x2, y2);
   EntityHead("LINE");
   GroupReal(10, x1);
   GroupReal(20, y1);
@@ -190,6 +301,8 @@ void DxfWriter::WriteDxfLine(long double x1, long double y1, long double x2, lon
 }
 
 void DxfWriter::WriteDxfCircle(long double x, long double y, long double r) {
+  Bounds().Add(x - std::fabs(r), y - std::fabs(r));
+  Bounds().Add(x + std::fabs(r), y + std::fabs(r));
   EntityHead("CIRCLE");
   GroupReal(10, x);
   GroupReal(20, y);
@@ -207,6 +320,7 @@ void DxfWriter::WriteDxfArc(long double x, long double y, long double start, lon
     WriteDxfCircle(x, y, r);
     return;
   }
+  AddArc(x, y, std::fabs(r), start, end);
   EntityHead("ARC");
   GroupReal(10, x);
   GroupReal(20, y);
@@ -216,11 +330,24 @@ void DxfWriter::WriteDxfArc(long double x, long double y, long double start, lon
 }
 
 void DxfWriter::WriteDxfText(std::string_view text, long double x, long double y) {
+  const std::string written = CadFileText(text);
+  {
+    // The text's box as readers estimate it: a cell as wide as high (by the width factor)
+    // per character, with descenders, turned about the insertion point.
+    const long double h = std::fabs(CadOutputState.TextHeight);
+    const long double w =
+        static_cast<long double>(written.size()) * h * std::fabs(CadOutputState.TextWidthFactor);
+    const long double a = CadOutputState.TextAngle * std::numbers::pi_v<long double> / 180;
+    const long double c = std::cos(a), s = std::sin(a);
+    for (const auto& [u, v] : {std::pair{0.0L, -0.4L * h}, std::pair{w, -0.4L * h},
+                               std::pair{w, h}, std::pair{0.0L, h}})
+      Bounds().Add(x + u * c - v * s, y + u * s + v * c);
+  }
   EntityHead("TEXT");
   GroupReal(10, x);
   GroupReal(20, y);
   GroupReal(40, CadOutputState.TextHeight);
-  Group(1, CadFileText(text));
+  Group(1, written);
   Group(7, kDxfStyleName);
   Group(41, StyleReal(CadOutputState.TextWidthFactor));
   Group(50, StyleReal(CadOutputState.TextAngle));
@@ -229,6 +356,9 @@ void DxfWriter::WriteDxfText(std::string_view text, long double x, long double y
 
 void DxfWriter::WriteDxfSolid(long double x1, long double y1, long double x2, long double y2,
                               long double x3, long double y3, long double x4, long double y4) {
+  for (const auto& [px, py] : {std::pair{x1, y1}, std::pair{x2, y2}, std::pair{x3, y3},
+                               std::pair{x4, y4}})
+    Bounds().Add(px, py);
   EntityHead("SOLID");
   GroupReal(10, x1);
   GroupReal(20, y1);
@@ -242,6 +372,15 @@ void DxfWriter::WriteDxfSolid(long double x1, long double y1, long double x2, lo
 
 void DxfWriter::WriteDxfInsert(std::string_view name, long double x, long double y,
                                long double angle, long double sx, long double sy) {
+  if (const auto it = blocks_.find(name); it != blocks_.end() && !it->second.empty) {
+    // The block's box, scaled, turned and moved as the insert places it.
+    const Box& b = it->second;
+    const long double a = angle * std::numbers::pi_v<long double> / 180;
+    const long double c = std::cos(a), s = std::sin(a);
+    for (const auto& [u, v] : {std::pair{b.xmin, b.ymin}, std::pair{b.xmax, b.ymin},
+                               std::pair{b.xmax, b.ymax}, std::pair{b.xmin, b.ymax}})
+      Bounds().Add(x + sx * u * c - sy * v * s, y + sx * u * s + sy * v * c);
+  }
   EntityHead("INSERT");
   Group(2, name);
   GroupReal(10, x);
@@ -252,21 +391,36 @@ void DxfWriter::WriteDxfInsert(std::string_view name, long double x, long double
 }
 
 void DxfWriter::WriteDxfSeqStart(std::uint8_t flags) {
+  vertex_pending_ = false;
   EntityHead("POLYLINE");
   GroupInt(66, 1);
   if (flags > 0) GroupInt(70, flags);
 }
 
 void DxfWriter::WriteDxfVertex(long double x, long double y, long double bulge) {
+  if (vertex_pending_)
+    AddBulge(vx_, vy_, x, y, vbulge_);
+  else
+    Bounds().Add(x, y);
+  vertex_pending_ = true;
+  vx_ = x;
+  vy_ = y;
+  vbulge_ = bulge;
   EntityHead("VERTEX");
   GroupReal(10, x);
   GroupReal(20, y);
   if (bulge != 0) GroupReal(42, bulge);
 }
 
-void DxfWriter::WriteDxfSeqEnd() { EntityHead("SEQEND"); }
+void DxfWriter::WriteDxfSeqEnd() {
+  vertex_pending_ = false;
+  EntityHead("SEQEND");
+}
 
-void DxfWriter::WriteDxfEof() { Group(0, "EOF"); }
+void DxfWriter::WriteDxfEof() {
+  Group(0, "EOF");
+  Finish();
+}
 
 long double BulgeFromAngle(long double angle) { return TanChecked(angle / 4); }
 

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cad/cad_file_writer.h"
 
@@ -84,13 +86,46 @@ class DxfWriter final : public CadFileWriter {
   void PolylineEnd() override { WriteDxfSeqEnd(); }
   void End() override { WriteDxfEof(); }
 
+ protected:
+  void Finish() override;
+
  private:
+  // Bounds of what a drawing holds; empty until a point is added.
+  struct Box {
+    long double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    bool empty = true;
+    void Add(long double x, long double y);
+    void Add(const Box& b);
+  };
+  // Where drawn geometry goes: a block's bounds while it is defined, else the drawing's.
+  Box& Bounds();
+  void AddArc(long double x, long double y, long double r, long double start, long double end);
+  void AddBulge(long double x1, long double y1, long double x2, long double y2, long double bulge);
+  // A line of the file; after the header everything waits for the drawing's end, so that
+  // the header's extents can hold every entity.
+  void Out(std::string_view line);
+
   void Group(std::int32_t code, std::string_view value);
   void GroupReal(std::int32_t code, long double x);
   void GroupInt(std::int32_t code, std::int32_t n);
   void EntityHead(std::string_view name);
   void LayerEntry(std::string_view name, std::int32_t colour, std::string_view line_type);
+
+  bool holding_ = false;
+  std::vector<std::string> held_;
+  std::size_t extents_at_ = 0;  // held_ index of the $EXTMIN x value
+  Box sheet_, drawing_, block_;
+  std::string block_name_;
+  bool in_block_ = false;
+  std::map<std::string, Box, std::less<>> blocks_;
+  // The polyline's last vertex, whose bulge curves the segment to the next one.
+  bool vertex_pending_ = false;
+  long double vx_ = 0, vy_ = 0, vbulge_ = 0;
 };
+
+// $LTSCALE of a sheet: the line types' pattern lengths grow with the sheet, 15 on a sheet
+// 297 wide (A4 across).
+long double DxfLineTypeScale(long double width, long double height);
 
 // Sets the current layer name (CadOutputState.DxfLayerName); writes nothing. The text
 // writer keeps the name the same way.

@@ -566,3 +566,8 @@ std::int32_t TGraphWindow::PrinterLength(long double length, std::int32_t pw) {
 long double TGraphWindow::PrinterLengthReal(long double length, std::int32_t pw) {
   return pw * ScaleX * length * PrintDefaults.PrintScaleX / PrintWidthBase();
 }
+
+long double TGraphWindow::PrinterPixelsPerScreenPixel(std::int32_t pw) {
+  const long double k = pw * std::fabs(PrintDefaults.PrintScaleX) / PrintWidthBase();
+  return std::isfinite(k) ? k : 1;
+}

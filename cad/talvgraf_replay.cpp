@@ -16,6 +16,7 @@
 #include "base/mathx.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
+#include "cad/readable_colour.h"
 #include "cad/talvgraf.h"
 
 namespace {
@@ -157,6 +158,8 @@ struct Target {
     canvas->Lines(ends.data(), used / 2);
     used = 0;
   }
+  // What the target draws on: the page is white paper.
+  GraphRgb Ground(GraphRgb background) const { return printer ? kWhitePaper : background; }
   std::int32_t L(long double length) const {
     return printer ? TGraphWindow::PrinterLength(length, canvas->Width())
                    : TGraphWindow::ScreenLength(length);
@@ -194,10 +197,22 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
   long double text_angle = 0;         // degrees counter-clockwise, of the text style
   CurrentLineStyle = 99;
   CurrentLineWidth = 1;
-  (printing ? *printer_canvas : window).SetPenWidth(1);
+  // A line keeps its width relative to the picture on the page, and with it its line
+  // type's pattern (patterns are counted in pen widths): never the printer's finest dot.
+  const long double page_unit =
+      printing ? TGraphWindow::PrinterPixelsPerScreenPixel(printer_canvas->Width()) : 1;
+  const auto printer_width = [&](std::int32_t n) {
+    const long double w = std::max<std::int32_t>(1, n) * page_unit;
+    return static_cast<std::int32_t>(std::clamp<long double>(std::round(w), 1, 1000000));
+  };
+  if (printing)
+    printer_canvas->SetPenWidth(printer_width(1));
+  else
+    window.SetPenWidth(1);
 
   if (printing && PrintDefaults.PrintBorder) {
-    if (BlockConfig.ColourGraphics == 1) printer_canvas->SetPenColour(GraphicsPalette[11]);
+    if (BlockConfig.ColourGraphics == 1)
+      printer_canvas->SetPenColour(ReadableOn(GraphicsPalette[11], kWhitePaper));
     const Target& t = targets[1];
     const TWorldWindow w = WorldWindow;
     printer_canvas->MoveTo(t.P(w.XMin, w.YMin));
@@ -276,7 +291,7 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
                    (printing && BlockConfig.WindowsPrintMode == 1)) {
           c.SetFontColour(kBlack);
         } else if (text_colour >= 1 && text_colour <= 15) {
-          c.SetFontColour(GraphicsPalette[text_colour]);
+          c.SetFontColour(ReadableOn(GraphicsPalette[text_colour], text_target.Ground(BackgroundRgb())));
         }
         const GraphPoint p = text_target.P(v[0], v[1]);
         const std::int32_t rise = RoundHalfEvenToInt32(0.8L * c.TextHeight("x"));
@@ -312,9 +327,10 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
             const bool colour = targets[k].printer ? BlockConfig.WindowsPrintMode == 2
                                                    : BlockConfig.ColourGraphics == 1;
             if (colour) {
-              c.SetPenColour(GraphicsPalette[n]);
-              c.SetBrushColour(GraphicsPalette[n]);
-              c.SetFontColour(GraphicsPalette[n]);
+              const GraphRgb rgb = ReadableOn(GraphicsPalette[n], targets[k].Ground(BackgroundRgb()));
+              c.SetPenColour(rgb);
+              c.SetBrushColour(rgb);
+              c.SetFontColour(rgb);
             } else {
               c.SetPenColour(kBlack);
               c.SetFontColour(kBlack);
@@ -361,9 +377,7 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
         break;
       case dlLineWidth:
         window.SetPenWidth(item.n);
-        if (printing)
-          printer_canvas->SetPenWidth(
-              static_cast<std::int32_t>(std::max<std::int64_t>(0, std::int64_t{item.n} - 1)));
+        if (printing) printer_canvas->SetPenWidth(printer_width(item.n));
         break;
       case dlSleep:
         if (!printing && item.n > 0) PauseMs(item.n);

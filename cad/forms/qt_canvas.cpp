@@ -138,7 +138,10 @@ void QtGraphCanvas::Lines(const GraphPoint* ends, std::size_t count) {
 void QtGraphCanvas::Ellipse(GraphPoint a, GraphPoint b) {
   ApplyPen();
   painter_->setBrush(Qt::NoBrush);
-  painter_->drawEllipse(QRect(ToQ(a), ToQ(b)).normalized());
+  // The box from its own corners: the replay hands over lower-left and upper-right, and a
+  // rectangle built the other way round and normalized comes out two pixels wider than tall.
+  painter_->drawEllipse(QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                              QPoint(std::max(a.x, b.x), std::max(a.y, b.y))));
 }
 
 void QtGraphCanvas::Arc(GraphPoint a, GraphPoint b, GraphPoint start, GraphPoint end) {

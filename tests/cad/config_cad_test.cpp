@@ -149,7 +149,7 @@ TEST_F(CadConfigTest, PlottingCommandCountAboveFiveStaysInStep) {
   EXPECT_EQ(CadSettings.PlotCommandLines[2], "c2");
   EXPECT_EQ(CadSettings.PlotCommandLines[5], "c5");
   EXPECT_EQ(BlockConfig.ArchiveFlag, 1);  // the entries after it are still in step
-  EXPECT_EQ(NumberFormatSettings.CadTextMode, 1);
+  EXPECT_EQ(NumberFormatSettings.CadTextMode, 2);  // the start value: ANSI texts
 
   lines[n] = "0";  // no further line, one command
   lines.erase(lines.begin() + static_cast<long>(n) + 1, lines.begin() + static_cast<long>(n) + 7);
@@ -157,6 +157,13 @@ TEST_F(CadConfigTest, PlottingCommandCountAboveFiveStaysInStep) {
   ReadBack(lines);
   EXPECT_EQ(CadSettings.PlotCommandCount, 1);
   EXPECT_EQ(BlockConfig.ArchiveFlag, 1);
+}
+
+TEST_F(CadConfigTest, StartValueWritesAnsiTextsIntoCadFiles) {
+  // The shipped configuration is written from the start values.
+  InitNumberFormatSettings();
+  const auto lines = Written();
+  EXPECT_EQ(lines[After(lines, "CAD Text Mode")], "2");
 }
 
 }  // namespace

@@ -195,8 +195,6 @@ def plotted_logos(vyr1, make_config, project, label, env):
                 continue
             try:
                 doc = ezdxf.readfile(copy)
-                if doc.header.get("$DWGCODEPAGE") == "DOS437":
-                    doc = ezdxf.readfile(copy, encoding="cp437")
             except Exception as e:  # noqa: BLE001 - any read failure is a finding
                 check(False, f"{tag}: ezdxf cannot read: {e}")
                 continue
@@ -216,7 +214,7 @@ def plotted_logos(vyr1, make_config, project, label, env):
                     lines = [(tuple(e.dxf.start)[:2], tuple(e.dxf.end)[:2])
                              for e in doc.blocks["LOGO_2"].query("LINE")]
                     check(lines == [((0, 0), (480, 0))], f"{tag}: LOGO_2's lines {lines}")
-                x0, y0, x1, y1 = dm.header_extents(doc)
+                x0, y0, x1, y1 = dm.header_limits(doc)
                 w, h = x1 - x0, y1 - y0
                 check(len(msp_logos) == 1, f"{tag}: LOGO_2 inserted {len(msp_logos)} times")
                 for e in msp_logos:

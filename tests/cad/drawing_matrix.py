@@ -6,8 +6,9 @@
 For j = 17..32 and the targets 1 (DXF), 2 (IGES) and 5 (text), each run in a fresh
 directory: "vyr1 PROJECT.vyr /CADi:j" exits 0 and leaves exactly PROJECT + the target's
 extension beside the project. The DXF passes a strict ezdxf read and an audit without
-findings, defines every layer it uses, its $EXTMIN/$EXTMAX are the drawing's extents (the item's frame in modules, the
-same numbers as the text file's MINMAX record), and its geometry lies inside them; the IGES
+findings, defines every layer it uses, its $LIMMIN/$LIMMAX are the drawing's limits (the item's frame in modules, the
+same numbers as the text file's MINMAX record), and every entity, texts included, lies inside its $EXTMIN/$EXTMAX,
+which hold the limits too; the IGES
 file passes the OpenCASCADE reader (no entity failing to transfer, bounding box that of
 the DXF's geometry) and the structural checker; the text file passes the text checker.
 
@@ -126,9 +127,33 @@ def polylines_closed(path):
     return not open_polyline
 
 
-def header_extents(doc):
-    lo, hi = doc.header.get("$EXTMIN"), doc.header.get("$EXTMAX")
+def header_box(doc, lo_name, hi_name):
+    lo, hi = doc.header.get(lo_name), doc.header.get(hi_name)
     return (lo[0], lo[1], hi[0], hi[1]) if lo is not None and hi is not None else None
+
+
+def header_extents(doc):
+    return header_box(doc, "$EXTMIN", "$EXTMAX")
+
+
+def header_limits(doc):
+    return header_box(doc, "$LIMMIN", "$LIMMAX")
+
+
+def extents_hold_everything(doc, tag):
+    """A CAD program's "zoom to extents" shows every entity (texts by ezdxf's estimate of
+    their box) and the sheet: all lie within $EXTMIN/$EXTMAX."""
+    ext, lim = header_extents(doc), header_limits(doc)
+    if not check(ext is not None and lim is not None, f"{tag}: no extents or limits"):
+        return
+    box = bbox.extents(doc.modelspace(), fast=False)
+    tol = 1e-5 * max(1.0, ext[2] - ext[0], ext[3] - ext[1])
+    inside = lambda x0, y0, x1, y1: (x0 >= ext[0] - tol and y0 >= ext[1] - tol and
+                                     x1 <= ext[2] + tol and y1 <= ext[3] + tol)
+    check(inside(*lim), f"{tag}: limits {lim} outside the extents {ext}")
+    if box.has_data:
+        check(inside(box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y),
+              f"{tag}: entities {box.extmin}..{box.extmax} outside the extents {ext}")
 
 
 def geometry_box(doc):
@@ -193,10 +218,11 @@ def main(vyr1, occt_check, project, mn, kind):
                     check(polylines_closed(path), f"{tag}: a POLYLINE without its SEQEND")
                     missing = undefined_layers(doc)
                     check(not missing, f"{tag}: layers used but not defined: {missing}")
-                    ext = header_extents(doc)
+                    extents_hold_everything(doc, tag)
+                    ext = header_limits(doc)
                     framed = 5 if internal and gear == 2 and item == 3 else item
                     check(ext is not None and item_frame(framed, mn, ext),
-                          f"{tag}: extents {ext} are not item {item}'s frame")
+                          f"{tag}: limits {ext} are not item {item}'s frame")
                     box = geometry_box(doc)
                     boxes["dxf"] = box
                     boxes["ext"] = ext
@@ -226,7 +252,7 @@ def main(vyr1, occt_check, project, mn, kind):
                     mm = txt_minmax(path)
                     check(ext is not None and mm is not None and
                           all(abs(a - b) < 1e-6 for a, b in zip(ext, mm)),
-                          f"{tag}: MINMAX {mm} is not the DXF's extents {ext}")
+                          f"{tag}: MINMAX {mm} is not the DXF's limits {ext}")
 
         # The report's contact ratio for the meshing picture.
         name = os.path.basename(project)

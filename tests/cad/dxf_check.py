@@ -43,15 +43,15 @@ def fail(msg):
 def main():
     path, kind, mono, decimals, textmode = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), \
         int(sys.argv[4]), int(sys.argv[5])
+    # Read as other programs read it: not told the code page, which the header names
+    # beside the version that makes readers take it.
     doc = ezdxf.readfile(path)
-    # The header names the texts' code page; ezdxf 0.18 knows the DOS pages by no name, so
-    # a DOS437 file is read again with the page it declares.
+    if doc.header.get("$ACADVER") != "AC1009":
+        fail("$ACADVER %r, expected 'AC1009'" % doc.header.get("$ACADVER"))
     page = doc.header.get("$DWGCODEPAGE")
     want_page = "ANSI_1252" if textmode in (2, 3) else "DOS437"
     if page != want_page:
         fail("$DWGCODEPAGE %r, expected %r" % (page, want_page))
-    if page == "DOS437":
-        doc = ezdxf.readfile(path, encoding="cp437")
     auditor = doc.audit()
     if auditor.has_errors or auditor.has_fixes:
         for e in auditor.errors + auditor.fixes:
@@ -82,7 +82,8 @@ def main():
         fail("extents %s %s" % (ext_min, ext_max))
 
     texts = sorted(e.dxf.text for e in msp.query("TEXT"))
-    umlaut = "Ä"
+    # A DOS437 file, which the configuration must ask for, reads garbled without help.
+    umlaut = {1: "Ä".encode("cp437").decode("cp1252", "surrogateescape"), 3: "Ae"}.get(textmode, "Ä")
     want_texts = sorted(["J%d%d" % (h, v) for h in range(3) for v in range(3)] +
                         ["Ma%s Zahnrad" % umlaut, "a b c"])
     if texts != want_texts:
@@ -126,7 +127,7 @@ def main():
         if in_tables:
             continue
         if code.strip() in ("10", "20", "11", "21", "12", "22", "13", "23", "40") and \
-                value not in ("0.0", "15") and not real.match(value):
+                value != "0.0" and not real.match(value):
             fail("real %r of group %s" % (value, code))
     print("ok", path)
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "tests/cad/cad_file_fixture.h"
@@ -41,6 +42,120 @@ TEST_F(DxfWriterTest, HeaderNamesTheTextsCodePage) {
     ASSERT_LT(at + 2, got.end());
     EXPECT_EQ(*(at + 1), "  3");
     EXPECT_EQ(*(at + 2), c.page) << c.mode;
+  }
+}
+
+TEST_F(DxfWriterTest, HeaderNamesItsVersionSoThatReadersTakeTheCodePage) {
+  // The start value of the CAD text mode writes Latin-1 texts: other programs read their
+  // umlauts without being told the code page.
+  InitNumberFormatSettings();
+  const Lines got = Written(w, [&] { w.WriteDxfHeader(0, 0, 1, 1); });
+  ASSERT_GE(got.size(), 8u);
+  EXPECT_EQ((Lines(got.begin() + 4, got.begin() + 12)),
+            (Lines{"  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3", "ANSI_1252"}));
+}
+
+TEST_F(DxfWriterTest, ExtentsHoldEveryEntityAndTheSheet) {
+  CadSettings.Decimals = 3;
+  const auto extents = [&](const std::function<void()>& fn) {
+    const Lines got = Written(w, [&] {
+      w.WriteDxfHeader(0, 0, 100, 50);
+      w.WriteDxfTables(0);
+      fn();
+      w.WriteDxfEndSection();
+      w.WriteDxfEof();
+    });
+    std::vector<std::string> v;
+    for (const char* name : {"$EXTMIN", "$EXTMAX", "$LIMMIN", "$LIMMAX"}) {
+      const auto at = std::find(got.begin(), got.end(), name);
+      EXPECT_NE(at, got.end()) << name;
+      if (at == got.end() || at + 4 >= got.end()) return v;
+      v.push_back(*(at + 2) + " " + *(at + 4));
+    }
+    return v;
+  };
+  CadOutputState.TextHeight = 5;
+  CadOutputState.TextWidthFactor = 0.8L;
+  CadOutputState.TextAngle = 0;
+  const struct {
+    const char* what;
+    std::function<void()> fn;
+    const char* min;
+    const char* max;
+  } cases[] = {
+      {"inside", [&] { w.BeginDxfEntities(); w.WriteDxfLine(10, 10, 90, 40); },
+       "0.000 0.000", "100.000 50.000"},
+      {"a line beyond", [&] { w.BeginDxfEntities(); w.WriteDxfLine(-5, 10, 90, 60); },
+       "-5.000 0.000", "100.000 60.000"},
+      // Five characters of 5 x 0.8 from x 90, descenders below the base line.
+      {"a text", [&] { w.BeginDxfEntities(); w.WriteDxfText("Zahn\x8E", 90, 0); },
+       "0.000 -2.000", "110.000 50.000"},
+      {"a turned text", [&] {
+         CadOutputState.TextAngle = 90;
+         w.BeginDxfEntities();
+         w.WriteDxfText("ab", 50, 45);
+         CadOutputState.TextAngle = 0;
+       }, "0.000 0.000", "100.000 53.000"},
+      // The quarter from 0 to 90 degrees reaches its top at 90 degrees.
+      {"an arc", [&] { w.BeginDxfEntities(); w.WriteDxfArc(50, 40, 0, 90, 20); },
+       "0.000 0.000", "100.000 60.000"},
+      {"an arc across 180 degrees", [&] { w.BeginDxfEntities(); w.WriteDxfArc(10, 25, 90, 270, 20); },
+       "-10.000 0.000", "100.000 50.000"},
+      {"a circle", [&] { w.BeginDxfEntities(); w.WriteDxfCircle(100, 0, 3); },
+       "0.000 -3.000", "103.000 50.000"},
+      {"a solid", [&] { w.BeginDxfEntities(); w.WriteDxfSolid(0, 0, 1, 0, 0, -7, 1, 1); },
+       "0.000 -7.000", "100.000 50.000"},
+      // A half circle below the chord from (0, 0) to (10, 0), counter-clockwise.
+      {"a bulge", [&] {
+         w.BeginDxfEntities();
+         w.WriteDxfSeqStart(0);
+         w.WriteDxfVertex(0, 0, 1);
+         w.WriteDxfVertex(10, 0, 0);
+         w.WriteDxfSeqEnd();
+       }, "0.000 -5.000", "100.000 50.000"},
+      {"a clockwise bulge", [&] {
+         w.BeginDxfEntities();
+         w.WriteDxfSeqStart(0);
+         w.WriteDxfVertex(0, 50, -1);
+         w.WriteDxfVertex(10, 50, 0);
+         w.WriteDxfSeqEnd();
+       }, "0.000 0.000", "100.000 55.000"},
+      // A block's box placed by the insert: scaled by 2, turned by 90 degrees.
+      {"an insert", [&] {
+         w.BeginDxfBlocks();
+         w.WriteDxfBlock("B");
+         w.WriteDxfLine(0, 0, 10, 1);
+         w.WriteDxfEndBlock();
+         w.WriteDxfEndSection();
+         w.BeginDxfEntities();
+         w.WriteDxfInsert("B", 100, 40, 90, 2, 2);
+       }, "0.000 0.000", "100.000 60.000"},
+  };
+  for (const auto& c : cases) {
+    const auto got = extents(c.fn);
+    ASSERT_EQ(got.size(), 4u) << c.what;
+    EXPECT_EQ(got[0], c.min) << c.what;
+    EXPECT_EQ(got[1], c.max) << c.what;
+    // The limits stay the sheet.
+    EXPECT_EQ(got[2], "0.000 0.000") << c.what;
+    EXPECT_EQ(got[3], "100.000 50.000") << c.what;
+  }
+}
+
+TEST_F(DxfWriterTest, LineTypesAreScaledToTheSheet) {
+  CadSettings.Decimals = 3;
+  const struct {
+    long double w, h;
+    const char* scale;
+  } cases[] = {{297, 210, "15.000"}, {210, 297, "15.000"}, {420, 297, "21.212"},
+               {5.94L, 4, "0.300"},   {0, 0, "15.000"}};
+  for (const auto& c : cases) {
+    const Lines got = Written(w, [&] { w.WriteDxfHeader(-c.w / 2, 1, c.w / 2, 1 + c.h); });
+    const auto at = std::find(got.begin(), got.end(), "$LTSCALE");
+    ASSERT_NE(at, got.end());
+    ASSERT_LT(at + 2, got.end());
+    EXPECT_EQ(*(at + 1), " 40");
+    EXPECT_EQ(*(at + 2), c.scale) << c.w << " x " << c.h;
   }
 }
 

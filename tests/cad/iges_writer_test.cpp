@@ -107,7 +107,8 @@ TEST_F(IgesWriterTest, GoldenRecords) {
 }
 
 // A note: its length, width from height and width factor, the angle in radians, and the
-// text as a Hollerith string counting bytes.
+// text as a Hollerith string counting bytes (Latin-1, as the start value of the CAD text
+// mode writes it).
 TEST_F(IgesWriterTest, NoteAndArcs) {
   NumberFormatSettings.Decimals = 3;
   CadOutputState.TextHeight = 2;
@@ -123,7 +124,7 @@ TEST_F(IgesWriterTest, NoteAndArcs) {
   });
   EXPECT_EQ(Section(file, 'P'),
             (Lines{P("212,1,3,3.000,2.000,1,,1.570796,0,0,1.000,2.000,0.0,", 1, 1),
-                   P("3HMa\x8E;", 1, 2), P("100,0.0,0.000,0.000,2.000,0.000,0.000,2.000;", 3, 3),
+                   P("3HMa\xC4;", 1, 2), P("100,0.0,0.000,0.000,2.000,0.000,0.000,2.000;", 3, 3),
                    P("100,0.0,0.000,0.000,2.000,0.000,2.000,0.000;", 5, 4)}));
 }
 

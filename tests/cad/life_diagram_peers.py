@@ -41,9 +41,10 @@ def main(vyr1, occt_check, project, fatal=None):
                     check(not missing, f"{tag}: layers used but not defined: {missing}")
                     layers = [l.dxf.name for l in doc.layers if l.dxf.name != "Defpoints"]
                     check(len(layers) == 22, f"{tag}: {len(layers)} layers: {layers}")
-                    ext = dm.header_extents(doc)
+                    ext = dm.header_limits(doc)
                     check(ext is not None and all(abs(a - b) < 1e-6 for a, b in zip(ext, SHEET)),
-                          f"{tag}: extents {ext}")
+                          f"{tag}: limits {ext}")
+                    dm.extents_hold_everything(doc, tag)
                     box = dm.geometry_box(doc)
                     check(box.has_data and len(doc.modelspace().query("LINE")) > 100,
                           f"{tag}: too little drawn")

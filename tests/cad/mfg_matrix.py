@@ -35,15 +35,13 @@ def frame_checks(doc, tag):
 
 
 def read_dxf(path):
-    """The DXF decoded by the code page its header names (ezdxf 0.18 maps no DOS page)."""
-    doc = ezdxf.readfile(path)
-    if doc.header.get("$DWGCODEPAGE") == "DOS437":
-        doc = ezdxf.readfile(path, encoding="cp437")
-    return doc
+    """The DXF as other programs read it, not told its code page."""
+    return ezdxf.readfile(path)
 
 
 def layer_checks(doc, tag):
-    dm.check(doc.header.get("$DWGCODEPAGE") == "DOS437",
+    dm.check(doc.header.get("$DWGCODEPAGE") == "ANSI_1252" and
+             doc.header.get("$ACADVER") == "AC1009",
              f"{tag}: $DWGCODEPAGE {doc.header.get('$DWGCODEPAGE')!r}")
     missing = dm.undefined_layers(doc)
     dm.check(not missing, f"{tag}: layers used but not defined: {missing}")
@@ -71,14 +69,11 @@ def main(vyr1, occt_check, project):
                     findings = [m for m in findings if not (quirk and dm.SEQEND_QUIRK.match(m))]
                     dm.check(not findings, f"{tag}: audit: {findings}")
                     dm.check(dm.polylines_closed(path), f"{tag}: a POLYLINE without its SEQEND")
-                    ext = dm.header_extents(doc)
+                    ext = dm.header_limits(doc)
                     box = dm.geometry_box(doc)
                     # The views' axes (1.1 R, 1.1 b) and the long gear-data/test table reach
-                    # past the extents their kinds are given.
-                    if ext and box.has_data and (j - 1) % 8 + 1 not in (1, 2, 3, 8):
-                        dm.check(box.extmin.x >= ext[0] - 0.01 and box.extmin.y >= ext[1] - 0.01 and
-                                 box.extmax.x <= ext[2] + 0.01 and box.extmax.y <= ext[3] + 0.01,
-                                 f"{tag}: geometry {box.extmin}..{box.extmax} outside {ext}")
+                    # past the limits their kinds are given: the extents hold them all.
+                    dm.extents_hold_everything(doc, tag)
                     layer_checks(doc, tag)
                     if j in (7, 15):
                         frame_checks(doc, tag)
@@ -102,7 +97,7 @@ def main(vyr1, occt_check, project):
                     mm = dm.txt_minmax(path)
                     dm.check(ext is not None and mm is not None and
                              all(abs(a - b) < 1e-6 for a, b in zip(ext, mm)),
-                             f"{tag}: MINMAX {mm} is not the DXF's extents {ext}")
+                             f"{tag}: MINMAX {mm} is not the DXF's limits {ext}")
     return checks.finish()
 
 

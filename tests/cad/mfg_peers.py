@@ -141,8 +141,9 @@ def table_rows(path):
 
 
 def dxf(text):
-    """A code page 437 text as ezdxf reads it from a file without $DWGCODEPAGE."""
-    return text.encode("cp437").decode("cp1252", "surrogateescape")
+    """A text as ezdxf reads it from a file of the start configuration, not told the code
+    page: the text itself."""
+    return text
 
 
 def compare(tag, what, drawn, reported):
@@ -309,9 +310,10 @@ def sheet(vyr1, make_config, project, work):
             doc = ezdxf.readfile(path)
             check(doc.header.get("$DWGCODEPAGE") == page,
                   f"{tag}: $DWGCODEPAGE {doc.header.get('$DWGCODEPAGE')!r}, expected {page!r}")
-            # ezdxf 0.18 maps no DOS code page by name: read with the one the file names.
-            if page == "DOS437":
-                doc = ezdxf.readfile(path, encoding="cp437")
+            # Read unasked; a DOS437 file, which the configuration must ask for, is not
+            # readable so by other programs.
+            read_change = (change.encode("cp437").decode("cp1252", "surrogateescape")
+                           if page == "DOS437" else change)
             check("FRAME_1" in doc.blocks, f"{tag}: FRAME_1 not defined")
             inserts = [e for e in doc.modelspace().query("INSERT") if e.dxf.name == "FRAME_1"]
             check(len(inserts) == 1, f"{tag}: FRAME_1 inserted {len(inserts)} times")
@@ -326,7 +328,7 @@ def sheet(vyr1, make_config, project, work):
                     edges.add(ends)
             check(len(edges) == 4, f"{tag}: frame edges on KONTUR: {sorted(map(sorted, edges))}")
             texts = [e.dxf.text for e in block.query("TEXT")]
-            check(change in texts, f"{tag}: {change!r} not among {texts[:6]}")
+            check(read_change in texts, f"{tag}: {read_change!r} not among {texts[:6]}")
             byte = "Ä".encode("cp1252" if text_mode == 2 else "cp437")
             check(byte + b"nderung" in raw, f"{tag}: no {byte!r}nderung in the file")
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "cad/readable_colour.h"
 #include "tests/cad/graph_window_fixture.h"
 #include "tests/cad/recording_canvas.h"
 
@@ -371,7 +372,8 @@ TEST_F(GraphWindowTest, ColoursOnScreenAndPrinter) {
                                  "polygon 0,480 1,480 1,479 0,479"};
   const Records background = {"pen 16 32 48", "brush 16 32 48", "font 16 32 48"};
   auto page = [&](Records colour9, const char* text_font, bool black_solid) {
-    Records r = {"width 1"};
+    // The thinnest line as wide on the page as on the screen: 1500 / 640 pixels.
+    Records r = {"width 2"};
     r.insert(r.end(), colour9.begin(), colour9.end());
     // The smallest font, as narrow as the default height 3.5 wants: 0.68 x 3.5 x 1500 / 640.
     r.insert(r.end(), {"setfont gothic l 8", text_font, "text 0,1484 T", "squeeze 70"});
@@ -408,17 +410,94 @@ TEST_F(GraphWindowTest, ColoursOnScreenAndPrinter) {
 }
 
 TEST_F(GraphWindowTest, PrintBorderAndPrinterPenWidth) {
+  // A line keeps its width relative to the picture on the page: a page as wide as the
+  // screen takes the screen's widths, one twice as wide twice them (never the printer's
+  // finest dot, which shows a line type's pattern as a solid line).
   PixelWindow();
   win.SetLineWidth(3);
   win.SleepMs(5000);
   PrintDefaults.PrintBorder = 1;
   PrintToPrinter = 1;
+  const GraphRgb border = ReadableOn(GraphicsPalette[11], kWhitePaper);
+  const std::string pen = "pen " + std::to_string(border.r) + " " + std::to_string(border.g) +
+                          " " + std::to_string(border.b);
   RecordingCanvas screen, page(640, 480);
   win.Replay(screen, &page);
-  PrintToPrinter = 0;
-  EXPECT_EQ(page.calls, (Records{"width 1", "pen 0 255 255", "line 0,480-0,0", "line 0,0-640,0",
-                                 "line 640,0-640,480", "line 640,480-0,480", "width 2"}));
+  EXPECT_EQ(page.calls, (Records{"width 1", pen, "line 0,480-0,0", "line 0,0-640,0",
+                                 "line 640,0-640,480", "line 640,480-0,480", "width 3"}));
   EXPECT_EQ(screen.calls, (Records{"width 3"}));
+  PrintDefaults.PrintBorder = 0;
+  const struct {
+    std::int32_t page_width;
+    long double scale_x;
+    Records widths;
+  } cases[] = {{1280, 1, {"width 2", "width 6"}},
+               {6400, 1, {"width 10", "width 30"}},
+               {6400, 0.5L, {"width 5", "width 15"}},
+               {320, 1, {"width 1", "width 2"}}};
+  for (const auto& c : cases) {
+    PrintDefaults.PrintScaleX = c.scale_x;
+    RecordingCanvas s2, p2(c.page_width, 480);
+    win.Replay(s2, &p2);
+    EXPECT_EQ(p2.Of("width"), c.widths) << c.page_width << " " << double(c.scale_x);
+  }
+  PrintToPrinter = 0;
+}
+
+TEST_F(GraphWindowTest, LightColoursAreDrawnDarkOnWhite) {
+  PixelWindow();
+  BlockConfig.ColourGraphics = 1;
+  BlockConfig.WindowsPrintMode = 2;
+  const auto rgb = [](const std::string& rec) {
+    int r = -1, g = -1, b = -1;
+    EXPECT_EQ(std::sscanf(rec.c_str(), "%*s %d %d %d", &r, &g, &b), 3) << rec;
+    return GraphRgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                    static_cast<std::uint8_t>(b)};
+  };
+  const std::int32_t white = 0xFFFFFF, black = 0, light_grey = 0xE0E0E0;
+  const struct {
+    std::int32_t colour;
+    std::int32_t background;
+    bool darker;  // on the screen
+  } cases[] = {
+      {14, white, true},  {15, white, true},  {7, white, true},   {8, white, true},
+      {14, light_grey, true}, {1, white, false}, {9, white, false}, {12, white, false},
+      {14, black, false}, {15, black, false}, {7, black, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("colour " + std::to_string(c.colour) + " on " + std::to_string(c.background));
+    GraphicsDefaults.BackgroundColour = c.background;
+    DisplayList->clear();
+    win.FormCreate();
+    win.SetColor(c.colour);
+    win.OutTextXY("T", 10, 10);
+    PrintToPrinter = 1;
+    RecordingCanvas screen, page(640, 480);
+    win.Replay(screen, &page);
+    PrintToPrinter = 0;
+    const GraphRgb palette = GraphicsPalette[c.colour];
+    const GraphRgb ground = RgbOfColourValue(c.background);
+    const auto screen_pen = screen.Of("pen"), page_pen = page.Of("pen"), page_font = page.Of("font");
+    ASSERT_EQ(screen_pen.size(), 1u);
+    ASSERT_FALSE(page_pen.empty());
+    ASSERT_FALSE(page_font.empty());
+    const GraphRgb on_screen = rgb(screen_pen[0]);
+    if (c.darker) {
+      EXPECT_GE(ContrastRatio(on_screen, ground), 4.5);
+      // The hue stays: the channels keep their proportions.
+      EXPECT_NEAR(double(on_screen.r) * palette.g, double(on_screen.g) * palette.r, 255.0 * 2);
+      EXPECT_NEAR(double(on_screen.g) * palette.b, double(on_screen.b) * palette.g, 255.0 * 2);
+    } else {
+      EXPECT_EQ(on_screen, palette);
+    }
+    // Paper is white, whatever the screen's background: pen and texts read there too.
+    for (const std::string& rec : {page_pen.back(), page_font.back()}) {
+      if (ContrastRatio(palette, kWhitePaper) < 3)
+        EXPECT_GE(ContrastRatio(rgb(rec), kWhitePaper), 4.5) << rec;
+      else
+        EXPECT_EQ(rgb(rec), palette) << rec;
+    }
+  }
 }
 
 TEST_F(GraphWindowTest, DegenerateWindowEndsTheReplay) {

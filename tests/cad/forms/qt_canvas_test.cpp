@@ -3,6 +3,8 @@
 #include "cad/forms/qt_canvas.h"
 
 #include <QFontDatabase>
+#include <algorithm>
+#include <utility>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -129,3 +131,46 @@ TEST(QtCanvasPen, EveryDrawingUsesTheLatestPen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bounding box of the pixels that are not white: width and height.
+std::pair<int, int> InkSize(const QImage& img) {
+  int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  return {x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace
+
+TEST(QtCanvasShape, SmallCirclesAreAsWideAsTallInDrawnPixels) {
+  TestApp();
+  // The box's corners arrive as the replay maps them: lower-left and upper-right of the
+  // circle, rows counted downward.
+  for (const int d : {4, 7, 10, 15, 24, 61}) {
+    for (const int w : {1, 2, 3}) {
+      SCOPED_TRACE("diameter " + std::to_string(d) + " pen " + std::to_string(w));
+      QImage img(120, 120, QImage::Format_RGB32);
+      img.fill(Qt::white);
+      {
+        QtGraphCanvas c(&img);
+        c.SetPenColour({0, 0, 0});
+        c.SetPenWidth(w);
+        c.Ellipse({20, 20 + d}, {20 + d, 20});
+      }
+      const auto [iw, ih] = InkSize(img);
+      // Thin pens exactly; a wide pen's stroke may round one side a pixel differently.
+      EXPECT_NEAR(iw, ih, w <= 2 ? 0 : 1);
+      // As wide as the box the mapping gives, the pen's width outside it at most.
+      EXPECT_GE(iw, d);
+      EXPECT_LE(iw, d + std::max(w, 1) + 1);
+    }
+  }
+}

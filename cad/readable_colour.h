@@ -1,0 +1,14 @@
+// Colours on a light ground (white paper, a white window background): a colour too light
+// to read there (yellow, white, light grey and the like) is drawn darker, its hue kept, so
+// that lines and texts stand out as the dark colours do. On a dark ground every colour
+// stays as it is.
+#pragma once
+
+#include "cad/graph_canvas.h"
+
+inline constexpr GraphRgb kWhitePaper{0xFF, 0xFF, 0xFF};
+
+GraphRgb ReadableOn(GraphRgb colour, GraphRgb ground);
+
+// Contrast of two colours as the readability guidelines count it: 1 (equal) to 21.
+double ContrastRatio(GraphRgb a, GraphRgb b);
