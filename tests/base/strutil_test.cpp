@@ -256,7 +256,8 @@ TEST(StrUtilTest, ConvertCadTextByMode) {
   EXPECT_EQ(ConvertCadText(text, 3), "d = 20 +/-0.1");
   EXPECT_EQ(ConvertCadText(text, 7), text);
   InitNumberFormatSettings();
-  EXPECT_EQ(ConvertCadText(text), text);
+  // The start value writes Latin-1, which other programs read unasked.
+  EXPECT_EQ(ConvertCadText(text), std::string("d = 20 ±0.1"_l1));
   NumberFormatSettings.CadTextMode = 3;
   EXPECT_EQ(ConvertCadText(text), "d = 20 +/-0.1");
   InitNumberFormatSettings();
