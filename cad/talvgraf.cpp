@@ -17,6 +17,7 @@ TViewport SavedViewport;
 TWorldWindow SavedLimits;
 long double ScaleX = 1.0L, ScaleY = 1.0L;
 GraphPoint DragStart, DragEnd;
+long double ScreenFit = 1.0L;
 
 namespace {
 
@@ -526,15 +527,23 @@ void TGraphWindow::FormMouseUp(GraphMouseButton button, std::int32_t x, std::int
 
 // --- Mapping -----------------------------------------------------------------------------
 
+long double ClientFit(std::int32_t w, std::int32_t h) {
+  if (w <= 0 || h <= 0) return 1;
+  return std::min(w / (ResX() + 1), h / (ResY() + 1));
+}
+
 GraphPoint TGraphWindow::ScreenPoint(long double x, long double y) {
   const TZoomWindow& z = GraphicsDefaults.ZoomWindow;
-  return {ClampedSum(Round((x - z.XMin) * ScaleX), Viewport.left),
-          ClampedSum(Viewport.bottom, -static_cast<std::int64_t>(Round((y - z.YMin) * ScaleY)))};
+  // At a fit of 1 exactly the virtual screen's pixels.
+  const long double f = ScreenFit;
+  return {ClampedSum(Round((x - z.XMin) * ScaleX * f), Round(Viewport.left * f)),
+          ClampedSum(Round(Viewport.bottom * f),
+                     -static_cast<std::int64_t>(Round((y - z.YMin) * ScaleY * f)))};
 }
 
 std::int32_t TGraphWindow::ScreenLength(long double length) { return Round(ScreenLengthReal(length)); }
 
-long double TGraphWindow::ScreenLengthReal(long double length) { return ScaleX * length; }
+long double TGraphWindow::ScreenLengthReal(long double length) { return ScaleX * length * ScreenFit; }
 
 namespace {
 // The page takes the virtual screen as it takes a 4:3 one: the smallest 4:3 screen that holds

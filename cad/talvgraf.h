@@ -43,6 +43,13 @@ extern TViewport SavedViewport;
 extern TWorldWindow SavedLimits;
 extern long double ScaleX, ScaleY;
 extern GraphPoint DragStart, DragEnd;
+// Window pixels per pixel of the virtual screen, the same across and down: the window
+// replays its picture fitted into its client area. 1 until a window sets it.
+extern long double ScreenFit;
+
+// The factor that fits the whole virtual screen (ResX + 1 by ResY + 1 pixels) into a client
+// area of w by h pixels; 1 for an empty area.
+long double ClientFit(std::int32_t w, std::int32_t h);
 
 void InitGraphicsWindow();
 
@@ -166,6 +173,9 @@ class TGraphWindow {
   virtual void OverlayRectangle(GraphPoint /*a*/, GraphPoint /*b*/) {}
   // The rubber band between DragStart and DragEnd changed (or ended when not Dragging).
   virtual void DragChanged() {}
+  // True when, during the replay's pass of events, another replay took its place (a print
+  // asked for then): the replay stops there, the view being the other's.
+  virtual bool ReplayTakenOver() const { return false; }
   virtual std::int32_t ClientWidth() const { return 0; }
   virtual std::int32_t ClientHeight() const { return 0; }
   // The colour that colour 0 draws with.

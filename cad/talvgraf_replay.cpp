@@ -58,10 +58,11 @@ class ScreenMapping {
     const TZoomWindow& z = GraphicsDefaults.ZoomWindow;
     xmin_ = z.XMin;
     ymin_ = z.YMin;
-    sx_ = ScaleX;
-    sy_ = ScaleY;
-    left_ = Viewport.left;
-    bottom_ = Viewport.bottom;
+    // The window's fit enters the scales and the viewport's corner as in ScreenPoint.
+    sx_ = ScaleX * ScreenFit;
+    sy_ = ScaleY * ScreenFit;
+    left_ = RoundHalfEvenToInt32(Viewport.left * ScreenFit);
+    bottom_ = RoundHalfEvenToInt32(Viewport.bottom * ScreenFit);
     fast_round_ = std::fegetround() == FE_TONEAREST;
     // The quick mapping from the reals rounded to floats, in doubles: for a real x of the
     // list, |u - L| <= |s| (|x| + |min| + 2^-126) 2^-22, where L is the value in long double
@@ -226,6 +227,10 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
     if (i % kEventPassEvery == 0) {
       flush();
       ProcessPendingEvents();
+      if (ReplayTakenOver()) {
+        SetOldCursor();
+        return;
+      }
       if (!DisplayList || i >= DisplayList->size()) break;
       screen.Refresh();
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLayout>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
@@ -17,8 +18,12 @@ namespace {
 
 QPointer<QWidget> g_main_form;
 
+// The main window counts once it is on the screen: during the start-up it exists only as
+// an object, at a place and size the toolkit made up.
+bool MainFormShown() { return g_main_form && g_main_form->isVisible(); }
+
 FormRect MainRect() {
-  if (g_main_form) {
+  if (MainFormShown()) {
     const QRect r = g_main_form->frameGeometry();
     return {r.x(), r.y(), r.width(), r.height()};
   }
@@ -53,16 +58,25 @@ class DialogPlacer : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
-      if (w->isWindow() && w->windowType() == Qt::Dialog && w != g_main_form) Place(w);
+      if (w->isWindow() && w->windowType() == Qt::Dialog && w != g_main_form) {
+        if (qobject_cast<QMessageBox*>(w)) {
+          // A message box finds its size (its text wrapped) only in its own show handling:
+          // before it, it asks for the width of its text in one line.
+          static_cast<QObject*>(w)->event(event);
+          Place(w, false);
+          return true;
+        }
+        Place(w, true);
+      }
     }
     return false;
   }
 
  private:
-  static void Place(QWidget* w) {
+  static void Place(QWidget* w, bool by_hint) {
     // A form laid out by its layout gets the size the layout asks for, not its least one.
-    QSize hint = w->minimumSizeHint();
-    if (QLayout* layout = w->layout()) {
+    QSize hint = by_hint ? w->minimumSizeHint() : w->size();
+    if (QLayout* layout = w->layout(); layout && by_hint) {
       layout->activate();
       hint = hint.expandedTo(w->sizeHint());
     }

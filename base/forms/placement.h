@@ -4,9 +4,10 @@
 
 class QWidget;
 
-// The main window the dialogs are centred over (not owned); nullptr: the primary screen.
-// From the first main window on, every dialog is centred on it when it is shown, after its
-// layout has given it its size, and kept on the screen.
+// The main window the dialogs are centred over (not owned). Until it is shown (and with
+// nullptr) they are centred on the primary screen's usable area instead. From the first
+// main window on, every dialog is centred when it is shown, after its layout has given it
+// its size, and kept on the screen.
 void SetMainForm(QWidget* main);
 QWidget* MainForm();
 // The form keeps the place it was given (a remembered position) when it is shown; it is

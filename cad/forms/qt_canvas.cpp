@@ -57,9 +57,11 @@ QtGraphCanvas::QtGraphCanvas(QPaintDevice* device) : device_(device) {
 
 QtGraphCanvas::~QtGraphCanvas() { End(); }
 
-void QtGraphCanvas::End() {
-  if (painter_ && painter_->isActive()) painter_->end();
+bool QtGraphCanvas::End() {
+  bool ended = true;
+  if (painter_ && painter_->isActive()) ended = painter_->end();
   painter_.reset();
+  return ended;
 }
 
 void QtGraphCanvas::Begin() {

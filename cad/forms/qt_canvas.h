@@ -21,7 +21,8 @@ class QtGraphCanvas : public GraphCanvas {
   explicit QtGraphCanvas(QPaintDevice* device);
   ~QtGraphCanvas() override;
 
-  void End();
+  // False when the device could not finish (a print job that was not handed over).
+  bool End();
   void Begin();
   // Whether painting runs: a printer that cannot begin a document leaves it false.
   bool Active() const;

@@ -82,20 +82,47 @@ GraphRgb TFtalvgra::BackgroundRgb() const {
           static_cast<std::uint8_t>(c.blue())};
 }
 
+TFtalvgra::View TFtalvgra::CurrentView() {
+  return {Viewport, WorldWindow, GraphicsDefaults.ZoomWindow, ScaleX, ScaleY};
+}
+
+void TFtalvgra::RestoreView(const View& v) {
+  Viewport = v.viewport;
+  WorldWindow = v.world;
+  GraphicsDefaults.ZoomWindow = v.zoom;
+  ScaleX = v.scale_x;
+  ScaleY = v.scale_y;
+}
+
 bool TFtalvgra::FormPaint(QPaintDevice* printer) {
-  if (replaying_) {
-    // A replay asked for while one runs (from its event pass) follows it.
+  const bool print = printer && PrintToPrinter == 1;
+  if (replaying_ && !print) {
+    // A picture asked for while one is replayed follows it.
     RequestRepaint();
-    return !printer;
+    return true;
   }
+  // A print asked for from the pass of events of a running replay (a command run from
+  // there) must not wait for it: it starts from the view that replay started from, and the
+  // running one stops once the pass returns.
+  const bool nested = replaying_;
+  if (nested) RestoreView(view_at_start_);
+  const View outer_start = view_at_start_;
+  const std::uint64_t outer_running = running_replay_;
+  QImage* const outer_building = building_;
+  QtGraphCanvas* const outer_canvas = building_canvas_;
+  const std::uint64_t mine = ++replays_started_;
+  running_replay_ = mine;
+  view_at_start_ = CurrentView();
   replaying_ = true;
+
   bool printed = true;
+  ScreenFit = ClientFit(width(), height());
   QImage picture(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
   picture.fill(WindowBackground());
   {
     QtGraphCanvas screen(&picture);
     std::optional<QtGraphCanvas> page;
-    if (printer && PrintToPrinter == 1) {
+    if (print) {
       page.emplace(printer);
       if (!page->Active()) {
         page.reset();
@@ -105,13 +132,22 @@ bool TFtalvgra::FormPaint(QPaintDevice* printer) {
     building_ = &picture;
     building_canvas_ = &screen;
     Replay(screen, page ? &*page : nullptr);
-    building_ = nullptr;
-    building_canvas_ = nullptr;
+    // The job goes to the printer when its document ends; one that cannot end is no print.
+    if (page && !page->End()) printed = false;
+  }
+  building_ = outer_building;
+  building_canvas_ = outer_canvas;
+  running_replay_ = outer_running;
+  view_at_start_ = outer_start;
+  replaying_ = nested;
+  if (replays_started_ != mine) {
+    // A print took this replay's place: the picture is replayed whole again afterwards.
+    RequestRepaint();
+    return printed;
   }
   image_ = picture;
   overlay_.clear();
   dirty_ = false;
-  replaying_ = false;
   update();
   return printed;
 }
@@ -247,5 +283,7 @@ bool PrintGraphicsPage(QPrinter& printer) {
   PrintToPrinter = 1;
   const bool printed = win->FormPaint(&printer);
   PrintToPrinter = 0;
+  // Texts went to the page only: the window's picture is replayed whole again.
+  win->FormPaint();
   return printed;
 }

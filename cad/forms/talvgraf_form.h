@@ -7,8 +7,10 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
 #include <vector>
 
+#include "base/settings.h"
 #include "cad/talvgraf.h"
 
 class QPaintDevice;
@@ -24,7 +26,9 @@ class TFtalvgra : public QWidget, public TGraphWindow {
   ~TFtalvgra() override;
 
   // The replay, now: into the cached image and, while PrintToPrinter is 1, onto printer.
-  // False when printer was to be painted but could not begin (the window still is).
+  // False when printer was to be painted but could not begin or finish its document (the
+  // window still is). Asked for while a replay lets events through, a print replaces that
+  // replay (which stops) and a picture of the window only follows it.
   bool FormPaint(QPaintDevice* printer = nullptr);
   // The picture as it was last replayed.
   const QImage& Picture() const { return image_; }
@@ -40,6 +44,7 @@ class TFtalvgra : public QWidget, public TGraphWindow {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   void RequestRepaint() override;
+  bool ReplayTakenOver() const override { return replays_started_ != running_replay_; }
   void SetBusyCursorShape(bool busy) override;
   void ProcessPendingEvents() override;
   void PauseMs(std::int32_t ms) override;
@@ -61,6 +66,19 @@ class TFtalvgra : public QWidget, public TGraphWindow {
   bool dirty_ = true;
   bool rebuild_queued_ = false;
   bool replaying_ = false;
+  // Replays counted as they start, and the one whose pass of events runs now.
+  std::uint64_t replays_started_ = 0;
+  std::uint64_t running_replay_ = 0;
+  // What a replay changes of the view, as the running replay found it when it started.
+  struct View {
+    TViewport viewport;
+    TWorldWindow world;
+    TZoomWindow zoom;
+    long double scale_x = 1, scale_y = 1;
+  };
+  static View CurrentView();
+  static void RestoreView(const View& v);
+  View view_at_start_;
   QRubberBand* band_ = nullptr;
   struct Overlay {
     GraphPoint a, b;

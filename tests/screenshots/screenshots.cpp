@@ -10,13 +10,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPrinter>
+#include <QScreen>
+#include <QTimer>
 #include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
@@ -45,6 +51,7 @@
 #include "base/strutil.h"
 #include "cad/cad_settings.h"
 #include "cad/forms/drawing_names_form.h"
+#include "cad/forms/talvgraf_form.h"
 #include "cad/forms/vyr1conf_form.h"
 #include "cad/graph_device.h"
 #include "tables/forms/printconf_form.h"
@@ -102,6 +109,60 @@ std::unique_ptr<QWidget> MainWindow() {
   auto window = std::make_unique<QMainWindow>();
   auto* hh = new Thh(window.get());
   if (!hh->FormCreate({}).GoOn) std::fprintf(stderr, "the start did not go on\n");
+  return window;
+}
+
+// The login typed into the real dialog, as a user types it.
+class TypedLogin : public QtPromptUi {
+ public:
+  std::optional<std::string> InputText(std::string_view prompt, int max_length,
+                                       std::string_view preset) override {
+    QTimer::singleShot(300, [] {
+      if (auto* d = qobject_cast<Tin_textdialog*>(QApplication::activeModalWidget())) {
+        d->EditEinText->setText("WUNOR");
+        d->button_ok->click();
+      }
+    });
+    return QtPromptUi::InputText(prompt, max_length, preset);
+  }
+};
+
+// The main window of a login start, shown as the program shows it.
+std::unique_ptr<QWidget> LoginStartWindow() {
+  static TypedLogin prompts;
+  const QString data = QCoreApplication::applicationDirPath() + "/../../data";
+  if (::chdir(QDir(data).absolutePath().toLocal8Bit().constData()) != 0)
+    std::fprintf(stderr, "no data folder %s\n", data.toLocal8Bit().constData());
+  InitAllModules();
+  SetPromptUi(&prompts);
+  auto window = std::make_unique<QMainWindow>();
+  auto* hh = new Thh(window.get());
+  if (!hh->FormCreate({}).GoOn) std::fprintf(stderr, "the start did not go on\n");
+  return window;
+}
+
+// The main window of a login start made smaller by the user: the whole picture, smaller.
+std::unique_ptr<QWidget> ShrunkWindow() {
+  std::unique_ptr<QWidget> window = LoginStartWindow();
+  window->show();
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QApplication::processEvents();
+  window->resize(window->width() * 3 / 5, window->height() * 3 / 5);
+  return window;
+}
+
+// The main window right after its picture was printed (into a PDF file).
+std::unique_ptr<QWidget> AfterPrint() {
+  std::unique_ptr<QWidget> window = LoginStartWindow();
+  window->show();
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QApplication::processEvents();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QDir::temp().filePath("vyr1_screenshot_print.pdf"));
+  if (!PrintGraphicsPage(printer)) std::fprintf(stderr, "the print failed\n");
   return window;
 }
 
@@ -322,6 +383,9 @@ const std::vector<Shot>& Shots() {
       {"login", [] { return LoginDialog(""); }},
       {"login_demo", [] { return LoginDialog("WUNOR"); }},
       {"main_window", [] { return MainWindow(); }},
+      {"screen_login_start", [] { return LoginStartWindow(); }},
+      {"screen_shrunk_window", [] { return ShrunkWindow(); }},
+      {"main_window_after_print", [] { return AfterPrint(); }},
       {"logo", [] { return Logo(); }},
       {"save_question", [] { return SaveQuestion(); }},
       {"text_prompt", [] { return TextPrompt(); }},
@@ -381,7 +445,11 @@ bool Save(const Shot& shot, const QString& dir) {
   t.start();
   while (t.elapsed() < 300) QApplication::processEvents();
   const QString file = QDir(dir).filePath(QString::fromLatin1(shot.name) + ".png");
-  const bool saved = w->grab().save(file, "PNG");
+  // "screen_" pictures show the whole screen, the window manager's frames included.
+  const bool whole_screen = std::string(shot.name).rfind("screen_", 0) == 0;
+  const QPixmap picture =
+      whole_screen ? QGuiApplication::primaryScreen()->grabWindow(0) : w->grab();
+  const bool saved = picture.save(file, "PNG");
   std::printf("%s %s\n", saved ? "saved" : "FAILED", file.toLocal8Bit().constData());
   return saved;
 }

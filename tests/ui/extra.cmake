@@ -48,3 +48,14 @@ add_test(NAME vyr1_batch_impossible_values
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_impossible_values_check.py
                  $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr
                  ${PROJECT_BINARY_DIR}/data/GERADE.vyr ${PROJECT_BINARY_DIR}/data/INNEN.vyr)
+
+# A start with a login on a real X server under a window manager: the main window's whole
+# frame, title bar included, lies on the screen and the login is centred on it.
+add_executable(main_window_frame_check ${CMAKE_CURRENT_SOURCE_DIR}/ui/wm/main_window_frame_check.cpp)
+target_link_libraries(main_window_frame_check PRIVATE ui_forms base_forms cad_forms calc_forms
+                      dbase_forms dbase_dataset_forms tables_forms report_forms Qt6::Widgets Qt6::PrintSupport)
+target_include_directories(main_window_frame_check PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(main_window_frame_check vyr1_data)
+add_test(NAME main_window_frame_under_wm
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/wm/under_wm.sh
+                 $<TARGET_FILE:main_window_frame_check> ${PROJECT_BINARY_DIR}/data/vyr1.cfg)

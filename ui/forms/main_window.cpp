@@ -246,6 +246,23 @@ void Thh::PlaceMainWindow() {
   } else {
     window_->move(corner);
   }
+  // A window manager may still put the client area there (a native window made earlier,
+  // for the start's dialogs, loses the frame position when shown): the frame is checked
+  // once the manager has framed the window.
+  frame_unchecked_ = true;
+}
+
+void Thh::KeepFrameOnScreen() {
+  if (!frame_unchecked_ || !window_->isVisible()) return;
+  const QRect frame = window_->frameGeometry();
+  if (frame == window_->geometry()) return;  // not framed yet
+  frame_unchecked_ = false;
+  const QScreen* screen = window_->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QPoint corner(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+  // A move of a framed window places its frame.
+  if (corner != frame.topLeft()) window_->move(corner);
 }
 
 QAction* Thh::Item(const char* name) const { return MenuItem(MainMenu1, name); }
@@ -269,6 +286,10 @@ bool Thh::eventFilter(QObject* watched, QEvent* event) {
     event->ignore();
     return true;
   }
+  if (watched == window_object_ && frame_unchecked_ &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Show ||
+       event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate))
+    KeepFrameOnScreen();
   return TFtalvgra::eventFilter(watched, event);
 }
 

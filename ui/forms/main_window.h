@@ -51,6 +51,9 @@ class Thh : public TFtalvgra {
   // Surface of "Auflösung horizontal" + 1 by "Auflösung vertikal" + 1 pixels below the
   // menu bar, window at the screen's top left corner, configured background colour.
   void PlaceMainWindow();
+  // Once the window manager has framed the placed window: its frame is moved onto the
+  // screen where it lies above or left of it.
+  void KeepFrameOnScreen();
 
   QMainWindow* Window() const { return window_; }
   QAction* Item(const char* name) const;
@@ -81,4 +84,5 @@ class Thh : public TFtalvgra {
   std::unique_ptr<TGraphDevice> device_;
   bool started_ = false;
   bool destroyed_ = false;
+  bool frame_unchecked_ = false;  // placed, not yet seen framed
 };

@@ -192,6 +192,7 @@ TEST_F(PromptDialogsTest, HelpButtonsCallTheHelpAndSomeClearAbortFlag) {
 TEST_F(PromptDialogsTest, DialogsAreScaledAndCentredOverTheMainWindow) {
   QWidget main;
   main.setGeometry(100, 50, 1000, 800);
+  main.show();
   SetMainForm(&main);
   ConfigSettings.InputWindowScale = 150;
   const QRect frame = main.frameGeometry();

@@ -2,15 +2,18 @@
 
 #include <QButtonGroup>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTranslator>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "base/codepage.h"
@@ -240,3 +243,50 @@ TEST(ToolkitFilterTest, PairsBecomeToolkitFilters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where each dialog of a start is shown while the main window exists only as an object: the
+// login's text input, a long message box (its error and help boxes, the demonstration
+// texts) and the usage screen.
+struct StartDialog {
+  const char* what;
+  std::function<void()> open;
+};
+
+}  // namespace
+
+TEST_F(QtPromptUiTest, BeforeTheMainWindowIsShownDialogsAreCentredOnTheScreen) {
+  // The main window of a start-up: created, the toolkit's own place and size, not shown.
+  QWidget main;
+  SetMainForm(&main);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_NE(screen.size(), main.frameGeometry().size());
+  const std::vector<StartDialog> dialogs = {
+      {"login", [] {
+         std::string user;
+         InputText("Passwort (User) eingeben ...", 8, user);
+       }},
+      {"message", [] {
+         std::string text = "Datei";
+         for (int i = 0; i < 12; ++i) text += " /home/benutzer/daten";
+         ShowMessageBox(text + " nicht gefunden oder kein Zugriffsrecht !");
+       }},
+      {"usage screen", [] { ShowStartScreen(); }},
+  };
+  for (const StartDialog& d : dialogs) {
+    SCOPED_TRACE(d.what);
+    QRect shown;
+    WhenModal([&shown](QWidget* w) {
+      shown = w->frameGeometry();
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    d.open();
+    ASSERT_TRUE(shown.isValid());
+    // Centred across, 20 pixels low, never at the screen's left edge.
+    EXPECT_NEAR(shown.center().x(), screen.center().x(), 2);
+    EXPECT_NEAR(shown.center().y(), screen.center().y() + 20, 2);
+    EXPECT_GT(shown.left(), screen.left());
+  }
+  SetMainForm(nullptr);
+}

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRubberBand>
 #include <QTest>
+#include <QTimer>
 
 #include "base/config.h"
 #include "base/numfmt.h"
@@ -199,7 +200,7 @@ TEST_F(GraphFormTest, StepFormButtons) {
   EXPECT_EQ(clicked.EndFlag, 1);
 }
 
-TEST_F(GraphFormTest, TextsGoOnThePageOnlyWhilePrinting) {
+TEST_F(GraphFormTest, TextsGoOnThePageAndTheWindowShowsThemAgainAfterThePrint) {
   TFtalvgra win;
   win.resize(641, 481);
   GraphDevice->SetViewPort(0, 0, 0, 0, 1, 1, 0, 0, 640, 480);
@@ -233,13 +234,114 @@ TEST_F(GraphFormTest, TextsGoOnThePageOnlyWhilePrinting) {
     EXPECT_TRUE(PrintGraphicsPage(printer));
     EXPECT_EQ(PrintToPrinter, 0);
   }
-  EXPECT_EQ(red_pixels(), 0);
+  // The window is replayed whole after the print: its texts are back at once, on the
+  // picture and on what the window shows.
+  EXPECT_GT(red_pixels(), 20);
+  const QImage shown = win.grab().toImage();
+  int shown_red = 0;
+  for (int y = 80; y < 400; ++y)
+    for (int x = 90; x < 400; ++x) {
+      const QRgb c = shown.pixel(x, y);
+      shown_red += qRed(c) > 128 && qGreen(c) < 100 && qBlue(c) < 100;
+    }
+  EXPECT_GT(shown_red, 20);
   QProcess text;
   text.start("pdftotext", {pdf, "-"});
   ASSERT_TRUE(text.waitForFinished(20000));
   EXPECT_EQ(text.exitCode(), 0);
   const QByteArray got = text.readAllStandardOutput();
   EXPECT_TRUE(got.contains("Seitentext")) << got.toStdString();
+}
+
+// A command run from the pass of events at a replay's start (a print whose form was
+// confirmed then) prints at once instead of finding the window busy.
+TEST_F(GraphFormTest, APrintAskedForWhileAReplayLetsEventsThroughReachesThePage) {
+  TFtalvgra win;
+  win.resize(641, 481);
+  GraphDevice->SetViewPort(0, 0, 0, 0, 1, 1, 0, 0, 640, 480);
+  GraphDevice->SetColor(9);
+  GraphDevice->Line(0, 0, 640, 480);
+  GraphDevice->SetColor(12);
+  GraphDevice->SetTextStyle(0, 0, 10, 7);
+  GraphDevice->OutTextXY("Druckseite", 100, 100);
+  TempDir dir;
+  const QString pdf = QString::fromStdString(dir / "page.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  bool asked = false;
+  bool printed = false;
+  QTimer::singleShot(0, &win, [&] {
+    asked = true;
+    printed = PrintGraphicsPage(printer);
+  });
+  win.FormPaint();
+  ASSERT_TRUE(asked);
+  EXPECT_TRUE(printed);
+  EXPECT_EQ(PrintToPrinter, 0);
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  EXPECT_TRUE(text.readAllStandardOutput().contains("Druckseite"));
+  // The window's picture follows, whole: the blue line and the red text.
+  QTest::qWait(50);
+  QApplication::processEvents();
+  const QImage& img = win.Picture();
+  int red = 0, blue = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      red += qRed(c) > 128 && qGreen(c) < 100 && qBlue(c) < 100;
+      blue += qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60;
+    }
+  EXPECT_GT(red, 20);
+  EXPECT_GT(blue, 400);
+}
+
+// A smaller window shows the whole picture, smaller, with equal scales; a larger one again
+// at full size.
+TEST_F(GraphFormTest, ThePictureIsFittedToTheWindowOnEveryResize) {
+  TFtalvgra win;
+  win.resize(641, 481);
+  win.show();
+  GraphDevice->SetViewPort(0, 0, 0, 0, 1, 1, 0, 0, 640, 480);
+  // A square at the virtual screen's top right corner, where a value panel sits.
+  GraphDevice->SetColor(12);
+  GraphDevice->Solid(560, 400, 640, 400, 640, 480, 560, 480);
+  GraphDevice->ClearViewPort();
+  // Box of the red pixels of the window's picture after the resize has been handled.
+  auto red_box = [&](QSize size) {
+    win.resize(size);
+    QTest::qWait(20);
+    QApplication::processEvents();
+    const QImage img = win.grab().toImage();
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb c = img.pixel(x, y);
+        if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) box |= QRect(x, y, 1, 1);
+      }
+    return box;
+  };
+  const struct {
+    QSize window;
+    QRect square;  // where the square lies, within a pixel
+  } cases[] = {
+      {{641, 481}, {560, 0, 81, 81}},
+      {{321, 241}, {280, 0, 41, 41}},  // half
+      {{321, 481}, {280, 0, 41, 41}},  // narrow: the width decides, the square stays square
+      {{961, 241}, {280, 0, 41, 41}},  // low: the height decides
+      {{641, 481}, {560, 0, 81, 81}},  // back
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height());
+    const QRect box = red_box(c.window);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_NEAR(box.left(), c.square.left(), 1);
+    EXPECT_NEAR(box.top(), c.square.top(), 1);
+    EXPECT_NEAR(box.width(), c.square.width(), 1);
+    EXPECT_NEAR(box.height(), c.square.height(), 1);
+  }
 }
 
 }  // namespace
