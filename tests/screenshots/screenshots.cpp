@@ -141,9 +141,16 @@ std::unique_ptr<QWidget> LoginStartWindow() {
   return window;
 }
 
+// A login start showing the meshing picture with its values, as after an input.
+std::unique_ptr<QWidget> MeshingWindow() {
+  std::unique_ptr<QWidget> window = LoginStartWindow();
+  if (MenuWindow.RedrawCurrentView) MenuWindow.RedrawCurrentView();
+  return window;
+}
+
 // The main window of a login start made smaller by the user: the whole picture, smaller.
 std::unique_ptr<QWidget> ShrunkWindow() {
-  std::unique_ptr<QWidget> window = LoginStartWindow();
+  std::unique_ptr<QWidget> window = MeshingWindow();
   window->show();
   QElapsedTimer t;
   t.start();
@@ -154,7 +161,7 @@ std::unique_ptr<QWidget> ShrunkWindow() {
 
 // The main window right after its picture was printed (into a PDF file).
 std::unique_ptr<QWidget> AfterPrint() {
-  std::unique_ptr<QWidget> window = LoginStartWindow();
+  std::unique_ptr<QWidget> window = MeshingWindow();
   window->show();
   QElapsedTimer t;
   t.start();
