@@ -1,5 +1,6 @@
 #include "ui/online_geometry.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -24,6 +25,36 @@ constexpr int kProfileOutputs = 9;
 
 long double Field(int i) { return StrToExtChecked(OnlineInputState.FieldValue[i].str()); }
 
+// The texts a pass showed in the fields: a field whose text differs was edited, and only
+// such a field is read back.
+using ShownTexts = std::array<std::string, kOnlineMaxFields + 1>;
+
+ShownTexts ShownFields() {
+  ShownTexts shown;
+  for (int i = 1; i <= kOnlineMaxFields; ++i) shown[i] = OnlineInputState.FieldValue[i].str();
+  return shown;
+}
+
+bool Edited(const ShownTexts& shown, int i) { return OnlineInputState.FieldValue[i] != shown[i]; }
+
+// What an online input closed without an entry gives back: the data, its switches and the
+// messages as they were when it opened, so that looking changes nothing.
+class DataBefore {
+ public:
+  void Restore() const {
+    GearPairData = data_;
+    StrengthSwitches = switches_;
+    CalcMessageList = messages_;
+    RunFlags.CalcErrorFlag = calc_error_;
+  }
+
+ private:
+  TGearPairData data_ = GearPairData;
+  TStrengthSwitches switches_ = StrengthSwitches;
+  TCalcMessageList messages_ = CalcMessageList;
+  std::uint8_t calc_error_ = RunFlags.CalcErrorFlag;
+};
+
 void SetLabels(const char* const* labels, int count) {
   for (int i = 1; i <= count; ++i) OnlineInputState.FieldLabel[i] = labels[i - 1];
 }
@@ -35,29 +66,38 @@ void SetOutputs(const char* const* names, const std::string* values, int count) 
   }
 }
 
-void ReadGeometryFields() {
+// The edited fields into the data; false when none was edited.
+bool ReadGeometryFields(const ShownTexts& shown) {
   TGearPairInput& in = GearPairInput;
-  const long double alpha = Field(1);
-  if (alpha != in.alpha_n) {
-    // A chamfer angle that followed the pressure angle keeps following it.
-    for (int i = 1; i <= 2; ++i)
-      if (GearInput.alkP0[i] == in.alpha_n) GearInput.alkP0[i] = alpha;
+  const auto edited = [&shown](int i) { return Edited(shown, i); };
+  if (edited(1)) {
+    const long double alpha = Field(1);
+    if (alpha != in.alpha_n) {
+      // A chamfer angle that followed the pressure angle keeps following it.
+      for (int i = 1; i <= 2; ++i)
+        if (GearInput.alkP0[i] == in.alpha_n) GearInput.alkP0[i] = alpha;
+    }
+    in.alpha_n = alpha;
   }
-  in.alpha_n = alpha;
-  in.beta = Field(2);
-  in.mn = Field(3);
-  GearInput.z[1] = StrToIntOrZero(OnlineInputState.FieldValue[4].str());
-  GearInput.z[2] = StrToIntOrZero(OnlineInputState.FieldValue[5].str());
-  const long double b = Field(6);
-  if (b != in.b) {
-    in.b = b == 0 ? 15 * in.mn : b;
-    GearInput.b[1] = in.b;
-    GearInput.b[2] = in.b;
+  if (edited(2)) in.beta = Field(2);
+  if (edited(3)) in.mn = Field(3);
+  if (edited(4)) GearInput.z[1] = StrToIntOrZero(OnlineInputState.FieldValue[4].str());
+  if (edited(5)) GearInput.z[2] = StrToIntOrZero(OnlineInputState.FieldValue[5].str());
+  if (edited(6)) {
+    const long double b = Field(6);
+    if (b != in.b) {
+      in.b = b == 0 ? 15 * in.mn : b;
+      GearInput.b[1] = in.b;
+      GearInput.b[2] = in.b;
+    }
   }
-  GearInput.x[1] = Field(7);
-  in.a = Field(8);
-  GearInput.c[1] = Field(9);
-  GearInput.c[2] = Field(10);
+  if (edited(7)) GearInput.x[1] = Field(7);
+  if (edited(8)) in.a = Field(8);
+  if (edited(9)) GearInput.c[1] = Field(9);
+  if (edited(10)) GearInput.c[2] = Field(10);
+  for (int i = 1; i <= kGeometryFields; ++i)
+    if (edited(i)) return true;
+  return false;
 }
 
 void CalculateGeometryPass() {
@@ -98,15 +138,19 @@ void SetGeometryOutputs() {
   SetOutputs(kNames, values, kGeometryOutputs);
 }
 
-void ReadProfileFields(int g) {
-  GearInput.hfP0_mn[g] = Field(1);
-  GearInput.haP0_mn[g] = Field(2);
-  GearInput.alkP0[g] = Field(3);
-  GearInput.hFfP0_mn[g] = Field(4);
-  GearInput.alprP0[g] = Field(5);
-  GearInput.prP0_mn[g] = Field(6);
-  GearInput.rhoaP0_mn[g] = Field(7);
-  GearInput.rhofP0_mn[g] = Field(8);
+// The edited fields into the tool of gear g; false when none was edited.
+bool ReadProfileFields(int g, const ShownTexts& shown) {
+  Real* const factors[kProfileFields + 1] = {
+      nullptr,                  &GearInput.hfP0_mn[g], &GearInput.haP0_mn[g],
+      &GearInput.alkP0[g],      &GearInput.hFfP0_mn[g], &GearInput.alprP0[g],
+      &GearInput.prP0_mn[g],    &GearInput.rhoaP0_mn[g], &GearInput.rhofP0_mn[g]};
+  bool any = false;
+  for (int i = 1; i <= kProfileFields; ++i) {
+    if (!Edited(shown, i)) continue;
+    *factors[i] = Field(i);
+    any = true;
+  }
+  return any;
 }
 
 void CalculateProfilePass() {
@@ -161,41 +205,53 @@ void FillProfileOnlineFields(std::uint16_t gear) {
   v[8] = FmtReal(GearInput.rhofP0_mn[g]);
 }
 
-void InputGeometryOnline() {
+bool InputGeometryOnline() {
   static const char* const kLabels[kGeometryFields] = {
       "alpha \xF8", "beta  \xF8", "mn   mm", "z1", "z2", "b    mm", "x1", "a    mm", "c1   mm",
       "c2   mm"};
+  const DataBefore before;
+  bool entered = false;
   int field = 1;
   FillGeometryOnlineFields();
+  ShownTexts shown = ShownFields();
   BeginOnlineInput("Geometrie", kGeometryFields, kGeometryOutputs);
   SetLabels(kLabels, kGeometryFields);
   do {
     ResetOnlineErrors();
-    ReadGeometryFields();
+    if (ReadGeometryFields(shown)) entered = true;
     CalculateGeometryPass();
     SetGeometryOutputs();
     RunFlags.AbortFlag = 0;
     FillGeometryOnlineFields();
+    shown = ShownFields();
     bool changed = false;
     RunOnlineInput(field, kGeometryOnlineHelp, changed);
   } while (!RunFlags.AbortFlag);
   RunFlags.ErrorBoxesEnabled = 1;
   EndOnlineInput();
+  if (!entered) {
+    before.Restore();
+    return false;
+  }
   CalculateAll();
+  return true;
 }
 
-void InputReferenceProfileOnline(std::uint16_t gear) {
+bool InputReferenceProfileOnline(std::uint16_t gear) {
   static const char* const kLabels[kProfileFields] = {
       "hfP0/mn", "haP0/mn", "al.kP0", "hFfP0/mn", "al.prP0", "prP0/mn", "raP0/mn", "rfP0/mn"};
   const int g = gear == 2 ? 2 : 1;
+  const DataBefore before;
+  bool entered = false;
   BeginOnlineInput("Bezugsprofil", kProfileFields, kProfileOutputs);
   GearInput.ToolPreset[g] = 4;  // "andere ..."
   int field = 1;
   FillProfileOnlineFields(static_cast<std::uint16_t>(g));
+  ShownTexts shown = ShownFields();
   SetLabels(kLabels, kProfileFields);
   ResetOnlineErrors();
   do {
-    ReadProfileFields(g);
+    if (ReadProfileFields(g, shown)) entered = true;
     if (GearInput.rhoaP0_mn[g] == 0) {
       // The largest tip radius that still fits the tool tip.
       const long double alpha = GearPairResults.alphaRad;
@@ -208,9 +264,14 @@ void InputReferenceProfileOnline(std::uint16_t gear) {
     CalculateProfilePass();
     SetProfileOutputs(g);
     FillProfileOnlineFields(static_cast<std::uint16_t>(g));
+    shown = ShownFields();
     if (MenuWindow.RedrawCurrentView) MenuWindow.RedrawCurrentView();
     bool changed = false;
     RunOnlineInput(field, kProfileOnlineHelp, changed);
   } while (!RunFlags.AbortFlag);
   EndOnlineInput();
+  if (entered) return true;
+  before.Restore();
+  if (MenuWindow.RedrawCurrentView) MenuWindow.RedrawCurrentView();
+  return false;
 }

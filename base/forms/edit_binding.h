@@ -46,5 +46,17 @@ EditBinding TextEdit(QLineEdit* edit, S& text) {
           [&text](const QString& typed) { text = L1Bytes(typed); }};
 }
 
+// An edit remembers the text it was given for its datum. A text typed into it since, or
+// one that differs from it (put there by a proposal button), was edited and is the only
+// kind stored back, so looking at a form or moving through its fields changes no datum.
+void ShowDatum(QLineEdit* edit, const QString& text);
+// The edit's current text becomes the one its datum shows (the datum has taken it).
+void MarkShown(QLineEdit* edit);
+// True when the text was typed into or differs from the one last given for the datum, or
+// none was given.
+bool TextEdited(const QLineEdit* edit);
+
+// Every edit shows its datum.
 void FillEdits(std::span<const EditBinding> table);
+// Every edited text goes back into its datum; the others leave their datum as it is.
 void StoreEdits(std::span<const EditBinding> table);

@@ -330,4 +330,73 @@ TEST_F(OnlineTest, ToolProfileLeavesTheLastPassAndNoCalculationAfter) {
   EXPECT_EQ(OnlineInputState.FieldValue[1], "1.5");
 }
 
+// Looking is no entry: a window closed at once, confirmed without a change or with a field
+// typed as it was shown gives back the data, its results and the messages exactly, for a
+// pair whose values have more digits than the fields show and whose tip diameters are
+// given; the tool input leaves the tool preset as well.
+TEST_F(OnlineTest, ClosedWithoutAnEntryChangesNothing) {
+  GearInput.x[1] = 0.5234567L;
+  GearInput.x[2] = 0.05L;
+  TipInputMode[1] = TipInputMode[2] = 3;
+  GearInput.ToolPreset[1] = 1;
+  CalculateAll();
+  ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+  AddCalcMessage("Warnung: bleibt stehen");
+  const TGearPairData before = GearPairData;
+  const TCalcMessageList messages = CalcMessageList;
+  // x1 in the geometry, hfP0/mn of gear 1 in the tool profile, as the fields show them.
+  const std::pair<int, std::string> as_shown[2] = {{7, FmtReal6(before.GearInput.x[1])},
+                                                   {1, FmtReal(before.GearInput.hfP0_mn[1])}};
+  enum Look { kClosedAtOnce, kMovedThrough, kTypedAsShown };
+  for (const Look look : {kClosedAtOnce, kMovedThrough, kTypedAsShown}) {
+    SCOPED_TRACE(look);
+    for (int input = 0; input < 2; ++input) {
+      SCOPED_TRACE(input == 0 ? "geometry" : "tool profile");
+      const std::vector<Step> script[] = {
+          {{{}, kEsc}},
+          {{{}, kEnter}, {{}, kEnter}, {{}, kClose}},
+          {{{as_shown[input]}, kEnter}, {{}, kEsc}}};
+      GearPairData = before;
+      CalcMessageList = messages;
+      shown.clear();
+      steps = script[look];
+      const std::size_t runs = steps.size();
+      redraws = 0;
+      const bool entered = input == 0 ? InputGeometryOnline() : InputReferenceProfileOnline(1);
+      EXPECT_FALSE(entered);
+      EXPECT_EQ(shown.size(), runs);
+      EXPECT_EQ(GearPairInput.a, before.GearPairInput.a);
+      EXPECT_EQ(GearInput.x[1], before.GearInput.x[1]);
+      EXPECT_EQ(GearInput.x[2], before.GearInput.x[2]);
+      EXPECT_EQ(GearInput.ToolPreset[1], 1);
+      EXPECT_TRUE(GearPairData == before);
+      EXPECT_EQ(CalcMessageList.Count, messages.Count);
+      EXPECT_TRUE(CalcMessageList.Entries == messages.Entries);
+      EXPECT_EQ(RunFlags.AbortFlag, 0);
+      // The view the passes drew is drawn again from the data as it was.
+      if (input == 1) {
+        EXPECT_EQ(redraws, static_cast<int>(runs) + 1);
+      }
+    }
+  }
+}
+
+// An entry reads only the fields typed into: the others keep every digit of their data.
+TEST_F(OnlineTest, AnEntryReadsOnlyTheFieldsTypedInto) {
+  GearInput.x[1] = 0.5234567L;
+  GearInput.ToolPreset[2] = 4;  // an entered tool keeps its factors
+  GearInput.hfP0_mn[2] = 1.2345678L;
+  CalculateAll();
+  steps = {{{{5, "57"}}, kEnter}, {{}, kEsc}};
+  EXPECT_TRUE(InputGeometryOnline());
+  EXPECT_EQ(GearInput.z[2], 57);
+  EXPECT_EQ(GearInput.x[1], 0.5234567L);
+  shown.clear();
+  steps = {{{{2, "1.1"}}, kEnter}, {{}, kEsc}};
+  EXPECT_TRUE(InputReferenceProfileOnline(2));
+  EXPECT_NEAR(static_cast<double>(GearInput.haP0_mn[2]), 1.1, 1e-15);
+  EXPECT_EQ(GearInput.hfP0_mn[2], 1.2345678L);
+  EXPECT_EQ(GearInput.ToolPreset[2], 4);
+}
+
 }  // namespace

@@ -44,6 +44,8 @@ QLineEdit* Edit(QWidget* parent, int x, int y, int w = kEditW) { return FormEdit
 void Hint(QWidget* w, std::uint16_t help_number) { w->setToolTip(L1(ReportFormHint(help_number))); }
 
 void Show(QLineEdit* e, const std::string& text) { e->setText(L1(text)); }
+// A value the data already holds: the field counts as not edited.
+void ShowStored(QLineEdit* e, const std::string& text) { ShowDatum(e, L1(text)); }
 
 void ClearFlags() {
   RunFlags.AbortFlag = 0;
@@ -171,8 +173,8 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
       {Edit_da2, 5180},         {Button_xgleit, 5190}, {Button_xbiege, 5195}};
   for (const auto& [widget, number] : hints) Hint(widget, number);
 
-  // Entering and leaving the fields that recalculate: by focus, so that leaving a field
-  // whose text did not change recalculates as well.
+  // Entering and leaving the fields that recalculate: by focus; leaving one recalculates
+  // only when its text was edited, so moving through the form changes nothing.
   for (QLineEdit* e : {Edit_a, Edit_x1, Edit_x2, Edit_c1, Edit_c2, Edit_kmn1, Edit_kmn2, Edit_da1,
                        Edit_da2, Edit_pitch})
     e->installEventFilter(this);
@@ -285,6 +287,13 @@ void TForm_vyr1geo::FieldEnter(QObject* field) {
 }
 
 void TForm_vyr1geo::FieldExit(QObject* field) {
+  auto* edit = static_cast<QLineEdit*>(field);
+  if (!TextEdited(edit)) {
+    // Only what entering the field did is undone.
+    if (field == Edit_a || field == Edit_x1) Edit_x2->setEnabled(true);
+    if (field == Edit_x2) Edit_a->setEnabled(true);
+    return;
+  }
   in_exit_ = true;
   if (field == Edit_a || field == Edit_x1) Edit_aExit();
   if (field == Edit_x2) Edit_x2Exit();
@@ -294,6 +303,8 @@ void TForm_vyr1geo::FieldExit(QObject* field) {
     if (field == Edit_da(i)) TipFieldExit(i, 2);
   }
   if (field == Edit_pitch) Edit_pitchExit();
+  // Its value is taken: leaving it again without typing recalculates nothing.
+  MarkShown(edit);
   in_exit_ = false;
 }
 
@@ -350,9 +361,9 @@ void TForm_vyr1geo::TipFieldExit(int i, int given) {
   }
   if (given != 0) c = ClearanceOfDiameter(i, da);
   if (given != 1) kmn = ShorteningOfDiameter(i, da);
-  if (given != 0) Show(Edit_c(i), FmtReal6(c));
-  if (given != 1) Show(Edit_kmn(i), FmtReal6(kmn));
-  if (given != 2) Show(Edit_da(i), FmtRealD(3, da));
+  if (given != 0) ShowStored(Edit_c(i), FmtReal6(c));
+  if (given != 1) ShowStored(Edit_kmn(i), FmtReal6(kmn));
+  if (given != 2) ShowStored(Edit_da(i), FmtRealD(3, da));
 }
 
 void TForm_vyr1geo::Edit_pitchExit() {
@@ -362,7 +373,7 @@ void TForm_vyr1geo::Edit_pitchExit() {
 
 void TForm_vyr1geo::Edit_mnChange() {
   const long double mn = TypedReal(Edit_mn);
-  if (mn != 0) Show(Edit_pitch, FmtReal(25.4L / mn));
+  if (mn != 0) ShowStored(Edit_pitch, FmtReal(25.4L / mn));
 }
 
 // ---- Proposals -------------------------------------------------------------------------
@@ -449,9 +460,9 @@ void TForm_vyr1geo::Button_cClick(int i) {
   Unit1();
   if (RunFlags.AbortFlag) return;
   Unit2();
-  Show(Edit_kmn(i), FmtReal(GearInput.kmn[i]));
-  Show(Edit_c(i), FmtReal(GearInput.c[i]));
-  Show(Edit_da(i), FmtRealD(3, GearInput.da[i]));
+  ShowStored(Edit_kmn(i), FmtReal(GearInput.kmn[i]));
+  ShowStored(Edit_c(i), FmtReal(GearInput.c[i]));
+  ShowStored(Edit_da(i), FmtRealD(3, GearInput.da[i]));
 }
 
 // ---- Other buttons ---------------------------------------------------------------------
@@ -463,11 +474,13 @@ void TForm_vyr1geo::Button_rechnenClick() {
 }
 
 // The online input gives the tip clearance and derives the rest from it; the form then
-// shows the clearance as the given value (stored with OK).
+// shows the clearance as the given value (stored with OK). Closed without an entry, it
+// changed nothing and the form stays as it was.
 void TForm_vyr1geo::Button_onlineClick() {
-  InputGeometryOnline();
-  FillGeometryForm();
-  for (int i = 1; i <= 2; ++i) SelectTipItem(i, 0);
+  if (InputGeometryOnline()) {
+    FillGeometryForm();
+    for (int i = 1; i <= 2; ++i) SelectTipItem(i, 0);
+  }
   raise();
   activateWindow();
 }

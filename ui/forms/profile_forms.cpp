@@ -214,12 +214,13 @@ void TForm_vyr1prof::CopyGear(int from, int to) {
   UpdateProfileEnabling();
 }
 
-// The online input writes the data at every entry; the form shows where it ended.
+// The online input writes the data at every entry; the form shows where it ended. Closed
+// without an entry, it changed nothing and the form stays as it was.
 void TForm_vyr1prof::ButtonOnlineClick(int i) {
-  InputReferenceProfileOnline(static_cast<std::uint16_t>(i));
+  const bool entered = InputReferenceProfileOnline(static_cast<std::uint16_t>(i));
   raise();
   activateWindow();
-  FillProfileForm();
+  if (entered) FillProfileForm();
   RunFlags.AbortFlag = 0;
 }
 

@@ -249,10 +249,13 @@ TEST_F(GeometryFormTest, CentreDistanceAndProfileShiftsFixEachOther) {
   // The calculation solves the involute to 1e-7, a few 0.1 µm in the centre distance.
   EXPECT_NEAR(Shown(f.Edit_a), static_cast<double>(pair.CentreDistance(0.72L)), 5e-4);
 
-  // x1 counts like the centre distance: x2 takes the rest of the sum.
-  const Real a = StrToRealOrZero(L1Bytes(f.Edit_a->text()));
+  // x1 counts like the centre distance: x2 takes the rest of the sum. The centre distance
+  // was not typed, so it is the one the data holds, not its rounded text.
+  const Real a = GearPairInput.a;
+  ASSERT_NE(Q(FmtRealD(7, a)), f.Edit_a->text());
   Type(f.Edit_x1, "0.3");
   Leave();
+  EXPECT_EQ(GearPairInput.a, a);
   EXPECT_EQ(f.Edit_x2->text(), Q(FmtReal6(pair.XSum(a) - 0.3L)));
 
   QTest::mouseClick(f.Button_x05, Qt::LeftButton);
@@ -576,6 +579,84 @@ TEST_F(GeometryFormTest, MenuCommand) {
     }
   }
   MenuWindow.SetErrorItem = nullptr;
+}
+
+// Looking is no entry: moving through every field with Tab, or an online input closed at
+// once, changes no value, whether the form then ends with OK or Abbrechen; only OK marks
+// the project changed. The pair is one as a stored project holds it: its centre distance
+// and tip values have more digits than the fields show, its tip diameters are given.
+TEST_F(GeometryFormTest, LookingWithoutTypingChangesNothing) {
+  enum Look { kTabbing, kOnlineClosed };
+  const struct {
+    Look look;
+    bool ok;
+  } cases[] = {{kTabbing, false}, {kTabbing, true}, {kOnlineClosed, false}, {kOnlineClosed, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "look " << c.look << " ok " << c.ok);
+    InitGearPairDefaults();
+    GearInput.x[2] = 0.05L;
+    CalculateAll();
+    TipInputMode[1] = TipInputMode[2] = 3;  // the diameters just calculated, given
+    CalculateAll();
+    ASSERT_NE(FmtReal6(GearPairInput.a), FmtRealD(7, GearPairInput.a));
+    const TGearPairData before = GearPairData;
+    CurrentProject.ProjectModified = 0;
+    SetOnlineRunner([](int field, std::uint16_t) {
+      RunFlags.AbortFlag = 1;  // closed without an entry
+      return field;
+    });
+    WhenModal([&c](QWidget* w) {
+      auto* form = qobject_cast<TForm_vyr1geo*>(w);
+      ASSERT_NE(form, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+      if (c.look == kTabbing) {
+        form->Edit_alpha->setFocus(Qt::TabFocusReason);
+        for (int k = 0; k < 40; ++k) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      } else {
+        QTest::mouseClick(form->Button_online, Qt::LeftButton);
+        for (QButtonGroup* items : {form->RadioGroup1_items, form->RadioGroup2_items})
+          EXPECT_EQ(items->checkedId(), 2);
+      }
+      QTest::mouseClick(c.ok ? form->Button_ok : form->Button_cancel, Qt::LeftButton);
+    });
+    EditDimensionsCommand();
+    SetOnlineRunner(nullptr);
+    EXPECT_EQ(RunFlags.AbortFlag, c.ok ? 0 : 1);
+    EXPECT_EQ(CurrentProject.ProjectModified, c.ok ? 1 : 0);
+    EXPECT_EQ(GearInput.x[2], before.GearInput.x[2]);
+    EXPECT_EQ(GearPairInput.a, before.GearPairInput.a);
+    EXPECT_EQ(GearInput.da[2], before.GearInput.da[2]);
+    EXPECT_TRUE(TipInputMode == before.TipInputMode);
+    EXPECT_TRUE(GearPairData.GearPairInput == before.GearPairInput);
+    EXPECT_TRUE(GearPairData.GearInput == before.GearInput);
+    EXPECT_TRUE(GearPairData.HelixDirection == before.HelixDirection);
+    EXPECT_TRUE(GearPairData.GearResults == before.GearResults);
+    EXPECT_TRUE(GearPairData.GearPairResults == before.GearPairResults);
+    EXPECT_TRUE(GearPairData.TestDimensions == before.TestDimensions);
+    EXPECT_TRUE(GearPairData.CadDrawingData == before.CadDrawingData);
+    EXPECT_TRUE(GearPairData == before);
+  }
+}
+
+// A field that was typed into and left is taken once: leaving it again without typing
+// recalculates nothing, and a button's proposal counts as typed.
+TEST_F(GeometryFormTest, OnlyEditedFieldsRecalculateWhenLeft) {
+  CalculateAll();
+  TForm_vyr1geo& f = Open();
+  Type(f.Edit_x1, "0.3");
+  Leave();
+  const TGearPairData after_entry = GearPairData;
+  for (QLineEdit* e : {f.Edit_x1, f.Edit_a, f.Edit_x2, f.Edit_pitch, f.Edit_c1, f.Edit_c2}) {
+    QTest::mouseClick(e, Qt::LeftButton);
+    Leave();
+  }
+  EXPECT_TRUE(GearPairData == after_entry);
+  EXPECT_EQ(f.Edit_mn->text(), "6.5");  // the pitch field was not typed into
+  QTest::mouseClick(f.Button_a0, Qt::LeftButton);
+  QTest::mouseClick(f.Edit_a, Qt::LeftButton);
+  Leave();
+  EXPECT_EQ(FmtReal6(GearPairInput.a), L1Bytes(f.Edit_a->text()));
+  EXPECT_NE(GearPairInput.a, after_entry.GearPairInput.a);
 }
 
 }  // namespace
