@@ -21,7 +21,6 @@ constexpr int kMaxEntries = 130;
 constexpr int kNameLength = 8;
 constexpr std::size_t kInfoStart = 10;  // 0-based: "name    : info"
 constexpr int kInfoLength = 50;
-constexpr std::size_t kPltDirLength = 60;
 
 constexpr std::uint16_t kBrowserHelp = 2300;
 constexpr std::uint16_t kNewEntryHelp = 2310;
@@ -290,14 +289,7 @@ void ShowHelpPicture() {
       std::string dir = Directories.PltDir.str();
       const std::string name = OpenFileDialog(dir, "*.plt");
       if (Aborted()) return;
-      // PltDir holds 60 characters; a cut directory would name another one.
-      if (dir.size() > kPltDirLength) {
-        ShowErrorBox("Das Verzeichnis " + dir +
-                     std::string(" ist länger als 60 Zeichen und wird nicht "
-                                 "PLT-Verzeichnis."_cp437));
-        RunFlags.AbortFlag = 1;
-        return;
-      }
+      // The whole directory, however deep: a cut one would name another directory.
       Directories.PltDir = dir;
       DrawPicture(name);
     }

@@ -41,7 +41,8 @@ std::string Shown(std::string_view cp437_text) {
 void Abort() { RunFlags.AbortFlag = 1; }
 
 // The text dialog with conversion both ways; nullopt (and AbortFlag) on cancel. The
-// answer is cut to max_length, as the edit field would have done.
+// answer is cut to max_length, as the edit field would have done; a given text longer than
+// that is kept whole (the limit bounds typing, and OK without an edit changes nothing).
 std::optional<std::string> AskText(std::string_view prompt, int max_length,
                                    std::string_view initial) {
   auto r = Ui().InputText(Shown(prompt), max_length, DosToAnsi(initial));
@@ -50,8 +51,10 @@ std::optional<std::string> AskText(std::string_view prompt, int max_length,
     return std::nullopt;
   }
   std::string typed = AnsiToDos(*r);
-  if (max_length >= 0 && typed.size() > static_cast<std::size_t>(max_length))
-    typed.resize(static_cast<std::size_t>(max_length));
+  if (max_length >= 0) {
+    const std::size_t limit = std::max(static_cast<std::size_t>(max_length), initial.size());
+    if (typed.size() > limit) typed.resize(limit);
+  }
   return typed;
 }
 

@@ -122,5 +122,4 @@ inline constexpr std::string_view kPlotDefaultDir = "C:\\KARVENO\\";
 inline constexpr std::string_view kPlotTooLong =
     "Kommandozeile zu lang, Es wird eine Batch-Datei erzeugt.";
 inline constexpr std::string_view kPlotBatchPrompt = "Name der Batch-Datei (ohne .BAT)";
-inline constexpr int kPlotBatchMax = 20;
 inline constexpr std::uint16_t kHelpPlotBatch = 2170;

@@ -32,9 +32,10 @@ bool WriteBatchFile(std::string& line) {
   std::string name = std::string(kPlotDefaultDir) + ProgramIdentity.FileStem.str();
   for (;;) {
     SetHelpContext(kHelpPlotBatch);
-    InputText(kPlotBatchPrompt, kPlotBatchMax, name);
+    InputText(kPlotBatchPrompt, -1, name);  // a path, never cut
     if (RunFlags.AbortFlag) return false;
-    if (name.find('.') != std::string::npos) continue;
+    // The name goes without its extension; a dot in a directory above it is no extension.
+    if (name.find('.', name.find_last_of('/') + 1) != std::string::npos) continue;
     const std::string file = name + ".BAT";
     SharedTextFile.Assign(file);
     if (SharedTextFile.Rewrite() != 0) {
@@ -112,7 +113,7 @@ void ConfigurePlotCommand(std::string& command_line) {
     InputWord(v.Interface == 1 ? "COM-Port" : "LPT-Port", v.Port, 1, 4);
   } else {
     SetHelpContext(2130);
-    InputText("Name der Ausgabedatei", 30, v.OutputFile);
+    InputText("Name der Ausgabedatei", -1, v.OutputFile);  // a path, never cut
   }
   if (RunFlags.AbortFlag) return;
   SetHelpContext(2140);

@@ -42,8 +42,10 @@ struct TDrawingInfo {
 };
 
 struct TDocumentRecord {
-  ShortString<50> Program = "NOTEPAD.EXE";  // as typed, no code-page conversion
-  ShortString<50> File;
+  // As typed, no code-page conversion; whole paths (the form's field width is a display
+  // width only).
+  PathText Program = "NOTEPAD.EXE";
+  PathText File;
 
   bool operator==(const TDocumentRecord&) const = default;
 };

@@ -60,7 +60,7 @@ TDocumentSetupFields DocumentSetupFields() {
 void StoreDocumentSetup(const TDocumentSetupFields& f) {
   RunFlags.AbortFlag = 0;
   for (int n = 1; n <= TDocumentList::kDocuments; ++n) {
-    DocumentList.Documents[n].Program = f.Program[n];  // ShortString<50> keeps 50
+    DocumentList.Documents[n].Program = f.Program[n];
     DocumentList.Documents[n].File = f.File[n];
   }
 }

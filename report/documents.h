@@ -13,8 +13,6 @@ struct TDocumentForms {
 };
 extern TDocumentForms DocumentForms;
 
-inline constexpr int kDocumentFieldMax = 50;
-
 // Program + " " + File of document n (1..5): what the document command starts.
 std::string DocumentCommandLine(int n);
 // Starts the program of document n on its file, as an argument list (never through a
@@ -31,5 +29,5 @@ struct TDocumentSetupFields {
   std::array<std::string, 6> Program, File;
 };
 TDocumentSetupFields DocumentSetupFields();
-// OK: clears AbortFlag and stores every record, each text cut to 50 characters.
+// OK: clears AbortFlag and stores every record as typed, paths whole.
 void StoreDocumentSetup(const TDocumentSetupFields& fields);

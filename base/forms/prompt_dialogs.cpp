@@ -1,5 +1,7 @@
 #include "base/forms/prompt_dialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
@@ -173,8 +175,11 @@ Tin_textdialog::Tin_textdialog(QWidget* parent) : TPromptForm(parent, true) {
 
 void Tin_textdialog::Setup(std::string_view prompt, std::string_view text, int max_length) {
   Label1->setText(L1(prompt));
-  EditEinText->setMaxLength(max_length > 0 ? max_length : 32767);
-  EditEinText->setText(L1(text));
+  // The limit is for typing: a longer text given to the dialog is shown and kept whole, so
+  // OK without an edit never changes it.
+  const QString shown = L1(text);
+  EditEinText->setMaxLength(max_length > 0 ? std::max<int>(max_length, shown.size()) : 32767);
+  EditEinText->setText(shown);
   EditEinText->selectAll();
 }
 

@@ -31,13 +31,11 @@ TForm_confDoku::TForm_confDoku(QWidget* parent) : QDialog(parent ? parent : Main
     Label_prog[n]->setGeometry(10, 22, 70, 22);
     Label_prog[n]->setToolTip(program_hint);
     Edit_prog[n] = FormEdit(box, 80, 20, 310);
-    Edit_prog[n]->setMaxLength(kDocumentFieldMax);
     Button_prog[n] = FormButton(box, "...", 400, 20, 30);
     Label_file[n] = new QLabel("File " + nr, box);
     Label_file[n]->setGeometry(10, 50, 70, 22);
     Label_file[n]->setToolTip(file_hint);
     Edit_file[n] = FormEdit(box, 80, 48, 310);
-    Edit_file[n]->setMaxLength(kDocumentFieldMax);
     Button_file[n] = FormButton(box, "...", 400, 48, 30);
     QLineEdit* prog = Edit_prog[n];
     QLineEdit* file = Edit_file[n];

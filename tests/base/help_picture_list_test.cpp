@@ -337,8 +337,8 @@ TEST_F(HelpPictureListTest, WithoutAListTheChosenDirectoryBecomesThePltDirectory
   EXPECT_EQ(ui.events[1].text, other.path());
 }
 
-TEST_F(HelpPictureListTest, WithoutAListADirectoryTooLongForPltDirIsRefused) {
-  for (std::size_t length : {60u, 61u}) {
+TEST_F(HelpPictureListTest, WithoutAListADeepDirectoryBecomesThePltDirectoryWhole) {
+  for (std::size_t length : {60u, 61u, 150u}) {
     SCOPED_TRACE(length);
     Directories.PltDir = dir.path();
     ui.events.clear();
@@ -347,16 +347,15 @@ TEST_F(HelpPictureListTest, WithoutAListADirectoryTooLongForPltDirIsRefused) {
     std::filesystem::create_directories(sub);
     TempDir::Write(sub + "/rad.plt", "PU0,0;");
     ui.Queue(Answer::File(sub + "/rad.plt"));
-    if (length == 60) ui.Queue(Answer::File(std::nullopt));
+    ui.Queue(Answer::File(std::nullopt));
     ShowHelpPicture();
     EXPECT_EQ(RunFlags.AbortFlag, 1);
-    if (length == 60) {
-      EXPECT_EQ(Directories.PltDir.str(), sub + "/");
-      EXPECT_EQ(Drawn().back(), "rad.plt");
-    } else {
-      EXPECT_EQ(Directories.PltDir.str(), dir.path());
-      EXPECT_EQ(MessageCount("60 Zeichen"), 1);
-    }
+    EXPECT_EQ(Directories.PltDir.str(), sub + "/");
+    EXPECT_EQ(Drawn().back(), "rad.plt");
+    EXPECT_TRUE(ui.Messages().empty());
+    // The next choice starts in the whole directory.
+    ASSERT_EQ(ui.events.size(), 2u);
+    EXPECT_EQ(ui.events[1].text, sub);
   }
 }
 

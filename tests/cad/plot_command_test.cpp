@@ -178,6 +178,30 @@ TEST_F(PlotDialogTest, ADeepProgramDirectoryAndLineAreKeptWhole) {
   EXPECT_EQ(CadSettings.PlotCommandLines[1].str(), dir + "/KARVENO /t/KARVENO /CPS");
 }
 
+// The batch file and the output file are paths: typed deep, with dots in directories above
+// them, they are used whole.
+TEST_F(PlotDialogTest, DeepBatchAndOutputFileNamesAreKeptWhole) {
+  const std::string deep = tmp_.path() + "/Plots v1.2/" + std::string(60, 'b');
+  std::filesystem::create_directories(deep);
+  const std::string out = deep + "/ausgabe.plt";
+  const std::string base = tmp_.path() + "/KARVENO /t/KARVENO /CHPL /D3 /F";
+  Answers(0, 2, out, "1", false, "0");
+  ui.Queue(Answer::Input(deep + "/p.lot"));  // a dot in the name itself: asked again
+  ui.Queue(Answer::Input(deep + "/PLOT"));
+  std::string line = "0";
+  ConfigurePlotCommand(line);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_EQ(line, deep + "/PLOT.BAT");
+  EXPECT_EQ(TempDir::Read(deep + "/PLOT.BAT"), base + out + "\n");
+  EXPECT_EQ(ui.Pending(), 0u);
+  // Neither prompt bounds its path.
+  for (const auto& e : ui.events) {
+    if (e.kind == "input" && (e.text == "Name der Ausgabedatei" || e.text == kPlotBatchPrompt)) {
+      EXPECT_LT(e.preselected, 0) << e.text;
+    }
+  }
+}
+
 std::vector<std::string> started;
 int Recorder(const std::string& program, const std::vector<std::string>& args) {
   started = {program};

@@ -156,6 +156,37 @@ TEST_F(ProjectFileTest, TextsWithLineBreaksStayOnOneLine) {
   EXPECT_EQ(DrawingInfo.CheckedName, "a b c");
 }
 
+TEST_F(ProjectFileTest, DocumentPathsOfAnyLengthKeepTheirLines) {
+  // Paths as deep as a Linux file system makes them, blanks and a dot in a directory
+  // included; the line of each stands where the table says.
+  const std::string deep = "/home/konstruktion/Getriebe Baureihe 7.2/" + std::string(120, 'd');
+  const struct {
+    int doc;
+    std::string program, file;
+  } cases[] = {
+      {1, std::string(51, 'p'), std::string(51, 'f')},
+      {3, deep + "/bin/werkzeug", deep + "/Zeichnung 4711.ods"},
+      {5, "/usr/bin/libreoffice", std::string(600, 'x') + ".txt"},
+  };
+  for (const auto& c : cases) DocumentList.Documents[c.doc] = {c.program, c.file};
+  const std::vector<std::string> l = SplitLines(Saved("lang.vyr"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.doc);
+    EXPECT_EQ(l[179 + 3 * (c.doc - 1)], c.program);
+    EXPECT_EQ(l[180 + 3 * (c.doc - 1)], c.file);
+  }
+
+  InitProjectRecords();
+  ASSERT_EQ(ReadProjectFile(Path("lang.vyr")).status, ProjectReadStatus::Ok);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.doc);
+    EXPECT_EQ(DocumentList.Documents[c.doc].Program, c.program);
+    EXPECT_EQ(DocumentList.Documents[c.doc].File, c.file);
+  }
+  EXPECT_EQ(DocumentList.Documents[2].Program, "NOTEPAD.EXE");
+  EXPECT_EQ(Saved("wieder.vyr"), TempDir::Read(Path("lang.vyr")));
+}
+
 // A file that ends where an older layout ended is completed with start values, never with
 // the values of the project open before; one cut anywhere else, or inside a line, is
 // refused with its first missing line and changes nothing.

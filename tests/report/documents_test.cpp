@@ -53,16 +53,25 @@ TEST_F(DocumentsTest, AProgramThatDoesNotStartIsReported) {
   EXPECT_EQ(ui.Messages().size(), 2u);
 }
 
-TEST_F(DocumentsTest, SetupStoresTheEditsCutTo50) {
+TEST_F(DocumentsTest, SetupStoresTheEditsWhole) {
   TDocumentSetupFields f = DocumentSetupFields();
   EXPECT_EQ(f.Program[1], "NOTEPAD.EXE");
-  f.Program[3] = std::string(60, 'x');
-  f.File[3] = "Pl\xE4ne.txt";  // as typed: Latin-1, not converted
+  const std::string deep = "/daten/" + std::string(143, 'v') + "/";
+  f.Program[3] = deep + "bin/tabelle";
+  f.File[3] = deep + "Pl\xE4ne.txt";  // as typed: Latin-1, not converted
+  f.File[4] = std::string(51, 'f');
   RunFlags.AbortFlag = 1;
   StoreDocumentSetup(f);
   EXPECT_EQ(RunFlags.AbortFlag, 0);
-  EXPECT_EQ(DocumentList.Documents[3].Program, std::string(50, 'x'));
-  EXPECT_EQ(DocumentList.Documents[3].File, "Pl\xE4ne.txt");
+  EXPECT_EQ(DocumentList.Documents[3].Program, deep + "bin/tabelle");
+  EXPECT_EQ(DocumentList.Documents[3].File, deep + "Pl\xE4ne.txt");
+  EXPECT_EQ(DocumentList.Documents[4].File, std::string(51, 'f'));
+  // What the form shows next time is what was stored, and the document opens that file.
+  EXPECT_EQ(DocumentSetupFields().File[3], deep + "Pl\xE4ne.txt");
+  OpenDocument(3);
+  ASSERT_EQ(delivery.calls.size(), 1u);
+  EXPECT_EQ(delivery.calls[0].file, deep + "bin/tabelle");
+  EXPECT_EQ(delivery.calls[0].args, std::vector<std::string>{deep + "Pl\xE4ne.txt"});
 }
 
 TEST_F(DocumentsTest, SetupWithoutItsWindowKeepsTheRecords) {

@@ -984,7 +984,7 @@ void Tconfig::EditPlotProgramLine() {
   if (row < 0 || row > 4) return;
   QListWidgetItem* item = ListBox_karveno->item(row);
   std::string line = AnsiToDos(L1Bytes(item->text()));
-  InputText("KARVENO Command Line", 80, line);
+  InputText("KARVENO Command Line", -1, line);  // its paths are never cut
   if (RunFlags.AbortFlag == 0) item->setText(Dos(line));
 }
 

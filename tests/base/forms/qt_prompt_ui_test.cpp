@@ -181,6 +181,34 @@ TEST_F(QtPromptUiTest, TextInputComesBackInCodePage437) {
   EXPECT_EQ(text, std::string("Maß 5°"_cp437));
 }
 
+TEST_F(QtPromptUiTest, TextInputKeepsAGivenTextLongerThanItsLimit) {
+  // The limit bounds typing; OK on a longer given text hands it back whole.
+  const std::string given = "/opt/" + std::string(118, 'p');  // 123 characters
+  std::string text = given;
+  WhenModal([](QWidget* w) {
+    auto* d = qobject_cast<Tin_textdialog*>(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->EditEinText->text().size(), 123);
+    d->EditEinText->end(false);
+    QTest::keyClicks(d->EditEinText, "xyz");  // no room left
+    d->button_ok->click();
+  });
+  InputText("Kommandozeile", 80, text);
+  EXPECT_EQ(text, given);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+
+  text = "kurz";
+  WhenModal([](QWidget* w) {
+    auto* d = qobject_cast<Tin_textdialog*>(w);
+    ASSERT_NE(d, nullptr);
+    d->EditEinText->selectAll();
+    QTest::keyClicks(d->EditEinText, "abcdefghij");
+    d->button_ok->click();
+  });
+  InputText("Kommandozeile", 8, text);
+  EXPECT_EQ(text, "abcdefgh");
+}
+
 TEST_F(QtPromptUiTest, FileDialogsGiveTheChosenFile) {
   const fs::path dir = fs::temp_directory_path() / ("qtprompt_" + std::to_string(::getpid()));
   fs::remove_all(dir);

@@ -142,7 +142,6 @@ TEST_F(DocumentationFormsTest, DocumentSetupShowsStoresAndCancels) {
     EXPECT_EQ(form->Label_file[2]->text(), "File 2");
     EXPECT_EQ(form->Edit_prog[4]->text(), "/usr/bin/gnumeric");
     EXPECT_EQ(form->Edit_prog[1]->text(), "NOTEPAD.EXE");
-    EXPECT_EQ(form->Edit_file[1]->maxLength(), 50);
     form->Edit_file[1]->setText("/daten/a.txt");
     QTest::mouseClick(form->Button_ok, Qt::LeftButton);
   });
@@ -179,6 +178,25 @@ TEST_F(DocumentationFormsTest, CancelledFileDialogLeavesTheTextAndOkStoresWhatIs
   EXPECT_EQ(RunFlags.AbortFlag, 0);
   EXPECT_EQ(DocumentList.Documents[2].File, "/daten/alt.txt");
   EXPECT_EQ(DocumentList.Documents[3].Program, "/daten/neu.txt");
+}
+
+TEST_F(DocumentationFormsTest, DocumentSetupKeepsWholePathsShownChosenAndTyped) {
+  const std::string deep = "/daten/Baureihe 7.2/" + std::string(130, 'v') + "/";
+  DocumentList.Documents[1] = {deep + "bin/tabelle", deep + "liste.ods"};
+  TForm_confDoku form;
+  form.show();
+  EXPECT_EQ(Bytes(form.Edit_prog[1]->text()), deep + "bin/tabelle");
+  EXPECT_EQ(Bytes(form.Edit_file[1]->text()), deep + "liste.ods");
+  ui.Queue(Answer::File(deep + "gewaehlt.txt"));
+  QTest::mouseClick(form.Button_file[2], Qt::LeftButton);
+  form.Edit_file[3]->clear();
+  QTest::keyClicks(form.Edit_file[3], QString::fromLatin1((deep + "getippt.txt").c_str()));
+  QTest::mouseClick(form.Button_ok, Qt::LeftButton);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  EXPECT_EQ(DocumentList.Documents[1].Program, deep + "bin/tabelle");
+  EXPECT_EQ(DocumentList.Documents[1].File, deep + "liste.ods");
+  EXPECT_EQ(DocumentList.Documents[2].File, deep + "gewaehlt.txt");
+  EXPECT_EQ(DocumentList.Documents[3].File, deep + "getippt.txt");
 }
 
 std::vector<std::pair<int, int>> g_help_calls;

@@ -104,18 +104,22 @@ TEST_F(SettingsFormTest, OkWithoutAChangeLeavesEverySettingAsItWas) {
   EXPECT_TRUE(ui_.events.empty());
 }
 
-TEST_F(SettingsFormTest, RealsComeBackAsTheFormShowedThem) {
+// OK writes back only the fields typed into: the others keep every digit their settings
+// have, however few the form shows.
+TEST_F(SettingsFormTest, RealsComeBackOnlyWhenTyped) {
   GraphicsDefaults.ZoomFactor = 1.023456L;
   CadSettings.TextWidthFactor = 0.876543L;
   PrintDefaults.ScreendumpScale = 2.34567;
   Tconfig& form = Open();
   EXPECT_EQ(form.Edit_zoomfaktor->text().toStdString(), FmtReal(1.023456L));
+  form.Pagecontrol1->setCurrentIndex(4);  // "Drucker"
+  form.Edit_printscale->setFocus();
+  form.Edit_printscale->selectAll();
+  QTest::keyClicks(form.Edit_printscale, "2.5");
   form.Button_ok->click();
-  EXPECT_EQ(GraphicsDefaults.ZoomFactor, StrToRealOrZero(FmtReal(1.023456L)));
-  EXPECT_EQ(CadSettings.TextWidthFactor, StrToRealOrZero(FmtReal(0.876543L)));
-  EXPECT_EQ(PrintDefaults.ScreendumpScale,
-            static_cast<double>(StrToRealOrZero(FmtReal(2.34567L))));
-  EXPECT_NE(GraphicsDefaults.ZoomFactor, 1.023456L);
+  EXPECT_EQ(GraphicsDefaults.ZoomFactor, 1.023456L);
+  EXPECT_EQ(CadSettings.TextWidthFactor, 0.876543L);
+  EXPECT_EQ(PrintDefaults.ScreendumpScale, 2.5);
 }
 
 TEST_F(SettingsFormTest, WindowSizeIsStoredLessOneAndSizesTheDrawingSurface) {
@@ -334,6 +338,23 @@ TEST_F(SettingsFormTest, LayerNameThatDxfRefusesIsRefused) {
   form.Button_ok->click();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(CadSettings.LayerName[5].str(), "Kontur");
+}
+
+TEST_F(SettingsFormTest, PlotProgramLineEditKeepsLongLinesWhole) {
+  const std::string deep = "/opt/plot/" + std::string(90, 'k') + "/wkarveno";
+  const std::string given = deep + " /tmp/karveno /CHPL /M2";  // well over 80 characters
+  const std::string typed = given + " /X" + std::string(60, '1');
+  CadSettings.PlotCommandLines[3] = given;
+  Tconfig& form = Open();
+  form.ListBox_karveno->setCurrentRow(2);
+  ui_.Queue(Answer::Input(given));  // OK without an edit
+  form.Button_editkarvenocommandline->click();
+  EXPECT_EQ(form.ListBox_karveno->item(2)->text().toStdString(), given);
+  ui_.Queue(Answer::Input(typed));
+  form.Button_editkarvenocommandline->click();
+  EXPECT_EQ(form.ListBox_karveno->item(2)->text().toStdString(), typed);
+  form.Button_ok->click();
+  EXPECT_EQ(CadSettings.PlotCommandLines[3].str(), typed);
 }
 
 TEST_F(SettingsFormTest, PlotProgramLinesAreEditedInTheirSlot) {
