@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/file_io.h"
+#include "base/prompt_ui.h"
 #include "dbase/dbf_file.h"
 #include "dbase/dbf_format.h"
 #include "dbase/dbf_io.h"
@@ -98,6 +99,25 @@ std::int64_t BlocksFor(std::int64_t bytes, std::uint16_t block_size) {
   return (bytes + block_size - 1) / block_size;
 }
 
+// The header's next free block (big-endian in the FoxPro form); -1 when it cannot be read.
+std::int64_t HeaderMark(const MemoFileState& m) {
+  std::uint8_t word[4];
+  if (ReadAll(m.Fd, word, 4, kMemoNextFreeOffset) != 0) return -1;
+  return m.Kind == kFoxPro ? Be32(word) : Le32(word);
+}
+
+// A file cut short (an interrupted copy, a full disk): its header names a next free block
+// beyond the blocks the file holds. The memos past its end are missing.
+bool CutShort(const MemoFileState& m, std::int64_t size) {
+  return HeaderMark(m) > std::max<std::int64_t>(BlocksFor(std::max<std::int64_t>(size, 0), m.BlockSize), 1);
+}
+
+// Written where a cut file ends before the file grows past it: a block header whose length
+// no memo can have. A memo that starts there reads as damaged by its length, and one that
+// ran across the cut finds these bytes in its data instead of the text of a later memo.
+constexpr std::uint8_t kCutMark[kMemoBlockHeaderSize] = {0xFF, 0xFF, 0x08, 0x00,
+                                                         0xFF, 0xFF, 0xFF, 0xFF};
+
 // Takes the memo lock and pads the file to a block boundary; the byte position of the next
 // memo, 0 on failure (error raised).
 std::int64_t LockMemoPadAndSeekEOF(WorkArea& a, MemoFileState& m, const std::string& routine) {
@@ -110,17 +130,35 @@ std::int64_t LockMemoPadAndSeekEOF(WorkArea& a, MemoFileState& m, const std::str
     MemoError(m, 100, m.Path + " [LockMemoPadAndSeekEOF]");
     return 0;
   }
-  // A new dBASE III file: its end mark at 512 is overwritten by the first memo.
-  if (m.Kind == kDbase3Memo && size == kMemoDbase3NewFileSize) return kMemoDbase3BlockSize;
+  // Never below the header's next free block: in a file cut short, the blocks between its
+  // end and that mark belong to records that still point at them.
+  const std::int64_t mark = HeaderMark(m);
+  const std::int64_t above = mark > 0 ? mark * m.BlockSize : 0;
+  // A new dBASE III file: its end mark at 512 is overwritten by the first memo (its header
+  // may count that mark as a block).
+  if (m.Kind == kDbase3Memo && size == kMemoDbase3NewFileSize)
+    return CutShort(m, size) ? above : kMemoDbase3BlockSize;
   const std::int64_t end = std::max<std::int64_t>(BlocksFor(size, m.BlockSize), 1) * m.BlockSize;
-  if (end > size) {
-    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(end - size), 0);
-    if (std::uint16_t rc = WriteAll(m.Fd, zeros.data(), zeros.size(), size); rc != 0) {
+  const std::int64_t pos = std::max(end, above);
+  // A cut file gets the cut mark where it ends; a dBASE III file that does not end at a block
+  // boundary was cut inside its last memo (every dBASE III memo fills whole blocks), so that
+  // memo must not run into the next one either.
+  const bool cut = pos > end || (m.Kind == kDbase3Memo && end > size && size > kMemoDbase3BlockSize);
+  std::vector<std::uint8_t> pad(static_cast<std::size_t>(std::max<std::int64_t>(end - size, 0)), 0);
+  if (cut && pos - size >= static_cast<std::int64_t>(sizeof kCutMark)) {
+    pad.resize(std::max(pad.size(), sizeof kCutMark), 0);
+    std::memcpy(pad.data(), kCutMark, sizeof kCutMark);
+  } else if (cut && !pad.empty()) {
+    pad[0] = kEof;  // no room for the cut mark before the next memo: the memo ends here
+    if (pad.size() > 1) pad[1] = kEof;
+  }
+  if (!pad.empty()) {
+    if (std::uint16_t rc = WriteAll(m.Fd, pad.data(), pad.size(), size); rc != 0) {
       MemoError(m, rc, m.Path + " [LockMemoPadAndSeekEOF]");
       return 0;
     }
   }
-  return end;
+  return pos;
 }
 
 bool IsDbase4(const MemoFileState& m) { return m.Kind != kDbase3Memo && m.Kind != kFoxPro; }
@@ -170,8 +208,9 @@ bool LoadFreeList(MemoFileState& m, std::vector<FreeRun>& runs, const std::strin
 bool UpdateMemoHeader(MemoFileState& m) {
   const std::int64_t size = FileSizeOf(m.Fd);
   std::uint8_t word[4];
-  const auto next = static_cast<std::uint32_t>(
-      std::max<std::int64_t>(BlocksFor(std::max<std::int64_t>(size, 0), m.BlockSize), 1));
+  // Never lowered: a mark beyond the end is kept until the file reaches it.
+  const auto next = static_cast<std::uint32_t>(std::max<std::int64_t>(
+      {BlocksFor(std::max<std::int64_t>(size, 0), m.BlockSize), 1, HeaderMark(m)}));
   if (m.Kind == kFoxPro)
     PutBe32(word, next);
   else
@@ -233,12 +272,21 @@ bool MemoWritable(const WorkArea& a, MemoFileState& m, std::string_view text, co
   return true;
 }
 
+// A new memo at the end, or at `at_block` when that is given: a block at or behind the end,
+// never one below it, where other memos lie.
 std::int32_t WriteNewMemo(WorkArea& a, MemoFileState& m, std::string_view text,
                           const std::string& routine, std::uint16_t write_code,
-                          const std::string& write_tag) {
+                          const std::string& write_tag, std::int64_t at_block = 0) {
   if (!MemoWritable(a, m, text, routine)) return 0;
-  const std::int64_t pos = LockMemoPadAndSeekEOF(a, m, routine);
+  std::int64_t pos = LockMemoPadAndSeekEOF(a, m, routine);
   if (pos == 0) return 0;
+  if (at_block != 0) {
+    if (at_block * m.BlockSize < pos) {
+      MemoError(m, 1005, m.Path + write_tag);
+      return 0;
+    }
+    pos = at_block * m.BlockSize;
+  }
   const std::int64_t block = pos / m.BlockSize;
   if (block > INT32_MAX) {
     MemoError(m, 1005, m.Path + " [" + routine + "]");
@@ -303,6 +351,12 @@ std::int32_t RewriteDbase4(WorkArea& a, MemoFileState& m, std::int64_t old, std:
   return static_cast<std::int32_t>(target);
 }
 
+// Eight zero bytes where a memo starts: no writer stores that, but a file cut short and then
+// grown past its cut reads so in the blocks that were lost.
+bool IsHole(const std::uint8_t* head, std::size_t got) {
+  return got == kBlockHeader && std::all_of(head, head + kBlockHeader, [](std::uint8_t b) { return b == 0; });
+}
+
 // Reads the text of the memo at `block` in m's file, bounded by the file size. False after
 // raising the error.
 bool ReadMemoText(MemoFileState& m, const WorkArea* a, std::int32_t block, std::string& text,
@@ -319,6 +373,10 @@ bool ReadMemoText(MemoFileState& m, const WorkArea* a, std::int32_t block, std::
   std::uint8_t head[kBlockHeader] = {};
   std::size_t got = 0;
   ReadAll(m.Fd, head, kBlockHeader, pos, &got);
+  if (IsHole(head, got)) {
+    MemoError(m, 1003, m.Path + RecordTag(a) + tag);
+    return false;
+  }
   const bool dbase4_head = got == kBlockHeader && IsMemo4BlockHeader(head);
   std::int64_t start = pos, length = -1;
   if (m.Kind == kFoxPro || dbase4_head) {
@@ -349,7 +407,8 @@ bool ReadMemoText(MemoFileState& m, const WorkArea* a, std::int32_t block, std::
     std::size_t n = 0;
     ReadAll(m.Fd, buf.data(), want, at, &n);
     if (n == 0) {
-      if (length >= 0) {
+      // A dBASE III memo without its end mark at the end of a cut file lost its rest.
+      if (length >= 0 || CutShort(m, size)) {
         MemoError(m, 30, m.Path + tag);
         return false;
       }
@@ -365,6 +424,13 @@ bool ReadMemoText(MemoFileState& m, const WorkArea* a, std::int32_t block, std::
     }
     text.append(buf.data(), n);
     at += static_cast<std::int64_t>(n);
+  }
+  // The memo ran across the end of a cut file.
+  if (text.find(std::string_view(reinterpret_cast<const char*>(kCutMark), sizeof kCutMark)) !=
+      std::string::npos) {
+    text.clear();
+    MemoError(m, 30, m.Path + RecordTag(a) + tag);
+    return false;
   }
   return true;
 }
@@ -509,6 +575,12 @@ std::uint16_t OpenMemofile(const std::string& table_stem) {
     if (m->BlockSize == 0) m->BlockSize = DbfEngineConfig.MemoBlockSize;
     if (m->BlockSize == 0) m->BlockSize = kMemoDbase3BlockSize;
   }
+  if (CutShort(*m, FileSizeOf(m->Fd)))
+    Ui().Message("Hinweis", "Die Memo-Datei " + path +
+                                " ist besch\xE4""digt: sie endet vor ihrem n\xE4""chsten freien Block " +
+                                std::to_string(HeaderMark(*m)) +
+                                ". Memos hinter ihrem Ende fehlen; neue Memos werden hinter diesem "
+                                "Block angelegt.");
   a->MemoFile = m.release();
   return 0;
 }
@@ -618,7 +690,9 @@ std::int32_t CloseMemo(std::int32_t old_block) {
   return EditMemo(old_block, text);
 }
 
-std::int32_t CopyMemoFrom(std::uint8_t source_area, std::int32_t block) {
+namespace {
+
+std::int32_t CopyMemo(std::uint8_t source_area, std::int32_t block, bool at_source_block) {
   if (block == 0) return 0;
   if (CheckMemoField("CopyMemo()")) return 0;
   WorkArea* a = Current();
@@ -633,7 +707,18 @@ std::int32_t CopyMemoFrom(std::uint8_t source_area, std::int32_t block) {
   std::string text;
   if (!ReadMemoText(*sm, source, block, text, " [AppendFrom/CopyTo]")) return 0;
   if (text.empty()) return 0;
-  return WriteNewMemo(*a, m, text, "CopyMemo()", 1005, " [AppendFrom/CopyTo]");
+  const std::int64_t at = at_source_block ? std::llabs(static_cast<std::int64_t>(block)) : 0;
+  return WriteNewMemo(*a, m, text, "CopyMemo()", 1005, " [AppendFrom/CopyTo]", at);
+}
+
+}  // namespace
+
+std::int32_t CopyMemoFrom(std::uint8_t source_area, std::int32_t block) {
+  return CopyMemo(source_area, block, false);
+}
+
+std::int32_t CopyMemoTo(std::uint8_t source_area, std::int32_t block) {
+  return CopyMemo(source_area, block, true);
 }
 
 bool AssignMemo(std::int32_t block, MemoTextReader& reader) {
@@ -859,6 +944,10 @@ bool PrepareBlobRead(MemoFileState& m, BlobDescriptor& d) {
   std::uint8_t head[kBlockHeader] = {};
   std::size_t got = 0;
   ReadAll(m.Fd, head, kBlockHeader, pos, &got);
+  if (IsHole(head, got)) {
+    BlobError(m, 1003, "CreateBlobDescriptor");
+    return false;
+  }
   std::int64_t stored = -1;
   if (m.Kind == kFoxPro) {
     if (got == kBlockHeader) stored = Be32(head + kMemoLengthOffset);
@@ -1055,6 +1144,9 @@ void InitMemoModule() {
   MemoHooks.CloseMemofile = [] { CloseMemofile(); };
   MemoHooks.CopyMemoFrom = [](std::uint8_t area, std::int32_t block) {
     return CopyMemoFrom(area, block);
+  };
+  MemoHooks.CopyMemoTo = [](std::uint8_t area, std::int32_t block) {
+    return CopyMemoTo(area, block);
   };
   MemoHooks.ZapMemofile = [] { ZapMemofile(); };
   MemoHooks.AddMemo = [](const std::string& text) { return AddMemo(text); };

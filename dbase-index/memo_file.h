@@ -75,8 +75,12 @@ std::int32_t EditMemo(std::int32_t old_block, std::string_view text);
 void BeginMemoText();
 bool WriteMemoText(std::string_view text);
 std::int32_t CloseMemo(std::int32_t old_block);
-// Copies the memo of `block` in the source area's memo file into the current area's one.
+// Copies the memo of `block` in the source area's memo file into the current area's one:
+// CopyMemoFrom to the end, CopyMemoTo under the same block number, so that a record copied
+// as it is keeps its reference. That block must lie at or behind the end (no memo is written
+// over another): else error 1005 and nothing is written. Both give the new block number.
 std::int32_t CopyMemoFrom(std::uint8_t source_area, std::int32_t block);
+std::int32_t CopyMemoTo(std::uint8_t source_area, std::int32_t block);
 bool PackMemofile();
 // The crash-safe pack: the new memo file for the packed table, written before either file is
 // renamed (see dbase/pack_marker.h).

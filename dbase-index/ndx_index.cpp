@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/codepage.h"
 #include "base/prompt_ui.h"
 #include "dbase-index/expr_compiler.h"
@@ -588,13 +589,25 @@ bool RebuildFile(Opening& o) {
   const bool unique = o.Block->Header.Unique != 0;
   ReleaseIndexBlock(std::move(o.Block));
   if (!had_it && ReopenDbf(true) != 0) {
-    IndexError(222, DamagedText(o.Path));
+    IndexError(222, "Die Index-Datei " + o.Path + " passt nicht zur Tabelle " + a->FileName +
+                        " und muss neu aufgebaut werden; das geht nicht, solange die Tabelle "
+                        "in Benutzung ist. Exklusiv ge\xF6""ffnet wird der Index neu "
+                        "aufgebaut." + kOpenTag);
     return false;
   }
-  MakeIndex(o.Path, expression, o.Soundex, o.Maker, o.Descending, unique,
-            static_cast<std::uint8_t>(o.Slot));
-  const std::uint16_t made = DbfEngineConfig.LastErrorCode;
+  // A failed build is reported as this open's: the user never asked for a build.
+  const IndexBuildFailure failed = BuildIndexFile(o.Path, expression, o.Soundex, o.Maker,
+                                                  o.Descending, unique,
+                                                  static_cast<std::uint8_t>(o.Slot));
+  std::uint16_t made = DbfEngineConfig.LastErrorCode;
   if (!had_it && !o.Lost()) ReopenDbf(false);
+  if (failed.Code != 0 && !o.Lost()) {
+    made = failed.Code;
+    IndexError(failed.Code, "Die Index-Datei " + o.Path + " kann nicht neu aufgebaut werden: " +
+                                (IsWriteProtected(o.Path) ? o.Path + " ist schreibgesch\xFCtzt"
+                                                          : failed.Text) +
+                                kOpenTag);
+  }
   if (made != 0 || o.Lost()) return false;
   o.Rebuilt = true;
   return true;
@@ -655,12 +668,15 @@ bool BlankKeyFits(const Opening& o, IndexControlBlock& placed) {
   const std::string blank = BlankRecordKeyText(placed);
   if (static_cast<int>(blank.size()) == placed.KeyLength()) return true;
   const std::string length = IntToStrWidth(placed.KeyLength(), 3);
+  // An expression index whose key no longer fits: a field of its expression changed width.
+  const std::string source =
+      placed.Maker ? std::string("anwender-definiertem KeyMaker geliefert.")
+                   : "dBASE-Schl\xFCsselausdruck " + placed.ExprText +
+                         " geliefert; der Index muss neu aufgebaut werden (REINDEX).";
   CloseIndex(o.Slot);
-  IndexError(266,
-             "Ung\xFCltige Schl\xFCssell\xE4nge von anwender-definiertem KeyMaker "
-             "geliefert.\n\rErwartete L\xE4nge= " +
-                 length + "\n\rSchl\xFCssel= [" + blank + "] " + o.Path +
-                 " [SetIndexTo/OpenIndex]");
+  IndexError(266, "Ung\xFCltige Schl\xFCssell\xE4nge von " + source + "\n\rErwartete L\xE4nge= " +
+                      length + "\n\rSchl\xFCssel= [" + blank + "] " + o.Path +
+                      " [SetIndexTo/OpenIndex]");
   return false;
 }
 

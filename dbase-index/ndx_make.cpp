@@ -96,14 +96,15 @@ std::string IndexPath(std::string_view name) {
   return dir + lower;
 }
 
-void MakeIndex(std::string_view name_in, std::string_view expression, bool soundex,
-               const KeyMaker& key_maker, bool descending, bool unique, std::uint8_t order) {
+IndexBuildFailure BuildIndexFile(std::string_view name_in, std::string_view expression, bool soundex,
+                                 const KeyMaker& key_maker, bool descending, bool unique,
+                                 std::uint8_t order) {
   DbfEngineConfig.LastErrorCode = 0;
   CurrentKeyExpr = nullptr;
   const std::string name = AllTrim(name_in);
   if (name.empty()) {
     EngineError(220, "Index-Dateiname nicht angegeben [MakeIndex()]");
-    return;
+    return {};
   }
   PendingError err;
   std::string path = name;
@@ -147,12 +148,12 @@ void MakeIndex(std::string_view name_in, std::string_view expression, bool sound
       err.Set(254, "Weder Ausdruck noch KeyMaker sind definiert");
     } else if (!DbfEngineConfig.ParserLinked || !ExprHooks.ExprCompileHook) {
       EngineError(221, "TZParser-Unit nicht eingebunden. [MakeIndex]");
-      return;
+      return {};
     } else if (expr.size() > kNdxMaxExprLength) {
       err.Set(300, "Index-Ausdruck l\xE4nger als 100 Bytes");
     } else {
       compiled = ExprHooks.ExprCompileHook(expr);
-      if (compiled == nullptr) return;  // the compiler has reported
+      if (compiled == nullptr) return {};  // the compiler has reported
       CurrentKeyExpr = compiled;
       const CompiledExpression* ce = FindExpr(compiled);
       key_type = ce != nullptr ? ce->ResultType : '?';
@@ -195,7 +196,10 @@ void MakeIndex(std::string_view name_in, std::string_view expression, bool sound
       });
     }
     if (key_length < 1 || key_length > kNdxMaxKeyLength)
-      err.Set(266, "Ung\xFCltige Schl\xFCssell\xE4nge von anwender-definiertem KeyMaker geliefert.");
+      err.Set(266, spec.UsesKeyMaker
+                       ? "Ung\xFCltige Schl\xFCssell\xE4nge von anwender-definiertem KeyMaker geliefert."
+                       : "Ung\xFCltige Schl\xFCssell\xE4nge von dBASE-Schl\xFCsselausdruck " +
+                             AllTrim(expression) + " geliefert.");
   }
   spec.KeyLength = key_length;
 
@@ -250,8 +254,15 @@ void MakeIndex(std::string_view name_in, std::string_view expression, bool sound
 
   cleanup.err = &err;
   cleanup.Run();
-  if (err.code != 0)
-    EngineError(err.code, err.text + " [MakeIndex(<...>," + path + ")]");
+  return {err.code, err.text, path};
+}
+
+void MakeIndex(std::string_view name, std::string_view expression, bool soundex,
+               const KeyMaker& key_maker, bool descending, bool unique, std::uint8_t order) {
+  const IndexBuildFailure failed =
+      BuildIndexFile(name, expression, soundex, key_maker, descending, unique, order);
+  if (failed.Code != 0)
+    EngineError(failed.Code, failed.Text + " [MakeIndex(<...>," + failed.Path + ")]");
 }
 
 void MakeIndexWithOptions(std::string_view expression, std::string_view name_with_options) {

@@ -21,6 +21,18 @@ std::string IndexPath(std::string_view name);
 // closed. Errors go through the engine's error convention.
 void MakeIndex(std::string_view name, std::string_view expression, bool soundex,
                const KeyMaker& key_maker, bool descending, bool unique, std::uint8_t order);
+// MakeIndex for a caller that reports a failed build as its own: the code and text of the
+// failure (without a routine tag) and the resolved path are given back instead of raised.
+// Errors before the build (no name, no expression unit, an expression that does not
+// compile) are raised as by MakeIndex.
+struct IndexBuildFailure {
+  std::uint16_t Code = 0;
+  std::string Text;
+  std::string Path;
+};
+IndexBuildFailure BuildIndexFile(std::string_view name, std::string_view expression, bool soundex,
+                                 const KeyMaker& key_maker, bool descending, bool unique,
+                                 std::uint8_t order);
 // Expression indexes; " UNIQUE" in the name (or UniqueByDefault) makes them unique,
 // " SOUNDEX", " DESCENDING" and " NOCACHE" are removed without effect.
 void MakeIndexWithOptions(std::string_view expression, std::string_view name_with_options);

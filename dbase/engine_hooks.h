@@ -62,7 +62,8 @@ struct TMemoHooks {
   std::function<void()> CloseMemofile;                                       // 3
   // 4: copy the memo of `block` in the source area's memo file; the new block number.
   std::function<std::int32_t(std::uint8_t source_area, std::int32_t block)> CopyMemoFrom;
-  std::function<std::int32_t(std::uint8_t target_area, std::int32_t block)> CopyMemoTo;  // 5
+  // 5: the same, under the source's block number
+  std::function<std::int32_t(std::uint8_t source_area, std::int32_t block)> CopyMemoTo;
   std::function<void()> ZapMemofile;                                                     // 6
   std::function<std::int32_t(const std::string& text)> AddMemo;                          // 7
   // 8: a pack's new memo file and the new references in the packed table, the pack marker,

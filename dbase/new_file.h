@@ -41,9 +41,10 @@ class NewFile {
 // Removes what a killed writer left beside the file (see RemoveLeftoverFiles); only where
 // locks tell a live writer from a dead one.
 void RemoveLeftoverNewFiles(const std::string& target);
-// The same for every table of a directory: the new table files ".<name>.dbf.new~XXXXXX"
-// that killed creations left (a pack's, which its marker names, is left to the pack's
-// recovery at the next USE of that table).
+// The same for every table of a directory: the new table and memo files
+// ".<name>.dbf.new~XXXXXX", ".<name>.dbt.new~XXXXXX" (".fpt") that killed creations left (a
+// pack's, which its marker names, is left to the pack's recovery at the next USE of that
+// table).
 void RemoveLeftoverTableFiles(const std::string& directory);
 
 }  // namespace tz

@@ -36,6 +36,13 @@ def foxpro(size=64):
     return head + block(struct.pack(">II", 1, 70) + b"z" * 70, size)
 
 
+def cut(data, at, next_free, big_endian=False):
+    """A file cut short at `at` whose header still names the next free block it had."""
+    head = bytearray(data[:at])
+    struct.pack_into(">I" if big_endian else "<I", head, 0, next_free)
+    return bytes(head)
+
+
 seeds = {
     "d3_1": (0, 1, dbase3()),
     "d3_3": (0, 3, dbase3()),
@@ -43,6 +50,12 @@ seeds = {
     "d4_free": (1, 4, dbase4(True)),
     "fox": (2, 8, foxpro()),
     "fox_past_end": (2, 99, foxpro()),
+    # Headers that point past the end: files cut inside a memo, read inside and past the cut.
+    "d3_cut": (0, 1, cut(dbase3(), 512 + 100, 9)),
+    "d3_cut_aligned": (0, 2, cut(dbase3(), 1024, 9)),
+    "d4_cut": (1, 1, cut(dbase4(False), 512 + 300, 6)),
+    "d4_cut_past": (1, 3, cut(dbase4(False), 1024 + 4, 70000)),
+    "fox_cut": (2, 8, cut(foxpro(), 512 + 40, 40, True)),
 }
 for name, (kind, blk, data) in seeds.items():
     with open(os.path.join(out, name), "wb") as f:

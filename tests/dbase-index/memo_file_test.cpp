@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <string>
 #include <vector>
 
 #include "../dbase/process_helper.h"
+#include "../support/scripted_prompt.h"
 #include "../dbase/table_fixture.h"
 #include "base/file_io.h"
 #include "dbase/dbf_lock.h"
@@ -815,3 +817,139 @@ TEST_F(MemoTest, AppendFromTheCurrentRecordCopiesItsMemo) {
 }
 
 }  // namespace
+
+// A memo file cut short inside a live memo (an interrupted copy, a full disk): the records
+// whose memos were lost read errors, never the text of a memo written later; the next memo
+// goes behind the header's next free block, which is never lowered; the open says that the
+// file is damaged. Memos: A at 1, B at 2-4, C at 5, next free 6.
+TEST_F(MemoTest, AFileCutInsideAMemoNeverHandsOutItsBlocksAgain) {
+  struct Case {
+    std::uint8_t version;
+    std::int64_t cut;
+  };
+  const Case cases[] = {{0x83, 3 * 512 + 100}, {0x83, 3 * 512}, {0x8B, 3 * 512 + 100},
+                        {0x8B, 3 * 512},       {0xF5, 3 * 512 + 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " cut at " + std::to_string(c.cut));
+    const std::string name = "cut" + std::to_string(c.version) + "_" + std::to_string(c.cut);
+    const std::string table = Table(c.version, name, {"1", "2", "5"});
+    const std::string memo = MemoPath(c.version, name);
+    tz::USE(table, nullptr, 0);
+    ASSERT_EQ(tz::AddMemo("Ritzel"), 1);
+    ASSERT_EQ(tz::AddMemo(Text(1200)), 2);
+    ASSERT_EQ(tz::AddMemo("Rad"), 5);
+    tz::CloseArea();
+    ASSERT_EQ(::truncate(memo.c_str(), c.cut), 0);
+
+    auto next_free = [&] {
+      const Bytes b = ReadFileBytes(memo);
+      return c.version == 0xF5 ? Be32At(b, 0) : Le32At(b, 0);
+    };
+    auto expect_lost = [&] {
+      ASSERT_TRUE(tz::GetMemo(1));
+      EXPECT_EQ(tz::MemoLines().at(0).Text, "Ritzel");
+      for (const auto& [block, code] : {std::pair{2, 30}, std::pair{5, 1003}}) {
+        tz::DbfEngineConfig.LastErrorCode = 0;
+        EXPECT_FALSE(tz::GetMemo(block)) << block << ": " << tz::MemoLines().size() << " lines";
+        EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, code) << block;
+      }
+      tz::DbfEngineConfig.LastErrorCode = 0;
+    };
+    {
+      ScriptedPromptUi ui;
+      tz::USE(table, nullptr, 0);
+      ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0);
+      ASSERT_EQ(ui.Messages().size(), 1u);
+      EXPECT_NE(ui.Messages()[0].find(memo + " ist besch\xE4""digt"), std::string::npos)
+          << ui.Messages()[0];
+    }
+    expect_lost();
+    EXPECT_EQ(tz::AddMemo("Welle"), 6);
+    EXPECT_EQ(next_free(), 7u);
+    ASSERT_TRUE(tz::GetMemo(6));
+    EXPECT_EQ(tz::MemoLines().at(0).Text, "Welle");
+    expect_lost();
+    tz::CloseArea();
+
+    ScriptedPromptUi ui;
+    tz::USE(table, nullptr, 0);
+    EXPECT_TRUE(ui.Messages().empty());
+    expect_lost();
+    ASSERT_TRUE(tz::GetMemo(6));
+    EXPECT_EQ(tz::MemoLines().at(0).Text, "Welle");
+    tz::CloseArea();
+  }
+}
+
+// A header update that writes nothing new (a BLOB opened for writing and closed empty) keeps
+// the next free block of a cut file.
+TEST_F(MemoTest, AnEmptyWriteKeepsTheNextFreeBlockOfACutFile) {
+  for (std::uint8_t v : {std::uint8_t{0x83}, std::uint8_t{0x8B}}) {
+    SCOPED_TRACE(v);
+    const std::string name = "keep" + std::to_string(v);
+    const std::string table = Table(v, name);
+    tz::USE(table, nullptr, 0);
+    ASSERT_EQ(tz::AddMemo(Text(2000)), 1);
+    tz::CloseArea();
+    ASSERT_EQ(::truncate(MemoPath(v, name).c_str(), 1024), 0);
+    ScriptedPromptUi ui;
+    tz::USE(table, nullptr, 0);
+    ASSERT_NE(tz::CreateBlobDescriptor(false, 0, tz::kBlobWrite), 0);
+    EXPECT_FALSE(tz::DestroyBlobDescriptor());
+    tz::CloseArea();
+    EXPECT_EQ(Le32At(ReadFileBytes(MemoPath(v, name)), 0), 5u);
+  }
+}
+
+// CopyMemoTo keeps the block number: a dBASE III memo copied into a dBASE IV file and back
+// into a new dBASE III file (and the other way round) lands at its own block each time, in
+// the form of its file, with its text whole. A block below the end is refused: memos lie
+// there.
+TEST_F(MemoTest, CopyMemoToKeepsTheBlockNumberThereAndBack) {
+  for (const auto& [first, second] : {std::pair<std::uint8_t, std::uint8_t>{0x83, 0x8B},
+                                      std::pair<std::uint8_t, std::uint8_t>{0x8B, 0x83}}) {
+    SCOPED_TRACE(std::to_string(first) + " -> " + std::to_string(second));
+    const std::string tag = std::to_string(first);
+    const std::string long_text = "Zahnr\x84" "der\r\n" + Text(700);
+    tz::Select(1);
+    tz::USE(Table(first, "a" + tag), nullptr, 0);
+    ASSERT_EQ(tz::AddMemo("kurz"), 1);
+    ASSERT_EQ(tz::AddMemo(long_text), 2);
+    tz::Select(2);
+    tz::USE(Table(second, "b" + tag), nullptr, 0);
+    ASSERT_TRUE(tz::MemoHooks.CopyMemoTo);
+    EXPECT_EQ(tz::MemoHooks.CopyMemoTo(1, 2), 2);
+    EXPECT_EQ(tz::MemoHooks.CopyMemoTo(1, -1), 0);  // below the copy: refused
+    EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 1005);
+    ASSERT_FALSE(halts.empty());
+    EXPECT_NE(halts.back().find(MemoPath(second, "b" + tag) + " [AppendFrom/CopyTo]"),
+              std::string::npos)
+        << halts.back();
+    tz::DbfEngineConfig.LastErrorCode = 0;
+    tz::DbfEngineConfig.HaltInProgress = 0;
+    tz::Select(3);
+    tz::USE(Table(first, "c" + tag), nullptr, 0);
+    EXPECT_EQ(tz::CopyMemoTo(2, 2), 2);
+    for (int area : {2, 3}) {
+      tz::Select(area);
+      ASSERT_TRUE(tz::GetMemo(2)) << area;
+      std::string read;
+      for (const auto& l : tz::MemoLines()) read += l.Text + (l.Mark ? "\r\n" : "");
+      EXPECT_EQ(read, long_text) << area;
+    }
+    tz::CloseAllAreas();
+
+    // Each file holds the memo in its own form: block header in dBASE IV, two end marks in
+    // dBASE III.
+    const Bytes b = ReadFileBytes(MemoPath(second, "b" + tag));
+    const Bytes c = ReadFileBytes(MemoPath(first, "c" + tag));
+    const std::string body_b(b.begin() + 1024, b.end());
+    const std::string body_c(c.begin() + 1024, c.end());
+    const std::string& b4 = second == 0x8B ? body_b : body_c;
+    const std::string& b3 = second == 0x8B ? body_c : body_b;
+    EXPECT_EQ(b4.substr(0, 4), std::string("\xFF\xFF\x08\x00", 4));
+    EXPECT_EQ(Le32At(Bytes(b4.begin(), b4.end()), 4), long_text.size() + 8);
+    EXPECT_EQ(b4.substr(8, long_text.size()), long_text);
+    EXPECT_EQ(b3.substr(0, long_text.size() + 2), long_text + "\x1A\x1A");
+  }
+}

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "../dbase/process_helper.h"
 #include "../support/scripted_prompt.h"
 #include "base/codepage.h"
 #include "dbase/dbf_file.h"
@@ -193,12 +194,14 @@ TEST_F(NdxIndexTest, OpenRulesOfNamesFilesAndKeyMakers) {
   tz::CloseAllIndexes();
 
   // The blank record's key must fill the key length: a table whose field became shorter.
+  // The message names the key expression.
   tz::CloseAllAreas();
   WriteFileBytes(Path("t.dbf"), MakeTable(0x03, {{"NAME", 'C', 8, 0}}, {" b       ", " a       "}));
   tz::USE(Path("t.dbf") + " EXCLUSIVE", nullptr, 0);
   EXPECT_EQ(CodeOf([] { tz::SetIndexTo("k", 1, nullptr); }), 266);
   EXPECT_EQ(TakeError(),
-            std::string("Ungültige Schlüssellänge von anwender-definiertem KeyMaker geliefert.\n\r"
+            std::string("Ungültige Schlüssellänge von dBASE-Schlüsselausdruck NAME geliefert; der "
+                        "Index muss neu aufgebaut werden (REINDEX).\n\r"
                         "Erwartete Länge=  10\n\rSchlüssel= [        ] "_l1) +
                 Path("k.ndx") + " [SetIndexTo/OpenIndex]");
   EXPECT_EQ(tz::IndexInSlot(1), nullptr);
@@ -237,7 +240,8 @@ TEST_F(NdxIndexTest, StampsAreCheckedBeforeUse) {
   EXPECT_EQ(tz::IndexHeaderRecCount(Path("s.ndx")), 4);
   EXPECT_TRUE(tz::VerifyNdxFile(Path("s.ndx")).Ok);
 
-  // Our cleared stamp over a stale tree, with another program holding the table: refused.
+  // Our cleared stamp over a stale tree, with another program holding the table: refused,
+  // saying why and what rebuilds it.
   tz::CloseAllAreas();
   const std::string table_name = "num.dbf";
   std::copy(table_name.begin(), table_name.end(), file.begin() + 496);
@@ -249,8 +253,10 @@ TEST_F(NdxIndexTest, StampsAreCheckedBeforeUse) {
   ASSERT_EQ(tz::LockShareByte(other, false), 0);
   EXPECT_EQ(CodeOf([] { tz::SetIndexTo("s", 1, nullptr); }), 222);
   EXPECT_EQ(TakeError(),
-            std::string("Ungültiger dBASE-Schlüsselausdruck oder Index-Datei beschädigt "_l1) +
-                Path("s.ndx") + " [OpenIndex/Set_Index_To]");
+            "Die Index-Datei " + Path("s.ndx") + " passt nicht zur Tabelle " + Path("num.dbf") +
+                std::string(" und muss neu aufgebaut werden; das geht nicht, solange die Tabelle "
+                            "in Benutzung ist. Exklusiv geöffnet wird der Index neu aufgebaut."_l1) +
+                " [OpenIndex/Set_Index_To]");
   EXPECT_EQ(tz::IndexInSlot(1), nullptr);
   EXPECT_EQ(tz::IndexHeaderRecCount(Path("s.ndx")), -1);
   ::close(other);
@@ -433,6 +439,76 @@ TEST_F(NdxIndexTest, AForeignIndexIsNeverRewrittenSilently) {
   EXPECT_EQ(tz::IndexHeaderRecCount(Path("f.ndx")), 3);
   EXPECT_EQ(Forward(), (std::vector<int>{2, 1, 3}));
   tz::CloseAllAreas();
+}
+
+// The messages of an index that cannot be used as it is name what the user did: the key
+// expression whose field was widened, the table in use while the index must be rebuilt,
+// and the open that had to rebuild a write-protected index, never a KeyMaker or a MakeIndex
+// call the user never made.
+TEST_F(NdxIndexTest, AnIndexThatDoesNotFitItsTableIsReportedByWhatTheUserDid) {
+  OpenNames({"b", "a"});
+  tz::MakeIndexWithOptions("NAME", "w");
+  tz::CloseAllAreas();
+  // Another program widened NAME to 12 characters.
+  WriteFileBytes(Path("t.dbf"),
+                 MakeTable(0x03, {{"NAME", 'C', 12, 0}}, {" b           ", " a           "}));
+  tz::USE(Path("t.dbf") + " EXCLUSIVE", nullptr, 0);
+  EXPECT_EQ(CodeOf([] { tz::SetIndexTo("w", 1, nullptr); }), 266);
+  std::string text = TakeError();
+  EXPECT_NE(text.find("Schl\xFCsselausdruck NAME"), std::string::npos) << text;
+  EXPECT_NE(text.find("REINDEX"), std::string::npos) << text;
+  EXPECT_EQ(text.find("KeyMaker"), std::string::npos) << text;
+  EXPECT_NE(text.find(Path("w.ndx") + " [SetIndexTo/OpenIndex]"), std::string::npos) << text;
+  EXPECT_EQ(tz::IndexInSlot(1), nullptr);
+  tz::CloseAllAreas();
+
+  // An index that no longer matches its table (a third record appended without it), while
+  // another program has the table open.
+  OpenNames({"b", "a"});
+  tz::MakeIndexWithOptions("NAME", "s");
+  tz::CloseAllAreas();
+  WriteFileBytes(Path("t.dbf"), MakeTable(0x03, {{"NAME", 'C', 10, 0}},
+                                          {" b         ", " a         ", " c         "}));
+  const Bytes unsound = ReadFileBytes(Path("s.ndx"));
+  {
+    Child other([&] {
+      tz::USE(Path("t.dbf"), nullptr, 0);
+      return tz::Current() != nullptr ? 0 : 1;
+    });
+    ASSERT_EQ(other.Result(), 0);
+    tz::USE(Path("t.dbf"), nullptr, 0);
+    ASSERT_NE(tz::Current(), nullptr);
+    EXPECT_EQ(CodeOf([] { tz::SetIndexTo("s", 1, nullptr); }), 222);
+    text = TakeError();
+    EXPECT_NE(text.find("in Benutzung"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exklusiv ge\xF6" "ffnet wird der Index neu aufgebaut"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(Path("s.ndx")), std::string::npos) << text;
+    tz::CloseAllAreas();
+  }
+  EXPECT_EQ(ReadFileBytes(Path("s.ndx")), unsound);
+
+  // A foreign index, write-protected, opened exclusive: its rebuild is refused.
+  OpenNames({"b", "a"});
+  tz::MakeIndexWithOptions("NAME", "f");
+  tz::CloseAllAreas();
+  Bytes foreign = ReadFileBytes(Path("f.ndx"));
+  std::fill(foreign.begin() + 488, foreign.begin() + 512, 0);
+  WriteFileBytes(Path("f.ndx"), foreign);
+  ASSERT_EQ(::chmod(Path("f.ndx").c_str(), 0444), 0);
+  tz::USE(Path("t.dbf") + " EXCLUSIVE", nullptr, 0);
+  {
+    ScriptedPromptUi ui;
+    EXPECT_NE(CodeOf([] { tz::SetIndexTo("f", 1, nullptr); }), 0);
+  }
+  text = TakeError();
+  EXPECT_NE(text.find(Path("f.ndx") + " ist schreibgesch\xFCtzt [OpenIndex/Set_Index_To]"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("MakeIndex"), std::string::npos) << text;
+  EXPECT_EQ(tz::IndexInSlot(1), nullptr);
+  tz::CloseAllAreas();
+  EXPECT_EQ(ReadFileBytes(Path("f.ndx")), foreign);
 }
 
 }  // namespace

@@ -42,8 +42,10 @@ TEST_F(NdxMakeTest, Errors) {
        "Index-Ausdruck l\xE4nger als 100 Bytes [MakeIndex(<...>,"},
       {n, "OK", false, true, 254, "Ung\xFCltiger Parser-Return-Typ [MakeIndex(<...>,"},
       {n, "TRIM(NAME)", false, true, 266,
+       "Ung\xFCltige Schl\xFCssell\xE4nge von dBASE-Schl\xFCsselausdruck TRIM(NAME) geliefert. "
+       "[MakeIndex"},
+      {n, "", true, true, 266,
        "Ung\xFCltige Schl\xFCssell\xE4nge von anwender-definiertem KeyMaker geliefert. [MakeIndex"},
-      {n, "", true, true, 266, "Ung\xFCltige Schl\xFCssell\xE4nge"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -59,4 +59,22 @@ TEST_F(LeftoverTest, AKilledCreationsNewTableGoesAtTheNextOpenOfAnyTable) {
                                                 ".p.dbf.pack~"}));
 }
 
+// A killed creation of a table with memo fields leaves its new memo file as well: it goes the
+// same way, unless a pack marker of that table names it.
+TEST_F(LeftoverTest, AKilledCreationsNewMemoFileGoesToo) {
+  WriteFileBytes(Path("a.dbf"), MakeTable(0x03, {{"A", 'C', 3, 0}}, {" aaa"}));
+  const Bytes partial = {0x01, 0, 0};
+  WriteFileBytes(Path(".m.dbt.new~Ab12Cd"), partial);  // a creation of m, killed
+  WriteFileBytes(Path(".F.FPT.new~xY34zW"), partial);  // FoxPro, upper-case name
+  WriteFileBytes(Path(".p.dbt.new~Qq11Rr"), partial);  // a pack of p, killed: its marker
+  WriteFileBytes(Path(".p.dbf.pack~"), Bytes{'x'});     // decides at p's next USE
+  WriteFileBytes(Path(".m.txt.new~Ab12Cd"), partial);  // not a file of ours
+
+  tz::USE(Path("a.dbf"), nullptr, 0);
+  ASSERT_NE(tz::Current(), nullptr);
+  tz::CloseArea();
+  EXPECT_EQ(Hidden(), (std::vector<std::string>{".m.txt.new~Ab12Cd", ".p.dbf.pack~",
+                                                ".p.dbt.new~Qq11Rr"}));
+}
+
 }  // namespace
