@@ -175,10 +175,12 @@ void Stuff(ExprMachine& m) {
   m.PushText(out.View());
 }
 
-void CaseMap(ExprMachine& m, char (*map)(char)) {
+// In the code page of the current area's table, whose fields the expression reads.
+void CaseMap(ExprMachine& m, char (*map)(char, CodePage)) {
   const std::string_view s = m.PopText();
+  const CodePage cp = CurrentCodePage();
   char buf[kMaxText + 1];
-  for (std::size_t i = 0; i < s.size(); ++i) buf[i] = map(s[i]);
+  for (std::size_t i = 0; i < s.size(); ++i) buf[i] = map(s[i], cp);
   m.PushText(buf, s.size());
 }
 

@@ -102,16 +102,18 @@ std::string StampTableName(std::string_view table_path) {
   return name;
 }
 
-void WriteIndexStamp(std::uint8_t* page, std::int32_t record_count, std::string_view table_path) {
+void WriteIndexStamp(std::uint8_t* page, std::int32_t record_count, std::string_view table_path,
+                     std::uint8_t folding) {
   PutLe32(page + kNdxStampCheckOffset, ~static_cast<std::uint32_t>(record_count));
   PutLe32(page + kNdxStampCountOffset, static_cast<std::uint32_t>(record_count));
   std::memset(page + kNdxTableNameOffset, 0, kNdxPageSize - kNdxTableNameOffset);
   const std::string name = StampTableName(table_path);
   std::memcpy(page + kNdxTableNameOffset, name.data(), name.size());
+  page[kNdxFoldingOffset] = folding;
 }
 
-void WriteClearedStamp(std::uint8_t* page, std::string_view table_path) {
-  WriteIndexStamp(page, 0, table_path);
+void WriteClearedStamp(std::uint8_t* page, std::string_view table_path, std::uint8_t folding) {
+  WriteIndexStamp(page, 0, table_path, folding);
   PutLe32(page + kNdxStampCheckOffset, 0);  // not the complement of the count
 }
 
@@ -133,6 +135,7 @@ NdxStamp ReadIndexStamp(const std::uint8_t* page) {
   std::size_t n = 0;
   while (n < kNdxTableNameMax && p[n] != '\0') ++n;
   s.TableName.assign(p, n);
+  s.Folding = page[kNdxFoldingOffset];
   return s;
 }
 

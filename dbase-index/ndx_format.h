@@ -5,7 +5,8 @@
 // 'N'; 0 in files of programs that do not write it), key length @12, keys per page @14,
 // key kind @16 (0 character, 1 date or numeric), entry size @18, unique flag @23, key
 // expression @24 (zero-terminated, at most 100 characters), and the table stamp: the
-// complement of the record count @488, the record count @492, the table's file name @496.
+// complement of the record count @488, the record count @492, the table's file name @496
+// (12 bytes, zero-filled up to @511) and the folding of its character keys @511.
 //
 // Node: key count @0, a word kept 0 @2, the entries from @4, and in a branch the page of
 // the rightmost child right after the last entry. Entry: left child page @0 (0 in a
@@ -40,6 +41,12 @@ inline constexpr int kNdxStampCheckOffset = 488;
 inline constexpr int kNdxStampCountOffset = 492;
 inline constexpr int kNdxTableNameOffset = 496;
 inline constexpr int kNdxTableNameMax = 12;
+inline constexpr int kNdxFoldingOffset = 511;
+// The folding of character keys: 0 in indexes built before the case pairs of the code page
+// were folded, then the pairs of code page 437 or of Latin-1 (the table's code page).
+inline constexpr std::uint8_t kNdxFoldOlder = 0;
+inline constexpr std::uint8_t kNdxFoldCp437 = 1;
+inline constexpr std::uint8_t kNdxFoldLatin1 = 2;
 
 inline constexpr int kNdxEntriesOffset = 4;
 inline constexpr int kNdxEntryKeyOffset = 8;
@@ -82,18 +89,20 @@ std::string NormalizeExprText(std::string_view text);
 // characters).
 const std::string& KeyMakerMarker();
 
-// The table stamp: record count, its complement and the table's file name (name with
-// trailing blanks removed, then the extension, at most 12 characters).
-void WriteIndexStamp(std::uint8_t* page, std::int32_t record_count, std::string_view table_path);
+// The table stamp: record count, its complement, the table's file name (name with
+// trailing blanks removed, then the extension, at most 12 characters) and the folding.
+void WriteIndexStamp(std::uint8_t* page, std::int32_t record_count, std::string_view table_path,
+                     std::uint8_t folding);
 struct NdxStamp {
   std::int32_t RecordCount = -1;  // -1: no valid stamp
   std::string TableName;
+  std::uint8_t Folding = kNdxFoldOlder;
 };
 NdxStamp ReadIndexStamp(const std::uint8_t* page);
 std::string StampTableName(std::string_view table_path);
 // The stamp cleared for an update: no valid count, but the table's name stays, so that an
 // interrupted update of ours is told from an index another program wrote.
-void WriteClearedStamp(std::uint8_t* page, std::string_view table_path);
+void WriteClearedStamp(std::uint8_t* page, std::string_view table_path, std::uint8_t folding);
 // The page carries a stamp of this engine for the table, valid or cleared.
 bool HasOwnStamp(const std::uint8_t* page, std::string_view table_path);
 

@@ -14,6 +14,7 @@
 #include "dbase-index/expr_compiler.h"
 #include "dbase-index/expr_eval.h"
 #include "dbase-index/index_error.h"
+#include "dbase-index/ndx_key.h"
 #include "dbase-index/ndx_make.h"
 #include "dbase-index/ndx_verify.h"
 #include "dbase-index/ndx_walk.h"
@@ -28,6 +29,7 @@
 #include "dbase/navigation.h"
 #include "dbase/new_file.h"
 #include "dbase/table_open.h"
+#include "dbase/work_area.h"
 
 namespace tz {
 
@@ -53,6 +55,13 @@ std::shared_ptr<NdxDescentPath> SharedPath() {
   std::shared_ptr<NdxDescentPath>& path = IndexModule.Path;
   if (!path) path = std::make_shared<NdxDescentPath>();
   return path;
+}
+
+// The stamp's count and folding from a header page.
+void TakeStamp(IndexControlBlock& ix, const std::uint8_t* page) {
+  const NdxStamp stamp = ReadIndexStamp(page);
+  ix.StampCount = stamp.RecordCount;
+  ix.StampFolding = stamp.Folding;
 }
 
 std::string TableName() {
@@ -240,10 +249,11 @@ void WriteHeaderOf(IndexControlBlock& ix) {
 
 void WriteStampOf(const IndexControlBlock& ix) {
   NdxPage page{};
+  const std::uint8_t folding = KeyFolding(CurrentCodePage());
   if (ix.StampCount >= 0)
-    WriteIndexStamp(page.data(), ix.StampCount, TableName());
+    WriteIndexStamp(page.data(), ix.StampCount, TableName(), folding);
   else
-    WriteClearedStamp(page.data(), TableName());
+    WriteClearedStamp(page.data(), TableName(), folding);
   const std::uint16_t rc = WriteAll(ix.File.Fd, page.data() + kNdxStampCheckOffset,
                                     kNdxPageSize - kNdxStampCheckOffset, kNdxStampCheckOffset);
   if (rc != 0)
@@ -285,7 +295,7 @@ void RereadAnchorStamp(int slot) {
                "Fehler beim Lesen der Index-Datei:  " + ix->File.FileName + " [ReadAnchorNodes]");
     return;
   }
-  ix->StampCount = ReadIndexStamp(page.data()).RecordCount;
+  TakeStamp(*ix, page.data());
 }
 
 namespace {
@@ -302,8 +312,13 @@ bool IndexMatchesTable(IndexControlBlock& ix) {
   return c.Ok;
 }
 
+// A stamp vouches for the table only with its count and, for keys the engine folds, with
+// the folding of the table's code page: an index built with other folding is checked
+// against the table (and rebuilt when a key differs) like one with a stale count.
 bool StampSound(IndexControlBlock& ix, std::int32_t count) {
-  return ix.StampCount >= 0 && ix.StampCount == count;
+  const bool folded = ix.CharKey && !ix.Maker;
+  return ix.StampCount >= 0 && ix.StampCount == count &&
+         (!folded || ix.StampFolding == KeyFolding(CurrentCodePage()));
 }
 
 }  // namespace
@@ -331,7 +346,7 @@ void ReadAnchorNodes() {
     }
     NdxHeader h = DecodeNdxHeader(page.data());
     h.KeyType = ix->Header.KeyType;
-    ix->StampCount = ReadIndexStamp(page.data()).RecordCount;
+    TakeStamp(*ix, page.data());
     const std::int32_t pages = PagesOf(FileSizeOf(ix->File.Fd));
     const bool sound = HeaderUsable(h, ix->Header.KeyType) && h.KeyLength == ix->Header.KeyLength &&
                        h.Root >= 1 && h.Root < pages;
@@ -458,7 +473,7 @@ bool ReadHeader(Opening& o) {
   IndexControlBlock& ix = *o.Block;
   ix.Header = DecodeNdxHeader(o.Page.data());
   ix.ExprText = NormalizeExprText(NdxHeaderExpression(o.Page.data()));
-  ix.StampCount = ReadIndexStamp(o.Page.data()).RecordCount;
+  TakeStamp(ix, o.Page.data());
   return true;
 }
 
@@ -522,7 +537,7 @@ bool RereadHeader(Opening& o) {
     return o.Refuse(222, DamagedText(o.Path));
   ix.Header.Root = now.Root;
   ix.Header.NextFree = now.NextFree;
-  ix.StampCount = ReadIndexStamp(o.Page.data()).RecordCount;
+  TakeStamp(ix, o.Page.data());
   ix.File.NextFree = o.Pages;
   return true;
 }

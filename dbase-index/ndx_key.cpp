@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "dbase-index/ndx_format.h"
 #include "dbase-index/tzkeyutil.h"
 #include "dbase/engine_hooks.h"
 #include "dbase/engine_str.h"
 #include "dbase/tzcalendar.h"
+#include "dbase/work_area.h"
 
 namespace tz {
 
@@ -16,15 +18,14 @@ namespace {
 constexpr std::size_t kMaxKeyText = 100;
 constexpr std::size_t kMaxExprResult = 255;
 
-// The two letters that replace a small umlaut or sharp s of code page 437.
-const char* Expansion(unsigned char c) {
-  switch (c) {
-    case 0x84: return "ae";
-    case 0x94: return "oe";
-    case 0x81: return "ue";
-    case 0xE1: return "ss";
-    default: return nullptr;
-  }
+// The two letters that replace a small umlaut or sharp s of the code page.
+const char* Expansion(unsigned char c, CodePage cp) {
+  const bool latin1 = cp == CodePage::Latin1;
+  if (c == (latin1 ? 0xE4 : 0x84)) return "ae";
+  if (c == (latin1 ? 0xF6 : 0x94)) return "oe";
+  if (c == (latin1 ? 0xFC : 0x81)) return "ue";
+  if (c == (latin1 ? 0xDF : 0xE1)) return "ss";
+  return nullptr;
 }
 
 std::string Fit(std::string_view text, int length) {
@@ -35,27 +36,21 @@ std::string Fit(std::string_view text, int length) {
 
 }  // namespace
 
-std::string LowerKeyText(std::string_view text) {
+std::uint8_t KeyFolding(CodePage cp) {
+  return cp == CodePage::Latin1 ? kNdxFoldLatin1 : kNdxFoldCp437;
+}
+
+std::string LowerKeyText(std::string_view text, CodePage cp) {
   std::string s(text);
-  for (char& ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 'A' && c <= 'Z')
-      ch = static_cast<char>(c + 32);
-    else if (c == 0x8E)
-      ch = static_cast<char>(0x84);
-    else if (c == 0x99)
-      ch = static_cast<char>(0x94);
-    else if (c == 0x9A)
-      ch = static_cast<char>(0x81);
-  }
+  for (char& ch : s) ch = LowCaseChar(ch, cp);
   return s;
 }
 
-std::string NormalizeKey(std::string_view text, int limit) {
-  std::string s = LowerKeyText(text.substr(0, kMaxKeyText));
+std::string NormalizeKey(std::string_view text, int limit, CodePage cp) {
+  std::string s = LowerKeyText(text.substr(0, kMaxKeyText), cp);
   const std::size_t lim = limit <= 0 ? s.size() : static_cast<std::size_t>(limit);
   for (std::size_t i = 0; i < s.size() && i < lim; ++i) {
-    const char* two = Expansion(static_cast<unsigned char>(s[i]));
+    const char* two = Expansion(static_cast<unsigned char>(s[i]), cp);
     if (two == nullptr) continue;
     if (i + 1 == lim) {
       s[i] = two[0];  // no room for the second letter
@@ -83,12 +78,12 @@ const std::string& CharKeyBuilder() {
   static std::string key;
   const void* v = ExprHooks.KeyEvalHook ? ExprHooks.KeyEvalHook() : nullptr;
   const char* text = v == nullptr ? "" : static_cast<const char*>(v);
-  key = NormalizeKey(std::string_view(text, ::strnlen(text, kMaxExprResult)), 0);
+  key = NormalizeKey(std::string_view(text, ::strnlen(text, kMaxExprResult)), 0, CurrentCodePage());
   return key;
 }
 
 std::string CharExprKey(std::string_view result, int key_length) {
-  return Fit(NormalizeKey(result.substr(0, kMaxExprResult), 0), key_length);
+  return Fit(NormalizeKey(result.substr(0, kMaxExprResult), 0, CurrentCodePage()), key_length);
 }
 
 std::string KeyMakerKey(std::string_view text, const NdxKeySpec& spec) {
@@ -125,7 +120,7 @@ std::optional<std::string> PrepareSearchKey(std::string_view text, const NdxKeyS
   }
   if (spec.KeyType == 'C') {
     if (exact && static_cast<int>(t.size()) < spec.KeyLength) t.resize(spec.KeyLength, ' ');
-    t = NormalizeKey(t, spec.KeyLength);
+    t = NormalizeKey(t, spec.KeyLength, CurrentCodePage());
     if (static_cast<int>(t.size()) > spec.KeyLength) t.resize(spec.KeyLength);
     return t;
   }

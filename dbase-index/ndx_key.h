@@ -1,9 +1,11 @@
 // Keys of NDX indexes: the folding of character keys, the comparison of keys, the keys of
 // KeyMaker indexes and the search keys of Find.
 //
-// Character keys fold German text so that Müller, MÜLLER and Mueller give one key: ASCII
-// and the three code page 437 capitals Ä Ö Ü are lower-cased, then ä ö ü ß are written as
-// ae oe ue ss without changing the text's length (the last character falls off).
+// Character keys fold German text so that Müller, MÜLLER and Mueller give one key: the
+// letters are lower-cased as LOWER does in the table's code page (code page 437 unless the
+// table says Latin-1), then ä ö ü ß are written as ae oe ue ss without changing the
+// text's length (the last character falls off). Key builders and search keys take the
+// code page of the current area's table.
 #pragma once
 
 #include <cstdint>
@@ -12,16 +14,21 @@
 #include <string>
 #include <string_view>
 
+#include "base/codepage.h"
+
 namespace tz {
 
 // Builds the key text of the current record for an index; called with the index's order
 // number.
 using KeyMaker = std::function<std::string(std::uint8_t order)>;
 
-std::string LowerKeyText(std::string_view text);
+// The stamp's folding code for character keys of a table in that code page.
+std::uint8_t KeyFolding(CodePage cp);
+
+std::string LowerKeyText(std::string_view text, CodePage cp = CodePage::Cp437);
 // The text (cut to 100 characters) lower-cased and with its umlauts expanded within
 // `limit` characters (0: the text's own length).
-std::string NormalizeKey(std::string_view text, int limit);
+std::string NormalizeKey(std::string_view text, int limit, CodePage cp = CodePage::Cp437);
 // 0 when the first `length` bytes are equal, else the difference of the first differing
 // bytes (unsigned).
 int CompareCharKeys(const std::uint8_t* a, const std::uint8_t* b, int length);

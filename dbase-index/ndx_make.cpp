@@ -13,7 +13,9 @@
 #include "dbase-index/ndx_build.h"
 #include "dbase-index/ndx_format.h"
 #include "dbase-index/ndx_index.h"
+#include "dbase-index/ndx_key.h"
 #include "dbase-index/tzkeyutil.h"
+#include "dbase/dbf_file.h"
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_lock.h"
 #include "dbase/engine_paths.h"
@@ -245,7 +247,7 @@ IndexBuildFailure BuildIndexFile(std::string_view name_in, std::string_view expr
           spec.UsesKeyMaker ? KeyMakerMarker() : NormalizeExprText(AllTrim(expression));
       std::memcpy(page.data() + kNdxExprOffset, text.data(),
                   std::min<std::size_t>(text.size(), kNdxMaxExprLength));
-      WriteIndexStamp(page.data(), count, area->FileName);
+      WriteIndexStamp(page.data(), count, area->FileName, KeyFolding(TableCodePage(*area)));
       std::uint16_t rc = file.WriteAt(page.data(), page.size(), 0);
       if (rc == 0) rc = file.Commit();
       if (rc != 0) err.Set(rc, path);

@@ -63,6 +63,7 @@ struct IndexControlBlock {
   ExprHandle Expr = nullptr;     // private compiled key expression
   std::string CurrentKey;        // saved key, key length bytes
   std::int32_t StampCount = -1;  // the table count the header vouches for, -1: none
+  std::uint8_t StampFolding = 0;  // how the stamp says the character keys were folded
   std::uint64_t Device = 0, Inode = 0;
   // Remembered before a Replace: the record's stored key, its record, and whether the
   // update began with a stamp equal to the table's count.

@@ -282,6 +282,9 @@ bool SiblingRegistered(const SemaphoreBlock& b) {
 // we take ours before we look at its, so either it sees us inside or we see it waiting. A
 // writer that stays longer than the lock patience (it waits for a reader that does not
 // leave) lets us in after all. Without a waiting writer this is two lock calls.
+// A writer we have stepped back for once (known by its wait mark) is not waited for again:
+// when it waits for a reader that does not leave, each of our commands would otherwise
+// lose the whole patience to it.
 std::uint16_t EnterBehindWaitingWriters(SemaphoreBlock& b) {
   const bool yield = !SiblingRegistered(b);
   const auto end = Clock::now() + kLockPatience;
@@ -292,12 +295,27 @@ std::uint16_t EnterBehindWaitingWriters(SemaphoreBlock& b) {
     if (rc != 0 || !yield || Clock::now() >= end ||
         !RegionLockedByOthers(b.File, kSemaphoreWriterByte, 1))
       return rc;
+    const std::int64_t mark = OthersLockIn(b.File, kSemaphoreWaitMarks, kSemaphoreWaitMarkCount);
+    if (mark >= 0 && mark == b.WaitedForMark) return rc;
     LockRegion(true, b.File, kSemaphoreReaderByte, 1);
+    b.WaitedForMark = mark;
     // Back in only once the writer is served (or has waited past the patience).
     do
       pause.Pause();
     while (RegionLockedByOthers(b.File, kSemaphoreWriterByte, 1) && Clock::now() < end);
   }
+}
+
+// A byte of the wait marks, different for each wait of each writer (but by chance).
+std::int64_t NewWaitMark() {
+  static std::uint64_t serial = 0;
+  std::uint64_t x = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ULL ^
+                    static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()) ^
+                    (++serial << 32);
+  x ^= x >> 29;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 32;
+  return kSemaphoreWaitMarks + static_cast<std::int64_t>(x % kSemaphoreWaitMarkCount);
 }
 
 void IncRead(SemaphoreBlock& b) {
@@ -359,9 +377,12 @@ void LockSemaphore(SemaphoreBlock& b) {
   const std::uint8_t own = b.Registered ? 1 : 0;
   // Held while we wait for readers to leave: readers arriving meanwhile wait behind us.
   bool waiting = false;
+  std::int64_t mark = -1;  // our wait mark while we wait
   auto stop_waiting = [&] {
     if (waiting) LockRegion(true, b.File, kSemaphoreWriterByte, 1);
+    if (mark >= 0) LockRegion(true, b.File, mark, 1);
     waiting = false;
+    mark = -1;
   };
   // A failed enter is no enter: the next one tries again.
   auto fail = [&](auto report, std::uint16_t code) {
@@ -382,7 +403,16 @@ void LockSemaphore(SemaphoreBlock& b) {
     if (!readers_inside) break;
     UnlockSemaphoreFile(b, A::LockSemaphore);
     // A failed try only leaves us behind later readers, as before.
-    if (!waiting) waiting = ReadLockRegion(b.File, kSemaphoreWriterByte, 1) == 0;
+    if (!waiting) {
+      // The mark first: a reader that sees the writer byte finds the mark of this wait.
+      const std::int64_t m = NewWaitMark();
+      const bool marked = ReadLockRegion(b.File, m, 1) == 0;
+      waiting = ReadLockRegion(b.File, kSemaphoreWriterByte, 1) == 0;
+      if (marked && waiting)
+        mark = m;
+      else if (marked)
+        LockRegion(true, b.File, m, 1);
+    }
     if (timeout != 0 && Clock::now() - start > std::chrono::seconds(timeout)) {
       stop_waiting();
       --b.LockNesting;

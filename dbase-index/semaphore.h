@@ -57,6 +57,10 @@ inline constexpr std::int64_t kSemaphoreLockLength = 4;
 inline constexpr std::int64_t kSemaphoreReaderByte = 5;
 inline constexpr std::int64_t kSemaphoreLoginByte = 6;
 inline constexpr std::int64_t kSemaphoreWriterByte = 7;
+// A waiting writer of ours also holds one byte of this range, chosen at random, so that
+// readers can tell one waiting writer from the next.
+inline constexpr std::int64_t kSemaphoreWaitMarks = 0x10000;
+inline constexpr std::int64_t kSemaphoreWaitMarkCount = 1 << 24;
 inline constexpr std::uint8_t kMaxSemaphoreReaders = 127;
 inline constexpr int kLastSemaphoreArea = 34;
 
@@ -68,6 +72,7 @@ struct SemaphoreBlock {
   SemaphoreRecord Record;  // last read or written
   std::uint8_t LoginNumber = 0;
   std::uint16_t LastSeenCounter = 0;
+  std::int64_t WaitedForMark = -1;  // the mark of the waiting writer this area stepped back for
   bool FileLocked = false;  // holds bytes 1-4
   bool Registered = false;  // counted as a reader (and holds byte 5)
   std::int32_t ReadNesting = 0;

@@ -254,7 +254,18 @@ bool ReadFieldList(WorkArea& a, std::int64_t size) {
   return true;
 }
 
-bool ReadDbfHeader(WorkArea& a, std::int64_t size) {
+// Whole records past the header's count whose last one is followed by the end mark: an
+// append cut short between its records and its count. Every open takes them into the
+// count, so shared and exclusive opens agree.
+bool CountCutShort(const WorkArea& a, std::int32_t count, std::int32_t present) {
+  if (count >= present) return false;
+  std::uint8_t mark = 0;
+  return ReadAll(a.TableFile, &mark, 1, RecordOffset(a, present + 1LL)) == 0 && mark == kEndMark;
+}
+
+// `adopted` tells whether records past the header's count were taken into it.
+bool ReadDbfHeader(WorkArea& a, std::int64_t size, bool& adopted) {
+  adopted = false;
   const std::string& file = a.FileName;
   std::size_t got = 0;
   ReadAll(a.TableFile, a.Header.data(), kHeaderSize, 0, &got);
@@ -319,12 +330,16 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size) {
             std::to_string(count) +
             std::string(" angegebenen Datensätze; die Tabelle wird nur zum Lesen geöffnet."_l1));
     count = present;
+  } else if (CountCutShort(a, static_cast<std::int32_t>(count), present)) {
+    count = present;
+    adopted = true;
   }
   a.RecordCount = static_cast<std::int32_t>(count);
   return true;
 }
 
 
+std::uint16_t WriteBack(WorkArea& a);
 // Defined with the table creation below.
 void RecoverKeptMemo(const std::string& memo, ino_t table_inode);
 }  // namespace
@@ -362,7 +377,16 @@ bool OpenDbf(WorkArea& a) {
   a.ShortName = ShortFileName(a.FileName);
   a.ReadOnly = false;
   a.Fields.clear();
-  if (!ReadDbfHeader(a, FileSizeOf(a.TableFile))) return false;
+  bool adopted = false;
+  if (!ReadDbfHeader(a, FileSizeOf(a.TableFile), adopted)) return false;
+  // The count an append did not get to write goes back at once, by the first open that
+  // may write: every later open, in any mode, then reads the same count from the header.
+  // When that write fails, the area keeps the count as appended and its close tries again
+  // (and reports).
+  if (adopted && !read_only && !a.ReadOnly) {
+    a.HeaderState = 3;
+    if (WriteBack(a) == 0) a.HeaderState = 1;
+  }
   if (a.HasMemo) {
     const std::string memo = ForceExt(a.FileName, MemoFileExt(a.Header[0]));
     if (DbfEngineConfig.LockingEnabled) RecoverKeptMemo(memo, a.Inode);
@@ -994,6 +1018,13 @@ bool CheckVersionByte(std::uint8_t v) {
 std::string KeptMemoPrefix(const std::string& memo_name) {
   std::string prefix = NewFilePrefix(memo_name);  // ".../.name.new~"
   return prefix.replace(prefix.size() - 4, 4, "old~");
+}
+
+CodePage TableCodePage(const WorkArea& a) {
+  if (IsDbase2(a)) return CodePage::Cp437;
+  const std::uint8_t driver = a.Header[kOffLanguageDriver];
+  return driver == kLanguageDriverAnsi || driver == kLanguageDriverAnsiUs ? CodePage::Latin1
+                                                                          : CodePage::Cp437;
 }
 
 std::string MemoFileExt(std::uint8_t v) { return v == kFoxPro ? "fpt" : "dbt"; }

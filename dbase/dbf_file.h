@@ -18,6 +18,7 @@
 #include <vector>
 #include <string_view>
 
+#include "base/codepage.h"
 #include "dbase/table_state.h"
 
 namespace tz {
@@ -62,6 +63,9 @@ std::int32_t RecordsPresent(const WorkArea& area, std::int64_t size);
 bool AreaShared(const WorkArea& area);
 
 bool CheckVersionByte(std::uint8_t version);
+// The code page of the table's texts by its language-driver byte: Latin-1 for the ANSI
+// drivers, code page 437 for its own driver, any other and none (dBASE II has none).
+CodePage TableCodePage(const WorkArea& area);
 std::string MemoFileExt(std::uint8_t version);
 
 // While a create replaces a table and its memo file, the old memo file keeps a second name

@@ -28,6 +28,9 @@ inline constexpr int kPreservedLength = 12;
 // character keys are), so other readers decode umlauts without being told.
 inline constexpr int kOffLanguageDriver = 29;
 inline constexpr std::uint8_t kLanguageDriverCp437 = 0x01;
+// Drivers of Windows programs: their texts are Latin-1 (ANSI).
+inline constexpr std::uint8_t kLanguageDriverAnsi = 0x57;
+inline constexpr std::uint8_t kLanguageDriverAnsiUs = 0x03;
 
 inline constexpr int kDescriptorSize = 32;
 inline constexpr int kDescName = 0, kDescNameSize = 11, kDescType = 11, kDescLength = 16,

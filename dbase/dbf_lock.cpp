@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -53,6 +54,18 @@ bool RegionLockedByOthers(int fd, std::int64_t offset, std::int64_t length) {
   fl.l_pid = 0;
   if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;
   return fl.l_type != F_UNLCK;
+}
+
+std::int64_t OthersLockIn(int fd, std::int64_t offset, std::int64_t length) {
+  if (!DbfEngineConfig.LockingEnabled) return -1;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  fl.l_pid = 0;
+  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return -1;
+  return std::max<std::int64_t>(fl.l_start, offset);
 }
 
 std::uint16_t LockShareByte(int fd, bool exclusive) {

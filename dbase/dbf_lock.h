@@ -20,6 +20,9 @@ std::uint16_t ReadLockRegion(int fd, std::int64_t offset, std::int64_t length);
 // of the range; locks held through fd itself do not count. False with LockingEnabled off;
 // true when the system cannot tell (a holder is never declared gone on a guess).
 bool RegionLockedByOthers(int fd, std::int64_t offset, std::int64_t length);
+// The first byte of such a lock inside the range, or -1 when there is none (or LockingEnabled
+// is off).
+std::int64_t OthersLockIn(int fd, std::int64_t offset, std::int64_t length);
 
 // The share byte above the lock region: a write lock for exclusive opens, a read lock for
 // shared ones. 0 or the engine's I/O code (33 when another open conflicts).

@@ -23,32 +23,53 @@ constexpr std::pair<unsigned char, unsigned char> kCp437Pairs[] = {
     {0x84, 0x8E}, {0x94, 0x99}, {0x81, 0x9A}, {0x82, 0x90},
     {0x86, 0x8F}, {0x91, 0x92}, {0x87, 0x80}, {0xA4, 0xA5}};
 
-char UpCaseChar(char c) {
+// Latin-1 tables pair every accented letter: à..þ with À..Þ, but for ÷ and ×; ß and ÿ
+// have no upper case.
+bool Latin1Lower(unsigned char b) { return b >= 0xE0 && b <= 0xFE && b != 0xF7; }
+bool Latin1Upper(unsigned char b) { return b >= 0xC0 && b <= 0xDE && b != 0xD7; }
+
+char UpCaseChar(char c, CodePage cp) {
   const auto b = static_cast<unsigned char>(c);
   if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
+  if (cp == CodePage::Latin1) return Latin1Lower(b) ? static_cast<char>(b - 32) : c;
   for (const auto& [lower, upper] : kCp437Pairs)
     if (b == lower) return static_cast<char>(upper);
   return c;
 }
 
-char LowCaseChar(char c) {
+char LowCaseChar(char c, CodePage cp) {
   const auto b = static_cast<unsigned char>(c);
   if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 32);
+  if (cp == CodePage::Latin1) return Latin1Upper(b) ? static_cast<char>(b + 32) : c;
   for (const auto& [lower, upper] : kCp437Pairs)
     if (b == upper) return static_cast<char>(lower);
   return c;
 }
 
-std::string UpperCaseStr(std::string_view s) {
+std::string UpperCaseStr(std::string_view s, CodePage cp) {
   std::string r(s);
-  for (char& c : r) c = UpCaseChar(c);
+  for (char& c : r) c = UpCaseChar(c, cp);
   return r;
 }
 
-std::string LowerCaseStr(std::string_view s) {
+std::string LowerCaseStr(std::string_view s, CodePage cp) {
   std::string r(s);
-  for (char& c : r) c = LowCaseChar(c);
+  for (char& c : r) c = LowCaseChar(c, cp);
   return r;
+}
+
+bool RecodeTableText(std::string& text, CodePage from, CodePage to, unsigned char* bad) {
+  if (from == to) return true;
+  for (char& c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    const int mapped = codepage_detail::Encode(to, codepage_detail::Decode(from, b));
+    if (mapped < 0) {
+      if (bad != nullptr) *bad = b;
+      return false;
+    }
+    c = static_cast<char>(mapped);
+  }
+  return true;
 }
 
 int CountOccurrences(std::string_view needle, std::string_view text) {

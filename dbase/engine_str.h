@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/codepage.h"
 #include "base/strutil.h"
 
 namespace tz {
@@ -15,12 +16,17 @@ namespace tz {
 inline std::string AllTrim(std::string_view s) { return std::string(TrimSpaceAndControls(s)); }
 inline std::string RTrim(std::string_view s) { return std::string(TrimRightSpaceAndControls(s)); }
 inline std::string LTrim(std::string_view s) { return std::string(TrimLeftSpaceAndControls(s)); }
-// Case conversion of table texts, which are code page 437: ASCII letters and the code page's
-// letter pairs (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, æ/Æ, ç/Ç, ñ/Ñ); ß has no upper case.
-std::string UpperCaseStr(std::string_view s);
-std::string LowerCaseStr(std::string_view s);
-char UpCaseChar(char c);
-char LowCaseChar(char c);
+// Case conversion of table texts in their code page: ASCII letters and, in code page 437,
+// its letter pairs (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, æ/Æ, ç/Ç, ñ/Ñ), in Latin-1 every accented
+// letter with its capital; ß has no upper case in either.
+std::string UpperCaseStr(std::string_view s, CodePage cp = CodePage::Cp437);
+std::string LowerCaseStr(std::string_view s, CodePage cp = CodePage::Cp437);
+char UpCaseChar(char c, CodePage cp = CodePage::Cp437);
+char LowCaseChar(char c, CodePage cp = CodePage::Cp437);
+
+// A table text in another code page: false (and `bad` the first byte without a counterpart)
+// when a character has none there.
+bool RecodeTableText(std::string& text, CodePage from, CodePage to, unsigned char* bad = nullptr);
 
 int CountOccurrences(std::string_view needle, std::string_view text);
 std::string ReplicateChar(char c, int n);

@@ -47,7 +47,7 @@ void Search(std::string_view text_in, std::uint8_t& field, bool from_start) {
   if (AreaNotOpen("Search")) return;
   WorkArea& a = *Current();
   if (!SettleTable(a)) return;
-  const std::string text = UpperCaseStr(RTrim(text_in));
+  const std::string text = UpperCaseStr(RTrim(text_in), TableCodePage(a));
   const std::uint8_t wanted = field > a.FieldCount ? 0 : field;
   field = 0;
   const std::int32_t start_record = a.CurrentRecord;
@@ -66,7 +66,8 @@ void Search(std::string_view text_in, std::uint8_t& field, bool from_start) {
     if (a.TransformOn && a.ReadTransform)
       for (std::int32_t i = 0; i < whole; ++i) a.ReadTransform(block.data() + i * rl + 1, rl - 1);
     const std::string up =
-        UpperCaseStr(std::string_view(reinterpret_cast<const char*>(block.data()), whole * rl));
+        UpperCaseStr(std::string_view(reinterpret_cast<const char*>(block.data()), whole * rl),
+                     TableCodePage(a));
     for (std::size_t h = up.find(text); h != std::string::npos;
          h = up.find(text, h + text.size())) {
       const std::int32_t record = r0 + static_cast<std::int32_t>(h / rl);
@@ -142,7 +143,7 @@ bool MemoContains(std::string_view reference, std::string_view value) {
   bool found = false;
   std::string line;
   while (!found && reader.ReadLine && reader.ReadLine(line)) {
-    if (!LocateCaseSensitive) line = UpperCaseStr(line);
+    if (!LocateCaseSensitive) line = UpperCaseStr(line, CurrentCodePage());
     found = line.find(value) != std::string::npos;
   }
   if (reader.Close) reader.Close();
@@ -155,7 +156,7 @@ void LocateFrom(std::int32_t start, std::uint8_t field) {
   WorkArea& a = *Current();
   if (start == 1) {
     if (!LocateExact) LocateValue = RTrim(LocateValue);
-    if (!LocateCaseSensitive) LocateValue = UpperCaseStr(LocateValue);
+    if (!LocateCaseSensitive) LocateValue = UpperCaseStr(LocateValue, TableCodePage(a));
     LocateField = field;
   }
   const FieldEntry& f = a.Fields[field - 1];
@@ -168,7 +169,7 @@ void LocateFrom(std::int32_t start, std::uint8_t field) {
       if (DbfEngineConfig.LastErrorCode != 0 && !MemoHooks.AssignMemo) return;
     } else {
       if (!LocateExact && !LocateContained) stored = stored.substr(0, LocateValue.size());
-      if (!LocateCaseSensitive) stored = UpperCaseStr(stored);
+      if (!LocateCaseSensitive) stored = UpperCaseStr(stored, TableCodePage(a));
       match =
           LocateContained ? stored.find(LocateValue) != std::string::npos : stored == LocateValue;
     }

@@ -70,12 +70,24 @@ void SetSlotNumber(const FieldEntry& f, std::uint8_t* slot, double d) {
 
 bool IsNumeric(char t) { return t == 'N' || t == 'F'; }
 
+// The code pages of the source's and the target's texts (by their language drivers).
+struct Recoding {
+  CodePage From = CodePage::Cp437, To = CodePage::Cp437;
+};
+
+// A source text in the target's code page; a character without a counterpart there is
+// left as it is (Misfit has refused such a record before anything is appended).
+std::string Recoded(std::string text, const Recoding& r) {
+  RecodeTableText(text, r.From, r.To);
+  return text;
+}
+
 // One target field from one source field (typed slots), by the conversion table.
 void ConvertField(const FieldEntry& tf, std::uint8_t* ts, const FieldEntry& sf,
-                  const std::uint8_t* ss, std::uint8_t source_area) {
+                  const std::uint8_t* ss, std::uint8_t source_area, const Recoding& r) {
   const char t = tf.Type, s = sf.Type;
   if (t == 'C' && s == 'C') {
-    SetSlotText(tf, ts, SlotText(ss, SlotSize(sf) - 1).substr(0, tf.Length));
+    SetSlotText(tf, ts, Recoded(SlotText(ss, SlotSize(sf) - 1).substr(0, tf.Length), r));
   } else if (t == 'D' && s == 'D') {
     // The typed date is longer than the stored one (it carries separators and the full
     // year): it goes across whole, as the date it is.
@@ -118,7 +130,7 @@ void ConvertField(const FieldEntry& tf, std::uint8_t* ts, const FieldEntry& sf,
     std::string text = AllTrim(SlotText(ss, sf.Length));
     if (IsValidDate(text)) SetSlotText(tf, ts, text);
   } else if (t == 'M' && s == 'C') {
-    const std::int32_t block = MemoHooks.AddMemo(RTrim(SlotText(ss, sf.Length)));
+    const std::int32_t block = MemoHooks.AddMemo(Recoded(RTrim(SlotText(ss, sf.Length)), r));
     std::memcpy(ts, &block, 4);
   } else if (t == 'M' && s == 'M') {
     std::int32_t block;
@@ -133,15 +145,28 @@ void ConvertField(const FieldEntry& tf, std::uint8_t* ts, const FieldEntry& sf,
 // field cannot hold), or empty. Memo fields always fit and are not converted here: that
 // would store their memo.
 std::string Misfit(const WorkArea& target, const std::vector<int>& map, const WorkArea& src,
-                   std::int32_t record) {
+                   std::int32_t record, const Recoding& r) {
   std::vector<std::uint8_t> slot, stored;
   for (int i = 0; i < target.FieldCount; ++i) {
     const FieldEntry& tf = target.Fields[i];
-    if (map[i] == 0 || tf.Type == 'M') continue;
+    if (map[i] == 0) continue;
     const FieldEntry& sf = src.Fields[map[i] - 1];
+    const std::uint8_t* ss = src.TypedRecord + SlotOffset(src.Fields, map[i]);
+    if (sf.Type == 'C' && (tf.Type == 'C' || tf.Type == 'M')) {
+      std::string text = SlotText(ss, SlotSize(sf) - 1);
+      if (tf.Type == 'C') text.resize(std::min<std::size_t>(text.size(), tf.Length));
+      unsigned char bad = 0;
+      if (!RecodeTableText(text, r.From, r.To, &bad)) {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        return "Datensatz " + std::to_string(record) + ", Feld " + sf.Name + ": das Zeichen 0x" +
+               kHex[bad >> 4] + kHex[bad & 15] +
+               " hat im Zeichensatz der Zieltabelle keine Entsprechung";
+      }
+    }
+    if (tf.Type == 'M') continue;
     slot.assign(SlotSize(tf), 0);
     stored.assign(tf.Length, ' ');
-    ConvertField(tf, slot.data(), sf, src.TypedRecord + SlotOffset(src.Fields, map[i]), 0);
+    ConvertField(tf, slot.data(), sf, ss, 0, r);
     std::string reason;
     if (!SlotToStored(tf, slot.data(), stored.data(), reason))
       return "Datensatz " + std::to_string(record) + ", Feld " + sf.Name + ": " + reason;
@@ -212,6 +237,9 @@ void AppendFrom(std::string_view source_in, std::function<bool()> condition) {
     const FieldEntry &a = target->Fields[i], &b = src.Fields[i];
     same = a.Name == b.Name && a.Type == b.Type && a.Length == b.Length && a.Decimals == b.Decimals;
   }
+  // Tables in different code pages have their texts converted, field by field.
+  const Recoding recoding{TableCodePage(src), TableCodePage(*target)};
+  if (recoding.From != recoding.To) same = false;
   const int mode = same ? (target_memo ? 1 : 0) : 2;
   std::uint16_t remembered = 0;
   std::string misfit;  // why a source record cannot go into the target
@@ -226,7 +254,7 @@ void AppendFrom(std::string_view source_in, std::function<bool()> condition) {
     std::vector<std::int32_t> records;
     while (!dEOF() && (!condition || condition())) {
       records.push_back(RecNo());
-      if (mode == 2) misfit = Misfit(*target, map, src, records.back());
+      if (mode == 2) misfit = Misfit(*target, map, src, records.back(), recoding);
       if (!misfit.empty() || DbfEngineConfig.LastErrorCode != 0) break;
       SKIP(1);
     }
@@ -245,7 +273,7 @@ void AppendFrom(std::string_view source_in, std::function<bool()> condition) {
             if (t.Fields[i].Type == 'M')
               ConvertField(t.Fields[i], t.TypedRecord + SlotOffset(t.Fields, i + 1), src.Fields[i],
                            src.TypedRecord + SlotOffset(src.Fields, i + 1),
-                           static_cast<std::uint8_t>(source_area));
+                           static_cast<std::uint8_t>(source_area), recoding);
       } else {
         ClearRecord();
         t.TypedRecord[0] = src.TypedRecord[0];
@@ -253,7 +281,7 @@ void AppendFrom(std::string_view source_in, std::function<bool()> condition) {
           if (map[i] != 0)
             ConvertField(t.Fields[i], t.TypedRecord + SlotOffset(t.Fields, i + 1),
                          src.Fields[map[i] - 1], src.TypedRecord + SlotOffset(src.Fields, map[i]),
-                         static_cast<std::uint8_t>(source_area));
+                         static_cast<std::uint8_t>(source_area), recoding);
       }
       Append();
       remembered = DbfEngineConfig.LastErrorCode;

@@ -14,6 +14,11 @@ namespace tz {
 
 void SelectFirstArea() { CurrentArea = 1; }
 
+CodePage CurrentCodePage() {
+  const WorkArea* a = Current();
+  return a == nullptr ? CodePage::Cp437 : TableCodePage(*a);
+}
+
 bool AreaNotOpen(std::string_view routine) {
   if (Current() != nullptr) return false;
   EngineError(215, std::string("Keine Datenbank (bzw.kein Arbeitsbereich) geöffnet. ["_l1) +

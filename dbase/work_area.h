@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/codepage.h"
 #include "dbase/table_state.h"
 
 namespace tz {
@@ -27,6 +28,9 @@ inline std::uint8_t CurrentArea = 1;
 inline WorkArea* Current() { return WorkAreas[CurrentArea].get(); }
 
 void SelectFirstArea();
+
+// The code page of the current area's table texts (code page 437 without a table).
+CodePage CurrentCodePage();
 
 }  // namespace tz
 

@@ -1,6 +1,7 @@
 // A program killed in the middle of an index update: whatever write it died after, the
 // next opening finds the index sound or notices the damage and rebuilds it.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +168,75 @@ TEST_F(NdxCrashTest, KilledRebuildLeavesTheOldIndex) {
   }
   EXPECT_GT(k, 2);
   EXPECT_LT(k, 200);
+}
+
+
+// Kills the process right after it wrote a record with the end mark behind it, before the
+// header's count follows.
+class KillAfterRecord : public tz::FileIo {
+ public:
+  explicit KillAfterRecord(std::size_t record_length) : rl_(record_length) {
+    tz::SetFileIo(this);
+  }
+  ~KillAfterRecord() override { tz::SetFileIo(nullptr); }
+  ssize_t PWrite(int fd, const void* buf, std::size_t n, off_t off) override {
+    const ssize_t r = tz::FileIo::PWrite(fd, buf, n, off);
+    if (n == rl_ + 1 && static_cast<const std::uint8_t*>(buf)[rl_] == 0x1A) ::raise(SIGKILL);
+    return r;
+  }
+
+ private:
+  std::size_t rl_;
+};
+
+// An append killed between its record and the header's count: exclusive and shared opens
+// count the record alike, the first of them writes the count back, and the index is
+// rebuilt at most once, not at every change of open mode.
+TEST_F(NdxCrashTest, AppendKilledBeforeItsCountIsOneCountForBothModes) {
+  for (const bool exclusive_first : {true, false}) {
+    SCOPED_TRACE(exclusive_first ? "exclusive open first" : "shared open first");
+    MakeTable();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ForgetInheritedAreas();
+      tz::SetErrorHandling(false);
+      tz::USE(Path("num.dbf"), nullptr, 0);
+      tz::Set_Index_To("n");
+      if (DbfEngineConfig.LastErrorCode != 0) ::_exit(2);
+      tz::FLock();
+      SetNumber(64);
+      KillAfterRecord kill(tz::Current()->RecordLength);
+      tz::Append();
+      ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the append ran to its end";
+    ASSERT_EQ(ReadFileBytes(Path("num.dbf"))[4], 31) << "the header's count was written";
+
+    auto open = [&](bool exclusive) {
+      tz::USE(Path("num.dbf") + (exclusive ? " EXCLUSIVE" : ""), nullptr, 0);
+      tz::Set_Index_To("n");
+      EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+      EXPECT_EQ(tz::RecCount(), 32);
+      const std::vector<int> walk = Forward();
+      EXPECT_EQ(walk.size(), 32u);
+      if (!walk.empty()) {
+        EXPECT_EQ(walk.back(), 32);
+      }
+      tz::CloseAllAreas();
+    };
+    open(exclusive_first);
+    EXPECT_EQ(ReadFileBytes(Path("num.dbf"))[4], 32) << "the count was not written back";
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("n.ndx").c_str(), &before), 0);
+    for (const bool exclusive : {!exclusive_first, exclusive_first, !exclusive_first}) {
+      open(exclusive);
+      struct stat after {};
+      ASSERT_EQ(::stat(Path("n.ndx").c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the index was built again";
+    }
+  }
 }
 
 }  // namespace

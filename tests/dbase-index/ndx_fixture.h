@@ -52,6 +52,7 @@ struct HandHeader {
   std::string expression;
   int stamp_count;  // < 0: no stamp
   std::string table;
+  std::uint8_t folding = 1;  // of code page 437 letter pairs
 };
 inline Bytes HandHeaderPage(const HandHeader& h) {
   Bytes p(512, 0);
@@ -68,6 +69,7 @@ inline Bytes HandHeaderPage(const HandHeader& h) {
     Put32(p, 488, ~static_cast<std::uint32_t>(h.stamp_count));
     Put32(p, 492, static_cast<std::uint32_t>(h.stamp_count));
     PutText(p, 496, h.table);
+    p[511] = h.folding;
   }
   return p;
 }

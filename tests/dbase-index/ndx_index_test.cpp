@@ -2,8 +2,10 @@
 // controlling index and the order swaps, closing with the area, the hooks the module
 // installs, and the page cache of the controlling index.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../dbase/process_helper.h"
@@ -379,6 +381,110 @@ TEST_F(NdxIndexTest, AnUpperCaseIndexFindsCodePage437Names) {
     EXPECT_EQ(tz::RecNo(), c.record) << c.search;
   }
   tz::CloseAllAreas();
+}
+
+// Keys fold the letter pairs UPPER and LOWER fold: an index on either finds a name by
+// both spellings.
+TEST_F(NdxIndexTest, UpperAndLowerIndexesFindEitherSpelling) {
+  OpenNames({std::string("Café"_cp437), std::string("Åse"_cp437), std::string("Çava"_cp437),
+             std::string("Niño"_cp437), std::string("Æx"_cp437)});
+  const struct {
+    std::string_view search;
+    int record;
+  } cases[] = {{"café"_cp437, 1}, {"CAFÉ"_cp437, 1}, {"åse"_cp437, 2},  {"ÅSE"_cp437, 2},
+               {"çava"_cp437, 3}, {"ÇAVA"_cp437, 3}, {"niño"_cp437, 4}, {"NIÑO"_cp437, 4},
+               {"æ"_cp437, 5},    {"Æ"_cp437, 5}};
+  for (const char* expr : {"UPPER(NAME)", "LOWER(NAME)"}) {
+    SCOPED_TRACE(expr);
+    tz::CloseAllIndexes();
+    tz::MakeIndexWithOptions(expr, "cased");
+    tz::Set_Index_To("cased");
+    ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    for (const auto& c : cases) {
+      tz::Find(std::string(c.search));
+      EXPECT_TRUE(tz::IndexFound) << c.search;
+      EXPECT_EQ(tz::RecNo(), c.record) << c.search;
+    }
+  }
+  tz::CloseAllAreas();
+}
+
+// A table whose language driver says ANSI holds Latin-1 texts: they sort, fold and are
+// found by Latin-1 letters, in plain keys and under UPPER alike.
+TEST_F(NdxIndexTest, AnAnsiTableIsKeyedByLatin1Letters) {
+  for (const std::uint8_t driver : {std::uint8_t{0x57}, std::uint8_t{0x03}}) {
+    SCOPED_TRACE(driver);
+    tz::CloseAllAreas();
+    Bytes b = MakeTable(0x03, {{"NAME", 'C', 10, 0}},
+                        {" zebra     ", std::string(" ") + std::string("Ärger     "_l1),
+                         std::string(" ") + std::string("Málaga    "_l1),
+                         std::string(" ") + std::string("Müller    "_l1)});
+    b[29] = driver;
+    WriteFileBytes(Path("ansi.dbf"), b);
+    tz::USE(Path("ansi.dbf") + " EXCLUSIVE", nullptr, 0);
+    ASSERT_NE(tz::Current(), nullptr);
+    tz::MakeIndexWithOptions("NAME", "plain");
+    tz::MakeIndexWithOptions("UPPER(NAME)", "up");
+    tz::Set_Index_To("plain");
+    ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    // Ärger, Müller (mueller), Málaga (á after u), zebra.
+    EXPECT_EQ(Forward(), (std::vector<int>{2, 4, 3, 1}));
+    tz::GO(3);
+    EXPECT_EQ(tz::CurrentRecordKey(1).substr(0, 6), "málaga"_l1);
+    for (const char* index : {"plain", "up"}) {
+      SCOPED_TRACE(index);
+      tz::CloseAllIndexes();
+      tz::Set_Index_To(index);
+      const struct {
+        std::string_view search;
+        int record;
+      } cases[] = {{"MÜLLER"_l1, 4}, {"müller"_l1, 4}, {"MUELLER", 4},
+                   {"MÁLAGA"_l1, 3}, {"ärger"_l1, 2}};
+      for (const auto& c : cases) {
+        tz::Find(std::string(c.search));
+        EXPECT_TRUE(tz::IndexFound) << c.search;
+        EXPECT_EQ(tz::RecNo(), c.record) << c.search;
+      }
+    }
+  }
+  tz::CloseAllAreas();
+}
+
+// An index whose stamp says its keys were folded by the older rules is checked against the
+// table when it opens: rebuilt when a key differs, stamped again when none does.
+TEST_F(NdxIndexTest, AnIndexFoldedByTheOlderRulesIsRebuiltOrStampedAgain) {
+  constexpr int kFolding = 511;
+  OpenNames({"Abc", std::string("CAFÉ"_cp437)});
+  tz::MakeIndexWithOptions("UPPER(NAME)", "up");
+  tz::MakeIndexWithOptions("NAME", "plain");  // its keys stay as the current folding made them
+  tz::CloseAllAreas();
+  // As the older folding wrote them: É kept, and no folding code in the stamp.
+  Bytes up = ReadFileBytes(Path("up.ndx"));
+  const Bytes now = {'c', 'a', 'f', 0x82};  // café
+  const Bytes older = {'c', 'a', 'f', 0x90};
+  const auto at = std::search(up.begin() + 512, up.end(), now.begin(), now.end());
+  ASSERT_NE(at, up.end());
+  std::copy(older.begin(), older.end(), at);
+  up[kFolding] = 0;
+  WriteFileBytes(Path("up.ndx"), up);
+  Bytes plain = ReadFileBytes(Path("plain.ndx"));
+  plain[kFolding] = 0;
+  WriteFileBytes(Path("plain.ndx"), plain);
+  struct stat plain_before {};
+  ASSERT_EQ(::stat(Path("plain.ndx").c_str(), &plain_before), 0);
+
+  OpenNames({"Abc", std::string("CAFÉ"_cp437)});
+  tz::Set_Index_To("up plain");
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+  tz::Find(std::string("café"_cp437));
+  EXPECT_TRUE(tz::IndexFound);
+  EXPECT_EQ(tz::RecNo(), 2);
+  tz::CloseAllAreas();
+  EXPECT_EQ(ReadFileBytes(Path("up.ndx"))[kFolding], 1);
+  EXPECT_EQ(ReadFileBytes(Path("plain.ndx"))[kFolding], 1);
+  struct stat plain_after {};
+  ASSERT_EQ(::stat(Path("plain.ndx").c_str(), &plain_after), 0);
+  EXPECT_EQ(plain_after.st_ino, plain_before.st_ino) << "a sound index was built again";
 }
 
 // A rebuild killed half-way leaves its new file beside the index: the next open removes it.

@@ -1,4 +1,5 @@
 // Folding of character keys and the search keys of Find.
+#include "base/codepage.h"
 #include "dbase/engine_str.h"
 #include "dbase/tzcalendar.h"
 #include "ndx_fixture.h"
@@ -26,6 +27,38 @@ TEST(NdxKeyTest, NormalizeKeyKeepsTheLength) {
       {std::string(120, 'A'), 0, std::string(100, 'a')},
   };
   for (const auto& c : cases) EXPECT_EQ(tz::NormalizeKey(c.text, c.limit), c.key) << c.text;
+}
+
+// Keys fold every letter pair that LOWER and UPPER fold, in the table's code page, so a
+// key of an UPPER or LOWER expression is found with either spelling.
+TEST(NdxKeyTest, KeysFoldTheLetterPairsOfTheCodePage) {
+  struct Case {
+    std::string_view upper, lower;
+    CodePage cp;
+    std::string_view key;
+  };
+  const Case cases[] = {
+      {"CAFÉ"_cp437, "café"_cp437, CodePage::Cp437, "café"_cp437},
+      {"ÅSE"_cp437, "åse"_cp437, CodePage::Cp437, "åse"_cp437},
+      {"ÆRØ"_l1, "ærø"_l1, CodePage::Latin1, "ærø"_l1},
+      {"ÇA"_cp437, "ça"_cp437, CodePage::Cp437, "ça"_cp437},
+      {"ÑU"_cp437, "ñu"_cp437, CodePage::Cp437, "ñu"_cp437},
+      {"MÜLLER"_cp437, "müller"_cp437, CodePage::Cp437, "muelle"},
+      {"ÄRGER"_l1, "ärger"_l1, CodePage::Latin1, "aerge"},
+      {"MÁLAGA"_l1, "málaga"_l1, CodePage::Latin1, "málaga"_l1},
+      {"STRAßE"_l1, "straße"_l1, CodePage::Latin1, "strass"},
+      {"MÜLLER"_l1, "müller"_l1, CodePage::Latin1, "muelle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lower));
+    EXPECT_EQ(tz::NormalizeKey(c.upper, 0, c.cp), c.key);
+    EXPECT_EQ(tz::NormalizeKey(c.lower, 0, c.cp), c.key);
+  }
+  // Æ of code page 437 as well (Ø is none of its letters).
+  EXPECT_EQ(tz::NormalizeKey("\x92", 0), "\x91");
+  // Latin-1 á is the sharp s of code page 437: each table by its own code page.
+  EXPECT_EQ(tz::NormalizeKey("M\xE1laga", 7, CodePage::Cp437), "msslaga");
+  EXPECT_EQ(tz::NormalizeKey("M\xE1laga", 7, CodePage::Latin1), "m\xE1laga");
 }
 
 TEST(NdxKeyTest, CharacterKeysCompareUnsigned) {

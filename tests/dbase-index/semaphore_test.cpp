@@ -13,6 +13,7 @@
 #include "../dbase/process_helper.h"
 #include "../dbase/table_fixture.h"
 #include "dbase-index/ndx_module.h"
+#include "dbase/dbf_lock.h"
 #include "dbase/navigation.h"
 #include "dbase/table_open.h"
 
@@ -391,6 +392,49 @@ TEST_F(SemaphoreTest, AReaderThatMeetsAWriterWaitsForIt) {
   EXPECT_TRUE(tz::CheckIndexChanged());
   EXPECT_FALSE(tz::CheckIndexChanged());
   tz::SetReadSemaphoreProc(false);
+  EXPECT_TRUE(halts.empty());
+}
+
+// A reader stuck inside its section keeps a writer waiting; every other reader steps back
+// for that writer once, not at each of its commands: a walk of many steps ends long before
+// the waiting writer would give up.
+TEST_F(SemaphoreTest, AReaderStepsBackForAWaitingWriterOnce) {
+  Open(1);
+  Login(1);
+  Child stuck([this] {
+    return Guarded([this] {
+      if (int rc = ChildLogin()) return rc;
+      tz::SetReadSemaphoreProc(true);
+      return 0;
+    });
+  });
+  ASSERT_EQ(stuck.Result(), 0);
+  Child writer([this] {
+    return Guarded([this] {
+      if (int rc = ChildLogin()) return rc;
+      DbfEngineConfig.SemaphoreTimeout = 60;
+      Child::Report(0);
+      tz::SetLockSemaphoreProc(true);
+      tz::SetLockSemaphoreProc(false);
+      return 0;
+    });
+  });
+  ASSERT_EQ(writer.Result(), 0);
+  // The writer is waiting once it holds the writer byte.
+  const int fd = ::open(sema.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  while (!tz::RegionLockedByOthers(fd, tz::kSemaphoreWriterByte, 1) && !writer.Ended()) Sleep(5);
+  ::close(fd);
+  tz::Select(1);
+  // Twelve steps, each of which would wait 10 s for the writer: together longer than its
+  // 60 s.
+  for (int step = 0; step < 12; ++step) {
+    tz::SetReadSemaphoreProc(true);
+    tz::SetReadSemaphoreProc(false);
+  }
+  EXPECT_FALSE(writer.Ended()) << "the writer gave up while the walk stepped back for it";
+  stuck.Release();
+  EXPECT_EQ(writer.Finish(), 0);
   EXPECT_TRUE(halts.empty());
 }
 

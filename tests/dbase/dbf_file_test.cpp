@@ -484,7 +484,10 @@ TEST_F(DbfFileTest, CountAboveRecordsPresentOpensReadOnly) {
 }
 
 TEST_F(DbfFileTest, RecomputesCountOnRequest) {
-  WriteFileBytes(Path("r.dbf"), MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " ghi"}, 2));
+  // A record past the count without the end mark behind it is counted only on request.
+  Bytes table = MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " ghi"}, 2);
+  table.pop_back();
+  WriteFileBytes(Path("r.dbf"), table);
   WorkArea a;
   ASSERT_TRUE(OpenArea(a, Path("r.dbf")));
   EXPECT_EQ(a.RecordCount, 2);
@@ -493,6 +496,30 @@ TEST_F(DbfFileTest, RecomputesCountOnRequest) {
   ASSERT_TRUE(OpenArea(a, Path("r.dbf")));
   EXPECT_EQ(a.RecordCount, 3);
   tz::CloseDbf(a);
+}
+
+// Whole records past the count with the end mark behind them (an append cut short before
+// its count) are counted by every open, shared or exclusive, and the first open that may
+// write puts the count into the header; a read-only open counts them without writing.
+TEST_F(DbfFileTest, RecordsBeforeTheEndMarkAreCountedByEveryOpen) {
+  const struct {
+    const char* what;
+    std::uint16_t mode;
+    int header_after;
+  } cases[] = {
+      {"exclusive", 0x12, 3}, {"shared", 0x42, 3}, {"read-only", 0x40, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(Path("r.dbf"),
+                   MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " ghi"}, 2));
+    WorkArea a;
+    ASSERT_TRUE(OpenArea(a, Path("r.dbf"), c.mode));
+    EXPECT_EQ(a.RecordCount, 3);
+    EXPECT_FALSE(a.ReadOnly);
+    EXPECT_EQ(ReadFileBytes(Path("r.dbf"))[4], c.header_after);
+    tz::CloseDbf(a);
+    EXPECT_EQ(ReadFileBytes(Path("r.dbf")).back(), 0x1A);
+  }
 }
 
 // Mutated headers never crash the reader (run under the sanitizers).

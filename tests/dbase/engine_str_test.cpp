@@ -93,6 +93,33 @@ TEST_F(EngineStrTest, TextRoutines) {
   EXPECT_EQ(tz::ReplicateChar('*', -1), "");
 }
 
+// Texts of a Latin-1 (ANSI) table pair every accented letter; ß, ÿ and the signs keep
+// their bytes, and code page 437 rules do not apply to them.
+TEST_F(EngineStrTest, CaseOfLatin1Texts) {
+  const std::string lower(std::string("straße äöüéåæçñáøþ ÿ ÷"_l1) + "\x84\x81");
+  const std::string upper(std::string("STRAßE ÄÖÜÉÅÆÇÑÁØÞ ÿ ÷"_l1) + "\x84\x81");
+  EXPECT_EQ(tz::UpperCaseStr(lower, CodePage::Latin1), upper);
+  EXPECT_EQ(tz::LowerCaseStr(upper, CodePage::Latin1), lower);
+  EXPECT_EQ(tz::LowCaseChar('\xD7', CodePage::Latin1), '\xD7');  // ×
+  EXPECT_EQ(tz::UpCaseChar('\xE1', CodePage::Latin1), '\xC1');
+}
+
+// Table texts between the two code pages, and the first character without a counterpart.
+TEST_F(EngineStrTest, RecodesTableTexts) {
+  std::string t(std::string("Müller Straße ±°"_l1));
+  EXPECT_TRUE(tz::RecodeTableText(t, CodePage::Latin1, CodePage::Cp437));
+  EXPECT_EQ(t, "Müller Straße ±°"_cp437);
+  EXPECT_TRUE(tz::RecodeTableText(t, CodePage::Cp437, CodePage::Latin1));
+  EXPECT_EQ(t, "Müller Straße ±°"_l1);
+  unsigned char bad = 0;
+  std::string box(std::string("a╔b"_cp437));
+  EXPECT_FALSE(tz::RecodeTableText(box, CodePage::Cp437, CodePage::Latin1, &bad));
+  EXPECT_EQ(bad, 0xC9);
+  std::string sign(std::string("x¤"_l1));
+  EXPECT_FALSE(tz::RecodeTableText(sign, CodePage::Latin1, CodePage::Cp437, &bad));
+  EXPECT_EQ(bad, 0xA4);
+}
+
 TEST_F(EngineStrTest, EraseFiles) {
   for (const char* n : {"a1.tmp", "a2.tmp", "b.dat"}) std::ofstream(Path(n)) << "x";
   tz::EraseFiles(Path("a?.tmp"));

@@ -422,4 +422,79 @@ TEST_F(TransferTest, AppendFromWithAConditionAsksOncePerRecordAndStopsWhereItSay
   EXPECT_EQ(tz::RecNo(), 4);  // the record the condition refused
 }
 
+// A table carrying the language driver `driver` (0: none).
+Bytes DriverTable(std::uint8_t driver, const std::vector<HandField>& fields,
+                  const std::vector<std::string>& records) {
+  Bytes b = MakeTable(0x03, fields, records);
+  b[29] = driver;
+  return b;
+}
+
+// Texts cross between a Latin-1 (ANSI) table and a code page 437 one as the same letters;
+// fields of other types and the deletion mark go as before.
+TEST_F(TransferTest, AppendFromConvertsTextsBetweenCodePages) {
+  const std::vector<HandField> fields = {{"NAME", 'C', 8, 0}, {"QTY", 'N', 3, 0}};
+  const std::string latin1_rows[] = {std::string(" ") + std::string("Müller  "_l1) + "  1",
+                                     std::string("*") + std::string("Straße  "_l1) + " 22"};
+  const std::string cp437_rows[] = {std::string(" ") + std::string("Müller  "_cp437) + "  1",
+                                    std::string("*") + std::string("Straße  "_cp437) + " 22"};
+  const struct {
+    const char* what;
+    std::uint8_t source_driver, target_driver;
+    const std::string* source_rows;
+    const std::string* target_rows;
+  } cases[] = {
+      {"ANSI driver 0x57 into code page 437", 0x57, 0x01, latin1_rows, cp437_rows},
+      {"ANSI driver 0x03 into a table without driver", 0x03, 0x00, latin1_rows, cp437_rows},
+      {"code page 437 into ANSI", 0x01, 0x57, cp437_rows, latin1_rows},
+      {"ANSI into ANSI unchanged", 0x57, 0x03, latin1_rows, latin1_rows},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(Path("src.dbf"),
+                   DriverTable(c.source_driver, fields, {c.source_rows[0], c.source_rows[1]}));
+    WriteFileBytes(Path("dst.dbf"), DriverTable(c.target_driver, fields, {}));
+    tz::USE(Path("dst.dbf") + " EXCLUSIVE", nullptr, 0);
+    tz::AppendFrom(Path("src"), nullptr);
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    tz::CloseArea();
+    const Bytes b = ReadFileBytes(Path("dst.dbf"));
+    const std::size_t hl = 32 + 2 * 32 + 1;
+    EXPECT_EQ(std::string(b.begin() + hl, b.end()),
+              c.target_rows[0] + c.target_rows[1] + "\x1A");
+  }
+}
+
+// A character the target's code page has no letter for stops the transfer before anything
+// is appended, naming the record and the field.
+TEST_F(TransferTest, AppendFromRefusesATextWithoutCounterpart) {
+  const std::vector<HandField> fields = {{"QTY", 'N', 3, 0}, {"NAME", 'C', 8, 0}};
+  const struct {
+    const char* what;
+    std::uint8_t source_driver, target_driver;
+    std::string bad_row;
+    const char* code;
+  } cases[] = {
+      {"currency sign into code page 437", 0x57, 0x01, "  3" + std::string("5 ¤     "_l1), "0xA4"},
+      {"box line into ANSI", 0x01, 0x57, "  3" + std::string("a═b     "_cp437), "0xCD"},
+  };
+  tz::SetErrorHandling(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(Path("src.dbf"), DriverTable(c.source_driver, fields,
+                                                {"   1abc     ", "   2def     ", " " + c.bad_row}));
+    WriteFileBytes(Path("dst.dbf"), DriverTable(c.target_driver, fields, {}));
+    const Bytes before = ReadFileBytes(Path("dst.dbf"));
+    tz::USE(Path("dst.dbf") + " EXCLUSIVE", nullptr, 0);
+    tz::AppendFrom(Path("src"), nullptr);
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 201);
+    EXPECT_THAT(DbfEngineConfig.LastErrorMessage,
+                testing::StartsWith(std::string("Datensatz 3, Feld NAME: das Zeichen ") + c.code));
+    EXPECT_EQ(tz::RecCount(), 0);
+    tz::CloseArea();
+    EXPECT_EQ(ReadFileBytes(Path("dst.dbf")), before);
+  }
+}
+
+
 }  // namespace
