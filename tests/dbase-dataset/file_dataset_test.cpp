@@ -133,9 +133,12 @@ TEST_F(FileDataSetTest, WithoutCreateIfNotFoundAMissingTableIsNotCreated) {
 }
 
 TEST_F(FileDataSetTest, OpenSettingsApplyToTheOpenAndAreRestoredOnEveryPath) {
-  // Three records on disk, a header that counts one.
+  // Three records on disk, a header that counts one, and no end mark after them (which
+  // would have every open count them): only the repair request counts them.
   std::vector<std::string> recs = {" r1  ", " r2  ", " r3  "};
-  WriteFileBytes(Path("fix.dbf"), MakeTable(0x03, {{"NAME", 'C', 4, 0}}, recs, 1));
+  Bytes table = MakeTable(0x03, {{"NAME", 'C', 4, 0}}, recs, 1);
+  table.pop_back();
+  WriteFileBytes(Path("fix.dbf"), table);
   struct {
     const char* label;
     bool fix, read_only, exclusive;
