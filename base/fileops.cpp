@@ -24,8 +24,9 @@ std::string AddSlashUnless(std::string_view dir, std::string_view keep_after) {
   return d;
 }
 
+// A backslash is an ordinary character of a Linux file name.
 std::size_t LastComponentStart(std::string_view path) {
-  const std::size_t p = path.find_last_of("/\\:");
+  const std::size_t p = path.find_last_of("/:");
   return p == std::string_view::npos ? 0 : p + 1;
 }
 
@@ -61,14 +62,25 @@ std::string ExtractPath(std::string_view path) {
   return std::string(path.substr(0, LastComponentStart(path)));
 }
 
+namespace {
+
+// Where the extension's dot stands in a last component: its last dot, unless that is its
+// first character (".vyr" is a name, not an extension); npos when there is none.
+std::size_t ExtensionDot(std::string_view last) {
+  const std::size_t dot = last.rfind('.');
+  return dot == 0 ? std::string_view::npos : dot;
+}
+
+}  // namespace
+
 std::string FileBaseName(std::string_view path) {
-  std::string_view name = path.substr(LastComponentStart(path));
-  return std::string(name.substr(0, name.find('.')));
+  const std::string_view name = path.substr(LastComponentStart(path));
+  return std::string(name.substr(0, ExtensionDot(name)));
 }
 
 std::string FileExtension(std::string_view name) {
   const std::string_view last = name.substr(LastComponentStart(name));
-  const std::size_t dot = last.find('.');
+  const std::size_t dot = ExtensionDot(last);
   return dot == std::string_view::npos ? std::string() : std::string(last.substr(dot + 1));
 }
 

@@ -18,12 +18,14 @@ std::string AddSlashEx(std::string_view dir);
 // dir without one final '/'.
 std::string RemoveTrailingSlash(std::string_view dir);
 
-// The last component of a path is what follows its last '/', '\' or ':'.
+// The last component of a path is what follows its last '/' or ':' (a '\' is an ordinary
+// character of a name). Its extension is what follows its last '.', unless that dot is
+// the component's first character: "gear.v2.vyr" is the project "gear.v2".
 // The path up to and including that separator; empty when there is none.
 std::string ExtractPath(std::string_view path);
-// The last component without its extension (from its first '.' on).
+// The last component without its extension.
 std::string FileBaseName(std::string_view path);
-// The text after the first '.' of the last component; empty when there is none.
+// The extension of the last component; empty when there is none.
 std::string FileExtension(std::string_view name);
 
 // True when name matches the pattern ('*' and '?').

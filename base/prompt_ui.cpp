@@ -25,7 +25,7 @@ std::optional<bool> NonInteractivePromptUi::AskJaNein(std::string_view, bool) {
   return std::nullopt;
 }
 YesNoCancel NonInteractivePromptUi::AskYesNoCancel(std::string_view caption,
-                                                   std::string_view question) {
+                                                   std::string_view question, YesNoCancel) {
   ToStderr(caption, question);
   return YesNoCancel::Cancel;
 }

@@ -33,8 +33,10 @@ class PromptUi {
                                     const std::vector<std::string>& options, int preselected) = 0;
   // Ja/Nein dialog; true = "Ja". nullopt: cancelled.
   virtual std::optional<bool> AskJaNein(std::string_view prompt, bool ja_preselected) = 0;
-  // Message box with Yes, No and Cancel; Esc means Cancel.
-  virtual YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question) = 0;
+  // Message box with Yes, No and Cancel; Esc means Cancel; Enter gives the preselected
+  // answer.
+  virtual YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question,
+                                     YesNoCancel preselected) = 0;
   // Modal box with a single OK button.
   virtual void Message(std::string_view caption, std::string_view text) = 0;
   // Text input of at most max_length characters. nullopt: cancelled.
@@ -76,7 +78,8 @@ class NonInteractivePromptUi : public PromptUi {
   std::optional<int> Choose(std::string_view prompt, const std::vector<std::string>& options,
                             int preselected) override;
   std::optional<bool> AskJaNein(std::string_view prompt, bool ja_preselected) override;
-  YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question) override;
+  YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question,
+                             YesNoCancel preselected) override;
   bool AskOkCancel(std::string_view caption, std::string_view question) override;
   void Message(std::string_view caption, std::string_view text) override;
   std::optional<std::string> InputText(std::string_view prompt, int max_length,

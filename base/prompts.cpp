@@ -167,11 +167,13 @@ void InputRealLoop(std::string_view prompt, T& value, T min, T max) {
   value = w;
 }
 
-// File name without directory and without its last extension.
-std::string BareName(std::string_view path) {
-  std::string name(path.substr(ExtractPath(path).size()));
-  if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
+// File name without directory and without its extension.
+std::string BareName(std::string_view path) { return FileBaseName(path); }
+
+// The project's name is its whole file name (given on the command line), not a name in
+// the project directory.
+bool NamesItsFile() {
+  return CurrentProject.OpenedFromCommandLine || CurrentProject.NameIsFileName;
 }
 
 std::string TrimmedDirWithoutSlash(std::string_view dir) {
@@ -252,8 +254,9 @@ void AskJaNeinBool(std::string_view prompt, bool& flag) {
   flag = answer != 'N';
 }
 
-bool AskYesNo(std::string_view question) {
-  switch (Ui().AskYesNoCancel(DosToAnsi(ProgramIdentity.ProgramTitle.str()), Shown(question))) {
+bool AskYesNo(std::string_view question, YesNoCancel preselected) {
+  switch (Ui().AskYesNoCancel(DosToAnsi(ProgramIdentity.ProgramTitle.str()), Shown(question),
+                              preselected)) {
     case YesNoCancel::Yes:
       return true;
     case YesNoCancel::No:
@@ -380,6 +383,7 @@ void ChooseOutputFile(std::string_view name_in, std::string& path) {
     if (!RunFlags.AbortFlag) {
       project.ProjectDir = dir;
       project.ProjectName = name;
+      project.NameIsFileName = 0;
     }
     return;
   }
@@ -412,11 +416,22 @@ std::string WriteFailureReason(int err) {
   }
 }
 
+std::string ProjectFilePath() {
+  const auto& project = CurrentProject;
+  if (project.ProjectName.empty()) return "";
+  if (NamesItsFile()) return project.ProjectName;
+  return AddSlash(project.ProjectDir) + project.ProjectName + "." +
+         ProgramIdentity.DataFileExt.str();
+}
+
 void ConfirmOverwrite(std::string_view full_name) {
   const std::string name(full_name);
   if (FileCanOpen(name) && name.find("aktuell") == std::string::npos && AskBeforeOverwrite) {
     SetHelpContext(3055);
-    if (!AskYesNo(name + " existiert bereits.   " + std::string("überschreiben ?"_cp437))) Abort();
+    // Enter must not replace a file.
+    if (!AskYesNo(name + " existiert bereits.   " + std::string("überschreiben ?"_cp437),
+                  YesNoCancel::No))
+      Abort();
   }
   if (RunFlags.AbortFlag) return;
   const int err = NameWriteError(name);
@@ -600,7 +615,7 @@ void SetAppTitle(std::string& title) {
   const std::string& project = CurrentProject.ProjectName;
   if (!project.empty()) {
     t += "  -  " + project;
-    if (project.find('.') == std::string::npos) t += "." + ProgramIdentity.DataFileExt.str();
+    if (!NamesItsFile()) t += "." + ProgramIdentity.DataFileExt.str();
   }
   Ui().SetTitle(t);
   SetNormalCursor();

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/prompt_ui.h"
+
 class TSharedTextFile;
 
 // ConfirmOverwrite asks only while this is set (1 after InitPrompts). A caller that must
@@ -29,7 +31,7 @@ void ChooseOption(std::string_view prompt, int n, std::uint16_t& choice);
 void AskJaNein(std::string_view prompt, char& answer);
 void AskJaNeinBool(std::string_view prompt, bool& flag);
 // Yes/No/Cancel box captioned with the program title; Cancel gives false and AbortFlag.
-bool AskYesNo(std::string_view question);
+bool AskYesNo(std::string_view question, YesNoCancel preselected = YesNoCancel::Yes);
 bool ConfirmYesNo(std::string_view question);
 
 // --- Message boxes (single OK button; texts cut at 256 characters) ---------------------
@@ -64,9 +66,13 @@ bool CheckTypedInteger(std::string_view typed, std::int32_t min, std::int32_t ma
 // project's), a name with '.' is taken as it is, any other name gets the project directory
 // and extension. Ends with ConfirmOverwrite.
 void ChooseOutputFile(std::string_view name, std::string& path);
-// Asks before an existing file would be replaced and checks that the name can be written.
-// The existing file is left untouched: writers replace it only once the new one is
-// complete. AbortFlag on No, Cancel or an unusable name.
+// The file of the current project: its name itself when that names the file whole
+// (given on the command line), else AddSlash(ProjectDir) + name + "." + extension; empty
+// for a project without a name.
+std::string ProjectFilePath();
+// Asks before an existing file would be replaced (with "No" preselected) and checks that
+// the name can be written. The existing file is left untouched: writers replace it only
+// once the new one is complete. AbortFlag on No, Cancel or an unusable name.
 // Why a file could not be written, in the words of the messages (errno).
 std::string WriteFailureReason(int err);
 void ConfirmOverwrite(std::string_view full_name);

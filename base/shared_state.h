@@ -36,10 +36,18 @@ struct TProgramIdentity {
 };
 
 struct TCurrentProject {
+  // A name in ProjectDir without the project extension, or (NameIsFileName) the whole
+  // file name as given on the command line.
   std::string ProjectName;
   std::string ProjectDir;
   std::uint8_t OpenedFromCommandLine = 0;
   std::uint8_t ProjectModified = 0;
+  // ProjectName names its file whole, extension included; it stays so after a save has
+  // cleared OpenedFromCommandLine. A name may hold dots of its own ("gear.v2").
+  std::uint8_t NameIsFileName = 0;
+  // The file this session read the project from or last saved it as; empty for a new
+  // project. File/Save replaces no other existing file without asking.
+  std::string ProjectFile;
 };
 
 struct TDirectories {

@@ -687,7 +687,10 @@ void LoadProjectFile(std::string_view name) {
       if (from_dialog) {
         CurrentProject.ProjectName = FileBaseName(path);
         CurrentProject.ProjectDir = ExtractPath(path);
+        CurrentProject.NameIsFileName = 0;
       }
+      // The defaults project gives values, not the file a save may replace unasked.
+      if (name != "NULL") CurrentProject.ProjectFile = path;
       if (r.completed)
         ShowError("Projektdatei " + NameInText(path) +
                   std::string(" hat ein älteres Format: fehlende Werte haben ihre Startwerte"_cp437));

@@ -16,10 +16,13 @@
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
+#include "calc/project_records.h"
 #include "report/changelog.h"
 #include "report/documents.h"
 #include "report/report_delivery.h"
 #include "ui/recent_list.h"
+
+namespace fs = std::filesystem;
 
 TMenuForms MenuForms;
 TMenuWindow MenuWindow;
@@ -79,14 +82,33 @@ void UpdateErrorMenu() {
 
 // --- Project file commands --------------------------------------------------------------
 
+namespace {
+
+// Both name one file (an empty name never does).
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec1, ec2;
+  const fs::path pa = fs::weakly_canonical(a, ec1), pb = fs::weakly_canonical(b, ec2);
+  return ec1 || ec2 ? a == b : pa == pb;
+}
+
+}  // namespace
+
 bool SaveGearFile(std::string_view name) {
-  // A named project overwrites its own file; a name chosen in the save dialog is still
-  // confirmed, so no other file is replaced unasked.
-  if (!name.empty()) AskBeforeOverwrite = 0;
+  auto& project = CurrentProject;
+  // The project's name stands for its file.
+  const std::string target =
+      !name.empty() && name == project.ProjectName ? ProjectFilePath() : std::string(name);
+  // The file the project came from or was saved as is replaced without a question; any
+  // other existing one (a start-values project "demo", a name given for a new project)
+  // may hold another project: asked, like a name chosen in the save dialog.
+  if (SameFile(target, project.ProjectFile)) AskBeforeOverwrite = 0;
   RunFlags.AbortFlag = 0;
-  SaveProjectFile(name);
+  SaveProjectFile(target);
   AskBeforeOverwrite = 1;
-  return !Aborted();
+  if (Aborted()) return false;
+  project.ProjectFile = target.empty() ? ProjectFilePath() : target;
+  return true;
 }
 
 void CheckModified() {
@@ -98,10 +120,7 @@ void CheckModified() {
   }
   if (!project.ProjectModified) return;
   if (!project.ProjectName.empty()) {
-    const std::string file = project.OpenedFromCommandLine
-                                 ? project.ProjectName
-                                 : AddSlash(project.ProjectDir) + project.ProjectName + "." +
-                                       DataFileExt();
+    const std::string file = ProjectFilePath();
     const bool yes = AskYesNo("Datei speichern (" + file + ") ?");
     if (Aborted()) return;  // Cancel
     if (yes && !SaveGearFile(project.ProjectName)) {
@@ -131,6 +150,8 @@ void FileNew() {
   }
   project.ProjectName.clear();
   project.OpenedFromCommandLine = 0;
+  project.NameIsFileName = 0;
+  project.ProjectFile.clear();
   Call(MenuWindow.UpdateCaption);
   ResetChangeDocumentation();
   ResetProjectTexts();
@@ -152,6 +173,7 @@ void FileOpen() {
   if (read) {
     CurrentProject.ProjectModified = 0;
     CurrentProject.OpenedFromCommandLine = 0;
+    CurrentProject.NameIsFileName = 0;
     AddRecentFile(CurrentProject.ProjectName);
   }
   Call(MenuWindow.UpdateCaption);
@@ -173,6 +195,7 @@ void FileSaveAs() {
   if (!Aborted()) {
     CurrentProject.ProjectModified = 0;
     CurrentProject.OpenedFromCommandLine = 0;
+    CurrentProject.ProjectFile = ProjectFilePath();
     AddRecentFile(CurrentProject.ProjectName);
   }
   Call(MenuWindow.UpdateCaption);
@@ -197,6 +220,7 @@ void OpenRecentFile(int i) {
     CurrentProject.ProjectName = FileBaseName(entry);
     CurrentProject.ProjectDir = ExtractPath(entry);
     CurrentProject.OpenedFromCommandLine = 0;
+    CurrentProject.NameIsFileName = 0;
     AddRecentFile(CurrentProject.ProjectName);
     CalculateAll();
     CurrentProject.ProjectModified = 0;
@@ -232,6 +256,13 @@ void InputCommand(const std::function<void()>& body) {
     CurrentProject.ProjectModified = 1;
     RunFlags.AbortFlag = 1;
   }
+}
+
+void DocumentCommand(const std::function<void()>& body) {
+  const TChangeLog changes = ChangeLog;
+  const TDrawingInfo info = DrawingInfo;
+  body();
+  if (!(ChangeLog == changes) || !(DrawingInfo == info)) CurrentProject.ProjectModified = 1;
 }
 
 void QuickInput(int flag) {

@@ -53,8 +53,10 @@ void UpdateErrorMenu();
 // The question about unsaved changes; AbortFlag set afterwards means the caller stops.
 // A failed save after "Ja" keeps ProjectModified and AbortFlag set.
 void CheckModified();
-// Writes the project under name (empty: save dialog) without the overwrite question for
-// an existing file; true when it was written.
+// Writes the project under name (empty: save dialog; the project's name: its file); true
+// when it was written. Only the file the project was read from or saved as in this
+// session is replaced without a question; any other existing file is asked for, "No"
+// preselected.
 bool SaveGearFile(std::string_view name);
 
 void FileNew();
@@ -74,6 +76,9 @@ void QuickInput(int flag);
 // Runs an input command: AbortFlag cleared, body, and the Cancel rule above. The body
 // holds the command's own follow-up steps.
 void InputCommand(const std::function<void()>& body);
+// Runs a command of the Dokument menu: when it changed the change history or the drawing
+// information, the project counts as changed (closing then offers to save it).
+void DocumentCommand(const std::function<void()>& body);
 
 // The input commands of the Edit menu, each with its follow-up order.
 void EditQuick();

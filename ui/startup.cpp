@@ -41,10 +41,13 @@ void ShowUsage() {
 // Parameter 2 of a named project. Continue: the start goes on with that name (read, or
 // new); otherwise the program ends.
 StartUpOutcome NamedProject(const std::string& name, const std::string& option) {
+  // A name given with an extension is the file itself; without one it is a project of the
+  // user's data directory.
+  CurrentProject.NameIsFileName = FileExtension(name).empty() ? 0 : 1;
   if (IsNewProjectSwitch(option)) return StartUpOutcome::Continue();
   if (IsReportSwitch(option)) return StartUpOutcome::Exit(RunBatchReport(name));
   if (IsDrawingSwitch(option)) return StartUpOutcome::Exit(RunBatchDrawing(name, option));
-  if (name.find('.') == std::string::npos) {
+  if (FileExtension(name).empty()) {
     ShowError(std::string("Erweiterung .") + ProgramIdentity.DataFileExt.str() + " " +
               std::string("muß mit angegeben werden"_cp437));
     // "vyr1 /I" takes the switch for the project name: the output it asked for is missing.
@@ -71,12 +74,16 @@ void DrawStartPicture() {
   GraphDevice->DrawLogo();
 }
 
-// The defaults project of the user's directory fills the inputs without naming the project.
-void LoadDefaultsProject() {
+// The defaults project of the user's directory fills the inputs; it names the project
+// only when no name was given for a new one ("NAME /E").
+void LoadDefaultsProject(bool keep_name) {
   const std::string ext = ProgramIdentity.DataFileExt.str();
   if (!FileCanOpen(AddSlash(CurrentProject.ProjectDir) + "NULL." + ext)) return;
   LoadProjectFile("NULL");
-  CurrentProject.ProjectName = "";
+  if (!keep_name) {
+    CurrentProject.ProjectName = "";
+    CurrentProject.NameIsFileName = 0;
+  }
 }
 
 }  // namespace
@@ -123,6 +130,7 @@ StartUpOutcome StartUp(const std::vector<std::string>& params) {
   RunFlags.ErrorBoxesEnabled = 1;
   CheckConfigDirs();
 
+  bool new_project_named = false;
   if (!params.empty()) {
     const std::string& name = params[0];
     if (IsUsage(name)) {
@@ -137,8 +145,10 @@ StartUpOutcome StartUp(const std::vector<std::string>& params) {
       RestoreCursor();
       DemoTourIntro();
     } else {
-      const StartUpOutcome named = NamedProject(name, params.size() > 1 ? params[1] : "");
+      const std::string option = params.size() > 1 ? params[1] : "";
+      const StartUpOutcome named = NamedProject(name, option);
       if (!named.GoOn) return named;
+      new_project_named = IsNewProjectSwitch(option);
     }
   }
 
@@ -151,7 +161,7 @@ StartUpOutcome StartUp(const std::vector<std::string>& params) {
     SetBusyCursor();
     CurrentProject.ProjectDir = AddSlash(Directories.DefaultDataDir) + CurrentProject.ProjectDir;
     DrawStartPicture();
-    if (!RunFlags.DemoTourRunning) LoadDefaultsProject();
+    if (!RunFlags.DemoTourRunning) LoadDefaultsProject(new_project_named);
   }
 
   // The first calculation's messages are not shown.

@@ -81,12 +81,15 @@ std::optional<bool> QtPromptUi::AskJaNein(std::string_view prompt, bool ja_prese
   return d.Result() == 'J';
 }
 
-YesNoCancel QtPromptUi::AskYesNoCancel(std::string_view caption, std::string_view question) {
+YesNoCancel QtPromptUi::AskYesNoCancel(std::string_view caption, std::string_view question,
+                                       YesNoCancel preselected) {
   ArrowWhileShown arrow;
   QMessageBox box(QMessageBox::Question, L1(caption), L1(question),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent());
   box.setEscapeButton(QMessageBox::Cancel);
-  box.setDefaultButton(QMessageBox::Yes);
+  box.setDefaultButton(preselected == YesNoCancel::No       ? QMessageBox::No
+                       : preselected == YesNoCancel::Cancel ? QMessageBox::Cancel
+                                                            : QMessageBox::Yes);
   switch (box.exec()) {
     case QMessageBox::Yes:
       return YesNoCancel::Yes;

@@ -17,7 +17,8 @@ class QtPromptUi : public PromptUi {
   std::optional<int> Choose(std::string_view prompt, const std::vector<std::string>& options,
                             int preselected) override;
   std::optional<bool> AskJaNein(std::string_view prompt, bool ja_preselected) override;
-  YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question) override;
+  YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question,
+                             YesNoCancel preselected) override;
   void Message(std::string_view caption, std::string_view text) override;
   bool AskRetryCancel(std::string_view caption, std::string_view text) override;
   bool AskOkCancel(std::string_view caption, std::string_view question) override;

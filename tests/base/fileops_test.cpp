@@ -38,10 +38,20 @@ TEST(PathTest, AddSlashAndFriends) {
       {FileBaseName("a.b/c.d"), "c"},  // a dot in a directory name is no extension
       {FileBaseName("/x.y/z"), "z"},
       {FileBaseName("c:gear.vyr"), "gear"},
-      {FileBaseName("gear.tar.gz"), "gear"},
+      // The extension follows the last dot of the last component; a backslash is part of
+      // the name.
+      {FileBaseName("gear.tar.gz"), "gear.tar"},
+      {FileBaseName("/d/gear.v2.vyr"), "gear.v2"},
+      {FileBaseName("Getriebe 1.5.vyr"), "Getriebe 1.5"},
+      {FileBaseName("a\\b.vyr"), "a\\b"},
+      {FileBaseName("/d/.vyr"), ".vyr"},  // a leading dot starts no extension
+      {ExtractPath("a\\b.vyr"), ""},
+      {ExtractPath("/d/a\\b.vyr"), "/d/"},
       {FileExtension("gear.vyr"), "vyr"},
+      {FileExtension("gear.v2.vyr"), "vyr"},
       {FileExtension("a.b/c"), ""},
       {FileExtension("noext"), ""},
+      {FileExtension(".vyr"), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
   const std::string s = TrimBlanks("  a  ");

@@ -44,9 +44,11 @@ std::optional<bool> ScriptedPromptUi::AskJaNein(std::string_view prompt, bool ja
   return a ? a->ja : std::nullopt;
 }
 
-YesNoCancel ScriptedPromptUi::AskYesNoCancel(std::string_view caption, std::string_view question) {
+YesNoCancel ScriptedPromptUi::AskYesNoCancel(std::string_view caption, std::string_view question,
+                                             YesNoCancel preselected) {
   auto a = Next(Answer::Kind::YesNoCancel, {"yesno", std::string(caption), std::string(question),
-                                            HelpState.CurrentHelpNumber});
+                                            HelpState.CurrentHelpNumber,
+                                            static_cast<int>(preselected)});
   return a ? a->ync : YesNoCancel::Cancel;
 }
 

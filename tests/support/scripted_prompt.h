@@ -55,7 +55,7 @@ struct PromptEvent {
   std::string caption;  // Latin-1 as shown
   std::string text;     // prompt, question or message text; options joined by '\n' for "choose"
   std::uint16_t help = 0;
-  int preselected = -1;  // choose: 0-based; janein: 1 for Ja
+  int preselected = -1;  // choose: 0-based; janein: 1 for Ja; yesno: 0 Yes, 1 No, 2 Cancel
 };
 
 class ScriptedPromptUi : public PromptUi {
@@ -75,7 +75,8 @@ class ScriptedPromptUi : public PromptUi {
   std::optional<int> Choose(std::string_view prompt, const std::vector<std::string>& options,
                             int preselected) override;
   std::optional<bool> AskJaNein(std::string_view prompt, bool ja_preselected) override;
-  YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question) override;
+  YesNoCancel AskYesNoCancel(std::string_view caption, std::string_view question,
+                             YesNoCancel preselected) override;
   void Message(std::string_view caption, std::string_view text) override;
   std::optional<std::string> InputText(std::string_view prompt, int max_length,
                                        std::string_view initial) override;

@@ -97,4 +97,31 @@ TEST_F(BatchRunTest, NoPlaceForAPrivateDirectoryFailsWithTheReason) {
   EXPECT_EQ(Entries(cwd_.path()), (std::vector<std::string>{"pair.vyr"}));
 }
 
+// Both batch outputs take the project file's name without its last extension: a name
+// with more dots, or a backslash, is never reported under a shorter name.
+TEST_F(BatchRunTest, OutputsKeepTheWholeNameBeforeTheExtension) {
+  struct Case {
+    const char* file;
+    const char* stem;
+  } cases[] = {
+      {"gear.v2.vyr", "gear.v2"},
+      {"gear.v1.vyr", "gear.v1"},
+      {"Getriebe 1.5.vyr", "Getriebe 1.5"},
+      {"a\\b.vyr", "a\\b"},
+  };
+  std::vector<std::string> expected = {"pair.vyr"};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteProjectFile(cwd_ / c.file)) << c.file;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunBatchReport(c.file), 0) << c.file;
+    EXPECT_EQ(RunBatchDrawing(c.file, "/CAD1:17"), 0) << c.file;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::is_regular_file(cwd_ / (std::string(c.stem) + ".txt"))) << c.file << err;
+    EXPECT_TRUE(fs::is_regular_file(cwd_ / (std::string(c.stem) + ".dxf"))) << c.file << err;
+    for (const char* suffix : {".vyr", ".txt", ".dxf"}) expected.push_back(c.stem + std::string(suffix));
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(cwd_.path()), expected);
+}
+
 }  // namespace

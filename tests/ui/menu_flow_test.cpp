@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ TGearPairData InputsOf(TGearPairData d) {
   return d;
 }
 
-// A named project "eins" in the data directory, calculated; every window call recorded.
+// A named project "eins" read from its file in the data directory, calculated; every
+// window call recorded.
 class MenuFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,6 +61,7 @@ class MenuFlowTest : public ::testing::Test {
     ASSERT_EQ(CalcErrorFlag(), 0);
     ASSERT_TRUE(WriteProjectFile(Own()));
     CurrentProject.ProjectName = "eins";
+    CurrentProject.ProjectFile = Own();  // as if read from it
     RunFlags.AbortFlag = 0;
     MenuWindow.SetErrorItem = [this](const std::string& caption, bool enabled) {
       caption_ = caption;
@@ -365,6 +368,50 @@ TEST_F(MenuFlowTest, SaveOfANamedProjectOverwritesWithoutAQuestionAndKeepsTheRec
   InitGearPairModule();
   ASSERT_EQ(ReadProjectFile(Own()).status, ProjectReadStatus::Ok);
   EXPECT_EQ(GearPairInput.P, 55);
+}
+
+// Save replaces unasked only the file the session read the project from or saved it as;
+// another existing file of the project's name is asked for, with "Nein" preselected.
+TEST_F(MenuFlowTest, SaveAsksBeforeReplacingAnyOtherExistingFile) {
+  struct Case {
+    const char* what;
+    std::string session_file;  // read from or saved as
+    bool exists;               // Own() exists before the save
+    std::optional<Answer> answer;
+    bool written;
+  } cases[] = {
+      {"its own file", Own(), true, std::nullopt, true},
+      {"its own file by another path", root_ / "data/../data/eins.vyr", true, std::nullopt, true},
+      {"a file it never read, No", "", true, Answer::No(), false},
+      {"a file it never read, Yes", "", true, Answer::Yes(), true},
+      {"another file it read", root_ / "b/eins.vyr", true, Answer::No(), false},
+      {"no file yet", "", false, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove(Own());
+    if (c.exists) TempDir::Write(Own(), "fremd");
+    CurrentProject.ProjectFile = c.session_file;
+    CurrentProject.ProjectModified = 1;
+    GearPairInput.P = 44;
+    ui_.events.clear();
+    if (c.answer) ui_.Queue(*c.answer);
+    FileSave();
+    ASSERT_EQ(ui_.events.size(), c.answer ? 1u : 0u) << c.what;
+    if (c.answer) {
+      EXPECT_EQ(ui_.events[0].text,
+                Own() + " existiert bereits.   " + std::string("überschreiben ?"_l1))
+          << c.what;
+      EXPECT_EQ(ui_.events[0].preselected, static_cast<int>(YesNoCancel::No)) << c.what;
+    }
+    EXPECT_EQ(TempDir::Read(Own()) != "fremd", c.written) << c.what;
+    EXPECT_EQ(CurrentProject.ProjectModified, c.written ? 0 : 1) << c.what;
+    // Once written, the file is the project's own.
+    if (c.written) {
+      ui_.events.clear();
+      FileSave();
+      EXPECT_TRUE(ui_.events.empty()) << c.what;
+    }
+  }
 }
 
 TEST_F(MenuFlowTest, SaveOfAnUnnamedProjectOpensTheSaveDialog) {

@@ -245,10 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
         Ends("no_extension", {"gear"}, {}, {kExtension}, "gear"),
         Ends("usage_second", {"x", "/?"}, {}, {kExtension}, "x"),
         Ends("usage", {"/?"}, {}, {}, "demo"), Ends("usage_short", {"?"}, {}, {}, "demo"),
-        // A new project "gear": the defaults project of the user fills the values and
-        // takes the name away.
-        Goes("new_with_defaults", {"gear", "/E"}, {Login("user1")}, {kLogin}, "", "DATA/user1",
-             false, false, 5, kStartPicture),
+        // A new project "gear": the defaults project of the user fills the values, and
+        // the project keeps the name it was given.
+        Goes("new_with_defaults", {"gear", "/E"}, {Login("user1")}, {kLogin}, "gear",
+             "DATA/user1", false, false, 5, kStartPicture),
+        // The extension belongs to the file name, not to a directory.
+        Ends("dot_in_directory", {"a.b/gear"}, {}, {kExtension}, "a.b/gear"),
         Goes("new_without_defaults", {"gear", "/e"}, {Login("user2")}, {kLogin}, "gear",
              "DATA/user2", false, false, 6.5L, kStartPicture),
         Goes("existing", {"pair.vyr"}, {}, {}, "pair.vyr", "", true, false, 4, {"redraw"}),

@@ -205,12 +205,13 @@ void Thh::ConnectCommands() {
     OpenMaterialDatabase(1, 0);
     RunFlags.AbortFlag = 0;
   });
-  command("mi_docdrawinginfo", ShowDrawingInfoForm);
+  // The change history and drawing data are saved with the project.
+  command("mi_docdrawinginfo", [] { DocumentCommand(ShowDrawingInfoForm); });
   command("mi_docuShowChanges1", [] { EditChanges(4); });
   command("mi_docuPrintChanges", [] { EditChanges(5); });
-  command("mi_docuNewChange", [] { EditChanges(1); });
-  command("mi_docuModifyChanges", [] { EditChanges(2); });
-  command("mi_docudeleteChange", [] { EditChanges(3); });
+  command("mi_docuNewChange", [] { DocumentCommand([] { EditChanges(1); }); });
+  command("mi_docuModifyChanges", [] { DocumentCommand([] { EditChanges(2); }); });
+  command("mi_docudeleteChange", [] { DocumentCommand([] { EditChanges(3); }); });
   // The browser leaves AbortFlag set when it was ended with OK or Esc; that ends nothing else.
   command("mi_HelpHilfebild", [] {
     ShowHelpPicture();

@@ -24,6 +24,7 @@
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "tests/base/forms/forms_test_support.h"
+#include "tests/base/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +96,22 @@ TEST_F(QtPromptUiTest, YesNoBoxEscMeansCancel) {
   RunFlags.AbortFlag = 0;
   WhenModal([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
   EXPECT_TRUE(AskYesNo("?"));
+}
+
+// Enter answers a question with its preselected button: "Ja" as a rule, "Nein" where an
+// existing file would be replaced.
+TEST_F(QtPromptUiTest, EnterTakesThePreselectedAnswer) {
+  TempDir dir;
+  const std::string existing = dir / "alt.vyr";
+  TempDir::Write(existing, "alt");
+  auto enter = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); };
+  WhenModal(enter);
+  EXPECT_TRUE(AskYesNo("Weiter ?"));
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  WhenModal(enter);
+  ConfirmOverwrite(existing);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(TempDir::Read(existing), "alt");
 }
 
 // With the toolkit's German texts the save question's buttons read Ja, Nein, Abbrechen.

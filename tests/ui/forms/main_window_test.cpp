@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/codepage.h"
 #include "base/config.h"
 #include "base/numfmt.h"
 #include "base/forms/help_picture_form.h"
@@ -50,6 +51,7 @@
 #include "tables/forms/printconf_form.h"
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
+#include "tests/report/report_fixture.h"
 #include "tests/support/scripted_prompt.h"
 #include "calc/geometry_chain.h"
 #include "tables/forms/vyrwst_form.h"
@@ -859,6 +861,166 @@ TEST_F(MainWindowTest, SaveCloseAndReopenThroughTheMenu) {
   CurrentProject.ProjectModified = 0;
   Item("mi_FileSave")->trigger();
   EXPECT_EQ(TempDir::Read(root_ / "user1/paar.vyr"), file);
+}
+
+// A project file whose name holds more dots, or a backslash, keeps its whole name: in the
+// caption, as the file Ctrl+S writes and in the recent-file items. The file whose name a
+// cut at the first dot (or at the backslash) would give is never touched.
+TEST_F(MainWindowTest, NamesWithDotsAndBackslashesStayWhole) {
+  struct Case {
+    const char* file;
+    const char* shorter;  // the name of another project beside it
+  } cases[] = {
+      {"gear.v2.vyr", "gear.vyr"},
+      {"gear.v1.vyr", "gear.vyr"},
+      {"Getriebe 1.5.vyr", "Getriebe 1.vyr"},
+      {"a\\b.vyr", "b.vyr"},
+  };
+  const fs::path dir = root_ / "user1";
+  for (const Case& c : cases) TempDir::Write(dir / c.shorter, "fremd");
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string file = (dir / c.file).string();
+    GearPairInput.P = 10 + k;
+    ASSERT_TRUE(WriteProjectFile(file)) << c.file;
+    CurrentProject.ProjectModified = 0;
+    ui_.events.clear();
+    ui_.Queue(Answer::File(file));
+    Item("mi_fileOpen")->trigger();
+    ASSERT_EQ(ui_.Pending(), 0u) << c.file;
+    EXPECT_EQ(window_->windowTitle(),
+              QString::fromStdString(std::string("VYR1 - Zahnradberechnung  -  ") + c.file));
+    EXPECT_EQ(RecentFiles[1], file);
+    EXPECT_TRUE(hh_->RecentMenu().Items()[0]->text().endsWith(QString::fromStdString(c.file)))
+        << hh_->RecentMenu().Items()[0]->text().toStdString();
+
+    GearPairInput.P = 50 + k;
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ui_.events.size(), 1u) << c.file << ": only the open dialog, no question";
+    EXPECT_EQ(TempDir::Read(dir / c.shorter), "fremd") << c.file;
+    InitGearPairModule();
+    ASSERT_EQ(ReadProjectFile(file).status, ProjectReadStatus::Ok) << c.file;
+    EXPECT_EQ(GearPairInput.P, 50 + k) << c.file;
+    ++k;
+  }
+  // The oldest item opens the file it names, and Ctrl+S writes that file again.
+  ASSERT_EQ(RecentFiles[4], (dir / cases[0].file).string());
+  Item("mi_file4")->trigger();
+  EXPECT_EQ(CurrentProject.ProjectName, "gear.v2");
+  EXPECT_EQ(GearPairInput.P, 50);
+  GearPairInput.P = 99;
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+  InitGearPairModule();
+  ASSERT_EQ(ReadProjectFile(dir / cases[0].file).status, ProjectReadStatus::Ok);
+  EXPECT_EQ(GearPairInput.P, 99);
+  for (const Case& c : cases) EXPECT_EQ(TempDir::Read(dir / c.shorter), "fremd") << c.shorter;
+}
+
+// A user directory without a defaults project starts the project "demo" with the start
+// values. Its Ctrl+S must not replace a "demo.vyr" of the user's unasked: "Nein" is the
+// preselected answer and keeps the file; after "Ja" the file is the project's own.
+TEST_F(MainWindowTest, SaveAsksBeforeReplacingAFileTheSessionNeverRead) {
+  const std::string demo = root_ / "user1/demo.vyr";
+  TempDir::Write(demo, "fremd");
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  ASSERT_EQ(CurrentProject.ProjectName, "demo");
+  const std::string question =
+      demo + " existiert bereits.   " + std::string("überschreiben ?"_l1);
+  ui_.events.clear();
+  ui_.Queue(Answer::No());
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(ui_.events.size(), 1u);
+  EXPECT_EQ(ui_.events[0].text, question);
+  EXPECT_EQ(ui_.events[0].preselected, static_cast<int>(YesNoCancel::No));
+  EXPECT_EQ(TempDir::Read(demo), "fremd");
+
+  ui_.Queue(Answer::Yes());
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_NE(TempDir::Read(demo), "fremd");
+  ui_.events.clear();
+  GearPairInput.P = 33;
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ui_.events.empty());
+  InitGearPairModule();
+  ASSERT_EQ(ReadProjectFile(demo).status, ProjectReadStatus::Ok);
+  EXPECT_EQ(GearPairInput.P, 33);
+}
+
+// "NAME /E" keeps NAME after the defaults project was read; its first Ctrl+S asks before
+// it replaces an existing NAME.vyr, and writes a new one without a question.
+TEST_F(MainWindowTest, NewProjectNamedOnTheCommandLineKeepsItsName) {
+  GearPairInput.P = 7;
+  ASSERT_TRUE(WriteProjectFile(root_ / "user1/NULL.vyr"));
+  TempDir::Write(root_ / "user1/alt.vyr", "fremd");
+  for (const bool exists : {false, true}) {
+    const std::string name = exists ? "alt" : "neu";
+    const std::string file = root_ / ("user1/" + name + ".vyr");
+    window_.reset();
+    InitAllModules();
+    ConfigFallbackDir = root_ / "no-fallback/";
+    ui_.events.clear();
+    ASSERT_TRUE(Start({name, "/E"}).GoOn);
+    ShowActive();
+    EXPECT_EQ(CurrentProject.ProjectName, name);
+    EXPECT_EQ(GearPairInput.P, 7);
+    EXPECT_EQ(window_->windowTitle(),
+              QString::fromStdString("VYR1 - Zahnradberechnung  -  " + name + ".vyr"));
+    ui_.events.clear();
+    if (exists) ui_.Queue(Answer::No());
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ui_.events.size(), exists ? 1u : 0u) << name;
+    EXPECT_EQ(TempDir::Read(file) == "fremd", exists) << name;
+    EXPECT_TRUE(fs::exists(file)) << name;
+  }
+}
+
+// The documentation commands store into the project: after them closing offers to save.
+TEST_F(MainWindowTest, DocumentCommandsMarkTheProjectChanged) {
+  RecordingDelivery delivery;
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  // Types text into the form's first line (unless empty) and presses OK, or Abbrechen.
+  auto form = [](const char* text, bool ok) {
+    WhenModal([=](QWidget* w) {
+      if (*text) w->findChildren<QLineEdit*>().first()->setText(QString::fromUtf8(text));
+      for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == (ok ? "OK" : "Abbrechen")) b->click();
+    });
+  };
+  struct Case {
+    const char* what;
+    const char* item;
+    std::function<void()> act;  // before the item is triggered
+    bool changed;
+  } cases[] = {
+      {"new change", "mi_docuNewChange", [&] { form("Welle", true); }, true},
+      {"new change cancelled", "mi_docuNewChange", [&] { form("Nabe", false); }, false},
+      {"edit of the last change", "mi_docuModifyChanges", [&] { form("Welle 2", true); }, true},
+      {"edit left unchanged", "mi_docuModifyChanges", [&] { form("", true); }, false},
+      {"drawing data", "mi_docdrawinginfo", [&] { form("Z-100", true); }, true},
+      {"drawing data cancelled", "mi_docdrawinginfo", [&] { form("Z-200", false); }, false},
+      {"delete of the last change", "mi_docudeleteChange", [] {}, true},
+      {"delete without changes", "mi_docudeleteChange", [] {}, false},
+  };
+  for (const Case& c : cases) {
+    CurrentProject.ProjectModified = 0;
+    c.act();
+    Item(c.item)->trigger();
+    EXPECT_EQ(CurrentProject.ProjectModified, c.changed ? 1 : 0) << c.what;
+  }
+  // A new change, then Datei/Beenden: the question comes, and Abbrechen keeps the window.
+  CurrentProject.ProjectModified = 0;
+  form("Welle", true);
+  Item("mi_docuNewChange")->trigger();
+  ui_.events.clear();
+  ui_.Queue(Answer::Cancel());
+  Item("mi_fileexit")->trigger();
+  ASSERT_EQ(ui_.events.size(), 1u);
+  EXPECT_EQ(ui_.events[0].text, "Datei speichern (" + (root_ / "user1/demo.vyr") + ") ?");
+  EXPECT_TRUE(window_->isVisible());
 }
 
 // Bearbeiten/Abmessungen opens the dimensions form; its OK calculates what was typed, and
