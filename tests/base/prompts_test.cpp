@@ -695,12 +695,17 @@ TEST_F(PromptsTest, CheckedConversionsReadNumbersAndNameTheBadPosition) {
 TEST_F(PromptsTest, SetAppTitleAddsTheProjectName) {
   struct Case {
     std::string project;
+    bool whole;  // the name is the file's whole name, as given on the command line
     std::string title;
   };
   const std::string program = "Zahnradpaar Größen"_l1.data();
-  for (const Case& c : {Case{"", program}, Case{"test", program + "  -  test.vyr"},
-                        Case{"a.b", program + "  -  a.b"}}) {
+  // A dot in a project's name is part of the name; only a name given as the whole file
+  // name goes without the extension.
+  for (const Case& c : {Case{"", false, program}, Case{"test", false, program + "  -  test.vyr"},
+                        Case{"a.b", false, program + "  -  a.b.vyr"},
+                        Case{"/d/a.b", true, program + "  -  /d/a.b"}}) {
     CurrentProject.ProjectName = c.project;
+    CurrentProject.NameIsFileName = c.whole;
     ui_.busy = true;
     std::string title;
     SetAppTitle(title);

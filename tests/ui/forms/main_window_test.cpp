@@ -46,6 +46,7 @@
 #include "cad/tooth_form_drawing.h"
 #include "calc/gear_data.h"
 #include "calc/project_file.h"
+#include "calc/project_records.h"
 #include "dbase/engine_error.h"
 #include "dbase-dataset/forms/dbf4_form.h"
 #include "tables/forms/printconf_form.h"
@@ -55,6 +56,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "calc/geometry_chain.h"
 #include "tables/forms/vyrwst_form.h"
+#include "report/forms/change_forms.h"
 #include "ui/forms/drive_form.h"
 #include "ui/forms/geometry_form.h"
 #include "ui/forms/measurement_form.h"
@@ -863,6 +865,14 @@ TEST_F(MainWindowTest, SaveCloseAndReopenThroughTheMenu) {
   EXPECT_EQ(TempDir::Read(root_ / "user1/paar.vyr"), file);
 }
 
+// The questions and dialogs the user met, without the caption updates.
+std::vector<PromptEvent> Asked(const ScriptedPromptUi& ui) {
+  std::vector<PromptEvent> out;
+  for (const auto& e : ui.events)
+    if (e.kind != "title") out.push_back(e);
+  return out;
+}
+
 // A project file whose name holds more dots, or a backslash, keeps its whole name: in the
 // caption, as the file Ctrl+S writes and in the recent-file items. The file whose name a
 // cut at the first dot (or at the backslash) would give is never touched.
@@ -898,7 +908,7 @@ TEST_F(MainWindowTest, NamesWithDotsAndBackslashesStayWhole) {
 
     GearPairInput.P = 50 + k;
     QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ui_.events.size(), 1u) << c.file << ": only the open dialog, no question";
+    EXPECT_EQ(Asked(ui_).size(), 1u) << c.file << ": only the open dialog, no question";
     EXPECT_EQ(TempDir::Read(dir / c.shorter), "fremd") << c.file;
     InitGearPairModule();
     ASSERT_EQ(ReadProjectFile(file).status, ProjectReadStatus::Ok) << c.file;
@@ -932,9 +942,9 @@ TEST_F(MainWindowTest, SaveAsksBeforeReplacingAFileTheSessionNeverRead) {
   ui_.events.clear();
   ui_.Queue(Answer::No());
   QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
-  ASSERT_EQ(ui_.events.size(), 1u);
-  EXPECT_EQ(ui_.events[0].text, question);
-  EXPECT_EQ(ui_.events[0].preselected, static_cast<int>(YesNoCancel::No));
+  ASSERT_EQ(Asked(ui_).size(), 1u);
+  EXPECT_EQ(Asked(ui_)[0].text, question);
+  EXPECT_EQ(Asked(ui_)[0].preselected, static_cast<int>(YesNoCancel::No));
   EXPECT_EQ(TempDir::Read(demo), "fremd");
 
   ui_.Queue(Answer::Yes());
@@ -943,7 +953,7 @@ TEST_F(MainWindowTest, SaveAsksBeforeReplacingAFileTheSessionNeverRead) {
   ui_.events.clear();
   GearPairInput.P = 33;
   QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
-  EXPECT_TRUE(ui_.events.empty());
+  EXPECT_TRUE(Asked(ui_).empty());
   InitGearPairModule();
   ASSERT_EQ(ReadProjectFile(demo).status, ProjectReadStatus::Ok);
   EXPECT_EQ(GearPairInput.P, 33);
@@ -971,7 +981,7 @@ TEST_F(MainWindowTest, NewProjectNamedOnTheCommandLineKeepsItsName) {
     ui_.events.clear();
     if (exists) ui_.Queue(Answer::No());
     QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ui_.events.size(), exists ? 1u : 0u) << name;
+    EXPECT_EQ(Asked(ui_).size(), exists ? 1u : 0u) << name;
     EXPECT_EQ(TempDir::Read(file) == "fremd", exists) << name;
     EXPECT_TRUE(fs::exists(file)) << name;
   }
@@ -980,6 +990,7 @@ TEST_F(MainWindowTest, NewProjectNamedOnTheCommandLineKeepsItsName) {
 // The documentation commands store into the project: after them closing offers to save.
 TEST_F(MainWindowTest, DocumentCommandsMarkTheProjectChanged) {
   RecordingDelivery delivery;
+  InstallChangeForms();
   ASSERT_TRUE(Start().GoOn);
   ShowActive();
   // Types text into the form's first line (unless empty) and presses OK, or Abbrechen.
@@ -1010,6 +1021,7 @@ TEST_F(MainWindowTest, DocumentCommandsMarkTheProjectChanged) {
     c.act();
     Item(c.item)->trigger();
     EXPECT_EQ(CurrentProject.ProjectModified, c.changed ? 1 : 0) << c.what;
+
   }
   // A new change, then Datei/Beenden: the question comes, and Abbrechen keeps the window.
   CurrentProject.ProjectModified = 0;
@@ -1018,8 +1030,8 @@ TEST_F(MainWindowTest, DocumentCommandsMarkTheProjectChanged) {
   ui_.events.clear();
   ui_.Queue(Answer::Cancel());
   Item("mi_fileexit")->trigger();
-  ASSERT_EQ(ui_.events.size(), 1u);
-  EXPECT_EQ(ui_.events[0].text, "Datei speichern (" + (root_ / "user1/demo.vyr") + ") ?");
+  ASSERT_EQ(Asked(ui_).size(), 1u);
+  EXPECT_EQ(Asked(ui_)[0].text, "Datei speichern (" + (root_ / "user1/demo.vyr") + ") ?");
   EXPECT_TRUE(window_->isVisible());
 }
 
