@@ -2,6 +2,8 @@
 // user: they run on the prompts that never wait, without the toolkit even loaded, so they
 // work without a display and start fast. Every other start loads the window part and opens
 // the main window.
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,20 @@
 #include "ui/program_init.h"
 #include "ui/startup.h"
 
+namespace {
+
+// Where the toolkit finds a screen: a display named, or a platform chosen (the headless one).
+bool WindowSystemNamed() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  return DisplayAvailable() || (platform && *platform);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Over a file size limit (ulimit -f) a write fails and is reported like a full disk,
+  // instead of the signal ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   InitAllModules();
   // The plotting program is started as a process of its own: a batch export to the plotter
   // needs no window for it either, only the toolkit's process start.
@@ -22,7 +37,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> params(argv + 1, argv + argc);
   int status = 0;
   if (ClassifyStart(params) == StartKind::Window) {
-    status = RunWindowPart(argc, argv, params);
+    if (WindowSystemNamed()) {
+      status = RunWindowPart(argc, argv, params);
+    } else {
+      ReportNoDisplay();
+      status = 1;
+    }
   } else {
     ReadStartFiles();
     const StartUpOutcome outcome = StartUp(params);

@@ -35,6 +35,14 @@ void* WindowEntry(const char* symbol) {
 
 }  // namespace
 
+void ReportNoDisplay() {
+  std::fputs(
+      "vyr1: Kein Bildschirm verfügbar: das Programmfenster braucht eine grafische Anzeige "
+      "(DISPLAY oder WAYLAND_DISPLAY). Ohne Anzeige laufen nur \"vyr1 PROJEKT.vyr /I\", "
+      "\"vyr1 PROJEKT.vyr /CADi:j\" und \"vyr1 /?\".\n",
+      stderr);
+}
+
 int RunWindowPart(int argc, char** argv, const std::vector<std::string>& params) {
   auto run = reinterpret_cast<RunWindowEntry>(WindowEntry(kRunWindowSymbol));
   return run ? run(argc, argv, &params) : 1;

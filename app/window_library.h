@@ -10,6 +10,10 @@
 // cannot be loaded is reported on standard error and gives 1.
 int RunWindowPart(int argc, char** argv, const std::vector<std::string>& params);
 
+// Says on standard error, in German, that a window start finds no display to open its
+// window on (the batch runs need none).
+void ReportNoDisplay();
+
 // The plotting program's starter of the window part (it starts programs through the
 // toolkit), loading the part on first use; 4 when it cannot be loaded.
 int StartPlotProgramThroughWindowPart(const std::string& program,

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/file_io.h"
 
 namespace {
@@ -151,12 +152,62 @@ bool IsWriteProtected(const std::string& target) {
          WriteProtected(st, path);
 }
 
+namespace {
+
+enum class Refusal { None, Directory, NotRegular, ForeignLink };
+
+Refusal RefusalOf(const std::string& target) {
+  struct stat link {};
+  if (target.empty() || ::lstat(target.c_str(), &link) != 0) return Refusal::None;
+  if (S_ISLNK(link.st_mode) && link.st_uid != ::geteuid()) {
+    struct stat dir {};
+    const std::string parent = DirectoryOf(target);
+    if (::stat(parent.empty() ? "." : parent.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
+        (dir.st_mode & S_IWOTH))
+      return Refusal::ForeignLink;
+  }
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return Refusal::None;  // new, or a dangling link
+  if (S_ISDIR(st.st_mode)) return Refusal::Directory;
+  return S_ISREG(st.st_mode) ? Refusal::None : Refusal::NotRegular;
+}
+
+}  // namespace
+
+std::string RefusedTargetReason(const std::string& target) {
+  switch (RefusalOf(target)) {
+    case Refusal::None:
+      break;
+    case Refusal::Directory:
+      return "ist ein Verzeichnis";
+    case Refusal::NotRegular:
+      return std::string("ist keine gewöhnliche Datei"_cp437);
+    case Refusal::ForeignLink:
+      return std::string(
+          "ist ein Verweis eines anderen Benutzers in einem für alle beschreibbaren Verzeichnis"_cp437);
+  }
+  return "";
+}
+
 bool AtomicFileWriter::Open(const std::string& target, bool writer_lock) {
   Discard();
   error_ = 0;
   in_place_ = false;
   offset_ = 0;
   buffer_.clear();
+  switch (RefusalOf(target)) {
+    case Refusal::None:
+      break;
+    case Refusal::Directory:
+      Fail(EISDIR);
+      return false;
+    case Refusal::NotRegular:
+      Fail(EINVAL);
+      return false;
+    case Refusal::ForeignLink:
+      Fail(EPERM);
+      return false;
+  }
   target_ = ResolveTarget(target);
   if (target_.empty()) {
     Fail(ENOENT);
@@ -165,20 +216,15 @@ bool AtomicFileWriter::Open(const std::string& target, bool writer_lock) {
 
   struct stat st;
   const bool exists = ::stat(target_.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
-    Fail(EISDIR);
+  // What the link names may have changed since the check: only a regular file is replaced.
+  if (exists && !S_ISREG(st.st_mode)) {
+    Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     return false;
   }
-  if (exists && S_ISREG(st.st_mode) && WriteProtected(st, target_)) {
+  if (exists && WriteProtected(st, target_)) {
     // Renaming over it would work, but the user asked for it to stay as it is.
     Fail(EACCES);
     return false;
-  }
-  if (exists && !S_ISREG(st.st_mode)) {
-    in_place_ = true;
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd_ < 0) Fail(errno);
-    return fd_ >= 0;
   }
 
   if (writer_lock) RemoveLeftoverFiles(target_);
@@ -203,6 +249,22 @@ bool AtomicFileWriter::Open(const std::string& target, bool writer_lock) {
   const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
   ::fchmod(fd_, mode);
   return true;
+}
+
+bool AtomicFileWriter::OpenDevice(const std::string& device) {
+  Discard();
+  error_ = 0;
+  buffer_.clear();
+  in_place_ = true;
+  target_ = device;
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+    Fail(ENODEV);
+    return false;
+  }
+  fd_ = ::open(device.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) Fail(errno);
+  return fd_ >= 0;
 }
 
 bool AtomicFileWriter::OpenAppend(const std::string& target) {

@@ -13,8 +13,10 @@
 // temporary file of the target without that lock was left by a killed program, and the
 // next Open() of the same target removes it (RemoveLeftoverFiles).
 //
-// A target that exists and is not a regular file (a printer device, a pipe) cannot be
-// replaced: it is opened and written in place.
+// A target that exists and is not a regular file (a FIFO, a device, a directory) is refused,
+// never opened, so nothing ever waits on it; so is a symbolic link that another user placed
+// in a directory everybody may write to (see RefusedTargetReason). Only OpenDevice() writes
+// a device, for the one output that is one (the text printer).
 //
 // Every write, flush, creation and rename goes through Io() (base/file_io.h).
 //
@@ -37,6 +39,9 @@ class AtomicFileWriter {
   // writer_lock false: the temporary file is created without the writer's lock (for
   // callers that must make no lock call); a leftover can then not be told from a live file.
   bool Open(const std::string& target, bool writer_lock = true);
+  // Opens an existing device or FIFO (a printer port) for writing in place; a missing
+  // path or a regular file is refused with ENODEV. Commit() writes out and closes.
+  bool OpenDevice(const std::string& device);
   // Not atomic, for the few files that grow in place: opens target (created when missing)
   // for appending; Commit() then only writes out and closes.
   bool OpenAppend(const std::string& target);
@@ -85,6 +90,15 @@ inline constexpr std::int64_t kWriterLockOffset = std::int64_t{1} << 32;
 // An existing regular file the user has write-protected (no write permission for us, or
 // none at all): Open() refuses to replace it with EACCES.
 bool IsWriteProtected(const std::string& target);
+
+// Why target may not be written as a whole file, in German (code page 437), as the words
+// after its name; empty when it may. Refused are a target that exists and is not a regular
+// file ("ist keine gewöhnliche Datei", "ist ein Verzeichnis") and a symbolic link at the
+// name in a world-writable sticky directory (such as /tmp) that belongs to another user:
+// anybody could have planted it there to make us overwrite the file it names.
+// AtomicFileWriter::Open() fails on such a target with EISDIR (a directory), EPERM (the
+// link) or EINVAL (any other file that is not a regular one).
+std::string RefusedTargetReason(const std::string& target);
 
 // The start of every temporary file name for target: "." + its file name + ".new~", in its
 // directory.

@@ -236,6 +236,9 @@ bool ConvertDosFile(const std::string& source, const std::string& target, std::s
   if (!failed) return true;
   out.Discard();
   RunFlags.AbortFlag = 1;
-  if (why) *why = *failed + ": " + std::strerror(err);
+  if (why) {
+    const std::string refused = failed == &target ? RefusedTargetReason(target) : "";
+    *why = *failed + (refused.empty() ? ": " + std::string(std::strerror(err)) : " " + refused);
+  }
   return false;
 }

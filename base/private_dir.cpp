@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "base/fileops.h"
@@ -41,12 +42,28 @@ bool MadeFrom(const std::string& name, const std::string& prefix) {
   return true;
 }
 
+// Whether the run that made a directory is gone: it holds the lock of the file "lock" (or,
+// while it places that file, of "lock.new") for as long as it lives. A directory without
+// either is left alone: its run may be making it, or runs without locks (see Make).
+bool OwnerGone(int parent_fd, const std::string& name) {
+  for (const std::string file : {PrivateDir::kLockName, PrivateDir::kNewLockName}) {
+    const std::string path = name + "/" + file;
+    const int fd = ::openat(parent_fd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return unheld;
+  }
+  return false;
+}
+
 // Removes the directories of runs that are gone: ours by name and owner, with a lock file
 // that nobody holds. Errors leave a directory where it is.
 void RemoveStaleDirs(const std::string& parent, const std::string& prefix) {
   DIR* dir = ::opendir(parent.c_str());
   if (!dir) return;
   const int parent_fd = ::dirfd(dir);
+  std::vector<std::string> gone;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
     if (!MadeFrom(name, prefix)) continue;
@@ -54,32 +71,42 @@ void RemoveStaleDirs(const std::string& parent, const std::string& prefix) {
     if (::fstatat(parent_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
       continue;
-    const std::string lock = name + "/" + PrivateDir::kLockName;
-    const int fd = ::openat(parent_fd, lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      std::error_code ec;
-      std::filesystem::remove_all(AddSlash(parent) + name, ec);
-    }
-    ::close(fd);
+    if (OwnerGone(parent_fd, name)) gone.push_back(name);
   }
   ::closedir(dir);
+  for (const std::string& name : gone) {
+    std::error_code ec;
+    std::filesystem::remove_all(AddSlash(parent) + name, ec);
+  }
 }
 
+// What placing the owner's lock gave.
+enum class LockResult { Held, NoLocks, Failed };
+
 // Puts the held lock in place: made under another name and locked first, so that nobody
-// ever finds the lock file unlocked while its owner lives. -1 with errno on failure.
-int TakeLock(const std::string& dir) {
-  const std::string made = dir + "/" + PrivateDir::kLockName + ".new";
+// ever finds the lock file unlocked while its owner lives (an unlocked "lock.new" is one a
+// killed run left). Where the file system refuses locks (ENOLCK) no lock file stays: the
+// run goes on without one, and its directory is never taken for a left one.
+LockResult TakeLock(const std::string& dir, int& lock_fd) {
+  lock_fd = -1;
+  const std::string made = dir + "/" + PrivateDir::kNewLockName;
   const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-      ::rename(made.c_str(), (dir + "/" + PrivateDir::kLockName).c_str()) != 0) {
+  if (fd < 0) return LockResult::Failed;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(made.c_str());
+    errno = err;
+    return err == ENOLCK ? LockResult::NoLocks : LockResult::Failed;
+  }
+  if (::rename(made.c_str(), (dir + "/" + PrivateDir::kLockName).c_str()) != 0) {
     const int err = errno;
     ::close(fd);
     errno = err;
-    return -1;
+    return LockResult::Failed;
   }
-  return fd;
+  lock_fd = fd;
+  return LockResult::Held;
 }
 
 }  // namespace
@@ -92,9 +119,12 @@ bool PrivateDir::Make(const std::vector<std::string>& parents, const std::string
     std::string templ = AddSlash(parent) + prefix + "XXXXXX";
     const bool fits = templ.size() < max_length;  // Path() adds the '/'
     if (fits) RemoveStaleDirs(parent, prefix);
-    if (fits && ::mkdtemp(templ.data())) {
-      lock_fd_ = TakeLock(templ);
-      if (lock_fd_ >= 0) {
+    // A sweep of another run may take a directory for a left one in the instant between
+    // its making and its lock; then it is gone and another one is made.
+    for (int attempt = 0; fits && attempt < 3; ++attempt) {
+      templ = AddSlash(parent) + prefix + "XXXXXX";
+      if (!::mkdtemp(templ.data())) break;
+      if (TakeLock(templ, lock_fd_) != LockResult::Failed) {
         path_ = templ + "/";
         MarkScratchDirectory(path_);
         reason_.clear();
@@ -104,6 +134,7 @@ bool PrivateDir::Make(const std::vector<std::string>& parents, const std::string
       std::error_code ec;
       std::filesystem::remove_all(templ, ec);
       errno = err;
+      if (err != ENOENT) break;
     }
     const int err = fits ? errno : ENAMETOOLONG;
     if (!reason_.empty()) reason_ += ", ";

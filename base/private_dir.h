@@ -4,10 +4,12 @@
 // inside goes, the file it names stays. Files written whole into it are not flushed to disk
 // (MarkScratchDirectory): they never outlive the run.
 //
-// While its owner runs, the directory holds a file "lock" that the owner keeps locked. A
-// run that was killed leaves its directory behind unlocked: the next Make in the same
-// parent removes such directories of the same prefix, and never one whose lock is held
-// or that has no lock yet (its owner is still making it).
+// While its owner runs, the directory holds a file "lock" that the owner keeps locked (made
+// as "lock.new", locked, then renamed). A run that was killed leaves its directory behind
+// with one of them unlocked: the next Make in the same parent removes such directories of
+// the same prefix, and never one whose lock is held or that has no lock file at all (its
+// owner is still making it). Where the file system refuses locks (ENOLCK), Make goes on
+// without a lock file: such a directory is never removed by others.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +43,8 @@ class PrivateDir {
 
   // The name of the owner's lock file inside the directory.
   static constexpr const char* kLockName = "lock";
+  // The lock file while it is being placed.
+  static constexpr const char* kNewLockName = "lock.new";
 
  private:
   std::string path_;

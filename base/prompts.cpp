@@ -30,13 +30,8 @@ void InitPrompts() { AskBeforeOverwrite = 1; }
 
 namespace {
 
-constexpr std::size_t kMaxShownText = 256;
-
-std::string Shown(std::string_view cp437_text) {
-  std::string s = DosToAnsi(cp437_text);
-  if (s.size() > kMaxShownText) s.resize(kMaxShownText);
-  return s;
-}
+// Texts are shown whole: a message about a long path ends with its reason.
+std::string Shown(std::string_view cp437_text) { return DosToAnsi(cp437_text); }
 
 void Abort() { RunFlags.AbortFlag = 1; }
 
@@ -411,6 +406,8 @@ std::string WriteFailureReason(int err) {
       return std::string("Dateisystem schreibgeschützt"_cp437);
     case ENAMETOOLONG:
       return "Name zu lang";
+    case EFBIG:
+      return std::string("Datei größer als erlaubt (Dateigrößengrenze, ulimit -f)"_cp437);
     default:
       return "Fehler bei Zugriff auf Diskette/Platte";
   }
@@ -426,6 +423,12 @@ std::string ProjectFilePath() {
 
 void ConfirmOverwrite(std::string_view full_name) {
   const std::string name(full_name);
+  // A FIFO, device or planted link is never opened, not even to see whether it exists.
+  if (const std::string refused = RefusedTargetReason(name); !refused.empty()) {
+    ShowError(name + " " + refused);
+    Abort();
+    return;
+  }
   if (FileCanOpen(name) && name.find("aktuell") == std::string::npos && AskBeforeOverwrite) {
     SetHelpContext(3055);
     // Enter must not replace a file.
@@ -522,6 +525,8 @@ namespace {
 
 // The file and what keeps it from being written.
 std::string RewriteMessage(const std::string& name, int err) {
+  if (const std::string refused = RefusedTargetReason(name); !refused.empty())
+    return name + " " + refused;
   if (IsWriteProtected(name)) return name + std::string(" ist schreibgeschützt"_cp437);
   const int code = IoErrorCode(err);
   if (code == 150) return "Schreibschutz entfernen !";

@@ -34,7 +34,7 @@ void AskJaNeinBool(std::string_view prompt, bool& flag);
 bool AskYesNo(std::string_view question, YesNoCancel preselected = YesNoCancel::Yes);
 bool ConfirmYesNo(std::string_view question);
 
-// --- Message boxes (single OK button; texts cut at 256 characters) ---------------------
+// --- Message boxes (single OK button; texts shown whole) --------------------------------
 
 void ShowMessageBox(std::string_view text);
 void ShowNoticeBox(std::string_view text);

@@ -35,6 +35,13 @@ int TSharedTextFile::Rewrite() {
   return 0;
 }
 
+int TSharedTextFile::RewriteDevice() {
+  if (IsOpen()) Close();
+  if (!writer_.OpenDevice(name_)) return writer_.Error();
+  mode_ = Mode::Write;
+  return 0;
+}
+
 int TSharedTextFile::Append() {
   if (IsOpen()) Close();
   if (!writer_.OpenAppend(name_)) return writer_.Error();

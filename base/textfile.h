@@ -30,6 +30,8 @@ class TSharedTextFile {
   int Reset();
   int Rewrite();
   int Append();  // grows the file in place
+  // Writes an existing device (a printer port) in place; Rewrite refuses devices.
+  int RewriteDevice();
   // Delivers a written file; 0 or an errno value. A failure also sets AbortFlag.
   int Close();
   // Closes without delivering a written file.

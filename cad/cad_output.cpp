@@ -1,5 +1,6 @@
 #include "cad/cad_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <numbers>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/datetime.h"
@@ -161,10 +165,44 @@ bool ChooseCadFile(std::string_view ext) {
   return true;
 }
 
+// A hand-over file's name: the stem, '-', six letters or digits of mkostemps, the extension.
+bool IsPlotterFileName(std::string_view name) {
+  const std::string head = std::string(kPlotFileStem) + "-";
+  if (name.size() != head.size() + 6 + kPlotFileExt.size() || !name.starts_with(head) ||
+      !name.ends_with(kPlotFileExt))
+    return false;
+  for (const char c : name.substr(head.size(), 6))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+      return false;
+  return true;
+}
+
+// The plotting program reads its file some time after its start, so a file handed over
+// stays; those of earlier plots go once they are a day old: ours by name and owner, plain
+// files only.
+void RemoveOldPlotterFiles(const std::string& dir) {
+  constexpr time_t kDay = 24 * 60 * 60;
+  const time_t now = ::time(nullptr);
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  std::vector<std::string> old;
+  while (const dirent* e = ::readdir(d)) {
+    if (!IsPlotterFileName(e->d_name)) continue;
+    struct stat st {};
+    const std::string path = dir + e->d_name;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        now - st.st_mtime > kDay)
+      old.push_back(path);
+  }
+  ::closedir(d);
+  for (const std::string& path : old) ::unlink(path.c_str());
+}
+
 // Each hand-over to the plotting program gets a file of its own, so that two plots at once
 // (two runs, or two plots within the program's start-up) never hand over each other's
 // drawing. The name is created exclusively: a link planted there is never followed.
 bool ReservePlotterFile() {
+  RemoveOldPlotterFiles(AddSlash(Directories.TempDir.str()));
   std::string name = AddSlash(Directories.TempDir.str()) + std::string(kPlotFileStem) + "-XXXXXX" +
                      std::string(kPlotFileExt);
   const int fd = ::mkostemps(name.data(), static_cast<int>(kPlotFileExt.size()), O_CLOEXEC);
@@ -438,6 +476,9 @@ CadOutcome CloseCadOutput() {
   if (code == kCadPlotter) {
     plotter_started =
         outcome == CadOutcome::Done && CadOutputHooks.StartPlotter && CadOutputHooks.StartPlotter();
+    // Nobody will read a file whose program did not start.
+    if (!plotter_started && !CadOutputState.FileName.empty())
+      ::unlink(CadOutputState.FileName.c_str());
     SetNormalCursor();
   }
   return outcome;

@@ -197,7 +197,7 @@ bool StartPlotter() {
     // The batch file's one line is started the same way: never through a shell.
     std::ifstream f(parts[0], std::ios::binary);
     if (!f) {
-      ShowError("file not found");
+      ShowError("Batch-Datei " + parts[0] + " des Plotprogramms nicht gefunden");
       SetNormalCursor();
       return false;
     }
@@ -205,7 +205,7 @@ bool StartPlotter() {
     parts = SplitCommandLine(line);
   }
   if (parts.empty() || !starter) {
-    if (parts.empty()) ShowError("file not found");
+    if (parts.empty()) ShowError(std::string("Keine Kommandozeile für das Plotprogramm"_cp437));
     SetNormalCursor();
     return false;
   }
@@ -214,9 +214,10 @@ bool StartPlotter() {
   NamePlotFile(parts, CadOutputState.FileName);
   const int r = starter(program, parts);
   if (r == 2 || r == 3)
-    ShowError("file not found");
+    ShowError("Plotprogramm " + program + std::string(" nicht gefunden oder nicht ausführbar"_cp437));
   else if (r >= 4 && r <= 31)
-    ShowError("Exec error " + std::to_string(r));
+    ShowError("Plotprogramm " + program + " kann nicht gestartet werden (Fehler " +
+              std::to_string(r) + ")");
   SetNormalCursor();
   return r == 0;
 }

@@ -542,7 +542,9 @@ bool WriteProjectFile(const std::string& path) {
   SharedTextFile.Assign(path);
   if (const int rc = SharedTextFile.Rewrite(); rc != 0) {
     RunFlags.AbortFlag = 1;
-    ShowErrorBox(IsWriteProtected(path)
+    const std::string refused = RefusedTargetReason(path);
+    ShowErrorBox(!refused.empty() ? "Datei " + NameInText(path) + " " + refused
+                 : IsWriteProtected(path)
                      ? "Datei " + NameInText(path) + std::string(" ist schreibgeschützt"_cp437)
                      : "Datei " + NameInText(path) + " kann nicht angelegt werden: " +
                            std::error_code(rc, std::generic_category()).message());

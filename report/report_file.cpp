@@ -12,11 +12,13 @@ namespace {
 bool write_failed = false;
 int failure = 0;  // errno of the first failure
 
-bool Open(const std::string& path) {
+bool Open(const std::string& path, bool device) {
   write_failed = false;
   failure = 0;
   SharedTextFile.Assign(path);
-  return SharedTextFile.Rewrite() == 0;
+  const int rc = device ? SharedTextFile.RewriteDevice() : SharedTextFile.Rewrite();
+  failure = rc;
+  return rc == 0;
 }
 
 // The line routines report an error only through AbortFlag.
@@ -36,10 +38,10 @@ void Guarded(F write) {
 
 }  // namespace
 
-bool ReportFileCreate(const std::string& path) { return Open(path); }
+bool ReportFileCreate(const std::string& path) { return Open(path, false); }
 
 // A device exists and is no regular file: the shared file writes it in place.
-bool ReportFileOpenDevice(const std::string& path) { return Open(path); }
+bool ReportFileOpenDevice(const std::string& path) { return Open(path, true); }
 
 bool ReportFileIsOpen() { return SharedTextFile.OpenMode() == TSharedTextFile::Mode::Write; }
 

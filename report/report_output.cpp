@@ -166,7 +166,9 @@ void ConvertToLatin1Copy() { ConvertDosFile(S().FileName, TempPath(kLatin1Copy))
 void ConvertOrTell(const std::string& source, const std::string& target) {
   std::string why;
   if (ConvertDosFile(source, target, &why)) return;
-  if (IsWriteProtected(target))
+  if (const std::string refused = RefusedTargetReason(target); !refused.empty())
+    Fail(NameInText(target) + " " + refused);
+  else if (IsWriteProtected(target))
     Fail(NameInText(target) + std::string(" ist schreibgeschützt"_cp437));
   else
     Fail("Fehler bei Zugriff auf Diskette/Platte: " + NameInText(why));
@@ -328,9 +330,12 @@ void OpenReportFile() {
     return;
   }
   if (!ReportFileCreate(s.FileName)) {
-    // A file the user write-protected stays as it is, and the message says why.
-    Fail(IsWriteProtected(s.FileName) ? s.FileName + std::string(" ist schreibgeschützt"_cp437)
-                                      : std::string("file write error"));
+    // A file the user write-protected, or one that is no file to replace, stays as it is,
+    // and the message says why.
+    const std::string refused = RefusedTargetReason(s.FileName);
+    Fail(!refused.empty()                 ? s.FileName + " " + refused
+         : IsWriteProtected(s.FileName) ? s.FileName + std::string(" ist schreibgeschützt"_cp437)
+                                        : std::string("file write error"));
     DiscardAborted();
   }
 }

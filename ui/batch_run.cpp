@@ -184,12 +184,13 @@ int RunBatchDrawing(const std::string& file, const std::string& option) {
     return kExitFailed;
   }
   const std::string target = plotter ? CadOutputState.FileName : DrawingFile(code);
-  if (target.empty() || !WrittenSince(before, target)) {
-    Fail(target.empty() ? DrawingFile(code) : target, "Zeichnung wurde nicht geschrieben");
+  // A hand-over file whose program did not start is gone again.
+  if (plotter && !target.empty() && !PlotterStarted()) {
+    Fail(target, "Plotprogramm wurde nicht gestartet");
     return kExitFailed;
   }
-  if (code == kCadPlotter && !PlotterStarted()) {
-    Fail(target, "Plotprogramm wurde nicht gestartet");
+  if (target.empty() || !WrittenSince(before, target)) {
+    Fail(target.empty() ? DrawingFile(code) : target, "Zeichnung wurde nicht geschrieben");
     return kExitFailed;
   }
   return kExitOk;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "base/file_io.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
+#include "base/textfile.h"
 #include "temp_dir.h"
 
 namespace {
@@ -283,9 +286,87 @@ TEST_F(FileOpsTest, WriterStartingDuringADeliveryLeavesItsFileAlone) {
   EXPECT_EQ(dir.EntryCount(), 1);
 }
 
-TEST_F(FileOpsTest, DeviceIsWrittenInPlace) {
-  EXPECT_EQ(WriteFileAtomically("/dev/null", "x"), 0);
+// A target that is no regular file is never opened: a FIFO without a reader would make the
+// open wait for ever, a device would take the bytes. The FIFO has a reader here, so that a
+// writer that opened it would return and write instead of hanging the test.
+TEST_F(FileOpsTest, TargetsThatAreNoRegularFileAreRefusedUnopened) {
+  TempDir dir;
+  const std::string fifo = dir / "P.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::string sub = dir / "P.dxf";
+  std::filesystem::create_directory(sub);
+  const std::string link_to_device = dir / "P.igs";
+  std::filesystem::create_symlink("/dev/null", link_to_device);
+  struct Case {
+    std::string target;
+    int err;
+    std::string reason;
+  } cases[] = {
+      {fifo, EINVAL, std::string("ist keine gewöhnliche Datei"_cp437)},
+      {"/dev/null", EINVAL, std::string("ist keine gewöhnliche Datei"_cp437)},
+      {link_to_device, EINVAL, std::string("ist keine gewöhnliche Datei"_cp437)},
+      {sub, EISDIR, "ist ein Verzeichnis"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteFileAtomically(c.target, "x"), c.err) << c.target;
+    EXPECT_EQ(RefusedTargetReason(c.target), c.reason) << c.target;
+    TSharedTextFile f;
+    f.Assign(c.target);
+    EXPECT_EQ(f.Rewrite(), c.err) << c.target;
+    EXPECT_FALSE(f.IsOpen()) << c.target;
+  }
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);  // no writer ever opened it
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_EQ(RefusedTargetReason(dir / "neu.txt"), "");
+  // Only the printer port is written in place, through its own open.
+  TSharedTextFile printer;
+  printer.Assign("/dev/null");
+  EXPECT_EQ(printer.RewriteDevice(), 0);
+  printer.Put("x");
+  EXPECT_EQ(printer.Close(), 0);
+  printer.Assign(dir / "kein-drucker");
+  EXPECT_EQ(printer.RewriteDevice(), ENODEV);
+}
+
+// A link planted by another user in /tmp or the like must not make us overwrite the file it
+// names (think of an export run by root); a link of our own there, or another's in a
+// directory of our own, is followed as before.
+TEST_F(FileOpsTest, AnotherUsersLinkInAWorldWritableStickyDirectoryIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link owned by another user needs the superuser";
+  TempDir dir;
+  const std::string victim = dir / "victim.cfg";
+  TempDir::Write(victim, "alt");
+  const std::string shared = dir / "shared";
+  const std::string own = dir / "own";
+  std::filesystem::create_directory(shared);
+  std::filesystem::create_directory(own);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  constexpr uid_t kOther = 65534;
+  struct Case {
+    std::string link;
+    uid_t owner;
+    int err;
+  } cases[] = {
+      {shared + "/P.txt", kOther, EPERM},
+      {shared + "/mine.txt", 0, 0},
+      {own + "/P.txt", kOther, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir::Write(victim, "alt");
+    std::filesystem::create_symlink(victim, c.link);
+    ASSERT_EQ(::lchown(c.link.c_str(), c.owner, c.owner), 0);
+    EXPECT_EQ(WriteFileAtomically(c.link, "neu"), c.err) << c.link;
+    EXPECT_EQ(TempDir::Read(victim), c.err == 0 ? "neu" : "alt") << c.link;
+    EXPECT_EQ(RefusedTargetReason(c.link).empty(), c.err == 0) << c.link;
+  }
+  EXPECT_EQ(RefusedTargetReason(shared + "/P.txt"),
+            std::string("ist ein Verweis eines anderen Benutzers in einem für alle "
+                        "beschreibbaren Verzeichnis"_cp437));
 }
 
 }  // namespace

@@ -124,6 +124,26 @@ TEST(PrivateDirTest, DirectoriesOfKilledRunsAreRemovedByTheNextRun) {
   EXPECT_FALSE(fs::exists(root / "vyr1-runs00"));  // its lock is free now
 }
 
+// A run killed while it placed its lock leaves "lock.new" and no "lock": once nobody holds
+// it, the next Make removes that directory too; one whose "lock.new" is held is being made.
+TEST(PrivateDirTest, ALockLeftHalfPlacedIsRemovedOnceNobodyHoldsIt) {
+  TempDir root;
+  for (const char* name : {"vyr1-halfdn", "vyr1-placin"}) {
+    fs::create_directory(root / name);
+    TempDir::Write(root / name + "/$$$1.txt", "scratch");
+    TempDir::Write(root / name + "/" + PrivateDir::kNewLockName, "");
+  }
+  const int held = ::open((root / "vyr1-placin/lock.new").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  PrivateDir dir;
+  ASSERT_TRUE(dir.Make({root.path()}, "vyr1-"));
+  EXPECT_FALSE(fs::exists(root / "vyr1-halfdn"));
+  EXPECT_TRUE(fs::exists(root / "vyr1-placin/$$$1.txt"));
+  ::close(held);
+  EXPECT_FALSE(fs::exists(dir.Path() + PrivateDir::kNewLockName));
+}
+
 // Counts the flushes to disk, files and directories alike.
 class CountingIo : public FileIo {
  public:

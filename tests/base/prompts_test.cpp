@@ -1,6 +1,8 @@
 #include "base/prompts.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <sstream>
 
 #include "base/codepage.h"
+#include "base/file_io.h"
 #include "base/shared_state.h"
 #include "base/textfile.h"
 #include "tests/support/scripted_prompt.h"
@@ -180,9 +183,18 @@ TEST_F(PromptsTest, MessageBoxesHaveTheirCaptionsAndShowErrorFollowsTheSwitch) {
   EXPECT_EQ(got, want);
 }
 
-TEST_F(PromptsTest, LongMessagesAreCutAt256Characters) {
-  ShowMessageBox(std::string(300, 'x'));
-  EXPECT_EQ(ui_.events.at(0).text, std::string(256, 'x'));
+// A message about a long path still ends with its reason.
+TEST_F(PromptsTest, LongMessagesAreShownWhole) {
+  const std::string path = "/" + std::string(300, 'x') + "/P.txt";
+  for (const std::string& text : {std::string(300, 'x'), path + ": Name zu lang"}) {
+    ui_.events.clear();
+    ShowMessageBox(text);
+    ShowErrorBox(text);
+    ui_.Queue(Answer::No());
+    AskYesNo(text);
+    EXPECT_EQ(ui_.events.size(), 3u);
+    for (const auto& e : ui_.events) EXPECT_EQ(e.text, text);
+  }
 }
 
 // --- Text and number input ------------------------------------------------------------
@@ -356,6 +368,22 @@ TEST_F(PromptsTest, ConfirmOverwriteOfANewNameLeavesNoFile) {
   EXPECT_TRUE(ui_.events.empty());
 }
 
+// Not even opened to see whether it exists: reading a FIFO without a writer would wait. The
+// test holds it open both ways, so that an open would return instead of hanging.
+TEST_F(PromptsTest, ConfirmOverwriteRefusesAFifoWithoutAQuestion) {
+  const std::string fifo = (dir_ / "P.txt").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int both = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(both, 0);
+  ConfirmOverwrite(fifo);
+  ::close(both);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  ASSERT_EQ(ui_.events.size(), 1u);
+  EXPECT_EQ(ui_.Messages(),
+            std::vector<std::string>{fifo + std::string(" ist keine gewöhnliche Datei"_l1)});
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 TEST_F(PromptsTest, ConfirmOverwriteRefusesNamesThatCannotBeWritten) {
   const fs::path sub = dir_ / "sub";
   fs::create_directories(sub);
@@ -367,7 +395,7 @@ TEST_F(PromptsTest, ConfirmOverwriteRefusesNamesThatCannotBeWritten) {
     ConfirmOverwrite(bad);
     EXPECT_EQ(RunFlags.AbortFlag, 1) << bad;
     const std::string message = std::string("Ungültiger Dateiname \""_l1) + bad + "\" !";
-    EXPECT_EQ(ui_.Messages(), std::vector<std::string>{message.substr(0, 256)}) << bad;
+    EXPECT_EQ(ui_.Messages(), std::vector<std::string>{message}) << bad;
   }
   // A directory that cannot be written is said to be one (/sys refuses new files even to
   // the superuser).
@@ -651,10 +679,22 @@ TEST_F(PromptsTest, RewriteCheckedTriesOnceWithoutAUser) {
   EXPECT_TRUE(ui_.events.empty());
 }
 
+// Fails every write, as a full disk does.
+class FullDisk : public FileIo {
+ public:
+  FullDisk() { SetFileIo(this); }
+  ~FullDisk() override { SetFileIo(nullptr); }
+  ssize_t PWrite(int, const void*, std::size_t, off_t) override {
+    errno = ENOSPC;
+    return -1;
+  }
+};
+
 TEST_F(PromptsTest, AFullDiskIsNamedAndStopsFurtherWrites) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const FullDisk full;
+  const std::string name = (dir_ / "voll.txt").string();
   TSharedTextFile f;
-  f.Assign("/dev/full");
+  f.Assign(name);
   OpenForWrite(f);
   ASSERT_EQ(RunFlags.AbortFlag, 0);
   WriteChecked(f, "Zeile");
@@ -665,12 +705,13 @@ TEST_F(PromptsTest, AFullDiskIsNamedAndStopsFurtherWrites) {
 
   RunFlags.AbortFlag = 0;
   ui_.events.clear();
-  f.Assign("/dev/full");
+  f.Assign(name);
   OpenForWrite(f);
   f.Put("gepuffert");
   CloseChecked(f);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_EQ(ui_.Messages(), std::vector<std::string>{"Diskette/Platte voll"});
+  EXPECT_FALSE(fs::exists(name));
 }
 
 // --- Checked conversions --------------------------------------------------------------

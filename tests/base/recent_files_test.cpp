@@ -1,10 +1,15 @@
 #include "base/recent_files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 
+#include "base/codepage.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
 #include "temp_dir.h"
@@ -68,6 +73,27 @@ TEST_F(RecentFilesTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_EQ(TempDir::Read(dir / "vyr1.cff"), "old\n");
   EXPECT_EQ(ui.Messages().size(), 1u);
+}
+
+// The list is written when the window has gone; a FIFO there (with a reader here, so that
+// a writer would not hang the test) is refused with its name, never opened.
+TEST_F(RecentFilesTest, AFifoInPlaceOfTheFileIsRefusedUnopened) {
+  ScriptedPromptUi ui;
+  const std::string fifo = dir / "vyr1.cff";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  RecentFiles[1] = "/daten/WUNOR/getriebe.vyr";
+  ui.Queue(Answer::Retry(false));
+  WriteSessionFile();
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);
+  ::close(reader);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].kind, "retry");
+  EXPECT_EQ(ui.events[0].text, fifo + std::string(" ist keine gewöhnliche Datei"_l1));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cad/cad_output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <numbers>
 
@@ -262,6 +264,7 @@ TEST_F(CadOpenTest, BatchExportNamesTheFileAfterTheProjectWithoutAQuestion) {
 
 TEST_F(CadOpenTest, EachPlotterHandOverGetsAFileOfItsOwn) {
   Directories.TempDir = dir_.path();
+  CadOutputHooks.StartPlotter = [] { return true; };  // the plotting program started
   // A link planted at the old fixed name is not followed.
   std::filesystem::create_symlink(dir_ / "victim", dir_ / "KARVENO.DXF");
   std::vector<std::string> names;
@@ -288,11 +291,52 @@ TEST_F(CadOpenTest, EachPlotterHandOverGetsAFileOfItsOwn) {
   EXPECT_FALSE(std::filesystem::exists(stopped));
 }
 
+// Hand-over files do not pile up: one whose program did not start goes at once; those of
+// earlier plots go at the next plot once a day old, and only ours (name, plain file).
+TEST_F(CadOpenTest, PlotterHandOverFilesDoNotPileUp) {
+  Directories.TempDir = dir_.path();
+  const auto age = [this](const std::string& name, time_t seconds) {
+    const std::string path = dir_ / name;
+    const timespec when[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW), 0) << name;
+  };
+  constexpr time_t kDay = 24 * 60 * 60;
+  struct Left {
+    std::string name;
+    time_t age;
+    bool stays;
+  } left[] = {
+      {"KARVENO-old001.DXF", kDay + 60, false},
+      {"KARVENO-young1.DXF", kDay - 60, true},
+      {"KARVENO-old1.DXF", kDay + 60, true},     // not a name of ours
+      {"ANDERES-old001.DXF", kDay + 60, true},
+      {"KARVENO-old002.dxf", kDay + 60, true},
+  };
+  for (const Left& l : left) {
+    TempDir::Write(dir_ / l.name, "0\nEOF\n");
+    age(l.name, l.age);
+  }
+  std::filesystem::create_directory(dir_ / "KARVENO-olddir.DXF");
+  age("KARVENO-olddir.DXF", kDay + 60);
+
+  for (const bool started : {false, true}) {
+    CadOutputHooks.StartPlotter = started ? +[] { return true; } : +[] { return false; };
+    ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
+    Draw();
+    ASSERT_EQ(CloseCadOutput(), CadOutcome::Done);
+    EXPECT_EQ(TempDir::Exists(CadOutputState.FileName), started) << CadOutputState.FileName;
+    EXPECT_EQ(PlotterStarted(), started);
+  }
+  for (const Left& l : left) EXPECT_EQ(TempDir::Exists(dir_ / l.name), l.stays) << l.name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "KARVENO-olddir.DXF"));
+}
+
 // The plotting program's file defines each logo present ahead of the drawing's own blocks
 // (in a BLOCKS section of their own when the drawing has none), drawn from its file at the
 // block's origin, and inserts the sheet logos where the screen does; the logo files stay.
 TEST_F(CadOpenTest, PlotterFileDefinesTheLogosItInserts) {
   Directories.TempDir = dir_.path();
+  CadOutputHooks.StartPlotter = [] { return true; };  // the plotting program started
   TempDir::Write(dir_ / "$LOGO_2.dx$", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n480\n21\n0\n0\nEOF\n");
   TempDir::Write(dir_ / "$logo_1.dx$", "0\nCIRCLE\n8\n3\n10\n1\n20\n2\n40\n4\n0\nEOF\n");
   struct Group {

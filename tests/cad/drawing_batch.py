@@ -105,12 +105,15 @@ def main(vyr1, make_config, project, fatal):
                 err = r.stderr.decode("utf-8", "replace")
                 check(r.returncode == status, f"{label}: /CAD4 with {program}: exit {r.returncode}"
                       f" {err!r}")
+                # A file whose program did not start is removed at once.
                 handed = glob.glob(os.path.join(work, "KARVENO-*.DXF"))
-                check(len(handed) == 1, f"{label}: /CAD4 with {program}: hand-over files {handed}")
+                check(len(handed) == (0 if status else 1),
+                      f"{label}: /CAD4 with {program}: hand-over files {handed}")
                 check(not os.path.lexists(os.path.join(work, "KARVENO.DXF")),
                       f"{label}: /CAD4 with {program}: the old fixed name written")
                 if status:
                     check("Plotprogramm wurde nicht gestartet" in err, f"{label}: {err!r}")
+                    check(f"Plotprogramm {program} nicht gefunden" in err, f"{label}: {err!r}")
         concurrent_plots(vyr1, make_config, project, label, env)
     plotted_logos(vyr1, make_config, project, *environments()[0])
     return checks.finish()

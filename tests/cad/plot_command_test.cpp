@@ -1,4 +1,5 @@
 #include "cad/plot_command.h"
+#include "base/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -224,9 +225,12 @@ TEST_F(PlotDialogTest, StartSplitsTheLineAlsoFromABatchFile) {
       {"C:\\KARVENO\\WKARVENO karveno.dxf /M1.0", {"C:\\KARVENO\\WKARVENO", kFile, "/M1.0"}, ""},
       {tmp_ / "P.BAT", {"/opt/k/KARVENO", kFile, "/CHPL", "/R"}, ""},
       // A line naming no plot file gets it first.
-      {"missing x", {"missing", kFile, "x"}, "file not found"},
-      {"bad x", {"bad", kFile, "x"}, "Exec error 7"},
-      {tmp_ / "NONE.BAT", {}, "file not found"},
+      // A start that failed names the program, in German.
+      {"/opt/missing x", {"/opt/missing", kFile, "x"},
+       std::string("Plotprogramm /opt/missing nicht gefunden oder nicht ausführbar"_l1)},
+      {"bad x", {"bad", kFile, "x"}, "Plotprogramm bad kann nicht gestartet werden (Fehler 7)"},
+      {tmp_ / "NONE.BAT", {}, "Batch-Datei " + tmp_ / "NONE.BAT" + " des Plotprogramms nicht gefunden"},
+      {"   ", {}, std::string("Keine Kommandozeile für das Plotprogramm"_l1)},
   };
   for (const auto& c : cases) {
     started.clear();
