@@ -117,12 +117,18 @@ bool DirExists(std::string_view dir) {
 }
 
 bool DirWritable(std::string_view dir) {
-  // A unique name, so that no file of the user's is ever touched.
-  std::string probe = AddSlash(dir) + "x.$$$XXXXXX";
-  const int fd = ::mkstemp(probe.data());
-  if (fd < 0) return false;
-  ::close(fd);
-  return ::unlink(probe.c_str()) == 0;
+  // A file without a name: nothing ever appears in the directory, so nothing is left in it
+  // whatever happens to the run meanwhile.
+  std::string d = AddSlash(dir);
+  if (d.empty()) d = "./";
+  const int fd = ::open(d.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  // File systems without unnamed files: the permission the kernel would check.
+  if (errno != EOPNOTSUPP && errno != EISDIR) return false;
+  return IsDirectory(d) && ::access(d.c_str(), W_OK | X_OK) == 0;
 }
 
 bool DirListable(std::string_view dir) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/codepage.h"
 #include "base/mathx.h"
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
@@ -22,7 +23,7 @@ std::string MakeToleranceText(std::int32_t quality, std::uint16_t asneSeries,
 
 void Unit1() {
   if (RunFlags.CalcErrorFlag) {
-    AddCalcMessage("Fatal  : Unit1");
+    AddCalcMessage("Fatal  : Qualität nicht berechnet"_cp437);
     return;
   }
   TGearPairInput& in = GearPairInput;

@@ -4,8 +4,10 @@
 //
 // The steps are entry points of their own for the input forms, which run parts of the chain
 // after a field changes; a form that calls steps singly calls them in the chain's order.
-// Unit0, Unit1 and Unit2 add "Fatal  : UnitN" and change nothing when CalcErrorFlag is
-// already set; CalcWorkingPressureAngle and CalcTestDimensions then return silently.
+// Unit0, Unit1 and Unit2 change nothing when CalcErrorFlag is already set; they add a fatal
+// line naming the input form whose values they would have checked or computed
+// ("Abmessungen", "Qualität"), so the user knows where the results are missing;
+// CalcWorkingPressureAngle and CalcTestDimensions then return silently.
 #pragma once
 
 #include <cmath>

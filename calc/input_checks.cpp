@@ -118,7 +118,7 @@ std::uint16_t MatingHelixDirection(std::uint16_t first, std::uint16_t second, bo
 
 void Unit0() {
   if (RunFlags.CalcErrorFlag) {
-    AddCalcMessage("Fatal  : Unit0");
+    AddCalcMessage("Fatal  : ungeprüft: Abmessungen"_cp437);
     return;
   }
   if (!InputsAccepted()) return;

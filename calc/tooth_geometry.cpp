@@ -223,7 +223,7 @@ Real CalcInternalInterference() {
 
 void Unit2() {
   if (RunFlags.CalcErrorFlag) {
-    AddCalcMessage("Fatal  : Unit2");
+    AddCalcMessage("Fatal  : Abmessungen nicht berechnet");
     return;
   }
   // The overlap ratio of a double helical gear reads this switch.

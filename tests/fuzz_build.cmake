@@ -7,7 +7,14 @@ if(NOT VYR1_CLANGXX)
   return()
 endif()
 include(ExternalProject)
-cmake_host_system_information(RESULT vyr1_cores QUERY NUMBER_OF_LOGICAL_CORES)
+# The fuzz build runs as one step of the main build, whose job count it cannot see: it gets
+# its own (scripts/test passes the count it was given), else the machine's cores.
+set(VYR1_FUZZ_JOBS "" CACHE STRING "Parallel jobs of the fuzz targets' build (empty: all cores)")
+if(VYR1_FUZZ_JOBS MATCHES "^[1-9][0-9]*$")
+  set(vyr1_cores ${VYR1_FUZZ_JOBS})
+else()
+  cmake_host_system_information(RESULT vyr1_cores QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
 set(vyr1_fuzz_cache_args)
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   list(APPEND vyr1_fuzz_cache_args -DCMAKE_CXX_COMPILER_LAUNCHER:STRING=${CMAKE_CXX_COMPILER_LAUNCHER})
@@ -21,9 +28,14 @@ ExternalProject_Add(vyr1_fuzz_build
              "-DCMAKE_CXX_FLAGS=-O1 -w" -DVYR1_SANITIZE=ON -DVYR1_FUZZ=ON -DVYR1_TESTS=OFF
              -DVYR1_BENCH=OFF
   CMAKE_CACHE_ARGS ${vyr1_fuzz_cache_args}
-  # Only the fuzz targets and their libraries; beside the main build, so it keeps to the
-  # machine's load.
+  # Only the fuzz targets and their libraries, with the jobs given; beside the main build,
+  # so it also keeps to the machine's load.
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target fuzz_all -j ${vyr1_cores}
                 -- -l ${vyr1_cores}
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
+
+# scripts/test hands its job count to every build and run, this one included.
+add_test(NAME test_script_job_count
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/support/test_jobs_check.py
+                 ${PROJECT_SOURCE_DIR}/scripts/test ${CMAKE_BINARY_DIR})

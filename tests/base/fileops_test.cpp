@@ -1,6 +1,7 @@
 #include "base/fileops.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,6 +97,29 @@ TEST_F(FileOpsTest, DirectoryTests) {
   EXPECT_FALSE(DirListable(dir / "f"));
   EXPECT_TRUE(FileCanOpen(dir / "f"));
   EXPECT_FALSE(FileCanOpen(dir.path()));
+}
+
+// The check of a directory leaves nothing in it, not even for a moment: a run killed during
+// the check must not leave a probe file behind.
+TEST_F(FileOpsTest, TheWriteCheckOfADirectoryNeverNamesAFileInIt) {
+  TempDir dir;
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  EXPECT_TRUE(DirWritable(dir.path()));
+  EXPECT_TRUE(DirWritable(dir.path() + "/"));
+  char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0);  // no event: nothing was created
+  ::close(watch);
+  EXPECT_EQ(dir.EntryCount(), 0);
+  const std::string file = dir / "datei";
+  TempDir::Write(file, "x");
+  EXPECT_FALSE(DirWritable(file));
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+    EXPECT_FALSE(DirWritable(dir.path()));
+    ::chmod(dir.path().c_str(), 0700);
+  }
 }
 
 TEST_F(FileOpsTest, CountDeleteAndErase) {

@@ -70,8 +70,9 @@ TEST_F(CalcTest, StepsAfterAFatalInputAddOnlyTheirOwnLine) {
   EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
   ASSERT_GE(CalcMessageList.Count, 3);
   EXPECT_EQ(CalcMessageList.Entries[1], "Fatal  : mn <= 0!");
-  EXPECT_EQ(CalcMessageList.Entries[2], "Fatal  : Unit1");
-  EXPECT_EQ(CalcMessageList.Entries[3], "Fatal  : Unit2");
+  // The steps that did not run name the input forms, not routines a user never sees.
+  EXPECT_EQ(CalcMessageList.Entries[2], std::string("Fatal  : Qualität nicht berechnet"_cp437));
+  EXPECT_EQ(CalcMessageList.Entries[3], "Fatal  : Abmessungen nicht berechnet");
   EXPECT_EQ(CalcMessageList.Count, 3);
   EXPECT_EQ(GearPairInput.a, a);  // nothing adapted
 
@@ -85,7 +86,8 @@ TEST_F(CalcTest, StepsAfterAFatalInputAddOnlyTheirOwnLine) {
   ClearCalcMessages();
   RunFlags.CalcErrorFlag = 1;
   Unit0();
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Fatal  : Unit0"});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{std::string("Fatal  : ungeprüft: Abmessungen"_cp437)});
 }
 
 TEST_F(CalcTest, ChamferAngleZeroMeansPressureAngle) {

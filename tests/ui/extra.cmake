@@ -59,3 +59,10 @@ add_dependencies(main_window_frame_check vyr1_data)
 add_test(NAME main_window_frame_under_wm
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/ui/wm/under_wm.sh
                  $<TARGET_FILE:main_window_frame_check> ${PROJECT_BINARY_DIR}/data/vyr1.cfg)
+
+# Starts on machines that refuse something (FIFOs at the outputs, no file locks, no
+# display, a file size limit): a German reason and an exit status, never a hang.
+add_test(NAME vyr1_batch_limits
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_limits_check.py
+                 $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr
+                 $<TARGET_FILE:refuse_locks>)
