@@ -201,7 +201,7 @@ TEST_F(FileOpsTest, ConvertDosFileSaysWhichFileFailedAndWhy) {
   };
   const Case cases[] = {
       {dir / "fehlt.txt", dir / "win.txt", dir / "fehlt.txt" + ": No such file or directory"},
-      {dir / "dos.txt", dir / "ordner.txt", dir / "ordner.txt" + ": Is a directory"},
+      {dir / "dos.txt", dir / "ordner.txt", dir / "ordner.txt" + " ist ein Verzeichnis"},
       {dir / "dos.txt", dir / "kein/win.txt", dir / "kein/win.txt" + ": No such file or directory"},
   };
   for (const Case& c : cases) {

@@ -434,6 +434,7 @@ TEST_F(CadOpenTest, PlotterFileDefinesTheLogosItInserts) {
 
 TEST_F(CadOpenTest, PlotterPrintBorderLandsInTheEntitySection) {
   Directories.TempDir = dir_.path();
+  CadOutputHooks.StartPlotter = [] { return true; };  // the plotting program started
   PrintDefaults.PrintBorder = 1;
   ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
   Draw();  // layer 5 set after the entity section began

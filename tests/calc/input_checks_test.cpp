@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "base/codepage.h"
 #include "calc/geometry_chain.h"
 #include "calc_fixture.h"
 
