@@ -51,6 +51,8 @@ def fifo_outputs(vyr1, project):
 
 
 def without_locks(vyr1, project, refuse_locks):
+    if not check(os.path.isfile(refuse_locks), f"no preload library {refuse_locks}"):
+        return
     name = os.path.basename(project)
     base = os.path.splitext(name)[0]
     for label, env in environments():
