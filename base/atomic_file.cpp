@@ -178,8 +178,8 @@ std::string RefusedTargetReason(const std::string& target) {
   switch (RefusalOf(target)) {
     case Refusal::None:
       break;
-    case Refusal::Directory:
-      return "ist ein Verzeichnis";
+    case Refusal::Directory:  // the callers' own messages say it for a directory
+      break;
     case Refusal::NotRegular:
       return std::string("ist keine gewöhnliche Datei"_cp437);
     case Refusal::ForeignLink:

@@ -92,8 +92,9 @@ inline constexpr std::int64_t kWriterLockOffset = std::int64_t{1} << 32;
 bool IsWriteProtected(const std::string& target);
 
 // Why target may not be written as a whole file, in German (code page 437), as the words
-// after its name; empty when it may. Refused are a target that exists and is not a regular
-// file ("ist keine gewöhnliche Datei", "ist ein Verzeichnis") and a symbolic link at the
+// after its name; empty when it may (and for a directory, which every writer refuses with
+// EISDIR). Refused are a target that exists and is neither a regular file nor a directory
+// ("ist keine gewöhnliche Datei") and a symbolic link at the
 // name in a world-writable sticky directory (such as /tmp) that belongs to another user:
 // anybody could have planted it there to make us overwrite the file it names.
 // AtomicFileWriter::Open() fails on such a target with EISDIR (a directory), EPERM (the

@@ -423,11 +423,8 @@ std::string ProjectFilePath() {
 
 void ConfirmOverwrite(std::string_view full_name) {
   const std::string name(full_name);
-  // A FIFO, device or planted link is never opened, not even to see whether it exists (a
-  // directory is no file name at all, as below).
-  std::error_code ec;
-  if (const std::string refused = RefusedTargetReason(name);
-      !refused.empty() && !std::filesystem::is_directory(name, ec)) {
+  // A FIFO, device or planted link is never opened, not even to see whether it exists.
+  if (const std::string refused = RefusedTargetReason(name); !refused.empty()) {
     ShowError(name + " " + refused);
     Abort();
     return;
