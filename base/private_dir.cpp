@@ -42,28 +42,30 @@ bool MadeFrom(const std::string& name, const std::string& prefix) {
   return true;
 }
 
-// Whether the run that made a directory is gone: it holds the lock of the file "lock" (or,
-// while it places that file, of "lock.new") for as long as it lives. A directory without
-// either is left alone: its run may be making it, or runs without locks (see Make).
-bool OwnerGone(int parent_fd, const std::string& name) {
+// The lock of a run that is gone, held: the run that made a directory holds the lock of
+// its file "lock" (or, while it places that file, of "lock.new") for as long as it lives.
+// -1 when the run lives, or when the directory has neither file (its run may be making it,
+// or runs without locks, see Make).
+int LockOfGoneOwner(int parent_fd, const std::string& name) {
   for (const std::string file : {PrivateDir::kLockName, PrivateDir::kNewLockName}) {
     const std::string path = name + "/" + file;
     const int fd = ::openat(parent_fd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;
-    const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
     ::close(fd);
-    return unheld;
+    return -1;
   }
-  return false;
+  return -1;
 }
 
 // Removes the directories of runs that are gone: ours by name and owner, with a lock file
-// that nobody holds. Errors leave a directory where it is.
+// that nobody holds. The lock is held while the directory goes: a run that has just made
+// "lock.new" and not yet locked it waits for it, then finds its directory gone and makes
+// another. Errors leave a directory where it is.
 void RemoveStaleDirs(const std::string& parent, const std::string& prefix) {
   DIR* dir = ::opendir(parent.c_str());
   if (!dir) return;
   const int parent_fd = ::dirfd(dir);
-  std::vector<std::string> gone;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
     if (!MadeFrom(name, prefix)) continue;
@@ -71,13 +73,13 @@ void RemoveStaleDirs(const std::string& parent, const std::string& prefix) {
     if (::fstatat(parent_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
       continue;
-    if (OwnerGone(parent_fd, name)) gone.push_back(name);
-  }
-  ::closedir(dir);
-  for (const std::string& name : gone) {
+    const int held = LockOfGoneOwner(parent_fd, name);
+    if (held < 0) continue;
     std::error_code ec;
     std::filesystem::remove_all(AddSlash(parent) + name, ec);
+    ::close(held);
   }
+  ::closedir(dir);
 }
 
 // What placing the owner's lock gave.
@@ -92,7 +94,12 @@ LockResult TakeLock(const std::string& dir, int& lock_fd) {
   const std::string made = dir + "/" + PrivateDir::kNewLockName;
   const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return LockResult::Failed;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // Waits only while a sweep of another run holds it (it then removes the directory, and
+  // the rename below fails).
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
     const int err = errno;
     ::close(fd);
     ::unlink(made.c_str());
