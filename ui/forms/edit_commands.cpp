@@ -5,7 +5,7 @@
 #include "tables/forms/vyrwst_form.h"
 #include "ui/forms/drive_form.h"
 #include "ui/forms/geometry_form.h"
-#include "ui/forms/main_window.h"
+#include "ui/forms/main_window_host.h"
 #include "ui/forms/measurement_form.h"
 #include "ui/forms/profile_forms.h"
 #include "ui/forms/quality_form.h"
@@ -86,7 +86,7 @@ void EditTextCommand() {
   EditText();
 }
 
-void InstallEditCommands(Thh& hh) {
+void InstallEditCommands(TMainWindowHost& hh) {
   InstallStrengthForms();
   ConnectForms();
   hh.SetCommand(hh.Item("mi_editabmessungen"), [] { EditDimensionsCommand(); });

@@ -2,10 +2,10 @@
 // pass through all of them (Quick).
 #pragma once
 
-class Thh;
+class TMainWindowHost;
 
-// Connects the items of those forms in hh's menu and enables them.
-void InstallEditCommands(Thh& hh);
+// Connects the items of those forms in the main window's menu and enables them.
+void InstallEditCommands(TMainWindowHost& hh);
 
 // The commands themselves, as the menu runs them.
 void EditDimensionsCommand();

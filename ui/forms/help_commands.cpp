@@ -8,21 +8,21 @@
 #include "dbase/engine_error.h"
 #include "ui/demo_tour.h"
 #include "ui/forms/about_box.h"
-#include "ui/forms/main_window.h"
+#include "ui/forms/main_window_host.h"
 
-void InstallHelpCommands(Thh* hh) {
+void InstallHelpCommands(TMainWindowHost* hh) {
   hh->SetCommand(hh->Item("mi_helpDemo"), [hh] { mi_HelpDemoClick(hh); });
   hh->SetCommand(hh->Item("mi_HelpAbout"), [hh] { mi_HelpAboutClick(hh); });
 }
 
-bool RunTourCommand(Thh* hh, std::string_view item) {
+bool RunTourCommand(TMainWindowHost* hh, std::string_view item) {
   QAction* action = hh->Item(std::string(item).c_str());
   if (action && action->isEnabled()) action->trigger();
   return !tz::HaltRequested();
 }
 
-void mi_HelpDemoClick(Thh* hh) {
+void mi_HelpDemoClick(TMainWindowHost* hh) {
   RunDemoTour([hh](std::string_view item) { return RunTourCommand(hh, item); });
 }
 
-void mi_HelpAboutClick(Thh* hh) { ShowAboutBox(hh->Window()); }
+void mi_HelpAboutClick(TMainWindowHost* hh) { ShowAboutBox(hh->Window()); }

@@ -4,14 +4,14 @@
 
 #include <string_view>
 
-class Thh;
+class TMainWindowHost;
 
 // Connects and enables both items.
-void InstallHelpCommands(Thh* hh);
+void InstallHelpCommands(TMainWindowHost* hh);
 
 // The tour's way to a command: the item's command as the menu runs it, nothing for an item
 // whose command is not there (disabled). False once the program is ending.
-bool RunTourCommand(Thh* hh, std::string_view item);
+bool RunTourCommand(TMainWindowHost* hh, std::string_view item);
 
-void mi_HelpDemoClick(Thh* hh);
-void mi_HelpAboutClick(Thh* hh);
+void mi_HelpDemoClick(TMainWindowHost* hh);
+void mi_HelpAboutClick(TMainWindowHost* hh);

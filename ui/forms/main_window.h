@@ -15,6 +15,7 @@
 
 #include "cad/forms/talvgraf_form.h"
 #include "ui/forms/main_menu.h"
+#include "ui/forms/main_window_host.h"
 #include "ui/startup.h"
 
 class QAction;
@@ -22,7 +23,7 @@ class QMainWindow;
 class QMenuBar;
 class TGraphDevice;
 
-class Thh : public TFtalvgra {
+class Thh : public TFtalvgra, public TMainWindowHost {
   Q_OBJECT
 
  public:
@@ -50,20 +51,21 @@ class Thh : public TFtalvgra {
   void SetMenuCaptions();
   // Surface of "Auflösung horizontal" + 1 by "Auflösung vertikal" + 1 pixels below the
   // menu bar, window at the screen's top left corner, configured background colour.
-  void PlaceMainWindow();
+  void PlaceMainWindow() override;
   // Once the window manager has framed the placed window: its frame is moved onto the
   // screen where it lies above or left of it.
   void KeepFrameOnScreen();
 
-  QMainWindow* Window() const { return window_; }
-  QAction* Item(const char* name) const;
+  QMainWindow* Window() const override { return window_; }
+  TFtalvgra* Surface() override { return this; }
+  QAction* Item(const char* name) const override;
   const TRecentMenu& RecentMenu() const { return recent_; }
 
   // Connects an item to its command and enables it; an input form, once its MenuForms
   // entry is installed, gets its item connected this way to its routine of
   // ui/menu_flow.h. Items without a command stay disabled. After a command during which the
   // dBASE engine halted, the event loop ends with status 1.
-  void SetCommand(QAction* item, std::function<void()> command);
+  void SetCommand(QAction* item, std::function<void()> command) override;
   // Runs a command as the menu does.
   void RunCommand(const std::function<void()>& command);
 

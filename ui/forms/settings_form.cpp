@@ -41,7 +41,8 @@
 #include "cad/dxf_writer.h"
 #include "report/forms/form_help.h"
 #include "report/report_output.h"
-#include "ui/forms/main_window.h"
+#include "cad/forms/talvgraf_form.h"
+#include "ui/forms/main_window_host.h"
 #include "ui/forms/plot_program_form.h"
 
 namespace {
@@ -151,7 +152,7 @@ void TForm_selectcolor::reject() {
 
 // --- Settings form: construction ---------------------------------------------------------
 
-Tconfig::Tconfig(QWidget* parent, Thh* main) : QDialog(parent), main_(main) {
+Tconfig::Tconfig(QWidget* parent, TMainWindowHost* main) : QDialog(parent), main_(main) {
   setWindowTitle(L1(ProgramIdentity.ProgramName.str() + " " + "Konfiguration"));
   FillColourNames();
   // The colour grid describes each layer by its colour's name as it is now; take it before
@@ -288,10 +289,11 @@ QWidget* Tconfig::BuildGraphicsTab() {
   grid->addWidget(size, 0, 1);
   connect(Button_aufloesung, &QPushButton::clicked, this, [this] {
     if (!main_) return;
-    const QWidget* window = main_->window();
-    Edit_x->setText(Int(ScreenSize.Width + main_->width() - window->frameGeometry().width()));
+    const TFtalvgra* surface = main_->Surface();
+    const QWidget* window = surface->window();
+    Edit_x->setText(Int(ScreenSize.Width + surface->width() - window->frameGeometry().width()));
     Edit_y->setText(
-        Int(ScreenSize.Height + main_->height() - window->frameGeometry().height() - 30));
+        Int(ScreenSize.Height + surface->height() - window->frameGeometry().height() - 30));
     ApplyMainWindowSize();
   });
 
@@ -827,7 +829,7 @@ bool Tconfig::StoreSettingsControls() {
   BlockConfig.ResolutionVertical = static_cast<std::uint16_t>(ClampInt(0, 5000, v));
   if (main_) {
     main_->PlaceMainWindow();
-    main_->ClearViewPort();
+    main_->Surface()->ClearViewPort();
   }
 
   if (RadioGroup_bildschirmgrafik->checkedId() >= 0)
@@ -897,19 +899,21 @@ bool Tconfig::StoreSettingsControls() {
 
 void Tconfig::ResizeMainSurface(int width, int height) {
   if (!main_) return;
-  QWidget* window = main_->window();
-  window->resize(window->width() + width - main_->width(),
-                 window->height() + height - main_->height());
-  main_->resize(width, height);
-  main_->ClearViewPort();
+  TFtalvgra* surface = main_->Surface();
+  QWidget* window = surface->window();
+  window->resize(window->width() + width - surface->width(),
+                 window->height() + height - surface->height());
+  surface->resize(width, height);
+  surface->ClearViewPort();
 }
 
 void Tconfig::ApplyMainWindowSize() {
   if (!main_) return;
   const int x = StrToIntOrZero(Text(Edit_x));
   const int y = StrToIntOrZero(Text(Edit_y));
-  ResizeMainSurface(x > 0 ? ClampInt(1, 5001, x) : main_->width(),
-                    y > 0 ? ClampInt(1, 5001, y) : main_->height());
+  const TFtalvgra* surface = main_->Surface();
+  ResizeMainSurface(x > 0 ? ClampInt(1, 5001, x) : surface->width(),
+                    y > 0 ? ClampInt(1, 5001, y) : surface->height());
 }
 
 bool Tconfig::eventFilter(QObject* watched, QEvent* event) {
@@ -1004,10 +1008,10 @@ void Tconfig::Import() {
   ProgramIdentity.FileStem = stem;
 }
 
-void ShowSettingsForm(Thh* main) {
+void ShowSettingsForm(TMainWindowHost* main) {
   {
-    Tconfig form(main ? main->window() : nullptr, main);
+    Tconfig form(main ? main->Surface()->window() : nullptr, main);
     form.exec();
   }
-  if (main) ApplyBackgroundColour(main);
+  if (main) ApplyBackgroundColour(main->Surface());
 }

@@ -23,7 +23,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
-class Thh;
+class TMainWindowHost;
 
 // Fills TextLines 1..16 with the names of the colour numbers (code page 437).
 void FillColourNames();
@@ -46,7 +46,7 @@ class Tconfig : public QDialog {
   Q_OBJECT
  public:
   // main: the main window whose surface the window size changes (may be null in tests).
-  Tconfig(QWidget* parent, Thh* main);
+  Tconfig(QWidget* parent, TMainWindowHost* main);
 
   void LoadSettingsControls();
   // false when a control holds a value that cannot be stored (a message says which);
@@ -186,10 +186,10 @@ class Tconfig : public QDialog {
   void ResizeMainSurface(int width, int height);
   void ResetTextWindow();
 
-  Thh* main_;
+  TMainWindowHost* main_;
   std::vector<std::string> device_names_;  // the output devices as the combo shows them
 };
 
 // Runs the settings form over the main window, then gives the main window the background
 // colour.
-void ShowSettingsForm(Thh* main);
+void ShowSettingsForm(TMainWindowHost* main);
