@@ -31,8 +31,7 @@ Thelperr::Thelperr(QWidget* parent, const QByteArray& message, const QByteArray&
   FormLabelBefore(this, "Abhilfe", 110, 144);
   Memo_abhilfe = new QPlainTextEdit(QString::fromLatin1(remedy), this);
   Memo_abhilfe->setGeometry(118, 132, 361, 61);
-  Button_ok = new QPushButton(QStringLiteral("OK"), this);
-  Button_ok->setGeometry(318, 208, 75, 25);
+  Button_ok = FormButton(this, "OK", 318, 208, 75);
   Button_ok->setDefault(true);
   Button_help = FormButton(this, "&Hilfe", 406, 208, 75);
 

@@ -31,8 +31,13 @@ QLineEdit* FormEdit(QWidget* parent, int x, int y, int w) {
 }
 
 QPushButton* FormButton(QWidget* parent, std::string_view caption, int x, int y, int w, int h) {
-  auto* b = new QPushButton(L1(caption), parent);
+  QPushButton* b = FormButton(parent, caption);
   b->setGeometry(x, y, w, h);
+  return b;
+}
+
+QPushButton* FormButton(QWidget* parent, std::string_view caption) {
+  auto* b = new QPushButton(L1(caption), parent);
   b->setAutoDefault(false);
   return b;
 }

@@ -26,6 +26,8 @@ QLineEdit* FormEdit(QWidget* parent, int x, int y, int w);
 // Enter presses the form's default button, never the button that has the focus.
 QPushButton* FormButton(QWidget* parent, std::string_view caption, int x, int y, int w,
                         int h = kFormButtonHeight);
+// The same button for a form laid out by a layout, which places and sizes it.
+QPushButton* FormButton(QWidget* parent, std::string_view caption);
 
 // Reals show as FmtReal gives them; unreadable text reads as 0, as do whole numbers.
 void ShowReal(QLineEdit* e, long double x);

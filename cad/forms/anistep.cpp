@@ -12,10 +12,8 @@ TForm_anistep::TForm_anistep(QWidget* owner)
   QFont f("MS Sans Serif");
   f.setPixelSize(11);
   setFont(f);
-  Button_nextstep = new QPushButton("+", this);
-  Button_nextstep->setGeometry(0, 0, 105, 25);
+  Button_nextstep = FormButton(this, "+", 0, 0, 105);
   Button_nextstep->setDefault(true);
-  Button_nextstep->setAutoDefault(true);
   Button_endstep = FormButton(this, "++", 0, 24, 105);
   setTabOrder(Button_nextstep, Button_endstep);
   connect(Button_nextstep, &QPushButton::clicked, this, &TForm_anistep::Button_nextstepClick);

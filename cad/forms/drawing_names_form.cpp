@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/shared_state.h"
@@ -76,8 +77,8 @@ TForm_wneingabetext::TForm_wneingabetext(QWidget* parent) : QDialog(parent) {
   info->addWidget(Edit_info2, 1, 1);
   outer->addLayout(info);
   auto* buttons = new QHBoxLayout;
-  Button_ok = new QPushButton("OK", this);
-  Button_cancel = new QPushButton("Abbrechen", this);
+  Button_ok = FormButton(this, "OK");
+  Button_cancel = FormButton(this, "Abbrechen");
   Button_ok->setDefault(true);
   buttons->addWidget(Button_ok);
   buttons->addWidget(Button_cancel);

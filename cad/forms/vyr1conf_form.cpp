@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "base/codepage.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -100,10 +101,10 @@ TForm_vyr1conf::TForm_vyr1conf(QWidget* parent) : QDialog(parent) {
   angle->addStretch();
   Edit_drehwinkel->setMaximumWidth(120);
 
-  Button_ok = new QPushButton("OK", this);
-  Button_cancel = new QPushButton("Abbrechen", this);
-  Button_help = new QPushButton("&Hilfetext", this);
-  Button_reset = new QPushButton("<", this);
+  Button_ok = FormButton(this, "OK");
+  Button_cancel = FormButton(this, "Abbrechen");
+  Button_help = FormButton(this, "&Hilfetext");
+  Button_reset = FormButton(this, "<");
   Button_ok->setDefault(true);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Button_ok, Button_cancel, Button_help, Button_reset}) buttons->addWidget(b);

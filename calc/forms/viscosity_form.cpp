@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "base/codepage.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -44,13 +45,10 @@ TForm_viskot::TForm_viskot(QWidget* parent) : QDialog(parent) {
   auto* tempUnit = new QLabel(L1("°C"_l1), this);
   tempUnit->setGeometry(448, 120, 40, 22);
 
-  Button_ok = new QPushButton("OK", this);
-  Button_ok->setGeometry(16, 200, 100, 28);
+  Button_ok = FormButton(this, "OK", 16, 200, 100, 28);
   Button_ok->setDefault(true);
-  Button_cancel = new QPushButton("Abbrechen", this);
-  Button_cancel->setGeometry(128, 200, 100, 28);
-  Button_htvisko = new QPushButton("&Hilfe", this);
-  Button_htvisko->setGeometry(344, 200, 100, 28);
+  Button_cancel = FormButton(this, "Abbrechen", 128, 200, 100, 28);
+  Button_htvisko = FormButton(this, "&Hilfe", 344, 200, 100, 28);
 
   Edit_visko50->setText(L1(state_.Visko50));
   Edit_temp->setText(L1(state_.Temp));

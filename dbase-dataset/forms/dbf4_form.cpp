@@ -23,6 +23,7 @@
 #include "base/strutil.h"
 #include "base/datetime.h"
 #include "base/fileops.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -120,9 +121,8 @@ Tdbf4::Tdbf4(QWidget* owner) : QDialog(owner), tzdbf(std::make_unique<tzds::TTzD
   mi_helphilfebild = item(mi_Help, "mi_helphilfebild", "Hilfe&bild");
 
   auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
+    QPushButton* b = FormButton(this, caption);
     b->setObjectName(name);
-    b->setAutoDefault(false);
     return b;
   };
   Button_ok = button("Button_ok", "OK");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
@@ -96,19 +97,19 @@ TForm_printconf::TForm_printconf(QWidget* parent) : QDialog(parent) {
       RadioGroup(this, "Schattierung", {"Monochrom", "Color / Graustufen"}, RadioGroup_printmono));
   groups->addWidget(RadioGroup(this, "Ausdruck", {"Hochformat", "Querformat"}, RadioGroup_hochquer));
 
-  Button_printer = new QPushButton(QString("Drucker") + "...", this);
+  Button_printer = FormButton(this, "Drucker...");
   Label_printer = new QLabel(this);
   Label_printer->hide();
-  Button_db = new QPushButton("Datenbank", this);
-  Button_append = new QPushButton(Cp("Ü&bernehmen Datenbank"_cp437), this);
+  Button_db = FormButton(this, "Datenbank");
+  Button_append = FormButton(this, "Ü&bernehmen Datenbank"_l1);
   auto* table = new QHBoxLayout;
   for (QWidget* w : {static_cast<QWidget*>(Button_printer), static_cast<QWidget*>(Label_printer),
                      static_cast<QWidget*>(Button_db), static_cast<QWidget*>(Button_append)})
     table->addWidget(w);
 
-  Button_ok = new QPushButton("OK", this);
-  Button_cancel = new QPushButton("Abbrechen", this);
-  Button_help = new QPushButton("&Hilfe", this);
+  Button_ok = FormButton(this, "OK");
+  Button_cancel = FormButton(this, "Abbrechen");
+  Button_help = FormButton(this, "&Hilfe");
   Button_ok->setDefault(true);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Button_ok, Button_cancel, Button_help}) buttons->addWidget(b);

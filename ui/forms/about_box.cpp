@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/codepage.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/shared_state.h"
@@ -67,7 +68,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
   panel_layout->addWidget(NoticeLabel);
   panel_layout->addWidget(CommentLabel);
 
-  OKButton = new QPushButton("OK", this);
+  OKButton = FormButton(this, "OK");
   OKButton->setObjectName("OKButton");
   OKButton->setDefault(true);
   connect(OKButton, &QPushButton::clicked, this, [this] { done(1); });

@@ -68,6 +68,7 @@ TForm_online::TForm_online(QWidget* parent, std::uint16_t help_base, int current
   GroupBox_fehler = new QGroupBox(this);
   GroupBox_fehler->setObjectName("GroupBox_fehler");
   Button_ok = Button(this, "Button_ok", "OK");
+  Button_ok->setDefault(true);  // Enter on a button acts as it does in a field
   Button_help = Button(this, "Button_help", "&Hilfe");
   Button_hilfebild = Button(this, "Button_hilfebild", "Hilfe&bild");
   Button_showplt = Button(this, "Button_showplt", "Hilfebil&der");

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/help.h"
@@ -49,7 +50,7 @@ TForm_confkarveno::TForm_confkarveno(QWidget* parent) : QDialog(parent) {
 
   grid->addWidget(new QLabel(L1("KARVENO Programmverzeichnis"), this), 0, 0, 1, 3);
   Edit_karvenoPath = new QLineEdit(this);
-  Button_karvenopath = new QPushButton("...", this);
+  Button_karvenopath = FormButton(this, "...");
   grid->addWidget(Edit_karvenoPath, 1, 0, 1, 3);
   grid->addWidget(Button_karvenopath, 1, 3);
 
@@ -65,7 +66,7 @@ TForm_confkarveno::TForm_confkarveno(QWidget* parent) : QDialog(parent) {
   Edit_com = new QLineEdit(this);
   Edit_lpt = new QLineEdit(this);
   Edit_outdir = new QLineEdit(this);
-  Button_outDir = new QPushButton("Dir...", this);
+  Button_outDir = FormButton(this, "Dir...");
   grid->addWidget(new QLabel("COM", this), 2, 2);
   grid->addWidget(Edit_com, 2, 3);
   grid->addWidget(new QLabel("LPT", this), 3, 2);
@@ -102,9 +103,9 @@ TForm_confkarveno::TForm_confkarveno(QWidget* parent) : QDialog(parent) {
   grid->addWidget(Panel_commandline, row++, 0, 1, 4);
 
   auto* buttons = new QHBoxLayout;
-  Button_help = new QPushButton(L1("&Hilfe"), this);
-  Button_cancel = new QPushButton(L1("Abbrechen"), this);
-  Button_ok = new QPushButton("OK", this);
+  Button_help = FormButton(this, "&Hilfe");
+  Button_cancel = FormButton(this, "Abbrechen");
+  Button_ok = FormButton(this, "OK");
   Button_ok->setDefault(true);
   buttons->addWidget(Button_help);
   buttons->addStretch();

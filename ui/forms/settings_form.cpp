@@ -24,7 +24,9 @@
 
 #include "base/config.h"
 #include "base/fileops.h"
+#include "base/forms/control_binding.h"
 #include "base/forms/edit_binding.h"
+#include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/radio_group.h"
@@ -55,13 +57,8 @@ std::string Text(const QLabel* l) { return L1Bytes(l->text()); }
 QString Real(long double x) { return L1(FmtReal(x)); }
 QString Int(long long x) { return QString::number(x); }
 
-template <typename T>
-void StoreItem(const QButtonGroup* g, T& value, int offset) {
-  if (g->checkedId() >= 0) value = static_cast<T>(g->checkedId() + offset);
-}
-
 QPushButton* Reset(QWidget* parent, std::function<void()> act) {
-  auto* b = new QPushButton("<", parent);
+  auto* b = FormButton(parent, "<");
   b->setFixedWidth(28);
   QObject::connect(b, &QPushButton::clicked, parent, std::move(act));
   return b;
@@ -78,7 +75,7 @@ void Hint(QWidget* w, std::uint16_t help_number) {
 }
 
 QPushButton* HelpButton(QWidget* parent, std::uint16_t help_number) {
-  auto* b = new QPushButton(L1("&Hilfe"), parent);
+  auto* b = FormButton(parent, "&Hilfe");
   QObject::connect(b, &QPushButton::clicked, parent, [help_number] { ShowHelp(help_number, 1); });
   return b;
 }
@@ -134,9 +131,9 @@ TForm_selectcolor::TForm_selectcolor(QWidget* parent) : QDialog(parent) {
                             Dos(TextLineBuffer.TextLines[static_cast<std::size_t>(n)].str()) + ")");
   layout->addWidget(ListBox_colors);
   auto* buttons = new QHBoxLayout;
-  Button_ok = new QPushButton("OK", this);
+  Button_ok = FormButton(this, "OK");
   Button_ok->setDefault(true);
-  Button_cancel = new QPushButton("Abbrechen", this);
+  Button_cancel = FormButton(this, "Abbrechen");
   buttons->addStretch();
   buttons->addWidget(Button_ok);
   buttons->addWidget(Button_cancel);
@@ -187,10 +184,10 @@ Tconfig::Tconfig(QWidget* parent, TMainWindowHost* main) : QDialog(parent), main
   }
 
   auto* buttons = new QHBoxLayout;
-  Button_import = new QPushButton("Import..", this);
-  Button_save = new QPushButton(L1("&Speichern"), this);
-  Button_cancel = new QPushButton("Abbrechen", this);
-  Button_ok = new QPushButton("OK", this);
+  Button_import = FormButton(this, "Import..");
+  Button_save = FormButton(this, "&Speichern");
+  Button_cancel = FormButton(this, "Abbrechen");
+  Button_ok = FormButton(this, "OK");
   Button_ok->setDefault(true);
   buttons->addWidget(Button_import);
   buttons->addStretch();
@@ -240,7 +237,7 @@ QWidget* Tconfig::BuildDirectoriesTab() {
   for (const Row& row : rows) {
     QLineEdit* e = *row.edit = new QLineEdit(box);
     Hint(e, row.hint);
-    auto* b = new QPushButton("...", box);
+    auto* b = FormButton(box, "...");
     b->setFixedWidth(28);
     DirButtons.push_back(b);
     connect(b, &QPushButton::clicked, this, [e] {
@@ -255,7 +252,7 @@ QWidget* Tconfig::BuildDirectoriesTab() {
   Edit_dirworking = new QLineEdit(box);
   Edit_dirworking->setEnabled(false);
   Hint(Edit_dirworking, 1605);
-  auto* help = new QPushButton("?", box);
+  auto* help = FormButton(box, "?");
   help->setFixedWidth(28);
   connect(help, &QPushButton::clicked, this, [] { ShowHelp(1605, 1); });
   grid->addWidget(new QLabel("Arbeitsverzeichnis", box), r, 0);
@@ -278,7 +275,7 @@ QWidget* Tconfig::BuildGraphicsTab() {
   Edit_y = new QLineEdit(size);
   Edit_x->installEventFilter(this);
   Edit_y->installEventFilter(this);
-  Button_aufloesung = new QPushButton("<", size);
+  Button_aufloesung = FormButton(size, "<");
   Button_aufloesung->setFixedWidth(28);
   sg->addWidget(new QLabel("x", size), 0, 0);
   sg->addWidget(Edit_x, 0, 1);
@@ -300,7 +297,7 @@ QWidget* Tconfig::BuildGraphicsTab() {
   auto* text = new QGroupBox(tab);
   auto* tg = new QGridLayout(text);
   Edit_font = new QLineEdit(text);
-  Button_font = new QPushButton("Font...", text);
+  Button_font = FormButton(text, "Font...");
   Label_hstyle = new QLabel(text);
   tg->addWidget(Edit_font, 0, 0, 1, 2);
   tg->addWidget(Button_font, 0, 2);
@@ -324,7 +321,7 @@ QWidget* Tconfig::BuildGraphicsTab() {
     Label_hstyle->setText(Int(f.Style));
   });
 
-  Button_hintergrundfarbe = new QPushButton("Hintergrundfarbe...", tab);
+  Button_hintergrundfarbe = FormButton(tab, "Hintergrundfarbe...");
   Panel_colour = new QLabel(Int(ScreenSize.Width) + " x " + Int(ScreenSize.Height), tab);
   Panel_colour->setAlignment(Qt::AlignCenter);
   Panel_colour->setAutoFillBackground(true);
@@ -435,7 +432,7 @@ QWidget* Tconfig::BuildCadTab() {
   StringGrid_layer->resizeColumnsToContents();
   grid->addWidget(StringGrid_layer, 6, 0, 1, 3);
   grid->addLayout(rows, 6, 3);
-  Button_selectlayercolor = new QPushButton("Farbe...", tab);
+  Button_selectlayercolor = FormButton(tab, "Farbe...");
   CheckBox_layermonochrom = new QCheckBox("Layer Monochrom ?", tab);
   Hint(CheckBox_layermonochrom, 1585);
   grid->addWidget(Button_selectlayercolor, 7, 0);
@@ -459,11 +456,11 @@ QWidget* Tconfig::BuildColourTab() {
   for (int r = 1; r <= 16; ++r) Cell(StringGrid_color, r, 0)->setFlags(Qt::ItemIsEnabled);
   StringGrid_color->setColumnWidth(0, 260);
   grid->addWidget(StringGrid_color, 0, 0, 1, 5);
-  Button_selectcolor = new QPushButton("Farbe...", tab);
+  Button_selectcolor = FormButton(tab, "Farbe...");
   grid->addWidget(Button_selectcolor, 1, 0);
   for (int i = 0; i < 3; ++i) {
     auto* b = Button_dick[static_cast<std::size_t>(i)] =
-        new QPushButton(Dos("Strichst\x84rke=" + std::to_string(i + 1)), tab);
+        FormButton(tab, DosToAnsi("Strichst\x84rke=" + std::to_string(i + 1)));
     const QString value = Int(i + 1);
     connect(b, &QPushButton::clicked, this, [this, value] {
       for (int r = 1; r <= 16; ++r) SetCell(StringGrid_color, r, 2, value);
@@ -570,7 +567,7 @@ QWidget* Tconfig::BuildPrintoutTab() {
   Label_courier = new QLabel(tab);
   Label_couriersize = new QLabel(tab);
   Label_courierstyle = new QLabel(tab);
-  Button_textfont = new QPushButton("Font..", tab);
+  Button_textfont = FormButton(tab, "Font..");
   font->addWidget(Label_courier, 0, 0);
   font->addWidget(new QLabel("h =", tab), 0, 1);
   font->addWidget(Label_couriersize, 0, 2);
@@ -627,8 +624,8 @@ QWidget* Tconfig::BuildPlotProgramTab() {
   ListBox_karveno = new QListWidget(tab);
   layout->addWidget(ListBox_karveno);
   auto* buttons = new QHBoxLayout;
-  Button_confkarveno = new QPushButton("Config", tab);
-  Button_editkarvenocommandline = new QPushButton("Edit", tab);
+  Button_confkarveno = FormButton(tab, "Config");
+  Button_editkarvenocommandline = FormButton(tab, "Edit");
   buttons->addWidget(Button_confkarveno);
   buttons->addWidget(Button_editkarvenocommandline);
   buttons->addStretch();
@@ -647,7 +644,7 @@ QWidget* Tconfig::BuildExternTab() {
   auto row = [this, tab](QLineEdit*& edit, std::size_t i) {
     auto* h = new QHBoxLayout;
     edit = new QLineEdit(tab);
-    auto* b = ExternButtons[i] = new QPushButton("...", tab);
+    auto* b = ExternButtons[i] = FormButton(tab, "...");
     b->setFixedWidth(28);
     QLineEdit* e = edit;
     connect(b, &QPushButton::clicked, this, [e] {
@@ -740,69 +737,119 @@ std::vector<EditBinding> Tconfig::EditBindings() {
   };
 }
 
+std::vector<ControlBinding> Tconfig::Bindings() {
+  std::vector<ControlBinding> table;
+  for (EditBinding& e : EditBindings()) table.push_back(Bound(std::move(e)));
+  const auto add = [&table](std::initializer_list<ControlBinding> bindings) {
+    table.insert(table.end(), bindings);
+  };
+
+  // Grafik: the item "color" stands for the flag set.
+  std::uint8_t& colour = BlockConfig.ColourGraphics;
+  QButtonGroup* screen = RadioGroup_bildschirmgrafik;
+  // The border of the screen dump is the printout's border too.
+  QCheckBox* border = CheckBox_umrandung;
+  // A scale of 0 would shrink every form away.
+  QSpinBox* scale = SpinEdit_dialogfenster;
+  add({{[screen, &colour] { ShowItem(screen, colour ? 0 : 1); },
+        [screen, &colour] {
+          if (screen->checkedId() >= 0) colour = screen->checkedId() == 0 ? 1 : 0;
+        }},
+       {[border] { border->setChecked(PrintDefaults.ScreendumpBorder != 0); },
+        [border] {
+          PrintDefaults.ScreendumpBorder = border->isChecked() ? 1 : 0;
+          PrintDefaults.PrintBorder = PrintDefaults.ScreendumpBorder;
+        }},
+       {[scale] { scale->setValue(ConfigSettings.InputWindowScale); },
+        [scale] { ConfigSettings.InputWindowScale = scale->value() == 0 ? 100 : scale->value(); }},
+       CheckFlag(CheckBox_3dxyz, ViewSettings.Edit3DAngles)});
+
+  // CAD: grid rows 1..5 stand for layers 5..1.
+  add({CheckFlag(CheckBox_diagrammgrenzen, ConfigSettings.EnterDiagramLimits),
+       SpinValue(SpinEdit_dxfdec, CadSettings.Decimals),
+       RadioItem(radiogroupcadtexttyp, NumberFormatSettings.CadTextMode, 1),
+       RadioItem(RadioGroup_index, ConfigSettings.ChangeIndexStyle)});
+  for (int r = 1; r <= 5; ++r) {
+    const auto layer = static_cast<std::size_t>(6 - r);
+    add({GridText(StringGrid_layer, r, 1, CadSettings.LayerName[layer]),
+         GridInt(StringGrid_layer, r, 2, CadSettings.LayerColour[layer]),
+         GridInt(StringGrid_layer, r, 3, CadSettings.LayerWidth[layer])});
+  }
+  add({CheckFlag(CheckBox_layermonochrom, CadSettings.MonochromeLayers)});
+
+  // Farbe: rows 1..16 stand for layers 16..31.
+  for (int r = 1; r <= 16; ++r) {
+    const auto layer = static_cast<std::size_t>(r + 15);
+    add({GridInt(StringGrid_color, r, 1, CadSettings.HighLayerColour[layer]),
+         GridInt(StringGrid_color, r, 2, CadSettings.HighLayerWidth[layer])});
+  }
+
+  // Drucker
+  add({RadioItem(RadioGroup_printmono, BlockConfig.WindowsPrintMode, 1),
+       RadioItem(RadioGroup_orientation, PrintDefaults.PrinterOrientation, 1),
+       CheckFlag(CheckBox_printerDialogbox, PrintDefaults.PrintDialogBox)});
+
+  // Ausdruck: the device by its name, as the names were when the form opened (the colour
+  // picker reuses the text lines).
+  QComboBox* device = ComboBox_ausdruckdefault;
+  const std::vector<std::string>& names = device_names_;
+  add({RadioItem(RadioGroup_lpt, BlockConfig.PrinterPort, 1),
+       RadioItem(RadioGroup_trenn, BlockConfig.TextPrintMode, 1),
+       SpinValue(SpinEdit_linesperpage, BlockConfig.LinesPerPage),
+       SpinValue(SpinEdit_spacelines, ConfigSettings.HeaderSpaceLines),
+       RadioItem(RadioGroup_date, NumberFormatSettings.DateCode, 1),
+       {[device, &names] {
+          const int n = ConfigSettings.TextDevice;
+          device->setCurrentIndex(n >= 1 && n <= static_cast<int>(names.size()) ? n - 1 : -1);
+        },
+        [device, &names] {
+          const std::string chosen = L1Bytes(device->currentText());
+          for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == chosen) ConfigSettings.TextDevice = static_cast<std::uint16_t>(i + 1);
+        }},
+       CheckFlag(CheckBox_ausdruckshowdialog, ConfigSettings.AskTextDevice),
+       RadioItem(RadioGroup_unit, NumberFormatSettings.UnitSystem),
+       RadioItem(RadioGroup_ff, ConfigSettings.PrintHeaderMode, 1)});
+
+  // Einstellungen
+  add({RadioItem(RadioGroup_hilfegrad, HelpState.HelpLevel),
+       CheckFlag(CheckBox_usereingabe, ConfigSettings.EnterPassword),
+       RadioItem(RadioGroup_punktkomma, NumberFormatSettings.DecimalMark, 1),
+       RadioItem(RadioGroup_ExcelDot, NumberFormatSettings.TableDecimalMark, 1),
+       SpinValue(SpinEdit_dezimalstellen, NumberFormatSettings.Decimals),
+       CheckFlag(CheckBox_archivmode, BlockConfig.ArchiveFlag)});
+
+  // KARVENO: the command lines in their slots.
+  QListWidget* lines = ListBox_karveno;
+  add({{[lines] {
+          lines->clear();
+          for (std::size_t i = 1; i <= TCadSettings::kPlotCommandSlots; ++i)
+            lines->addItem(L1(CadSettings.PlotCommandLines[i].str()));
+        },
+        [lines] {
+          for (int i = 0; i < lines->count() && i < TCadSettings::kPlotCommandSlots; ++i)
+            CadSettings.PlotCommandLines[static_cast<std::size_t>(i + 1)] =
+                L1Bytes(lines->item(i)->text());
+        }}});
+
+  // Extern: the external database editor is mode 2, the program's own mode 1.
+  QCheckBox* extern_db = CheckBox_externdb;
+  add({{[extern_db] { extern_db->setChecked(ConfigSettings.DatabaseMode == 2); },
+        [extern_db] { ConfigSettings.DatabaseMode = extern_db->isChecked() ? 2 : 1; }}});
+  return table;
+}
+
 void Tconfig::LoadSettingsControls() {
-  FillEdits(EditBindings());
+  ShowControls(Bindings());
   // Shown only: the working directory is where the program started.
   Edit_dirworking->setText(L1(Directories.WorkingDir));
-
-  ShowItem(RadioGroup_bildschirmgrafik, BlockConfig.ColourGraphics ? 0 : 1);
   Edit_x->setText(Int(BlockConfig.ResolutionHorizontal + 1));
   Edit_y->setText(Int(BlockConfig.ResolutionVertical + 1));
   Label_hstyle->setText(Int(GraphicsDefaults.GraphicsFontStyle));
   ShowBackgroundColour();
-  CheckBox_umrandung->setChecked(PrintDefaults.ScreendumpBorder != 0);
-  SpinEdit_dialogfenster->setValue(ConfigSettings.InputWindowScale);
-  CheckBox_3dxyz->setChecked(ViewSettings.Edit3DAngles != 0);
-
-  CheckBox_diagrammgrenzen->setChecked(ConfigSettings.EnterDiagramLimits != 0);
-  SpinEdit_dxfdec->setValue(CadSettings.Decimals);
-  ShowItem(radiogroupcadtexttyp, NumberFormatSettings.CadTextMode - 1);
-  ShowItem(RadioGroup_index, ConfigSettings.ChangeIndexStyle);
-  for (int r = 1; r <= 5; ++r) {
-    const auto layer = static_cast<std::size_t>(6 - r);
-    SetCell(StringGrid_layer, r, 1, L1(CadSettings.LayerName[layer].str()));
-    SetCell(StringGrid_layer, r, 2, Int(CadSettings.LayerColour[layer]));
-    SetCell(StringGrid_layer, r, 3, Int(CadSettings.LayerWidth[layer]));
-  }
-  CheckBox_layermonochrom->setChecked(CadSettings.MonochromeLayers != 0);
-
-  for (int r = 1; r <= 16; ++r) {
-    const auto layer = static_cast<std::size_t>(r + 15);
-    SetCell(StringGrid_color, r, 1, Int(CadSettings.HighLayerColour[layer]));
-    SetCell(StringGrid_color, r, 2, Int(CadSettings.HighLayerWidth[layer]));
-  }
-
-  ShowItem(RadioGroup_printmono, BlockConfig.WindowsPrintMode - 1);
-  ShowItem(RadioGroup_orientation, PrintDefaults.PrinterOrientation - 1);
-  CheckBox_printerDialogbox->setChecked(PrintDefaults.PrintDialogBox != 0);
-
-  ShowItem(RadioGroup_lpt, BlockConfig.PrinterPort - 1);
-  ShowItem(RadioGroup_trenn, BlockConfig.TextPrintMode - 1);
-  SpinEdit_linesperpage->setValue(BlockConfig.LinesPerPage);
-  SpinEdit_spacelines->setValue(ConfigSettings.HeaderSpaceLines);
-  ShowItem(RadioGroup_date, NumberFormatSettings.DateCode - 1);
-  const int device = ConfigSettings.TextDevice;
-  ComboBox_ausdruckdefault->setCurrentIndex(
-      device >= 1 && device <= static_cast<int>(device_names_.size()) ? device - 1 : -1);
-  CheckBox_ausdruckshowdialog->setChecked(ConfigSettings.AskTextDevice != 0);
-  ShowItem(RadioGroup_unit, NumberFormatSettings.UnitSystem);
-  ShowItem(RadioGroup_ff, ConfigSettings.PrintHeaderMode - 1);
   Label_courier->setText(L1(PrintDefaults.PrintFontName.str()));
   Label_couriersize->setText(Int(PrintDefaults.PrintFontSize));
   Label_courierstyle->setText(Int(PrintDefaults.PrintFontStyle));
-
-  ShowItem(RadioGroup_hilfegrad, HelpState.HelpLevel);
-  CheckBox_usereingabe->setChecked(ConfigSettings.EnterPassword != 0);
-  ShowItem(RadioGroup_punktkomma, NumberFormatSettings.DecimalMark - 1);
-  ShowItem(RadioGroup_ExcelDot, NumberFormatSettings.TableDecimalMark - 1);
-  SpinEdit_dezimalstellen->setValue(NumberFormatSettings.Decimals);
-  CheckBox_archivmode->setChecked(BlockConfig.ArchiveFlag != 0);
-
-  ListBox_karveno->clear();
-  for (std::size_t i = 1; i <= TCadSettings::kPlotCommandSlots; ++i)
-    ListBox_karveno->addItem(L1(CadSettings.PlotCommandLines[i].str()));
-
-  CheckBox_externdb->setChecked(ConfigSettings.DatabaseMode == 2);
   Edit_externdb->setEnabled(CheckBox_externdb->isChecked());
 }
 
@@ -818,7 +865,7 @@ bool Tconfig::StoreSettingsControls() {
     return false;
   }
 
-  StoreEdits(EditBindings());
+  StoreControls(Bindings());
 
   // The window size: an empty field, 0 or 1 give the screen less this form's frame.
   std::int32_t h = ClampInt(0, 5000, StrToIntOrZero(Text(Edit_x)) - 1);
@@ -832,66 +879,13 @@ bool Tconfig::StoreSettingsControls() {
     main_->Surface()->ClearViewPort();
   }
 
-  if (RadioGroup_bildschirmgrafik->checkedId() >= 0)
-    BlockConfig.ColourGraphics = RadioGroup_bildschirmgrafik->checkedId() == 0 ? 1 : 0;
+  // The fonts as their choices left them.
   GraphicsDefaults.GraphicsFontStyle = static_cast<std::uint16_t>(
       FontStyleToInt(IntToFontStyle(StrToIntOrZero(Text(Label_hstyle)))));
-  PrintDefaults.ScreendumpBorder = CheckBox_umrandung->isChecked() ? 1 : 0;
-  PrintDefaults.PrintBorder = PrintDefaults.ScreendumpBorder;
-  ConfigSettings.InputWindowScale =
-      SpinEdit_dialogfenster->value() == 0 ? 100 : SpinEdit_dialogfenster->value();
-  ViewSettings.Edit3DAngles = CheckBox_3dxyz->isChecked() ? 1 : 0;
-
-  ConfigSettings.EnterDiagramLimits = CheckBox_diagrammgrenzen->isChecked() ? 1 : 0;
-  CadSettings.Decimals = SpinEdit_dxfdec->value();
-  StoreItem(radiogroupcadtexttyp, NumberFormatSettings.CadTextMode, 1);
-  StoreItem(RadioGroup_index, ConfigSettings.ChangeIndexStyle, 0);
-  for (int r = 1; r <= 5; ++r) {
-    const auto layer = static_cast<std::size_t>(6 - r);
-    CadSettings.LayerName[layer] = CellText(StringGrid_layer, r, 1);
-    CadSettings.LayerColour[layer] = StrToIntOrZero(CellText(StringGrid_layer, r, 2));
-    CadSettings.LayerWidth[layer] = StrToIntOrZero(CellText(StringGrid_layer, r, 3));
-  }
-  CadSettings.MonochromeLayers = CheckBox_layermonochrom->isChecked() ? 1 : 0;
-  for (int r = 1; r <= 16; ++r) {
-    const auto layer = static_cast<std::size_t>(r + 15);
-    CadSettings.HighLayerColour[layer] = StrToIntOrZero(CellText(StringGrid_color, r, 1));
-    CadSettings.HighLayerWidth[layer] = StrToIntOrZero(CellText(StringGrid_color, r, 2));
-  }
-
-  StoreItem(RadioGroup_printmono, BlockConfig.WindowsPrintMode, 1);
-  StoreItem(RadioGroup_orientation, PrintDefaults.PrinterOrientation, 1);
-  PrintDefaults.PrintDialogBox = CheckBox_printerDialogbox->isChecked() ? 1 : 0;
-
-  StoreItem(RadioGroup_lpt, BlockConfig.PrinterPort, 1);
-  StoreItem(RadioGroup_trenn, BlockConfig.TextPrintMode, 1);
-  BlockConfig.LinesPerPage = SpinEdit_linesperpage->value();
-  ConfigSettings.HeaderSpaceLines = SpinEdit_spacelines->value();
-  StoreItem(RadioGroup_date, NumberFormatSettings.DateCode, 1);
-  // The names kept from the form's start: the colour picker reuses the text lines.
-  const std::string device = L1Bytes(ComboBox_ausdruckdefault->currentText());
-  for (std::size_t i = 0; i < device_names_.size(); ++i)
-    if (device_names_[i] == device) ConfigSettings.TextDevice = static_cast<std::uint16_t>(i + 1);
-  ConfigSettings.AskTextDevice = CheckBox_ausdruckshowdialog->isChecked() ? 1 : 0;
-  StoreItem(RadioGroup_unit, NumberFormatSettings.UnitSystem, 0);
-  StoreItem(RadioGroup_ff, ConfigSettings.PrintHeaderMode, 1);
   PrintDefaults.PrintFontName = Text(Label_courier);
   PrintDefaults.PrintFontSize = static_cast<std::uint16_t>(ClampInt(0, 65535, StrToIntOrZero(Text(Label_couriersize))));
   PrintDefaults.PrintFontStyle = static_cast<std::uint16_t>(
       FontStyleToInt(IntToFontStyle(StrToIntOrZero(Text(Label_courierstyle)))));
-
-  StoreItem(RadioGroup_hilfegrad, HelpState.HelpLevel, 0);
-  ConfigSettings.EnterPassword = CheckBox_usereingabe->isChecked() ? 1 : 0;
-  StoreItem(RadioGroup_punktkomma, NumberFormatSettings.DecimalMark, 1);
-  StoreItem(RadioGroup_ExcelDot, NumberFormatSettings.TableDecimalMark, 1);
-  NumberFormatSettings.Decimals = SpinEdit_dezimalstellen->value();
-  BlockConfig.ArchiveFlag = CheckBox_archivmode->isChecked() ? 1 : 0;
-
-  for (int i = 0; i < ListBox_karveno->count() && i < TCadSettings::kPlotCommandSlots; ++i)
-    CadSettings.PlotCommandLines[static_cast<std::size_t>(i + 1)] =
-        L1Bytes(ListBox_karveno->item(i)->text());
-
-  ConfigSettings.DatabaseMode = CheckBox_externdb->isChecked() ? 2 : 1;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/forms/control_binding.h"
 #include "base/forms/edit_binding.h"
 
 class QButtonGroup;
@@ -165,8 +166,12 @@ class Tconfig : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The edits and the settings they show, read by load and store alike.
+  // The edits and the settings they show.
   std::vector<EditBinding> EditBindings();
+  // Every control and the setting it shows (the edits' among them), read by load and store
+  // alike. The window size, the font labels and the background colour are shown and taken
+  // by the form itself: they act at once or come from a choice.
+  std::vector<ControlBinding> Bindings();
   QWidget* BuildDirectoriesTab();
   QWidget* BuildGraphicsTab();
   QWidget* BuildCadTab();

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,58 @@ TEST_F(SettingsFormTest, RadioGroupsCountingFromOneAndByIndex) {
   EXPECT_EQ(ConfigSettings.ChangeIndexStyle, 1);
   EXPECT_EQ(BlockConfig.ColourGraphics, 0);
   EXPECT_EQ(PrintDefaults.PrintDialogBox, 0);
+}
+
+// Every check box, radio group, spin box and grid cell the user can change keeps its change
+// through OK and the next opening of the form: none is shown from one setting and stored
+// into another, and none is left out of either.
+TEST_F(SettingsFormTest, EveryCheckBoxRadioGroupSpinBoxAndGridCellComesBackAfterOk) {
+  struct State {
+    std::vector<bool> checks;
+    std::vector<int> items;
+    std::vector<int> spins;
+    std::vector<QString> cells;
+  };
+  const auto state = [](Tconfig& form) {
+    State s;
+    for (const QCheckBox* b : form.findChildren<QCheckBox*>()) s.checks.push_back(b->isChecked());
+    for (const QButtonGroup* g : form.findChildren<QButtonGroup*>())
+      s.items.push_back(g->checkedId());
+    for (const QSpinBox* b : form.findChildren<QSpinBox*>()) s.spins.push_back(b->value());
+    for (const QTableWidget* t : form.findChildren<QTableWidget*>())
+      for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < t->columnCount(); ++c)
+          if (const QTableWidgetItem* i = t->item(r, c); i && (i->flags() & Qt::ItemIsEditable))
+            s.cells.push_back(i->text());
+    return s;
+  };
+
+  Tconfig& form = Open();
+  const State before = state(form);
+  ASSERT_EQ(before.checks.size(), 9u);
+  ASSERT_EQ(before.items.size(), 13u);
+  ASSERT_EQ(before.cells.size(), 5u * 3 + 16u * 2);
+  for (QCheckBox* b : form.findChildren<QCheckBox*>()) b->setChecked(!b->isChecked());
+  for (QButtonGroup* g : form.findChildren<QButtonGroup*>())
+    g->button((g->checkedId() + 1) % static_cast<int>(g->buttons().size()))->setChecked(true);
+  for (QSpinBox* b : form.findChildren<QSpinBox*>())
+    b->setValue(b->value() < b->maximum() ? b->value() + 1 : b->minimum());
+  int n = 0;
+  for (QTableWidget* t : form.findChildren<QTableWidget*>())
+    for (int r = 0; r < t->rowCount(); ++r)
+      for (int c = 0; c < t->columnCount(); ++c)
+        if (QTableWidgetItem* i = t->item(r, c); i && (i->flags() & Qt::ItemIsEditable))
+          i->setText(QString::number(n++ % 9 + 1));  // a layer name, a colour and a width alike
+  const State changed = state(form);
+  form.Button_ok->click();
+  ASSERT_FALSE(form.isVisible());
+
+  const State after = state(Open());
+  EXPECT_NE(after.checks, before.checks);
+  EXPECT_EQ(after.checks, changed.checks);
+  EXPECT_EQ(after.items, changed.items);
+  EXPECT_EQ(after.spins, changed.spins);
+  EXPECT_EQ(after.cells, changed.cells);
 }
 
 TEST_F(SettingsFormTest, LayerResetAndLineThicknessButtons) {

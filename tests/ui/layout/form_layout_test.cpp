@@ -1,6 +1,7 @@
 // Every form and dialog of the program over the main window after a login, on a 1024x768
 // screen at the default font: each lies on the screen and centred on the main window (or
-// at its remembered place), and shows its captions and values whole.
+// at its remembered place), and shows its captions and values whole; Enter presses its
+// default button wherever the focus stands.
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -13,9 +14,11 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -82,6 +85,9 @@ struct FormCase {
   const char* name;
   std::function<std::unique_ptr<QWidget>(QWidget* main)> make;
   bool remembered_place = false;  // keeps a place of its own instead of being centred
+  // The default button, which Enter presses; "" for a form without one, which takes Enter
+  // itself and closes as accepted.
+  const char* enter = "OK";
 };
 
 void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
@@ -167,7 +173,7 @@ const std::vector<FormCase>& Forms() {
       {"text_prompt", TextPrompt},
       {"list_prompt", ListPrompt},
       {"radio_prompt", RadioPrompt},
-      {"yes_no_prompt", YesNoPrompt},
+      {"yes_no_prompt", YesNoPrompt, false, ""},
       {"text_screen", Over<TShowScreen>},
       {"directory_choice", Over<TForm_selectDir>},
       {"explanation", Explanation},
@@ -175,7 +181,7 @@ const std::vector<FormCase>& Forms() {
       {"help_pictures", Over<TForm_hilfebild>, true},
       {"online_geometry", OnlineGeometry, true},
       {"material_table", MaterialTable},
-      {"animation_step", Over<TForm_anistep>},
+      {"animation_step", Over<TForm_anistep>, false, "+"},
   };
   return forms;
 }
@@ -340,6 +346,70 @@ TEST_P(FormLayoutTest, LiesOnTheScreenCentredOnTheMainWindowAndShowsItsTextsWhol
     }
   } else {
     ExpectWholeContents(form.get());
+  }
+}
+
+QString Plain(QString caption) { return caption.remove('&'); }
+
+// Presses Enter where the focus stands and returns the captions of the buttons it clicked;
+// accepted tells whether the form closed without being rejected.
+std::vector<QString> PressEnter(QDialog* form, bool& accepted) {
+  std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+  for (QPushButton* b : form->findChildren<QPushButton*>())
+    spies.emplace_back(Plain(b->text()), std::make_unique<QSignalSpy>(b, &QPushButton::clicked));
+  form->setResult(-1);
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : form, Qt::Key_Return);
+  QApplication::processEvents();
+  accepted = !form->isVisible() && form->result() != QDialog::Rejected;
+  std::vector<QString> clicked;
+  for (const auto& [caption, spy] : spies)
+    if (!spy->isEmpty()) clicked.push_back(caption);
+  return clicked;
+}
+
+// Every button is one of the shared controls, which never take Enter for themselves, so
+// Enter presses the form's default button even when another button has the focus (the
+// cancel button above all).
+TEST_P(FormLayoutTest, EnterPressesTheDefaultButtonWhereverTheFocusStands) {
+  const FormCase& c = GetParam();
+  std::unique_ptr<QWidget> widget = c.make(window_.get());
+  auto* form = qobject_cast<QDialog*>(widget.get());
+  ASSERT_NE(form, nullptr);
+  const QList<QPushButton*> buttons = form->findChildren<QPushButton*>();
+  if (buttons.isEmpty()) return;  // the text viewer: nothing for Enter to press
+
+  const QString expected = QString::fromLatin1(c.enter);
+  for (const QPushButton* b : buttons) {
+    SCOPED_TRACE(Plain(b->text()).toStdString());
+    EXPECT_FALSE(b->autoDefault()) << "a button that takes Enter when it has the focus";
+    EXPECT_EQ(b->isDefault(), !expected.isEmpty() && Plain(b->text()) == expected);
+  }
+
+  // Where the form puts the focus, then on the cancel button (or else the last button that
+  // is not the default one).
+  QPushButton* other = nullptr;
+  for (QPushButton* b : buttons)
+    if (!b->isDefault() && (!other || Plain(other->text()) != "Abbrechen")) other = b;
+  for (QPushButton* focus : {static_cast<QPushButton*>(nullptr), other}) {
+    SCOPED_TRACE(focus ? "focus on " + Plain(focus->text()).toStdString() : "first focus");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->activateWindow();
+    if (focus) {
+      if (!focus->isVisible()) continue;  // on a tab not shown
+      focus->setFocus();
+    }
+    QApplication::processEvents();
+    bool accepted = false;
+    const std::vector<QString> clicked = PressEnter(form, accepted);
+    // A form that watches its keys closes on Enter as its default button would.
+    if (clicked.empty()) {
+      EXPECT_TRUE(accepted) << "Enter did nothing";
+    } else {
+      EXPECT_EQ(clicked, std::vector<QString>{expected});
+    }
+    form->hide();
   }
 }
 
