@@ -41,9 +41,9 @@
 #include "base/textprint.h"
 #include "cad/cad_settings.h"
 #include "cad/dxf_writer.h"
+#include "cad/forms/talvgraf_form.h"
 #include "report/forms/form_help.h"
 #include "report/report_output.h"
-#include "cad/forms/talvgraf_form.h"
 #include "ui/forms/main_window_host.h"
 #include "ui/forms/plot_program_form.h"
 
