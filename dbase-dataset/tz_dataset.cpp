@@ -165,6 +165,11 @@ bool TTzDataSet::SelectArea(std::string_view routine) {
   return tz::Current() != nullptr;
 }
 
+CodePage TTzDataSet::TextCodePage() const {
+  if (work_area_ == 0 || !tz::WorkAreas[work_area_]) return CodePage::Cp437;
+  return tz::TableCodePage(*tz::WorkAreas[work_area_]);
+}
+
 TziResult TTzDataSet::EngineResult() const { return tz::DbfEngineConfig.LastErrorCode; }
 
 void TTzDataSet::SyncCursor() {

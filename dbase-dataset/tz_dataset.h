@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/codepage.h"
 #include "dbase-dataset/tz_prim_dataset.h"
 
 namespace tzds {
@@ -69,6 +70,9 @@ class TTzDataSet : public TTzPrimDataset {
   void SetHideDeletedRecs(bool hide);
 
   std::uint8_t WorkArea() const { return work_area_; }
+  // The code page of the open table's texts (by its language-driver byte); code page 437
+  // while the dataset is closed.
+  CodePage TextCodePage() const;
   bool AtBegin() const { return at_begin_; }
   bool AtEnd() const { return at_end_; }
   const TDbfFieldProps* FieldProps() const { return field_props_.get(); }

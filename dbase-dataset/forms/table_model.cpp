@@ -11,8 +11,8 @@ namespace tzds {
 
 namespace {
 
-QString FromTable(std::string_view bytes) {
-  return QString::fromStdString(BytesToUtf8(bytes, CodePage::Cp437));
+QString FromTable(std::string_view bytes, CodePage cp = CodePage::Cp437) {
+  return QString::fromStdString(BytesToUtf8(bytes, cp));
 }
 
 }  // namespace
@@ -245,6 +245,10 @@ std::string TTzTableModel::CellText(int row, int column) const {
   return text;
 }
 
+CodePage TTzTableModel::TextCodePage() const {
+  return engine_ds_ ? engine_ds_->TextCodePage() : CodePage::Cp437;
+}
+
 bool TTzTableModel::InRange(const QModelIndex& index) const {
   return index.isValid() && index.model() == this && index.row() < rowCount() &&
          index.column() < columnCount();
@@ -255,7 +259,7 @@ QVariant TTzTableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return FromTable(CellText(index.row(), index.column()));
+      return FromTable(CellText(index.row(), index.column()), TextCodePage());
     case Qt::TextAlignmentRole: {
       TField* f = ColumnField(index.column());
       const bool right = f && (f->DataType() == FieldType::Integer || f->DataType() == FieldType::Float);
@@ -291,7 +295,7 @@ bool TTzTableModel::setData(const QModelIndex& index, const QVariant& value, int
   TField* f = ColumnField(index.column());
   if (f == nullptr || f->ReadOnly || f->DataType() == FieldType::Memo) return false;
   if (!GotoRow(index.row())) return false;
-  const std::string text = Utf8ToBytes(value.toString().toStdString(), CodePage::Cp437);
+  const std::string text = Utf8ToBytes(value.toString().toStdString(), TextCodePage());
   return Guarded([&] {
     if (ds_.State() == DataSetState::Browse) ds_.Edit();
     f->SetText(text);

@@ -75,6 +75,8 @@ class TTzTableModel : public QAbstractTableModel {
   const std::vector<std::uint8_t>* Image(int row) const;
   bool ShowsActiveBuffer(int row) const;
   bool InRange(const QModelIndex& index) const;
+  // Cells are read and written in the code page of the table behind the dataset.
+  CodePage TextCodePage() const;
   void DefaultColumns();
 
   TTzPrimDataset& ds_;

@@ -140,5 +140,39 @@ TEST_F(TableModelTest, AValueTheFieldCannotTakeIsShownAndLosesNothing) {
   EXPECT_EQ(m.data(m.index(0, born)).toString(), before);
 }
 
+
+// A table's cells are shown and typed in the code page its language-driver byte names: the
+// ANSI drivers of other programs hold Latin-1, this program's own and none hold code page 437.
+TEST_F(TableModelTest, CellsFollowTheTablesCodePage) {
+  struct Case {
+    std::uint8_t driver;
+    std::string stored;   // "Müller" as the table holds it
+    std::string written;  // "Straße" as the edit must store it
+  };
+  const Case cases[] = {
+      {0x57, "M\xFCller", "Stra\xDF" "e"},
+      {0x03, "M\xFCller", "Stra\xDF" "e"},
+      {0x00, "M\x81ller", "Stra\xE1" "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.driver));
+    Bytes table = MakeTable(0x03, {{"NAME", 'C', 6, 0}}, {" " + c.stored, " abcdef"});
+    table[29] = c.driver;
+    WriteFileBytes(Path("cp.dbf"), table);
+    TestDataSet ds("CP");
+    ds.SetDbfFileName(Path("cp.dbf"));
+    ds.Open();
+    TTzTableModel m(ds);
+    EXPECT_EQ(m.data(m.index(0, 0)).toString(), QString::fromUtf8("Müller"));
+    ASSERT_TRUE(m.setData(m.index(1, 0), QString::fromUtf8("Straße")));
+    ds.Post();
+    EXPECT_EQ(m.data(m.index(1, 0)).toString(), QString::fromUtf8("Straße"));
+    ds.Close();
+    const Bytes after = ReadFileBytes(Path("cp.dbf"));
+    const std::string file(after.begin(), after.end());
+    EXPECT_NE(file.find(" " + c.written), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace tz_test
