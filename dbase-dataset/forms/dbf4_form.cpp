@@ -182,7 +182,7 @@ Tdbf4::Tdbf4(QWidget* owner) : QDialog(owner), tzdbf(std::make_unique<tzds::TTzD
   connect(mi_helpCommon, &QAction::triggered, this, [this] { mi_helpCommonClick(); });
   connect(mi_helphilfebild, &QAction::triggered, this, [this] { mi_helphilfebildClick(); });
 
-  resize(640, 420);
+  resize(DefaultWidth(), 420);
   PlaceControls();
 }
 
@@ -284,6 +284,7 @@ void Tdbf4::PrepareTable(int mode) {
   mi_edit->menuAction()->setVisible(!view);
   Guarded([&] { tzdbf->SetHideDeletedRecs(view); });
   mi_helpdbf->setText(L1(second));
+  PlaceControls();
 }
 
 void Tdbf4::ShowTable(int mode) {
@@ -434,22 +435,45 @@ void Tdbf4::resizeEvent(QResizeEvent* e) {
   PlaceControls();
 }
 
+namespace {
+
+constexpr int kGap = 4;
+constexpr int kButtonWidth = 90;
+constexpr int kRowHeight = 25;
+constexpr int kRecnoWidth = 80;
+// The buttons and the record label before the navigator.
+constexpr int kNavigatorLeft = kGap + 4 * (kButtonWidth + kGap) + kRecnoWidth + 2 * kGap;
+
+}  // namespace
+
+int Tdbf4::DefaultWidth() const {
+  // Room for the whole navigator (every button shown) beside the buttons.
+  return std::max(640, kNavigatorLeft + TzNavigator1->sizeHint().width() + kGap);
+}
+
 void Tdbf4::PlaceControls() {
   const int menu_height = MainMenu1->sizeHint().height();
   MainMenu1->setGeometry(0, 0, width(), menu_height);
-  const int top = menu_height + 4;
-  const int h = 25;
-  int x = 4;
+  const QSize nav = TzNavigator1->sizeHint();
+  const int h = std::max(kRowHeight, nav.height());
+  int top = menu_height + kGap;
+  int x = kGap;
   for (QPushButton* b : {Button_ok, Button_cancel, Button_search, Button_SearchNext}) {
-    b->setGeometry(x, top, 90, h);
-    x += 94;
+    b->setGeometry(x, top, kButtonWidth, h);
+    x += kButtonWidth + kGap;
   }
-  Label_recno->setGeometry(x + 4, top, 80, h);
-  x += 88;
-  TzNavigator1->setGeometry(x, top, std::max(40, width() - x - 4), h);
+  Label_recno->setGeometry(x + kGap, top, kRecnoWidth, h);
+  x = kNavigatorLeft;
+  // Every shown navigator button stays in sight: on a narrow window the bar takes a row of
+  // its own instead of hiding buttons behind its extension.
+  if (x + nav.width() + kGap > width()) {
+    top += h + kGap;
+    x = kGap;
+  }
+  TzNavigator1->setGeometry(x, top, std::max(nav.width(), width() - x - kGap), h);
   // The grid fills the client area to its right and bottom edges.
   const int grid_left = 0;
-  const int grid_top = top + h + 4;
+  const int grid_top = top + h + kGap;
   TzGrid1->setGeometry(grid_left, grid_top, std::max(1, width() - grid_left - 1),
                        std::max(1, height() - grid_top - 1));
 }

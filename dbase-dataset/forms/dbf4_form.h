@@ -164,6 +164,8 @@ class Tdbf4 : public QDialog {
   std::string NewTempIndexName() const;
   void DeleteTempIndexes(std::size_t keep_last);
   void PlaceControls();
+  // The window's width at creation: every navigator button beside the other buttons.
+  int DefaultWidth() const;
   std::string Caption() const;
 
   std::string search_text_;

@@ -48,6 +48,14 @@ class TTzGridHeader : public QHeaderView {
   TTzGrid& grid_;
 };
 
+// Left text starts 2 pixels in, right text ends 3 pixels before the edge; the grid line
+// takes one more.
+constexpr int kTextIn = 2;
+constexpr int kTextOut = 3;
+constexpr int kGridLine = 1;
+// Fitted texts take at most this many digit widths of the grid font.
+constexpr int kFitChars = 40;
+
 QFont FontOf(const std::optional<TTzFontSpec>& spec, const QFont& base) {
   QFont f = base;
   if (!spec) return f;
@@ -195,8 +203,8 @@ void TTzGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     else if (TField* f = grid_.FieldAt(col);
              f && (f->DataType() == FieldType::Integer || f->DataType() == FieldType::Float))
       a = Qt::AlignRight;
-    // Left text starts 2 pixels in, right text ends 3 pixels before the edge, 2 below the top.
-    const QRect tr = r.adjusted(2, 2, -3, 0);
+    // The text starts 2 pixels below the top.
+    const QRect tr = r.adjusted(kTextIn, 2, -kTextOut, 0);
     p->drawText(tr, static_cast<int>(a | Qt::AlignTop | Qt::TextSingleLine), s);
   }
   p->restore();
@@ -242,8 +250,13 @@ void TTzGrid::SetDataSet(TTzPrimDataset* ds) {
   setModel(model_.get());
   connect(model_.get(), &TTzTableModel::RowsRebuilt, this, [this] { FollowDataset(); });
   connect(model_.get(), &TTzTableModel::ActiveChanged, this, [this] { FollowDataset(); });
-  connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { ShownColumns(); });
+  connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { KeepWidths(); });
+  connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
+    ShownColumns();
+    RestoreWidths();
+  });
   ApplyColumns();
+  FitColumns();
   FollowDataset();
 }
 
@@ -285,6 +298,68 @@ void TTzGrid::ApplyColumns() {
   ShownColumns();
   for (std::size_t i = 0; i < shown_.size(); ++i)
     if (shown_[i].Width >= 0) setColumnWidth(static_cast<int>(i), shown_[i].Width);
+}
+
+int TTzGrid::FitLimit() const {
+  return kFitChars * QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
+}
+
+void TTzGrid::FitColumns() {
+  if (model_ == nullptr) return;
+  const int rows = std::min(model_->rowCount(), FitRows);
+  const int limit = FitLimit();
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const TTzColumn* column = ColumnAt(c);
+    if (column != nullptr && column->Width >= 0) {
+      setColumnWidth(c, column->Width);
+      continue;
+    }
+    int content = 0;
+    if (IsLogical(c) && box_ != TTzBooleanBox::bbText) {
+      content = verticalHeader()->defaultSectionSize();  // the box is a square of the row
+    } else {
+      const QFontMetrics fm(FontOf(column ? column->Font : std::nullopt, font()));
+      int widest = 0;
+      for (int r = 0; r < rows; ++r) {
+        QString t = model_->data(model_->index(r, c), Qt::DisplayRole).toString();
+        while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
+        widest = std::max(widest, fm.horizontalAdvance(t));
+      }
+      content = widest + kTextIn + kTextOut + kGridLine;
+    }
+    // The title is never cut; long texts are, at the limit.
+    setColumnWidth(c, std::max(horizontalHeader()->sectionSizeHint(c), std::min(content, limit)));
+  }
+}
+
+std::vector<QString> TTzGrid::ColumnKeys() const {
+  std::vector<QString> keys;
+  if (model_ == nullptr) return keys;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    TField* f = FieldAt(c);
+    keys.push_back(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() + '\t' +
+                   (f ? FromTable(f->FieldName()) : QString()));
+  }
+  return keys;
+}
+
+void TTzGrid::KeepWidths() {
+  kept_keys_ = ColumnKeys();
+  kept_widths_.clear();
+  for (std::size_t c = 0; c < kept_keys_.size(); ++c)
+    kept_widths_.push_back(columnWidth(static_cast<int>(c)));
+}
+
+void TTzGrid::RestoreWidths() {
+  const std::vector<QString> keys = ColumnKeys();
+  if (!keys.empty() && keys == kept_keys_ && kept_widths_.size() == keys.size()) {
+    for (std::size_t c = 0; c < keys.size(); ++c)
+      setColumnWidth(static_cast<int>(c), kept_widths_[c]);
+  } else {
+    FitColumns();
+  }
+  kept_keys_.clear();
+  kept_widths_.clear();
 }
 
 const TTzColumn* TTzGrid::ColumnAt(int logical) const {
@@ -396,9 +471,29 @@ void TTzGrid::FollowDataset() {
   following_ = true;
   const int row = model_->CurrentRow();
   const int col = currentIndex().isValid() ? currentIndex().column() : column_;
-  if (row >= 0 && col >= 0 && col < model_->columnCount())
+  if (row >= 0 && col >= 0 && col < model_->columnCount()) {
     setCurrentIndex(model_->index(row, col));
+    ShowCurrent();
+  }
   following_ = false;
+}
+
+void TTzGrid::ShowCurrent() {
+  const QModelIndex cur = currentIndex();
+  if (!cur.isValid()) return;
+  // A row just added is laid out first: the scroll range must already hold it.
+  executeDelayedItemsLayout();
+  scrollTo(cur);
+}
+
+void TTzGrid::showEvent(QShowEvent* e) {
+  QTableView::showEvent(e);
+  ShowCurrent();
+}
+
+void TTzGrid::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  ShowCurrent();
 }
 
 void TTzGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

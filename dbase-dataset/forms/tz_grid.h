@@ -132,6 +132,11 @@ class TTzGrid : public QTableView {
   std::vector<TTzColumn> Columns;
   // Puts Columns into effect (fields, widths).
   void ApplyColumns();
+  // Columns without a width of their own become as wide as their title and the texts of
+  // their first rows, the texts up to FitLimit(); wider ones are cut, the grid scrolls.
+  void FitColumns();
+  int FitLimit() const;
+  static constexpr int FitRows = 500;
   // The "savedColumns" strings: reading applies them to Columns; writing gives none.
   void ReadSavedColumns(const std::vector<std::string>& strings);
   std::vector<std::string> WriteSavedColumns() const { return {}; }
@@ -154,10 +159,19 @@ class TTzGrid : public QTableView {
   bool eventFilter(QObject* watched, QEvent* e) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void FollowDataset();
+  // Scrolls the current row into view once the rows are laid out.
+  void ShowCurrent();
   void ShownColumns();
+  // Before a reset of the model the widths are kept; after it the same columns get them
+  // back and new ones are fitted.
+  std::vector<QString> ColumnKeys() const;
+  void KeepWidths();
+  void RestoreWidths();
   QVariant TitleData(int section, int role) const;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   bool StartAppend();
@@ -173,6 +187,8 @@ class TTzGrid : public QTableView {
   bool following_ = false;
   int column_ = 0;  // the current column, kept across rebuilt row lists
   bool keys_appending_ = false;
+  std::vector<QString> kept_keys_;
+  std::vector<int> kept_widths_;
 };
 
 }  // namespace tzds

@@ -1,6 +1,9 @@
 #include "dbase-dataset/forms/tz_navigator.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <exception>
 
 #include "base/prompt_ui.h"
@@ -11,15 +14,80 @@ namespace tzds {
 
 namespace {
 
-// Button faces; the names let scripts and tests find them.
+// Button names (for scripts and tests) and their hints: the faces are drawn glyphs, so
+// the hint says what a button does.
 struct Face {
-  const char* text;
   const char* name;
+  const char* hint;  // UTF-8
 };
 constexpr Face kFaces[kNavigateButtons] = {
-    {"|<", "First"}, {"<", "Prior"}, {">", "Next"},    {">|", "Last"},     {"+", "Insert"},
-    {"-", "Delete"}, {"^", "Edit"},  {"OK", "Post"},   {"X", "Cancel"},    {"R", "Refresh"},
+    {"First", "Erster Datensatz"},
+    {"Prior", "Vorheriger Datensatz"},
+    {"Next", "Nächster Datensatz"},
+    {"Last", "Letzter Datensatz"},
+    {"Insert", "Datensatz einfügen"},
+    {"Delete", "Datensatz löschen oder restaurieren"},
+    {"Edit", "Datensatz bearbeiten"},
+    {"Post", "Änderungen speichern"},
+    {"Cancel", "Änderungen verwerfen"},
+    {"Refresh", "Daten neu lesen"},
 };
+
+constexpr int kGlyph = 16;
+
+// The glyph of a button, drawn in the text colour (the disabled look comes from QIcon).
+QIcon Glyph(NavigateBtn b, const QColor& ink) {
+  QPixmap pm(kGlyph, kGlyph);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(Qt::NoPen);
+  p.setBrush(ink);
+  auto triangle = [&](QPointF a, QPointF b2, QPointF c) {
+    const QPointF pts[3] = {a, b2, c};
+    p.drawPolygon(pts, 3);
+  };
+  const QPen line(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  switch (b) {
+    case nbFirst:
+      p.drawRect(QRectF(3, 3, 2, 10));
+      triangle({12, 3}, {6, 8}, {12, 13});
+      break;
+    case nbPrior: triangle({11, 3}, {5, 8}, {11, 13}); break;
+    case nbNext: triangle({5, 3}, {11, 8}, {5, 13}); break;
+    case nbLast:
+      triangle({4, 3}, {10, 8}, {4, 13});
+      p.drawRect(QRectF(11, 3, 2, 10));
+      break;
+    case nbInsert:
+      p.drawRect(QRectF(7, 3, 2, 10));
+      p.drawRect(QRectF(3, 7, 10, 2));
+      break;
+    case nbDelete: p.drawRect(QRectF(3, 7, 10, 2)); break;
+    case nbEdit: triangle({3, 11}, {8, 5}, {13, 11}); break;
+    case nbPost: {
+      p.setPen(line);
+      p.setBrush(Qt::NoBrush);
+      const QPointF pts[3] = {{3, 8}, {6.5, 12}, {13, 4}};
+      p.drawPolyline(pts, 3);
+      break;
+    }
+    case nbCancel:
+      p.setPen(line);
+      p.drawLine(QPointF(4, 4), QPointF(12, 12));
+      p.drawLine(QPointF(12, 4), QPointF(4, 12));
+      break;
+    default:  // refresh: a circling arrow
+      p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::FlatCap));
+      p.setBrush(Qt::NoBrush);
+      p.drawArc(QRectF(3, 3, 10, 10), 90 * 16, 270 * 16);
+      p.setPen(Qt::NoPen);
+      p.setBrush(ink);
+      triangle({7, 0.5}, {11, 3}, {7, 5.5});
+      break;
+  }
+  return QIcon(pm);
+}
 
 // Latin-1, as the prompt layer takes its texts.
 constexpr const char* kDeleteQuestion = "Datensatz l\xF6schen ?";
@@ -31,9 +99,16 @@ bool Confirmed(bool ask, const char* question) { return !ask || Ui().AskOkCancel
 }  // namespace
 
 TTzNavigator::TTzNavigator(QWidget* parent) : QToolBar(parent) {
+  setMovable(false);
+  setIconSize(QSize(kGlyph, kGlyph));
+  setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const QColor ink = palette().color(QPalette::Active, QPalette::ButtonText);
   for (int i = 0; i < kNavigateButtons; ++i) {
-    QAction* a = addAction(QString::fromLatin1(kFaces[i].text));
+    const auto face = static_cast<NavigateBtn>(i);
+    const QString hint = QString::fromUtf8(kFaces[i].hint);
+    QAction* a = addAction(Glyph(face, ink), hint);
     a->setObjectName(QString::fromLatin1(kFaces[i].name));
+    a->setToolTip(hint);
     const auto b = static_cast<NavigateBtn>(i);
     connect(a, &QAction::triggered, this, [this, b] { BtnClick(b); });
     actions_[i] = a;

@@ -1,5 +1,6 @@
 // The record navigator bar of the browse window: ten buttons over a dataset (first,
-// prior, next, last, insert, delete, edit, post, cancel, refresh). On an engine dataset
+// prior, next, last, insert, delete, edit, post, cancel, refresh), each a drawn glyph with
+// a German hint; the bar's size hint holds every shown button. On an engine dataset
 // the delete button toggles the deletion mark: it deletes a record that is not deleted
 // and restores a deleted one. Questions go through the prompt layer (OK/Cancel); a
 // failure of the dataset is shown once and leaves the bar usable.

@@ -10,6 +10,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QToolButton>
+#include <functional>
 #include <csignal>
 #include <filesystem>
 
@@ -435,6 +440,173 @@ TEST_F(BrowseTest, AHaltEndsTheHandlerAndClosesTheWindow) {
   w.CloseTable();
   ASSERT_EQ(ui.events.size(), 1u);
   EXPECT_EQ(ui.events[0].caption, "Programm angehalten.");
+}
+
+// ---------------------------------------------------------------- what the user sees
+
+// Shows the window at its default size and lets its layout settle.
+void ShowSettled(Tdbf4& w) {
+  w.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool RowInView(tzds::TTzGrid& g) {
+  const QModelIndex cur = g.currentIndex();
+  return cur.isValid() && g.viewport()->rect().contains(g.visualRect(cur));
+}
+
+// Every shown navigator button lies whole inside the bar and the window, none behind the
+// bar's extension, each with a hint of its own; the bar does not cover the other buttons.
+TEST_F(BrowseTest, EveryNavigatorButtonShowsWithItsHintAtTheDefaultSize) {
+  ScriptedPromptUi ui;
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(MakeSortable()));
+  for (const int mode : {2, 1}) {
+    SCOPED_TRACE(mode);
+    w.PrepareTable(mode);
+    ShowSettled(w);
+    tzds::TTzNavigator& nav = *w.TzNavigator1;
+    EXPECT_TRUE(w.rect().contains(nav.geometry()));
+    for (QWidget* other : {static_cast<QWidget*>(w.Button_SearchNext), static_cast<QWidget*>(w.Label_recno)})
+      EXPECT_FALSE(nav.geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    QStringList hints;
+    int shown = 0;
+    for (int b = 0; b < tzds::kNavigateButtons; ++b) {
+      QAction* a = nav.Button(static_cast<tzds::NavigateBtn>(b));
+      if (!a->isVisible()) continue;
+      ++shown;
+      SCOPED_TRACE(a->objectName().toStdString());
+      QWidget* face = nav.widgetForAction(a);
+      ASSERT_NE(face, nullptr);
+      EXPECT_TRUE(face->isVisible());
+      EXPECT_TRUE(nav.rect().contains(face->geometry()))
+          << face->geometry().x() << "+" << face->geometry().width() << " in " << nav.width();
+      EXPECT_FALSE(a->toolTip().isEmpty());
+      hints << a->toolTip();
+    }
+    EXPECT_EQ(shown, mode == 1 ? 4 : 10);
+    hints.removeDuplicates();
+    EXPECT_EQ(hints.size(), shown);
+    for (auto* ext : nav.findChildren<QToolButton*>("qt_toolbar_ext_button"))
+      EXPECT_FALSE(ext->isVisible());
+    w.hide();
+  }
+  w.CloseTable();
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+}
+
+// Columns as wide as their titles and texts: no title is cut, a short text shows whole, a
+// long one stops at the limit; scrolled to the right the last column shows whole. The
+// widths stay when a record is appended.
+TEST_F(BrowseTest, ColumnsAreAsWideAsTheirTitlesAndTexts) {
+  ScriptedPromptUi ui;
+  const std::string remark(70, 'M');
+  auto pad = [](std::string t, std::size_t n) {
+    t.resize(n, ' ');
+    return t;
+  };
+  WriteFileBytes(
+      Path("w.dbf"),
+      MakeTable(0x03,
+                {{"NAME", 'C', 25, 0}, {"WSTYPTEXT", 'C', 25, 0}, {"HB", 'N', 4, 0},
+                 {"OK", 'L', 1, 0}, {"BEMERKUNG", 'C', 70, 0}, {"WSTNR", 'C', 9, 0}},
+                {" " + pad("Zeichnung mit Schriftfeld", 25) + pad("Verg\x81tungsstahl", 25) +
+                     " 200T" + remark + "1.0503   ",
+                 " " + pad("C45", 25) + pad("Baustahl", 25) + " 120F" + pad("kurz", 70) +
+                     "1.0037   "}));
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(Path("w.dbf")));
+  w.PrepareTable(2);
+  ShowSettled(w);
+  tzds::TTzGrid& g = *w.TzGrid1;
+  const QFontMetrics titles(g.horizontalHeader()->font());
+  const QFontMetrics cells(g.font());
+  const struct {
+    int column;
+    QString text;  // the widest text of the column, shown whole
+  } whole[] = {{0, "Zeichnung mit Schriftfeld"}, {1, QString::fromUtf8("Vergütungsstahl")},
+               {2, "200"}, {5, "1.0503"}};
+  for (const auto& c : whole) {
+    SCOPED_TRACE(c.text.toStdString());
+    // The text is drawn 2 pixels in and ends 3 before the edge and the grid line.
+    EXPECT_GE(g.columnWidth(c.column) - 6, cells.horizontalAdvance(c.text));
+  }
+  for (int c = 0; c < g.model()->columnCount(); ++c) {
+    const QString title = g.model()->headerData(c, Qt::Horizontal).toString();
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_GT(g.columnWidth(c), titles.horizontalAdvance(title));
+  }
+  EXPECT_EQ(g.columnWidth(4), g.FitLimit());
+  EXPECT_LT(g.columnWidth(4), cells.horizontalAdvance(QString::fromStdString(remark)));
+
+  g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+  QApplication::processEvents();
+  const int last = g.model()->columnCount() - 1;
+  EXPECT_GE(g.columnViewportPosition(last), 0);
+  EXPECT_LE(g.columnViewportPosition(last) + g.columnWidth(last), g.viewport()->width());
+
+  std::vector<int> widths;
+  for (int c = 0; c <= last; ++c) widths.push_back(g.columnWidth(c));
+  g.setColumnWidth(1, widths[1] + 40);  // widened by hand
+  widths[1] += 40;
+  w.mi_editAppend->trigger();
+  ASSERT_EQ(w.RecordCount(), 3);
+  for (int c = 0; c <= last; ++c) EXPECT_EQ(g.columnWidth(c), widths[c]) << c;
+  w.hide();
+  w.CloseTable();
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+}
+
+// The current row is always in view: after Last, First, Append, Insert and a search, on
+// showing and after a shrink; at the last record the scroll bar is at its end.
+TEST_F(BrowseTest, TheCurrentRowStaysInView) {
+  ScriptedPromptUi ui;
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable(MakeNames(60)));
+  w.PrepareTable(2);
+  w.GoRecord(60);
+  ShowSettled(w);
+  tzds::TTzGrid& g = *w.TzGrid1;
+  QScrollBar& bar = *g.verticalScrollBar();
+  ASSERT_GT(bar.maximum(), 0);
+  EXPECT_TRUE(RowInView(g)) << "on showing";
+  EXPECT_EQ(bar.value(), bar.maximum()) << "on showing";
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int recno;        // 0: the inserted row
+    bool at_end;      // the scroll bar at its maximum
+  };
+  auto press = [&](tzds::NavigateBtn b) { return [&w, b] { w.TzNavigator1->Button(b)->trigger(); }; };
+  const std::vector<Step> steps = {
+      {"First", press(tzds::nbFirst), 1, false},
+      {"Last", press(tzds::nbLast), 60, true},
+      {"First", press(tzds::nbFirst), 1, false},
+      {"Append", [&] { w.mi_editAppend->trigger(); }, 61, true},
+      {"First", press(tzds::nbFirst), 1, false},
+      {"Insert", press(tzds::nbInsert), 0, true},
+      {"Cancel", press(tzds::nbCancel), 61, true},
+      {"GoRecord", [&] { w.GoRecord(30); }, 30, false},
+      {"shrunk", [&] { w.resize(w.width(), w.height() - 150); }, 30, false},
+      {"Next", press(tzds::nbNext), 31, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    QApplication::processEvents();
+    if (s.recno != 0) {
+      EXPECT_EQ(w.CurrentRecNo(), s.recno);
+    }
+    EXPECT_EQ(g.currentIndex().row(), g.Model()->CurrentRow());
+    EXPECT_TRUE(RowInView(g)) << "row " << g.currentIndex().row() << " at " << g.visualRect(g.currentIndex()).y()
+                              << " in " << g.viewport()->height();
+    if (s.at_end) {
+      EXPECT_EQ(bar.value(), bar.maximum());
+    }
+  }
+  w.hide();
+  w.CloseTable();
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
 }
 
 }  // namespace
