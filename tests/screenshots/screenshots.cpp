@@ -380,6 +380,18 @@ std::unique_ptr<QWidget> MaterialTable() {
   return browse;
 }
 
+// The browse window editing the shipped material table at its last record: every navigator
+// button, the columns at their widths, the last row in view.
+std::unique_ptr<QWidget> MaterialTableEdit() {
+  QWidget* main = SharedMainWindow();
+  auto browse = std::make_unique<Tdbf4>(main);
+  browse->OpenTable(AddSlash(Directories.DbfDir.str()) + "vyrwst.dbf");
+  browse->SetTitles("Werkstoffe", "Zahnrad - Werkstoffdatenbank");
+  browse->PrepareTable(2);
+  browse->GoRecord(browse->RecordCount());
+  return browse;
+}
+
 template <typename Form>
 std::unique_ptr<QWidget> OverMain() {
   return std::make_unique<Form>(SharedMainWindow());
@@ -437,6 +449,7 @@ const std::vector<Shot>& Shots() {
       {"text_viewer", [] { return TextViewer(); }},
       {"help_pictures", [] { return HelpPictures(); }},
       {"material_table", [] { return MaterialTable(); }},
+      {"material_table_edit", [] { return MaterialTableEdit(); }},
       {"change_form", [] { return std::make_unique<TForm_EinAend>(1, SharedMainWindow()); }},
       {"viscosity", [] { return OverMain<TForm_viskot>(); }},
       {"animation_step", [] { return OverMain<TForm_anistep>(); }},
