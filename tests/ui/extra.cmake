@@ -40,8 +40,7 @@ target_compile_definitions(test_ui_form_layout PRIVATE VYR1_SOURCE_DIR="${PROJEC
                            VYR1_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/ui")
 target_compile_definitions(test_ui_form_layout PRIVATE VYR1_DATA_BUILD_DIR="${PROJECT_BINARY_DIR}/data")
 add_dependencies(test_ui_form_layout vyr1_data)
-gtest_discover_tests(test_ui_form_layout DISCOVERY_MODE PRE_TEST
-                     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+vyr1_gtest_runs(test_ui_form_layout)
 
 # Every shipped example with one impossible value through the batch report.
 add_test(NAME vyr1_batch_impossible_values
