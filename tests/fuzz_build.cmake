@@ -16,6 +16,8 @@ else()
   cmake_host_system_information(RESULT vyr1_cores QUERY NUMBER_OF_LOGICAL_CORES)
 endif()
 set(vyr1_fuzz_cache_args)
+# The fuzz runs need no more debug information than the suite's build has.
+list(APPEND vyr1_fuzz_cache_args "-DCMAKE_CXX_FLAGS_DEBUG:STRING=${CMAKE_CXX_FLAGS_DEBUG}")
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   list(APPEND vyr1_fuzz_cache_args -DCMAKE_CXX_COMPILER_LAUNCHER:STRING=${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
