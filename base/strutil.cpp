@@ -79,6 +79,10 @@ std::string_view TrimOf(std::string_view s, std::string_view chars) {
   return TrimLeftOf(TrimRightOf(s, chars), chars);
 }
 
+std::string_view TrimLineField(std::string_view s) {
+  return TrimLeftOf(TrimRightOf(s, " \t\r"), " \t");
+}
+
 std::string TrimBlanks(std::string_view s) { return std::string(TrimOf(s, " ")); }
 
 std::string TrimRightBlanks(std::string_view s) { return std::string(TrimRightOf(s, " ")); }

@@ -38,6 +38,9 @@ std::string_view TrimRightSpaceAndControls(std::string_view s);
 std::string_view TrimLeftOf(std::string_view s, std::string_view chars);
 std::string_view TrimRightOf(std::string_view s, std::string_view chars);
 std::string_view TrimOf(std::string_view s, std::string_view chars);
+// A field of a text line without the blanks and tabs around it, and without the CR of a line
+// that ended in CR LF (a CR at the front is kept: it is no line end).
+std::string_view TrimLineField(std::string_view s);
 
 // Splits s into lines of at most w characters, breaking after the last separator before
 // column w when there is one, into WrapLineBuffer.Lines[1..count]. The buffer grows when

@@ -100,11 +100,7 @@ class Recorder : public CadTarget {
 };
 Recorder recorder;
 
-// A group's code or value without the blanks and tabs around it (and the CR of a line that
-// ended in CR LF).
-std::string_view Trim(std::string_view s) { return TrimLeftOf(TrimRightOf(s, " \t\r"), " \t"); }
-
-long double Real(const std::string& v) { return StrToExtChecked(Trim(v)); }
+long double Real(const std::string& v) { return StrToExtChecked(TrimLineField(v)); }
 
 // A number in the plain form "[-]d[.d][e[+-]d]" with at most three exponent digits: it
 // always reads, without a message and with the same value each time, so it may be kept.
@@ -129,7 +125,7 @@ bool PlainNumber(std::string_view t) {
 }
 
 std::int32_t LayerOf(const std::string& v) {
-  const std::string_view t = Trim(v);
+  const std::string_view t = TrimLineField(v);
   for (std::int32_t i = 0; i <= 5; ++i)
     if (CadSettings.LayerName[i].str() == t) return i;
   return StrToIntChecked(t);
@@ -159,7 +155,7 @@ class LevelReader {
     const bool kept = i < b_.known.size();
     if (kept && b_.known[i]) return b_.reals[i];
     const long double v = Real(b_.groups[i].Value);
-    if (kept && PlainNumber(Trim(b_.groups[i].Value))) {
+    if (kept && PlainNumber(TrimLineField(b_.groups[i].Value))) {
       b_.reals[i] = v;
       b_.known[i] = 1;
     }
@@ -238,7 +234,7 @@ bool DrawEntity(std::string_view kind, LevelReader& in, std::size_t& gi, bool& m
   const auto layer = [&] {
     if (const std::size_t* i = v.Find(8)) draw.Layer(LayerOf(in.Group(*i).Value));
   };
-  const auto current = [&] { return Trim(in.Group(gi).Value); };
+  const auto current = [&] { return TrimLineField(in.Group(gi).Value); };
   if (kind == "POLYLINE") {
     read_until_0(v);  // header groups, not used
     if (!more || current() != "VERTEX") {
@@ -306,7 +302,7 @@ bool DrawEntity(std::string_view kind, LevelReader& in, std::size_t& gi, bool& m
   } else if (kind == "INSERT") {
     const std::int32_t before = CadOutputState.CurrentLayer;
     layer();
-    const std::string inner(Trim(text(2)));
+    const std::string inner(TrimLineField(text(2)));
     if (!ExpandBlock(inner, real(10, 0), real(20, 0), real(50, 0), real(41, 1), real(42, 1), draw))
       return false;
     draw.Layer(before);
@@ -345,7 +341,7 @@ bool ExpandBlock(std::string_view name, long double x, long double y, long doubl
       more = in.Next(gi);
       continue;
     }
-    const std::string kind(Trim(in.Group(gi).Value));
+    const std::string kind(TrimLineField(in.Group(gi).Value));
     if (kind == "EOF") break;
     if (kind == "LINE" || kind == "POLYLINE" || kind == "CIRCLE" || kind == "ARC" ||
         kind == "TEXT" || kind == "SOLID" || kind == "INSERT") {
@@ -390,7 +386,7 @@ std::vector<TBlockGroup> ParseBlockGroups(std::string_view text) {
   };
   std::string_view code, value;
   while (line(code) && line(value))
-    out.push_back({StrToIntChecked(Trim(code)), std::string(value)});
+    out.push_back({StrToIntChecked(TrimLineField(code)), std::string(value)});
   return out;
 }
 

@@ -16,9 +16,6 @@
 
 namespace {
 
-// A field without the blanks and tabs around it (and the CR of a line that ended in CR LF).
-std::string_view Trimmed(std::string_view s) { return TrimLeftOf(TrimRightOf(s, " \t\r"), " \t"); }
-
 // Next ';'-separated field of rest; with last set, the whole rest.
 std::string_view NextField(std::string_view& rest, bool last) {
   // An exhausted rest stays at the end of the record (a text's offset is taken from it).
@@ -190,7 +187,7 @@ std::string DisplayRecord(DisplayListCode code, std::initializer_list<long doubl
 }
 
 long double ParseRecordReal(std::string_view s) {
-  s = Trimmed(s);
+  s = TrimLineField(s);
   if (s.empty()) return 0;
   if (s.front() == '+') s.remove_prefix(1);
   // The library's reader of long doubles looks for the end of a C string: it gets one.
@@ -203,7 +200,7 @@ long double ParseRecordReal(std::string_view s) {
 }
 
 std::int32_t ParseRecordInt(std::string_view s) {
-  s = Trimmed(s);
+  s = TrimLineField(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   std::int32_t v = 0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);

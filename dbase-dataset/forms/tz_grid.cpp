@@ -617,13 +617,8 @@ void TTzGrid::ColumnMoved(int, int from, int to) {
 
 namespace {
 
-// Blanks and tabs around a value, and the carriage return of a line written elsewhere.
-std::string Trim(std::string_view s) {
-  return std::string(TrimLeftOf(TrimRightOf(s, " \t\r"), " \t"));
-}
-
 std::optional<long long> ParseInt(std::string_view s) {
-  const std::string t = Trim(s);
+  const std::string t(TrimLineField(s));
   if (t.empty()) return std::nullopt;
   long long v = 0;
   int base = 10;
@@ -649,7 +644,7 @@ std::optional<TColor> ParseColor(std::string_view s) {
       {"clWhite", 0xFFFFFF},  {"clHighlight", ColorHighlight},
       {"clHighlightText", ColorHighlightText}, {"clWindow", ColorWindow},
       {"clWindowText", ColorWindowText}, {"clBtnFace", ColorBtnFace}};
-  const std::string t = Trim(s);
+  const std::string t(TrimLineField(s));
   for (const auto& [name, value] : kNames)
     if (SameIgnoringCase(t, name)) return value;
   const auto n = ParseInt(t);
@@ -658,7 +653,7 @@ std::optional<TColor> ParseColor(std::string_view s) {
 }
 
 TAlignment ParseAlignment(std::string_view s) {
-  const std::string t = Trim(s);
+  const std::string t(TrimLineField(s));
   if (t == "taRightJustify") return TAlignment::taRightJustify;
   if (t == "taCenter") return TAlignment::taCenter;
   return TAlignment::taLeftJustify;
@@ -671,7 +666,7 @@ std::optional<TTzFontSpec> ParseFont(std::string_view s) {
   const std::size_t c2 = s.find(',', c1 + 1);
   if (c2 == std::string_view::npos) return std::nullopt;
   TTzFontSpec f;
-  f.Name = Trim(s.substr(0, c1));
+  f.Name = std::string(TrimLineField(s.substr(0, c1)));
   if (auto c = ParseColor(s.substr(c1 + 1, c2 - c1 - 1))) f.Color = *c;
   const auto n = ParseInt(s.substr(c2 + 1));
   if (!n || *n < 0) return std::nullopt;
@@ -694,7 +689,7 @@ void TTzGrid::ReadSavedColumns(const std::vector<std::string>& strings) {
   const int limit = ds_ != nullptr && ds_->FieldCount() > 0 ? ds_->FieldCount() : kMaxFields;
   int current = -1;
   for (const std::string& raw : strings) {
-    const std::string s = Trim(raw);
+    const std::string s(TrimLineField(raw));
     const std::size_t eq = s.find('=');
     const std::string key = eq == std::string::npos ? std::string() : s.substr(0, eq);
     const std::string value = eq == std::string::npos ? s : s.substr(eq + 1);
@@ -727,7 +722,7 @@ void TTzGrid::ReadSavedColumns(const std::vector<std::string>& strings) {
     } else if (key == "cvAlignmentStr") {
       c.Alignment = ParseAlignment(value);
     } else if (key == "cvReadOnlyStr") {
-      c.ReadOnly = SameIgnoringCase(Trim(value), "TRUE");
+      c.ReadOnly = SameIgnoringCase(TrimLineField(value), "TRUE");
     } else if (key == "cvTitleColorStr") {
       if (auto v = ParseColor(value)) c.Title.Color = *v;
     } else if (key == "cvTitleCaptionStr") {
@@ -737,7 +732,7 @@ void TTzGrid::ReadSavedColumns(const std::vector<std::string>& strings) {
     } else if (key == "cvTitleFontStr") {
       if (auto f = ParseFont(value)) c.Title.Font = *f;
     } else if (key == "cvFieldNameStr") {
-      c.FieldName = Trim(value);
+      c.FieldName = std::string(TrimLineField(value));
     }
   }
   ApplyColumns();

@@ -54,6 +54,11 @@ TEST(StrUtilTest, TrimsCutOnlyTheirBlanks) {
       {std::string(TrimRightOf("xxaxx", "x")), "xxa"},
       {std::string(TrimRightOf("xx", "x")), ""},
       {std::string(TrimOf("", " ")), ""},
+      {std::string(TrimLineField(" \t1.5 \t\r")), "1.5"},
+      {std::string(TrimLineField("a b \r\t ")), "a b"},
+      {std::string(TrimLineField("\ra\r")), "\ra"},  // a CR in front is no line end
+      {std::string(TrimLineField("a\n")), "a\n"},
+      {std::string(TrimLineField(" \t\r")), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
   // A NUL is a control byte too.
