@@ -1046,9 +1046,6 @@ std::string BareFileName(std::string_view path) {
   return n.substr(0, 64);
 }
 
-std::uint32_t SwapLong(std::uint32_t v) { return __builtin_bswap32(v); }
-std::uint16_t SwapWord(std::uint16_t v) { return __builtin_bswap16(v); }
-
 void CopyRecordToBuffer(const WorkArea& a, std::uint8_t* dest) {
   dest[0] = a.RecordBuffer[0] == static_cast<std::uint8_t>(kDeletedFlag) ? 1 : 0;
   a.TypedDateFormat = DbfEngineConfig.DateFormat;

@@ -74,8 +74,6 @@ std::string KeptMemoPrefix(const std::string& memo_name);
 std::string ShortFileName(std::string_view name);
 std::string FileNameOnly(std::string_view path);
 std::string BareFileName(std::string_view path);
-std::uint32_t SwapLong(std::uint32_t v);
-std::uint16_t SwapWord(std::uint16_t v);
 
 // Typed record (the current record as native values; layout in typed_record.h).
 void CopyRecordToBuffer(const WorkArea& area, std::uint8_t* dest);
