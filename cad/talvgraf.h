@@ -182,6 +182,13 @@ class TGraphWindow {
   virtual GraphRgb BackgroundRgb() const;
 
  private:
+  // The replay, one step per kind of record; lines go in runs.
+  struct ReplayPass;
+  std::size_t ReplayLineRun(ReplayPass& pass, std::size_t i);  // the record after the run
+  bool ReplayRecord(ReplayPass& pass, std::size_t i);          // false: the replay ends here
+  void ReplayText(ReplayPass& pass, std::size_t i);
+  void ReplayColour(ReplayPass& pass, std::int32_t n);
+
   void Record(std::string_view record);
   void RecordReals(DisplayListCode code, std::initializer_list<long double> reals);
   void CarryOutZoomCommand();

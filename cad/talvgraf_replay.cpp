@@ -175,222 +175,249 @@ long double TextLengthOf(const Target& t, long double length) {
 
 }  // namespace
 
-void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
-  SetWaitCursor();
-  const bool printing = PrintToPrinter == 1 && printer_canvas != nullptr;
-  ScreenMapping screen;
-  screen.Refresh();
-  Target targets[2];
-  targets[0].canvas = &window;
-  targets[0].screen = &screen;
-  targets[1].canvas = printer_canvas;
-  targets[1].printer = true;
-  targets[1].screen = &screen;
-  const int count = printing ? 2 : 1;
-  Target& text_target = targets[count - 1];
-  auto flush = [&] {
+// What a replay carries from record to record: the canvases with their mappings, and the
+// text style and colour the list set last.
+struct TGraphWindow::ReplayPass {
+  ReplayPass(GraphCanvas& window_canvas, GraphCanvas* printer_canvas)
+      : window(window_canvas), printing(printer_canvas != nullptr), count(printing ? 2 : 1) {
+    screen.Refresh();
+    targets[0].canvas = &window;
+    targets[0].screen = &screen;
+    targets[1].canvas = printer_canvas;
+    targets[1].printer = true;
+    targets[1].screen = &screen;
+    // A line keeps its width relative to the picture on the page, and with it its line
+    // type's pattern (patterns are counted in pen widths): never the printer's finest dot.
+    page_unit = printing ? PrinterPixelsPerScreenPixel(printer_canvas->Width()) : 1;
+  }
+  GraphCanvas* Printer() const { return targets[1].canvas; }
+  // Texts go on the page only while printing.
+  Target& TextTarget() { return targets[count - 1]; }
+  void Flush() {
     for (int k = 0; k < count; ++k) targets[k].Flush();
-  };
+  }
+  std::int32_t PrinterWidth(std::int32_t n) const {
+    const long double w = std::max<std::int32_t>(1, n) * page_unit;
+    return static_cast<std::int32_t>(std::clamp<long double>(std::round(w), 1, 1000000));
+  }
 
+  GraphCanvas& window;
+  const bool printing;
+  const int count;  // of targets: the window, and the page while printing
+  ScreenMapping screen;
+  Target targets[2];
+  long double page_unit = 1;
   std::int32_t text_colour = 1;
   long double text_height = 3.5L;
   long double text_width_factor = 1;  // width over height of the text style
   long double text_angle = 0;         // degrees counter-clockwise, of the text style
+};
+
+void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
+  SetWaitCursor();
+  ReplayPass pass(window, PrintToPrinter == 1 ? printer_canvas : nullptr);
   CurrentLineStyle = 99;
   CurrentLineWidth = 1;
-  // A line keeps its width relative to the picture on the page, and with it its line
-  // type's pattern (patterns are counted in pen widths): never the printer's finest dot.
-  const long double page_unit =
-      printing ? TGraphWindow::PrinterPixelsPerScreenPixel(printer_canvas->Width()) : 1;
-  const auto printer_width = [&](std::int32_t n) {
-    const long double w = std::max<std::int32_t>(1, n) * page_unit;
-    return static_cast<std::int32_t>(std::clamp<long double>(std::round(w), 1, 1000000));
-  };
-  if (printing)
-    printer_canvas->SetPenWidth(printer_width(1));
+  if (pass.printing)
+    pass.Printer()->SetPenWidth(pass.PrinterWidth(1));
   else
     window.SetPenWidth(1);
 
-  if (printing && PrintDefaults.PrintBorder) {
+  if (pass.printing && PrintDefaults.PrintBorder) {
+    GraphCanvas& page = *pass.Printer();
     if (BlockConfig.ColourGraphics == 1)
-      printer_canvas->SetPenColour(ReadableOn(GraphicsPalette[11], kWhitePaper));
-    const Target& t = targets[1];
+      page.SetPenColour(ReadableOn(GraphicsPalette[11], kWhitePaper));
+    const Target& t = pass.targets[1];
     const TWorldWindow w = WorldWindow;
-    printer_canvas->MoveTo(t.P(w.XMin, w.YMin));
-    printer_canvas->LineTo(t.P(w.XMin, w.YMax));
-    printer_canvas->LineTo(t.P(w.XMax, w.YMax));
-    printer_canvas->LineTo(t.P(w.XMax, w.YMin));
-    printer_canvas->LineTo(t.P(w.XMin, w.YMin));
+    page.MoveTo(t.P(w.XMin, w.YMin));
+    page.LineTo(t.P(w.XMin, w.YMax));
+    page.LineTo(t.P(w.XMax, w.YMax));
+    page.LineTo(t.P(w.XMax, w.YMin));
+    page.LineTo(t.P(w.XMin, w.YMin));
   }
 
-  for (std::size_t i = 0; DisplayList && i < DisplayList->size(); ++i) {
+  std::size_t i = 0;
+  while (DisplayList && i < DisplayList->size()) {
     if (i % kEventPassEvery == 0) {
-      flush();
+      pass.Flush();
       ProcessPendingEvents();
       if (ReplayTakenOver()) {
         SetOldCursor();
         return;
       }
       if (!DisplayList || i >= DisplayList->size()) break;
-      screen.Refresh();
+      pass.screen.Refresh();
     }
-    const DisplayItem& item = DisplayList->Item(i);
-    const long double* v = DisplayList->Reals(item);
-    if (item.code == dlLine) {
-      // The bulk of every picture: a run of lines, up to the next pass of events, kept until
-      // something else is drawn or changed.
-      const TDisplayList& list = *DisplayList;
-      const std::size_t stop = std::min(list.size(), (i / kEventPassEvery + 1) * kEventPassEvery);
-      std::size_t j = i;
-      if (count == 1) {
-        // A run's reals follow one another: read as one stream, not record by record.
-        Target& t = targets[0];
-        while (j < stop && list.Item(j).code == dlLine) {
-          const DisplayItem& line = list.Item(j);
-          const std::size_t run =
-              line.n > 0 ? std::min(static_cast<std::size_t>(line.n), stop - j) : 1;
-          const long double* w = list.Reals(line);
-          const float* f = list.Floats(line);
-          ClearUpperHalves();
-          for (std::size_t k = 0; k < run; ++k, w += 4, f += 4)
-            t.Add(screen.P(w, f), screen.P(w + 2, f + 2));
-          j += run;
-        }
-      } else {
-        for (; j < stop && list.Item(j).code == dlLine; ++j) {
-          const long double* w = list.Reals(list.Item(j));
-          for (int k = 0; k < count; ++k)
-            targets[k].Add(targets[k].P(w[0], w[1]), targets[k].P(w[2], w[3]));
-        }
-      }
-      i = j - 1;
+    if (DisplayList->Item(i).code == dlLine) {
+      i = ReplayLineRun(pass, i);
       continue;
     }
-    flush();
-    switch (item.code) {
-      case dlMoveTo:
-        for (int k = 0; k < count; ++k) targets[k].canvas->MoveTo(targets[k].P(v[0], v[1]));
-        break;
-      case dlLineTo:
-        for (int k = 0; k < count; ++k) targets[k].canvas->LineTo(targets[k].P(v[0], v[1]));
-        break;
-      case dlCircle:
-        for (int k = 0; k < count; ++k)
-          targets[k].canvas->Ellipse(targets[k].P(v[0] - v[2], v[1] - v[2]),
-                                     targets[k].P(v[0] + v[2], v[1] + v[2]));
-        break;
-      case dlArc:
-        for (int k = 0; k < count; ++k)
-          targets[k].canvas->Arc(targets[k].P(v[0], v[1]), targets[k].P(v[2], v[3]),
-                                 targets[k].P(v[4], v[5]), targets[k].P(v[6], v[7]));
-        break;
-      case dlText: {
-        // Texts go on the page only while printing.
-        GraphCanvas& c = *text_target.canvas;
-        const long double wanted = TextLengthOf(text_target, 0.68L * text_height);
-        const std::int32_t size = std::max(8, text_target.L(0.68L * text_height));
-        c.SetFont(GraphicsDefaults.GraphicsTextStyle.str(), size);
-        if (text_colour == 0) {
-          c.SetFontColour(BackgroundRgb());
-        } else if (BlockConfig.ColourGraphics == 0 ||
-                   (printing && BlockConfig.WindowsPrintMode == 1)) {
-          c.SetFontColour(kBlack);
-        } else if (text_colour >= 1 && text_colour <= 15) {
-          c.SetFontColour(ReadableOn(GraphicsPalette[text_colour], text_target.Ground(BackgroundRgb())));
-        }
-        const GraphPoint p = text_target.P(v[0], v[1]);
-        const std::int32_t rise = RoundHalfEvenToInt32(0.8L * c.TextHeight("x"));
-        // A text keeps the width its style gives it (the CAD width factor), also where the
-        // smallest readable font is larger than the text: never wider than the font.
-        const long double squeeze =
-            std::clamp<long double>(text_width_factor * std::max<long double>(wanted, 0) / size,
-                                    0.01L, 1.0L);
-        // A turned text (a vertical dimension's) turns about its world point, as in the file.
-        if (text_angle != 0)
-          c.TurnedTextOut(p, rise, DisplayList->Text(i), static_cast<double>(squeeze),
-                          static_cast<double>(text_angle));
-        else
-          c.TextOut({p.x, static_cast<std::int32_t>(std::max<std::int64_t>(
-                              static_cast<std::int64_t>(p.y) - rise, INT32_MIN))},
-                    DisplayList->Text(i), static_cast<double>(squeeze));
-        break;
+    pass.Flush();
+    if (!ReplayRecord(pass, i)) {
+      SetOldCursor();
+      return;
+    }
+    ++i;
+  }
+  pass.Flush();
+  SetOldCursor();
+}
+
+std::size_t TGraphWindow::ReplayLineRun(ReplayPass& pass, std::size_t i) {
+  // The bulk of every picture: a run of lines, up to the next pass of events, kept until
+  // something else is drawn or changed.
+  const TDisplayList& list = *DisplayList;
+  const std::size_t stop = std::min(list.size(), (i / kEventPassEvery + 1) * kEventPassEvery);
+  std::size_t j = i;
+  if (pass.count == 2) {
+    for (; j < stop && list.Item(j).code == dlLine; ++j) {
+      const long double* w = list.Reals(list.Item(j));
+      for (Target& t : pass.targets) t.Add(t.P(w[0], w[1]), t.P(w[2], w[3]));
+    }
+    return j;
+  }
+  // A run's reals follow one another: read as one stream, not record by record.
+  Target& t = pass.targets[0];
+  while (j < stop && list.Item(j).code == dlLine) {
+    const DisplayItem& line = list.Item(j);
+    const std::size_t run = line.n > 0 ? std::min(static_cast<std::size_t>(line.n), stop - j) : 1;
+    const long double* w = list.Reals(line);
+    const float* f = list.Floats(line);
+    ClearUpperHalves();
+    for (std::size_t k = 0; k < run; ++k, w += 4, f += 4)
+      t.Add(pass.screen.P(w, f), pass.screen.P(w + 2, f + 2));
+    j += run;
+  }
+  return j;
+}
+
+bool TGraphWindow::ReplayRecord(ReplayPass& pass, std::size_t i) {
+  const DisplayItem& item = DisplayList->Item(i);
+  const long double* v = DisplayList->Reals(item);
+  const int count = pass.count;
+  Target* targets = pass.targets;
+  switch (item.code) {
+    case dlMoveTo:
+      for (int k = 0; k < count; ++k) targets[k].canvas->MoveTo(targets[k].P(v[0], v[1]));
+      break;
+    case dlLineTo:
+      for (int k = 0; k < count; ++k) targets[k].canvas->LineTo(targets[k].P(v[0], v[1]));
+      break;
+    case dlCircle:
+      for (int k = 0; k < count; ++k)
+        targets[k].canvas->Ellipse(targets[k].P(v[0] - v[2], v[1] - v[2]),
+                                   targets[k].P(v[0] + v[2], v[1] + v[2]));
+      break;
+    case dlArc:
+      for (int k = 0; k < count; ++k)
+        targets[k].canvas->Arc(targets[k].P(v[0], v[1]), targets[k].P(v[2], v[3]),
+                               targets[k].P(v[4], v[5]), targets[k].P(v[6], v[7]));
+      break;
+    case dlText:
+      ReplayText(pass, i);
+      break;
+    case dlSolid:
+      for (int k = 0; k < count; ++k) {
+        GraphCanvas& c = *targets[k].canvas;
+        if (BlockConfig.ColourGraphics == 0) c.SetBrushColour(kBlack);
+        c.Polygon({targets[k].P(v[0], v[1]), targets[k].P(v[2], v[3]), targets[k].P(v[4], v[5]),
+                   targets[k].P(v[6], v[7])});
       }
-      case dlSolid:
-        for (int k = 0; k < count; ++k) {
-          GraphCanvas& c = *targets[k].canvas;
-          if (BlockConfig.ColourGraphics == 0) c.SetBrushColour(kBlack);
-          c.Polygon({targets[k].P(v[0], v[1]), targets[k].P(v[2], v[3]), targets[k].P(v[4], v[5]),
-                     targets[k].P(v[6], v[7])});
-        }
-        break;
-      case dlColor: {
-        const std::int32_t n = item.n;
-        text_colour = n;
-        if (n >= 1 && n <= 15) {
-          for (int k = 0; k < count; ++k) {
-            GraphCanvas& c = *targets[k].canvas;
-            const bool colour = targets[k].printer ? BlockConfig.WindowsPrintMode == 2
-                                                   : BlockConfig.ColourGraphics == 1;
-            if (colour) {
-              const GraphRgb rgb = ReadableOn(GraphicsPalette[n], targets[k].Ground(BackgroundRgb()));
-              c.SetPenColour(rgb);
-              c.SetBrushColour(rgb);
-              c.SetFontColour(rgb);
-            } else {
-              c.SetPenColour(kBlack);
-              c.SetFontColour(kBlack);
-              c.SetBrushColour(BackgroundRgb());
-            }
-          }
-        } else if (n == 0) {
-          if (StepMode == 1) {
-            if (ShowStepForm()) StepMode = 0;
-            screen.Refresh();
-          }
-          for (int k = 0; k < count; ++k) {
-            GraphCanvas& c = *targets[k].canvas;
-            c.SetPenColour(BackgroundRgb());
-            c.SetBrushColour(BackgroundRgb());
-            c.SetFontColour(BackgroundRgb());
-          }
-        }
-        break;
+      break;
+    case dlColor:
+      ReplayColour(pass, item.n);
+      break;
+    case dlTextStyle:
+      pass.text_height = v[0] * 1.6L * GraphicsDefaults.TextHeightFactor;
+      // Whole turns draw as unturned; a value that is no angle leaves the text unturned.
+      pass.text_angle = std::isfinite(v[3]) ? std::fmod(v[3], 360.0L) : 0;
+      // A style without a usable width keeps the font's own proportions.
+      pass.text_width_factor = v[0] > 0 && v[1] > 0 ? v[1] / v[0] : 1;
+      break;
+    case dlWindow:
+      Viewport = {RoundHalfEvenToInt32(v[0]), RoundHalfEvenToInt32(v[1]),
+                  RoundHalfEvenToInt32(v[2]), RoundHalfEvenToInt32(v[3])};
+      WorldWindow = {v[4], v[5], v[6], v[7]};
+      if (WorldWindow.XMax == WorldWindow.XMin || WorldWindow.YMax == WorldWindow.YMin) {
+        RunFlags.AbortFlag = 1;
+        return false;
       }
-      case dlTextStyle:
-        text_height = v[0] * 1.6L * GraphicsDefaults.TextHeightFactor;
-        // Whole turns draw as unturned; a value that is no angle leaves the text unturned.
-        text_angle = std::isfinite(v[3]) ? std::fmod(v[3], 360.0L) : 0;
-        // A style without a usable width keeps the font's own proportions.
-        text_width_factor = v[0] > 0 && v[1] > 0 ? v[1] / v[0] : 1;
-        break;
-      case dlWindow: {
-        Viewport = {RoundHalfEvenToInt32(v[0]), RoundHalfEvenToInt32(v[1]),
-                    RoundHalfEvenToInt32(v[2]), RoundHalfEvenToInt32(v[3])};
-        WorldWindow = {v[4], v[5], v[6], v[7]};
-        if (WorldWindow.XMax == WorldWindow.XMin || WorldWindow.YMax == WorldWindow.YMin) {
-          RunFlags.AbortFlag = 1;
-          SetOldCursor();
-          return;
-        }
-        SetScale(GraphicsDefaults.ZoomX1, GraphicsDefaults.ZoomY1, GraphicsDefaults.ZoomX2,
-                 GraphicsDefaults.ZoomY2);
-        screen.Refresh();
-        break;
-      }
-      case dlLineStyle:
-        for (int k = 0; k < count; ++k) targets[k].canvas->SetPenStyle(PenStyleOf(item.n));
-        break;
-      case dlLineWidth:
-        window.SetPenWidth(item.n);
-        if (printing) printer_canvas->SetPenWidth(printer_width(item.n));
-        break;
-      case dlSleep:
-        if (!printing && item.n > 0) PauseMs(item.n);
-        break;
-      default:
-        break;
+      SetScale(GraphicsDefaults.ZoomX1, GraphicsDefaults.ZoomY1, GraphicsDefaults.ZoomX2,
+               GraphicsDefaults.ZoomY2);
+      pass.screen.Refresh();
+      break;
+    case dlLineStyle:
+      for (int k = 0; k < count; ++k) targets[k].canvas->SetPenStyle(PenStyleOf(item.n));
+      break;
+    case dlLineWidth:
+      pass.window.SetPenWidth(item.n);
+      if (pass.printing) pass.Printer()->SetPenWidth(pass.PrinterWidth(item.n));
+      break;
+    case dlSleep:
+      if (!pass.printing && item.n > 0) PauseMs(item.n);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void TGraphWindow::ReplayText(ReplayPass& pass, std::size_t i) {
+  Target& t = pass.TextTarget();
+  GraphCanvas& c = *t.canvas;
+  const long double* v = DisplayList->Reals(DisplayList->Item(i));
+  const long double wanted = TextLengthOf(t, 0.68L * pass.text_height);
+  const std::int32_t size = std::max(8, t.L(0.68L * pass.text_height));
+  c.SetFont(GraphicsDefaults.GraphicsTextStyle.str(), size);
+  if (pass.text_colour == 0) {
+    c.SetFontColour(BackgroundRgb());
+  } else if (BlockConfig.ColourGraphics == 0 ||
+             (pass.printing && BlockConfig.WindowsPrintMode == 1)) {
+    c.SetFontColour(kBlack);
+  } else if (pass.text_colour >= 1 && pass.text_colour <= 15) {
+    c.SetFontColour(ReadableOn(GraphicsPalette[pass.text_colour], t.Ground(BackgroundRgb())));
+  }
+  const GraphPoint p = t.P(v[0], v[1]);
+  const std::int32_t rise = RoundHalfEvenToInt32(0.8L * c.TextHeight("x"));
+  // A text keeps the width its style gives it (the CAD width factor), also where the
+  // smallest readable font is larger than the text: never wider than the font.
+  const long double squeeze = std::clamp<long double>(
+      pass.text_width_factor * std::max<long double>(wanted, 0) / size, 0.01L, 1.0L);
+  // A turned text (a vertical dimension's) turns about its world point, as in the file.
+  if (pass.text_angle != 0)
+    c.TurnedTextOut(p, rise, DisplayList->Text(i), static_cast<double>(squeeze),
+                    static_cast<double>(pass.text_angle));
+  else
+    c.TextOut({p.x, static_cast<std::int32_t>(
+                        std::max<std::int64_t>(static_cast<std::int64_t>(p.y) - rise, INT32_MIN))},
+              DisplayList->Text(i), static_cast<double>(squeeze));
+}
+
+void TGraphWindow::ReplayColour(ReplayPass& pass, std::int32_t n) {
+  pass.text_colour = n;
+  if (n == 0 && StepMode == 1) {
+    if (ShowStepForm()) StepMode = 0;
+    pass.screen.Refresh();
+  }
+  if (n != 0 && (n < 1 || n > 15)) return;
+  for (int k = 0; k < pass.count; ++k) {
+    const Target& t = pass.targets[k];
+    GraphCanvas& c = *t.canvas;
+    const bool colour =
+        t.printer ? BlockConfig.WindowsPrintMode == 2 : BlockConfig.ColourGraphics == 1;
+    if (n == 0) {
+      c.SetPenColour(BackgroundRgb());
+      c.SetBrushColour(BackgroundRgb());
+      c.SetFontColour(BackgroundRgb());
+    } else if (colour) {
+      const GraphRgb rgb = ReadableOn(GraphicsPalette[n], t.Ground(BackgroundRgb()));
+      c.SetPenColour(rgb);
+      c.SetBrushColour(rgb);
+      c.SetFontColour(rgb);
+    } else {
+      c.SetPenColour(kBlack);
+      c.SetFontColour(kBlack);
+      c.SetBrushColour(BackgroundRgb());
     }
   }
-  flush();
-  SetOldCursor();
 }
