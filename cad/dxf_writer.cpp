@@ -168,7 +168,7 @@ long double DxfLineTypeScale(long double width, long double height) {
   return kDxfLtScaleA4 * size / kDxfLtScaleA4Width;
 }
 
-void DxfWriter::WriteDxfHeader(long double xmin, long double ymin, long double xmax,
+void DxfWriter::Header(long double xmin, long double ymin, long double xmax,
                                long double ymax) {
   // A new drawing: its header waits for the drawing's end, which knows the extents.
   held_.clear();
@@ -203,7 +203,7 @@ void DxfWriter::WriteDxfHeader(long double xmin, long double ymin, long double x
   Group(0, "ENDSEC");
 }
 
-void DxfWriter::WriteDxfTables(std::uint16_t kind) {
+void DxfWriter::Tables(std::uint16_t kind) {
   ReportRefusedLayerNames();
   Group(0, "SECTION");
   Group(2, "TABLES");
@@ -255,12 +255,12 @@ void DxfWriter::WriteDxfTables(std::uint16_t kind) {
   Group(0, "ENDSEC");
 }
 
-void DxfWriter::BeginDxfBlocks() {
+void DxfWriter::BeginBlocks() {
   Group(0, "SECTION");
   Group(2, "BLOCKS");
 }
 
-void DxfWriter::WriteDxfBlock(std::string_view name) {
+void DxfWriter::BeginBlock(std::string_view name) {
   in_block_ = true;
   block_ = Box{};
   block_name_ = std::string(name);
@@ -271,15 +271,15 @@ void DxfWriter::WriteDxfBlock(std::string_view name) {
   Group(20, "0.0");
 }
 
-void DxfWriter::WriteDxfEndBlock() {
+void DxfWriter::EndBlock() {
   if (in_block_) blocks_[block_name_] = block_;
   in_block_ = false;
   Group(0, "ENDBLK");
 }
 
-void DxfWriter::WriteDxfEndSection() { Group(0, "ENDSEC"); }
+void DxfWriter::EndSection() { Group(0, "ENDSEC"); }
 
-void DxfWriter::BeginDxfEntities() {
+void DxfWriter::BeginEntities() {
   Group(0, "SECTION");
   Group(2, "ENTITIES");
 }
@@ -290,7 +290,7 @@ void SetDxfLayer(std::int32_t layer) {
   CadOutputState.DxfLayerName = name;
 }
 
-void DxfWriter::WriteDxfLine(long double x1, long double y1, long double x2, long double y2) {
+void DxfWriter::Line(long double x1, long double y1, long double x2, long double y2) {
   Bounds().Add(x1, y1);
   Bounds().Add(x2, y2);
   EntityHead("LINE");
@@ -300,7 +300,7 @@ void DxfWriter::WriteDxfLine(long double x1, long double y1, long double x2, lon
   GroupReal(21, y2);
 }
 
-void DxfWriter::WriteDxfCircle(long double x, long double y, long double r) {
+void DxfWriter::Circle(long double x, long double y, long double r) {
   Bounds().Add(x - std::fabs(r), y - std::fabs(r));
   Bounds().Add(x + std::fabs(r), y + std::fabs(r));
   EntityHead("CIRCLE");
@@ -314,10 +314,10 @@ bool IsFullTurnArc(long double start, long double end) {
          (SameExt(start, 360) && SameExt(end, 0));
 }
 
-void DxfWriter::WriteDxfArc(long double x, long double y, long double start, long double end,
+void DxfWriter::Arc(long double x, long double y, long double start, long double end,
                             long double r) {
   if (IsFullTurnArc(start, end)) {
-    WriteDxfCircle(x, y, r);
+    Circle(x, y, r);
     return;
   }
   AddArc(x, y, std::fabs(r), start, end);
@@ -329,7 +329,7 @@ void DxfWriter::WriteDxfArc(long double x, long double y, long double start, lon
   GroupReal(51, end);
 }
 
-void DxfWriter::WriteDxfText(std::string_view text, long double x, long double y) {
+void DxfWriter::Text(std::string_view text, long double x, long double y) {
   const std::string written = CadFileText(text);
   {
     // The text's box as readers estimate it: a cell as wide as high (by the width factor)
@@ -354,7 +354,7 @@ void DxfWriter::WriteDxfText(std::string_view text, long double x, long double y
   Group(51, StyleReal(CadOutputState.TextObliqueAngle));
 }
 
-void DxfWriter::WriteDxfSolid(long double x1, long double y1, long double x2, long double y2,
+void DxfWriter::Solid(long double x1, long double y1, long double x2, long double y2,
                               long double x3, long double y3, long double x4, long double y4) {
   for (const auto& [px, py] : {std::pair{x1, y1}, std::pair{x2, y2}, std::pair{x3, y3},
                                std::pair{x4, y4}})
@@ -370,7 +370,7 @@ void DxfWriter::WriteDxfSolid(long double x1, long double y1, long double x2, lo
   GroupReal(23, y4);
 }
 
-void DxfWriter::WriteDxfInsert(std::string_view name, long double x, long double y,
+void DxfWriter::Insert(std::string_view name, long double x, long double y,
                                long double angle, long double sx, long double sy) {
   if (const auto it = blocks_.find(name); it != blocks_.end() && !it->second.empty) {
     // The block's box, scaled, turned and moved as the insert places it.
@@ -390,7 +390,7 @@ void DxfWriter::WriteDxfInsert(std::string_view name, long double x, long double
   GroupReal(50, angle);
 }
 
-void DxfWriter::WriteDxfSeqStart(std::uint8_t flags) {
+void DxfWriter::PolylineBegin(std::uint8_t flags) {
   vertex_pending_ = false;
   EntityHead("POLYLINE");
   GroupInt(66, 1);
@@ -412,12 +412,12 @@ void DxfWriter::WriteDxfVertex(long double x, long double y, long double bulge) 
   if (bulge != 0) GroupReal(42, bulge);
 }
 
-void DxfWriter::WriteDxfSeqEnd() {
+void DxfWriter::PolylineEnd() {
   vertex_pending_ = false;
   EntityHead("SEQEND");
 }
 
-void DxfWriter::WriteDxfEof() {
+void DxfWriter::End() {
   Group(0, "EOF");
   Finish();
 }

@@ -4,9 +4,9 @@
 // TEXT groups 41, 50 and 51 follow the "Dezimalstellen" setting. The writer keeps only the
 // current layer name (CadOutputState.DxfLayerName).
 //
-// Order of a drawing: WriteDxfHeader, WriteDxfTables, optionally BeginDxfBlocks with
-// WriteDxfBlock ... WriteDxfEndBlock groups and WriteDxfEndSection, BeginDxfEntities,
-// entities, WriteDxfEndSection, WriteDxfEof. The output library opens the file, hands it to
+// Order of a drawing: Header, Tables, optionally BeginBlocks with
+// BeginBlock ... EndBlock groups and EndSection, BeginEntities,
+// entities, EndSection, End. The output library opens the file, hands it to
 // the writer and delivers it.
 #pragma once
 
@@ -26,65 +26,36 @@ class DxfWriter final : public CadFileWriter {
   void WriteDxfReal(long double x);
   void WriteDxfInt(std::int32_t n);
 
-  void WriteDxfHeader(long double xmin, long double ymin, long double xmax, long double ymax);
+  // The drawing, in the order the output library calls (see above).
+  void Header(long double xmin, long double ymin, long double xmax, long double ymax) override;
   // kind 0: layers 0..5; kind 2: also 16..31.
-  void WriteDxfTables(std::uint16_t kind);
-  void BeginDxfBlocks();
-  void WriteDxfBlock(std::string_view name);
-  void WriteDxfEndBlock();
-  void WriteDxfEndSection();
-  void BeginDxfEntities();
-
-  void WriteDxfLine(long double x1, long double y1, long double x2, long double y2);
-  void WriteDxfCircle(long double x, long double y, long double r);
-  // A CIRCLE for a full turn.
-  void WriteDxfArc(long double x, long double y, long double start, long double end, long double r);
-  void WriteDxfText(std::string_view text, long double x, long double y);
-  void WriteDxfSolid(long double x1, long double y1, long double x2, long double y2, long double x3,
-                     long double y3, long double x4, long double y4);
-  void WriteDxfInsert(std::string_view name, long double x, long double y, long double angle,
-                      long double sx, long double sy);
-  void WriteDxfSeqStart(std::uint8_t flags);
-  void WriteDxfVertex(long double x, long double y, long double bulge);
-  void WriteDxfSeqEnd();
-  // The EOF record; the output library then delivers the file.
-  void WriteDxfEof();
-
-  // The output library's calls.
-  void Header(long double xmin, long double ymin, long double xmax, long double ymax) override {
-    WriteDxfHeader(xmin, ymin, xmax, ymax);
-  }
-  void Tables(std::uint16_t kind) override { WriteDxfTables(kind); }
-  void BeginBlocks() override { BeginDxfBlocks(); }
-  void BeginBlock(std::string_view name) override { WriteDxfBlock(name); }
-  void EndBlock() override { WriteDxfEndBlock(); }
-  void EndSection() override { WriteDxfEndSection(); }
-  void BeginEntities() override { BeginDxfEntities(); }
+  void Tables(std::uint16_t kind) override;
+  void BeginBlocks() override;
+  void BeginBlock(std::string_view name) override;
+  void EndBlock() override;
+  void EndSection() override;
+  void BeginEntities() override;
   void Layer(std::int32_t layer) override;
-  void Line(long double x1, long double y1, long double x2, long double y2) override {
-    WriteDxfLine(x1, y1, x2, y2);
-  }
-  void Circle(long double x, long double y, long double r) override { WriteDxfCircle(x, y, r); }
+
+  void Line(long double x1, long double y1, long double x2, long double y2) override;
+  void Circle(long double x, long double y, long double r) override;
+  // A CIRCLE for a full turn.
   void Arc(long double x, long double y, long double start, long double end,
-           long double r) override {
-    WriteDxfArc(x, y, start, end, r);
-  }
-  void Text(std::string_view text, long double x, long double y) override {
-    WriteDxfText(text, x, y);
-  }
+           long double r) override;
+  void Text(std::string_view text, long double x, long double y) override;
   void Solid(long double x1, long double y1, long double x2, long double y2, long double x3,
-             long double y3, long double x4, long double y4) override {
-    WriteDxfSolid(x1, y1, x2, y2, x3, y3, x4, y4);
-  }
+             long double y3, long double x4, long double y4) override;
   void Insert(std::string_view name, long double x, long double y, long double angle,
-              long double sx, long double sy) override {
-    WriteDxfInsert(name, x, y, angle, sx, sy);
-  }
+              long double sx, long double sy) override;
   bool TakesPolylines() const override;
-  void PolylineBegin(std::uint8_t flags) override { WriteDxfSeqStart(flags); }
+  void PolylineBegin(std::uint8_t flags) override;
+  // A vertex given by the included angle of the arc to the next one (0: a straight piece).
   void Vertex(long double x, long double y, long double included_angle) override;
-  void PolylineEnd() override { WriteDxfSeqEnd(); }
-  void End() override { WriteDxfEof(); }
+  // The same vertex given by its bulge, as the file holds it.
+  void WriteDxfVertex(long double x, long double y, long double bulge);
+  void PolylineEnd() override;
+  // The EOF record; the output library then delivers the file.
+  void End() override;
 
  protected:
   void Finish() override;

@@ -77,7 +77,7 @@ void IgesWriter::WriteIgesRecord(std::string_view data, std::string_view tail, c
     PutLine(line);
 }
 
-void IgesWriter::ResetIgesState() {
+void IgesWriter::Begin() {
   s_ = g_ = d_ = p_ = 0;
   entity_ = -1;
   param_ = 1;
@@ -119,7 +119,7 @@ void IgesWriter::WriteIgesStartGlobal(std::string_view file, long double max_coo
     WriteIgesRecord(std::string_view(g).substr(i, kIgesRecordData), "", 'G');
 }
 
-void IgesWriter::SetIgesLevel(std::int32_t layer) {
+void IgesWriter::Layer(std::int32_t layer) {
   font_ = 1;
   if (layer == 0) {
     colour_ = IgesColour(7);
@@ -162,7 +162,7 @@ void IgesWriter::WriteIgesEntity(int number, const std::vector<std::string>& gro
   param_ += param_lines_;
 }
 
-void IgesWriter::WriteIgesLine(long double x1, long double y1, long double x2, long double y2) {
+void IgesWriter::Line(long double x1, long double y1, long double x2, long double y2) {
   WriteIgesEntity(110,
                   {"110," + FmtIgesReal(x1) + "," + FmtIgesReal(y1) + ",0.0," + FmtIgesReal(x2) +
                    "," + FmtIgesReal(y2) + ",0.0;"},
@@ -177,14 +177,14 @@ void IgesWriter::WriteIgesArc(long double cx, long double cy, long double sx, lo
                   "0", "", "", true, false);
 }
 
-void IgesWriter::WriteIgesCircle(long double x, long double y, long double r) {
+void IgesWriter::Circle(long double x, long double y, long double r) {
   WriteIgesArc(x, y, x + r, y, x + r, y);
 }
 
 void IgesWriter::Arc(long double x, long double y, long double start, long double end,
                      long double r) {
   if (IsFullTurnArc(start, end)) {
-    WriteIgesCircle(x, y, r);
+    Circle(x, y, r);
     return;
   }
   const long double a = start * kPi / 180, b = end * kPi / 180;
@@ -192,7 +192,7 @@ void IgesWriter::Arc(long double x, long double y, long double start, long doubl
                y + r * std::sin(b));
 }
 
-void IgesWriter::WriteIgesSolid(long double x1, long double y1, long double x2, long double y2,
+void IgesWriter::Solid(long double x1, long double y1, long double x2, long double y2,
                                 long double x3, long double y3, long double x4, long double y4) {
   // Corners in DXF order: the outline runs 1, 2, 4, 3 and closes on 1.
   const auto pt = [](long double x, long double y, char end) {
@@ -204,7 +204,7 @@ void IgesWriter::WriteIgesSolid(long double x1, long double y1, long double x2, 
                   "0", "11", "", true, false);
 }
 
-void IgesWriter::WriteIgesNote(std::string_view text, long double x, long double y) {
+void IgesWriter::Text(std::string_view text, long double x, long double y) {
   const std::string t = ConvertCadText(text);
   const TCadOutputState& s = CadOutputState;
   const long double n = static_cast<long double>(t.size());
@@ -218,13 +218,13 @@ void IgesWriter::WriteIgesNote(std::string_view text, long double x, long double
       "0", "", "", true, false);
 }
 
-void IgesWriter::BeginIgesSubfigure(std::string_view name) {
+void IgesWriter::BeginBlock(std::string_view name) {
   collecting_ = true;
   members_.clear();
   open_name_ = std::string(name);
 }
 
-void IgesWriter::EndIgesSubfigure() {
+void IgesWriter::EndBlock() {
   if (!collecting_) return;
   collecting_ = false;
   if (members_.empty()) {
@@ -249,7 +249,7 @@ void IgesWriter::EndIgesSubfigure() {
   WriteIgesEntity(308, groups, "", "", open_name_, false, false);
 }
 
-void IgesWriter::WriteIgesInstance(std::string_view name, long double x, long double y,
+void IgesWriter::Insert(std::string_view name, long double x, long double y,
                                    long double angle, long double sx, long double sy) {
   const auto it = std::find_if(subfigures_.begin(), subfigures_.end(),
                                [&](const Subfigure& f) { return f.name == name; });
@@ -283,7 +283,7 @@ void IgesWriter::WriteIgesInstance(std::string_view name, long double x, long do
   WriteIgesEntity(408, {"408," + def + ",0.0,0.0,0.0," + scale + ";"}, matrix, "", "", true, false);
 }
 
-void IgesWriter::AssembleIgesFile() {
+void IgesWriter::End() {
   std::size_t pos = 0;
   while (pos < p_records_.size()) {
     const std::size_t end = p_records_.find('\n', pos);

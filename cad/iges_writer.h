@@ -22,52 +22,30 @@ std::string IgesHollerith(std::string_view text);
 class IgesWriter final : public CadFileWriter {
  public:
   // The writer's counters, pointers and subfigures start again (every output).
-  void ResetIgesState();
+  void Begin() override;
   // The S and G records; file is the output's name.
   void WriteIgesStartGlobal(std::string_view file, long double max_coordinate);
-  // Colour and line font of the following entities.
-  void SetIgesLevel(std::int32_t layer);
-  void WriteIgesLine(long double x1, long double y1, long double x2, long double y2);
-  // Centre, start point and end point, counter-clockwise.
-  void WriteIgesArc(long double cx, long double cy, long double sx, long double sy, long double ex,
-                    long double ey);
-  void WriteIgesCircle(long double x, long double y, long double r);
-  // Corners in DXF order.
-  void WriteIgesSolid(long double x1, long double y1, long double x2, long double y2,
-                      long double x3, long double y3, long double x4, long double y4);
-  void WriteIgesNote(std::string_view text, long double x, long double y);
-  void BeginIgesSubfigure(std::string_view name);
-  void EndIgesSubfigure();
-  void WriteIgesInstance(std::string_view name, long double x, long double y, long double angle,
-                         long double sx, long double sy);
-  // The collected P records and the T record; the output library then delivers the file.
-  void AssembleIgesFile();
-
-  // The output library's calls.
-  void Begin() override { ResetIgesState(); }
   void Header(long double xmin, long double ymin, long double xmax, long double ymax) override;
-  void BeginBlock(std::string_view name) override { BeginIgesSubfigure(name); }
-  void EndBlock() override { EndIgesSubfigure(); }
-  void Layer(std::int32_t layer) override { SetIgesLevel(layer); }
-  void Line(long double x1, long double y1, long double x2, long double y2) override {
-    WriteIgesLine(x1, y1, x2, y2);
-  }
-  void Circle(long double x, long double y, long double r) override { WriteIgesCircle(x, y, r); }
+  void BeginBlock(std::string_view name) override;
+  void EndBlock() override;
+  // Colour and line font of the following entities.
+  void Layer(std::int32_t layer) override;
+  void Line(long double x1, long double y1, long double x2, long double y2) override;
+  void Circle(long double x, long double y, long double r) override;
   // The start and end points from the angles; a circle for a full turn.
   void Arc(long double x, long double y, long double start, long double end,
            long double r) override;
-  void Text(std::string_view text, long double x, long double y) override {
-    WriteIgesNote(text, x, y);
-  }
+  // The same arc given by its centre, start point and end point, counter-clockwise.
+  void WriteIgesArc(long double cx, long double cy, long double sx, long double sy, long double ex,
+                    long double ey);
+  // Corners in DXF order.
   void Solid(long double x1, long double y1, long double x2, long double y2, long double x3,
-             long double y3, long double x4, long double y4) override {
-    WriteIgesSolid(x1, y1, x2, y2, x3, y3, x4, y4);
-  }
+             long double y3, long double x4, long double y4) override;
+  void Text(std::string_view text, long double x, long double y) override;
   void Insert(std::string_view name, long double x, long double y, long double angle,
-              long double sx, long double sy) override {
-    WriteIgesInstance(name, x, y, angle, sx, sy);
-  }
-  void End() override { AssembleIgesFile(); }
+              long double sx, long double sy) override;
+  // The collected P records and the T record; the output library then delivers the file.
+  void End() override;
 
  private:
   struct Subfigure {

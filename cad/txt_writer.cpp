@@ -21,52 +21,52 @@ std::string TxtNumber(long double x) {
   return s;
 }
 
-void TxtWriter::WriteTxtMinMax(long double xmin, long double ymin, long double xmax,
+void TxtWriter::Header(long double xmin, long double ymin, long double xmax,
                                long double ymax) {
   Record(kTxtMinMax, {TxtNumber(xmin), TxtNumber(ymin), TxtNumber(xmax), TxtNumber(ymax)});
 }
 
-void TxtWriter::BeginTxtBlocks() { PutLine(kTxtSectionBlocks); }
+void TxtWriter::BeginBlocks() { PutLine(kTxtSectionBlocks); }
 
-void TxtWriter::WriteTxtBlock(std::string_view name) { Record(kTxtBlock, {std::string(name)}); }
+void TxtWriter::BeginBlock(std::string_view name) { Record(kTxtBlock, {std::string(name)}); }
 
-void TxtWriter::WriteTxtEndBlock() { PutLine(kTxtEndBlock); }
+void TxtWriter::EndBlock() { PutLine(kTxtEndBlock); }
 
-void TxtWriter::BeginTxtEntities() { PutLine(kTxtSectionEntities); }
+void TxtWriter::BeginEntities() { PutLine(kTxtSectionEntities); }
 
-void TxtWriter::WriteTxtLine(long double x1, long double y1, long double x2, long double y2) {
+void TxtWriter::Line(long double x1, long double y1, long double x2, long double y2) {
   Record(kTxtLine, {TxtNumber(x1), TxtNumber(y1), TxtNumber(x2), TxtNumber(y2)});
 }
 
-void TxtWriter::WriteTxtCircle(long double x, long double y, long double r) {
+void TxtWriter::Circle(long double x, long double y, long double r) {
   Record(kTxtCircle, {TxtNumber(x), TxtNumber(y), TxtNumber(r)});
 }
 
-void TxtWriter::WriteTxtArc(long double x, long double y, long double start, long double end,
+void TxtWriter::Arc(long double x, long double y, long double start, long double end,
                             long double r) {
   if (IsFullTurnArc(start, end)) {
-    WriteTxtCircle(x, y, r);
+    Circle(x, y, r);
     return;
   }
   Record(kTxtArc, {TxtNumber(x), TxtNumber(y), TxtNumber(r), TxtNumber(start), TxtNumber(end)});
 }
 
-void TxtWriter::WriteTxtText(std::string_view text, long double x, long double y) {
+void TxtWriter::Text(std::string_view text, long double x, long double y) {
   Record(kTxtText, {TxtNumber(x), TxtNumber(y), CadFileText(text)});
 }
 
-void TxtWriter::WriteTxtSolid(long double x1, long double y1, long double x2, long double y2,
+void TxtWriter::Solid(long double x1, long double y1, long double x2, long double y2,
                               long double x3, long double y3, long double x4, long double y4) {
   Record(kTxtSolid, {TxtNumber(x1), TxtNumber(y1), TxtNumber(x2), TxtNumber(y2), TxtNumber(x3),
                      TxtNumber(y3), TxtNumber(x4), TxtNumber(y4)});
 }
 
-void TxtWriter::WriteTxtInsert(std::string_view name, long double x, long double y,
+void TxtWriter::Insert(std::string_view name, long double x, long double y,
                                long double angle, long double sx, long double sy) {
   Record(kTxtInsert, {std::string(name), TxtNumber(x), TxtNumber(y), TxtNumber(angle),
                       TxtNumber(sx), TxtNumber(sy)});
 }
 
-void TxtWriter::SetTxtLayer(std::int32_t layer) { SetDxfLayer(layer); }
+void TxtWriter::Layer(std::int32_t layer) { SetDxfLayer(layer); }
 
-void TxtWriter::WriteTxtEof() { PutLine(kTxtEof); }
+void TxtWriter::End() { PutLine(kTxtEof); }

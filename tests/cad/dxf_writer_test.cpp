@@ -22,8 +22,8 @@ class DxfWriterTest : public CadFileTest {
 TEST_F(DxfWriterTest, HeaderAndTablesMatchTheHandCheckedGolden) {
   NumberFormatSettings.DecimalMark = 2;  // never reaches a DXF real
   const Lines got = Written(w, [&] {
-    w.WriteDxfHeader(-1.5L, 0, 297, 210.25L);
-    w.WriteDxfTables(0);
+    w.Header(-1.5L, 0, 297, 210.25L);
+    w.Tables(0);
   });
   EXPECT_EQ(got, Lines(SplitLines(
                      TempDir::Read(std::string(VYR1_TEST_DIR) + "/data/header_tables_kind0.dxf"))));
@@ -36,7 +36,7 @@ TEST_F(DxfWriterTest, HeaderNamesTheTextsCodePage) {
   } cases[] = {{1, "DOS437"}, {2, "ANSI_1252"}, {3, "ANSI_1252"}, {0, "DOS437"}};
   for (const auto& c : cases) {
     NumberFormatSettings.CadTextMode = c.mode;
-    const Lines got = Written(w, [&] { w.WriteDxfHeader(0, 0, 1, 1); });
+    const Lines got = Written(w, [&] { w.Header(0, 0, 1, 1); });
     const auto at = std::find(got.begin(), got.end(), "$DWGCODEPAGE");
     ASSERT_NE(at, got.end()) << c.mode;
     ASSERT_LT(at + 2, got.end());
@@ -49,7 +49,7 @@ TEST_F(DxfWriterTest, HeaderNamesItsVersionSoThatReadersTakeTheCodePage) {
   // The start value of the CAD text mode writes Latin-1 texts: other programs read their
   // umlauts without being told the code page.
   InitNumberFormatSettings();
-  const Lines got = Written(w, [&] { w.WriteDxfHeader(0, 0, 1, 1); });
+  const Lines got = Written(w, [&] { w.Header(0, 0, 1, 1); });
   ASSERT_GE(got.size(), 8u);
   EXPECT_EQ((Lines(got.begin() + 4, got.begin() + 12)),
             (Lines{"  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3", "ANSI_1252"}));
@@ -59,11 +59,11 @@ TEST_F(DxfWriterTest, ExtentsHoldEveryEntityAndTheSheet) {
   CadSettings.Decimals = 3;
   const auto extents = [&](const std::function<void()>& fn) {
     const Lines got = Written(w, [&] {
-      w.WriteDxfHeader(0, 0, 100, 50);
-      w.WriteDxfTables(0);
+      w.Header(0, 0, 100, 50);
+      w.Tables(0);
       fn();
-      w.WriteDxfEndSection();
-      w.WriteDxfEof();
+      w.EndSection();
+      w.End();
     });
     std::vector<std::string> v;
     for (const char* name : {"$EXTMIN", "$EXTMAX", "$LIMMIN", "$LIMMAX"}) {
@@ -83,52 +83,52 @@ TEST_F(DxfWriterTest, ExtentsHoldEveryEntityAndTheSheet) {
     const char* min;
     const char* max;
   } cases[] = {
-      {"inside", [&] { w.BeginDxfEntities(); w.WriteDxfLine(10, 10, 90, 40); },
+      {"inside", [&] { w.BeginEntities(); w.Line(10, 10, 90, 40); },
        "0.000 0.000", "100.000 50.000"},
-      {"a line beyond", [&] { w.BeginDxfEntities(); w.WriteDxfLine(-5, 10, 90, 60); },
+      {"a line beyond", [&] { w.BeginEntities(); w.Line(-5, 10, 90, 60); },
        "-5.000 0.000", "100.000 60.000"},
       // Five characters of 5 x 0.8 from x 90, descenders below the base line.
-      {"a text", [&] { w.BeginDxfEntities(); w.WriteDxfText("Zahn\x8E", 90, 0); },
+      {"a text", [&] { w.BeginEntities(); w.Text("Zahn\x8E", 90, 0); },
        "0.000 -2.000", "110.000 50.000"},
       {"a turned text", [&] {
          CadOutputState.TextAngle = 90;
-         w.BeginDxfEntities();
-         w.WriteDxfText("ab", 50, 45);
+         w.BeginEntities();
+         w.Text("ab", 50, 45);
          CadOutputState.TextAngle = 0;
        }, "0.000 0.000", "100.000 53.000"},
       // The quarter from 0 to 90 degrees reaches its top at 90 degrees.
-      {"an arc", [&] { w.BeginDxfEntities(); w.WriteDxfArc(50, 40, 0, 90, 20); },
+      {"an arc", [&] { w.BeginEntities(); w.Arc(50, 40, 0, 90, 20); },
        "0.000 0.000", "100.000 60.000"},
-      {"an arc across 180 degrees", [&] { w.BeginDxfEntities(); w.WriteDxfArc(10, 25, 90, 270, 20); },
+      {"an arc across 180 degrees", [&] { w.BeginEntities(); w.Arc(10, 25, 90, 270, 20); },
        "-10.000 0.000", "100.000 50.000"},
-      {"a circle", [&] { w.BeginDxfEntities(); w.WriteDxfCircle(100, 0, 3); },
+      {"a circle", [&] { w.BeginEntities(); w.Circle(100, 0, 3); },
        "0.000 -3.000", "103.000 50.000"},
-      {"a solid", [&] { w.BeginDxfEntities(); w.WriteDxfSolid(0, 0, 1, 0, 0, -7, 1, 1); },
+      {"a solid", [&] { w.BeginEntities(); w.Solid(0, 0, 1, 0, 0, -7, 1, 1); },
        "0.000 -7.000", "100.000 50.000"},
       // A half circle below the chord from (0, 0) to (10, 0), counter-clockwise.
       {"a bulge", [&] {
-         w.BeginDxfEntities();
-         w.WriteDxfSeqStart(0);
+         w.BeginEntities();
+         w.PolylineBegin(0);
          w.WriteDxfVertex(0, 0, 1);
          w.WriteDxfVertex(10, 0, 0);
-         w.WriteDxfSeqEnd();
+         w.PolylineEnd();
        }, "0.000 -5.000", "100.000 50.000"},
       {"a clockwise bulge", [&] {
-         w.BeginDxfEntities();
-         w.WriteDxfSeqStart(0);
+         w.BeginEntities();
+         w.PolylineBegin(0);
          w.WriteDxfVertex(0, 50, -1);
          w.WriteDxfVertex(10, 50, 0);
-         w.WriteDxfSeqEnd();
+         w.PolylineEnd();
        }, "0.000 0.000", "100.000 55.000"},
       // A block's box placed by the insert: scaled by 2, turned by 90 degrees.
       {"an insert", [&] {
-         w.BeginDxfBlocks();
-         w.WriteDxfBlock("B");
-         w.WriteDxfLine(0, 0, 10, 1);
-         w.WriteDxfEndBlock();
-         w.WriteDxfEndSection();
-         w.BeginDxfEntities();
-         w.WriteDxfInsert("B", 100, 40, 90, 2, 2);
+         w.BeginBlocks();
+         w.BeginBlock("B");
+         w.Line(0, 0, 10, 1);
+         w.EndBlock();
+         w.EndSection();
+         w.BeginEntities();
+         w.Insert("B", 100, 40, 90, 2, 2);
        }, "0.000 0.000", "100.000 60.000"},
   };
   for (const auto& c : cases) {
@@ -150,7 +150,7 @@ TEST_F(DxfWriterTest, LineTypesAreScaledToTheSheet) {
   } cases[] = {{297, 210, "15.000"}, {210, 297, "15.000"}, {420, 297, "21.212"},
                {5.94L, 4, "0.300"},   {0, 0, "15.000"}};
   for (const auto& c : cases) {
-    const Lines got = Written(w, [&] { w.WriteDxfHeader(-c.w / 2, 1, c.w / 2, 1 + c.h); });
+    const Lines got = Written(w, [&] { w.Header(-c.w / 2, 1, c.w / 2, 1 + c.h); });
     const auto at = std::find(got.begin(), got.end(), "$LTSCALE");
     ASSERT_NE(at, got.end());
     ASSERT_LT(at + 2, got.end());
@@ -169,7 +169,7 @@ TEST_F(DxfWriterTest, TableKindsAndMonochrome) {
   for (const auto& c : cases) {
     InitCadSettings();
     CadSettings.MonochromeLayers = c.mono;
-    const Lines got = Written(w, [&] { w.WriteDxfTables(c.kind); });
+    const Lines got = Written(w, [&] { w.Tables(c.kind); });
     std::vector<std::pair<std::string, std::string>> layers;  // name, colour
     for (std::size_t i = 0; i + 7 < got.size(); ++i)
       if (got[i] == "  0" && got[i + 1] == "LAYER") layers.push_back({got[i + 3], got[i + 7]});
@@ -193,7 +193,7 @@ TEST_F(DxfWriterTest, TextStyleRealsFollowTheDecimalsSettingCoordinatesDoNot) {
   CadOutputState.TextAngle = 90;
   CadOutputState.TextObliqueAngle = 0;
   SetDxfLayer(4);
-  const Lines got = Written(w, [&] { w.WriteDxfText("Rad", 12.3456L, -2); });
+  const Lines got = Written(w, [&] { w.Text("Rad", 12.3456L, -2); });
   EXPECT_EQ(got, (Lines{"  0", "TEXT", "  8", "4", " 10", "12.346", " 20", "-2.000", " 40", "3.500",
                         "  1", "Rad", "  7", "STANDARD", " 41", "0.700", " 50", "90.00", " 51",
                         "0"}));
@@ -222,7 +222,7 @@ TEST_F(DxfWriterTest, FullTurnsBecomeCircles) {
   } cases[] = {{0, 360, true},      {360, 0, true},         {45, 45, true},
                {0, 359.999995L, true}, {0, 359.99L, false}, {30, 150, false}};
   for (const auto& c : cases) {
-    const Lines got = Written(w, [&] { w.WriteDxfArc(1, 2, c.start, c.end, 3); });
+    const Lines got = Written(w, [&] { w.Arc(1, 2, c.start, c.end, 3); });
     if (c.circle)
       EXPECT_EQ(got, (Lines{"  0", "CIRCLE", "  8", "0", " 10", "1.0", " 20", "2.0", " 40", "3.0"}))
           << c.start << " " << c.end;
@@ -233,10 +233,10 @@ TEST_F(DxfWriterTest, FullTurnsBecomeCircles) {
 
 TEST_F(DxfWriterTest, VerticesCarryABulgeOnlyWhenCurved) {
   const Lines got = Written(w, [&] {
-    w.WriteDxfSeqStart(0);
+    w.PolylineBegin(0);
     w.WriteDxfVertex(0, 0, BulgeFromAngle(0));
     w.WriteDxfVertex(10, 0, BulgeFromAngle(std::numbers::pi_v<long double>));
-    w.WriteDxfSeqEnd();
+    w.PolylineEnd();
   });
   EXPECT_EQ(got, (Lines{"  0", "POLYLINE", "  8", "0", " 66", "1", "  0", "VERTEX", "  8", "0",
                         " 10", "0.000000", " 20", "0.000000", "  0", "VERTEX", "  8", "0", " 10",
@@ -257,7 +257,7 @@ TEST_F(DxfWriterTest, LayerNames) {
     EXPECT_EQ(CadOutputState.DxfLayerName.str(), c.name);
   }
   ScriptedPromptUi ui;
-  const Lines got = Written(w, [&] { w.WriteDxfTables(0); });
+  const Lines got = Written(w, [&] { w.Tables(0); });
   EXPECT_NE(std::find(got.begin(), got.end(), "RAHMEN"), got.end());
   EXPECT_EQ(std::find(got.begin(), got.end(), "a:b"), got.end());
   ASSERT_EQ(ui.Messages().size(), 1u);
@@ -273,7 +273,7 @@ TEST_F(DxfWriterTest, TextsAreConvertedAndLoseControlCharacters) {
   } cases[] = {{1, "Ma\x8E", "Ma\x8E"}, {2, "Ma\x8E", "Ma\xC4"}, {1, "a\tb\r\nc\x7F", "a b  c "}};
   for (const auto& c : cases) {
     NumberFormatSettings.CadTextMode = c.mode;
-    EXPECT_EQ(Written(w, [&] { w.WriteDxfText(c.in, 0, 0); }).at(11), c.out);
+    EXPECT_EQ(Written(w, [&] { w.Text(c.in, 0, 0); }).at(11), c.out);
   }
 }
 
