@@ -63,7 +63,7 @@ struct TFieldDef {
   bool Required = false;
 };
 
-class TDataSet {
+class TDataSet : public TFieldStore {
  public:
   using Notify = std::function<void(TDataSet&)>;
 
@@ -143,8 +143,8 @@ class TDataSet {
   const std::vector<TFieldDef>& FieldDefs() const { return field_defs_; }
 
   // Field data (used by the fields).
-  virtual bool GetFieldData(const TField& f, void* buffer) = 0;
-  virtual void SetFieldData(TField& f, const void* buffer) = 0;
+  bool GetFieldData(const TField& f, void* buffer) override = 0;
+  void SetFieldData(TField& f, const void* buffer) override = 0;
 
   // Buffer window for grids and table models.
   void SetBufferCount(int n);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/codepage.h"
-#include "dbase-dataset/data_set.h"
 #include "dbase-dataset/dataset_error.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_str.h"

@@ -17,10 +17,21 @@
 
 namespace tzds {
 
-class TDataSet;
+class TField;
 
 enum class FieldType { String, Integer, Float, Boolean, Date, Memo };
 enum class FieldKind { Data, Calculated };
+
+// Where a field's value lives: the dataset that owns the field reads and writes it in the
+// native form above.
+class TFieldStore {
+ public:
+  virtual bool GetFieldData(const TField& f, void* buffer) = 0;
+  virtual void SetFieldData(TField& f, const void* buffer) = 0;
+
+ protected:
+  ~TFieldStore() = default;
+};
 
 class TField {
  public:
@@ -38,8 +49,8 @@ class TField {
   int DataSize() const;
   bool IsBlob() const { return type_ == FieldType::Memo; }
 
-  TDataSet* DataSet() const { return dataset_; }
-  void SetDataSet(TDataSet* ds) { dataset_ = ds; }
+  TFieldStore* DataSet() const { return dataset_; }
+  void SetDataSet(TFieldStore* ds) { dataset_ = ds; }
 
   // Raw access through the dataset. GetData answers false for a blank value.
   bool GetData(void* buffer) const;
@@ -83,7 +94,7 @@ class TField {
   FieldType type_;
   std::string name_;
   int size_;
-  TDataSet* dataset_ = nullptr;
+  TFieldStore* dataset_ = nullptr;
 };
 
 class TStringField : public TField {
