@@ -8,6 +8,7 @@
 #include "base/shared_state.h"
 #include "cad/graph_device.h"
 #include "cad/talvgraf.h"
+#include "tests/cad/virtual_screen.h"
 
 class TestGraphWindow : public TGraphWindow {
  public:
@@ -33,22 +34,14 @@ class GraphWindowTest : public ::testing::Test {
     InitGraphicsDefaults();
     InitPrintDefaults();
     InitGraphicsWindow();
-    BlockConfig.ResolutionHorizontal = 640;
-    BlockConfig.ResolutionVertical = 480;
-    device.Init();
-    GraphDevice = &device;
-    win.FormCreate();
-    FormVariables.MainForm = &win;
+    screen.Open(&win);
   }
-  void TearDown() override {
-    FormVariables.MainForm = nullptr;
-    GraphDevice = nullptr;
-    device.Done();
-  }
+  void TearDown() override { screen.Close(); }
   // A window of world units equal to virtual-screen pixels, y upward.
   void PixelWindow() { win.SetWindow(0, 0, 0, 0, 1, 1, 0, 0, 640, 480); }
   const TDisplayList& List() const { return *DisplayList; }
 
-  TGraphDevice device;
   TestGraphWindow win;
+  VirtualScreen screen;
+  TGraphDevice& device = screen.device;
 };

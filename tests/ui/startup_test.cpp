@@ -60,19 +60,12 @@ class StartUpTest : public ::testing::Test {
     TempDir::Write(root_ / "kaputt.vyr", "this is no project file\n");
     Directories.DefaultDataDir = data_ + "/";
     // The main window's drawing device on a 640 x 480 screen.
-    BlockConfig.ResolutionHorizontal = 640;
-    BlockConfig.ResolutionVertical = 480;
-    device_.Init();
-    GraphDevice = &device_;
-    window_.FormCreate();
-    FormVariables.MainForm = &window_;
+    screen_.Open(&window_);
     StartUpHooks.RedrawCurrentView = [this] { redraws_++; };
   }
   void TearDown() override {
     StartUpHooks = {};
-    FormVariables.MainForm = nullptr;
-    GraphDevice = nullptr;
-    device_.Done();
+    screen_.Close();
     ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
     InitAllModules();
   }
@@ -102,8 +95,8 @@ class StartUpTest : public ::testing::Test {
     return out;
   }
 
-  TGraphDevice device_;
   TestGraphWindow window_;
+  VirtualScreen screen_;
   int redraws_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "cad/forms/talvgraf_form.h"
 #include "cad/graph_device.h"
 #include "cad/graph_help_device.h"
+#include "tests/cad/virtual_screen.h"
 
 namespace {
 
@@ -58,14 +59,11 @@ int main(int argc, char** argv) {
   ProgramIdentity.ProgramName = "VYR1";
   ProgramIdentity.FileStem = "VYR1";
   Directories.PltDir = argv[1];
-  BlockConfig.ResolutionHorizontal = 640;
-  BlockConfig.ResolutionVertical = 480;
   GraphicsDefaults.BackgroundColour = 0xFFFFFF;
   HelpPictureFormLeft = 100;
   HelpPictureFormTop = 20;
-  TGraphDevice device;
-  device.Init();
-  GraphDevice = &device;
+  VirtualScreen screen;
+  screen.Open();
   InstallGraphHelpDevice();
   InstallHelpPictureForm();
   {
@@ -81,7 +79,6 @@ int main(int argc, char** argv) {
     Settle();
     failures += !win.grab().save(out + "last_picture.png", "PNG");
   }
-  GraphDevice = nullptr;
-  device.Done();
+  screen.Close();
   return failures ? 1 : 0;
 }

@@ -17,6 +17,7 @@
 #include "cad/graph_device.h"
 #include "cad/graph_help_device.h"
 #include "cad/talvgraf.h"
+#include "tests/cad/virtual_screen.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "--no-labels")) {
@@ -28,14 +29,9 @@ int main(int argc, char** argv) {
   InitPrintDefaults();
   InitGraphicsWindow();
   InitHelpPictures();
-  BlockConfig.ResolutionHorizontal = 640;
-  BlockConfig.ResolutionVertical = 480;
-  TGraphDevice device;
-  device.Init();
-  GraphDevice = &device;
   TGraphWindow window;
-  window.FormCreate();
-  FormVariables.MainForm = &window;
+  VirtualScreen screen;
+  screen.Open(&window);
   InstallGraphHelpDevice();
 
   std::string picture = argv[1];
@@ -50,9 +46,5 @@ int main(int argc, char** argv) {
     out << record << "\n";
   }
   out.close();
-  const bool ok = static_cast<bool>(out);
-  FormVariables.MainForm = nullptr;
-  GraphDevice = nullptr;
-  device.Done();
-  return ok ? 0 : 1;
+  return out ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "cad/graph_device.h"
 #include "cad/talvgraf.h"
 #include "tests/base/forms/forms_test_support.h"
+#include "tests/cad/virtual_screen.h"
 #include "tests/calc/project_file_fixture.h"
 
 class ProjectWindowTest : public ProjectFileTest {
@@ -20,20 +21,14 @@ class ProjectWindowTest : public ProjectFileTest {
     InitCadSettings();
     InitCadOutput();
     InitGraphicsWindow();
-    BlockConfig.ResolutionHorizontal = 640;
-    BlockConfig.ResolutionVertical = 480;
     GraphicsDefaults.BackgroundColour = 0xFFFFFF;
-    device.Init();
-    GraphDevice = &device;
-    win.FormCreate();
-    FormVariables.MainForm = &win;
+    screen.Open(&win);
   }
   void TearDown() override {
-    FormVariables.MainForm = nullptr;
-    GraphDevice = nullptr;
-    device.Done();
+    screen.Close();
     ProjectFileTest::TearDown();
   }
-  TGraphDevice device;
   TGraphWindow win;
+  VirtualScreen screen;
+  TGraphDevice& device = screen.device;
 };

@@ -16,6 +16,7 @@
 #include "cad/graph_device.h"
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
+#include "tests/cad/virtual_screen.h"
 
 namespace {
 
@@ -55,18 +56,13 @@ class GraphFormTest : public ::testing::Test {
     InitConfigSettings();
     InitCadSettings();
     InitGraphicsWindow();
-    BlockConfig.ResolutionHorizontal = 640;
-    BlockConfig.ResolutionVertical = 480;
     GraphicsDefaults.BackgroundColour = 0xFFFFFF;
-    device.Init();
-    GraphDevice = &device;
+    screen.Open();
   }
-  void TearDown() override {
-    GraphDevice = nullptr;
-    device.Done();
-  }
+  void TearDown() override { screen.Close(); }
   static QRgb At(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
-  TGraphDevice device;
+  VirtualScreen screen;
+  TGraphDevice& device = screen.device;
 };
 
 TEST_F(GraphFormTest, ConfiguredZoomAndPanSurviveTheWindow) {

@@ -12,6 +12,7 @@
 #include "base/shared_state.h"
 #include "cad/forms/talvgraf_form.h"
 #include "cad/graph_device.h"
+#include "tests/cad/virtual_screen.h"
 
 namespace {
 
@@ -34,12 +35,9 @@ int main(int argc, char** argv) {
   InitGraphicsDefaults();
   InitPrintDefaults();
   InitGraphicsWindow();
-  BlockConfig.ResolutionHorizontal = 640;
-  BlockConfig.ResolutionVertical = 480;
   GraphicsDefaults.BackgroundColour = 0xFFFFFF;
-  TGraphDevice device;
-  device.Init();
-  GraphDevice = &device;
+  VirtualScreen screen;
+  screen.Open();
   int failures = 0;
   {
     TFtalvgra win;
@@ -74,7 +72,6 @@ int main(int argc, char** argv) {
     });
     win.FormPaint();
   }
-  GraphDevice = nullptr;
-  device.Done();
+  screen.Close();
   return failures ? 1 : 0;
 }

@@ -19,6 +19,7 @@
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
 #include "calc/project_file.h"
+#include "tests/cad/virtual_screen.h"
 
 // The modules a drawing needs, then the project read and calculated; false when the
 // project cannot be read.
@@ -42,25 +43,16 @@ inline bool LoadCalculatedProject(const char* path) {
 class ScreenSession {
  public:
   ScreenSession() {
-    BlockConfig.ResolutionHorizontal = 640;
-    BlockConfig.ResolutionVertical = 480;
+    std::uint16_t width = 640, height = 480;
     // VYR1_SCREEN=WxH records for another virtual screen (a wide one, say).
     if (const char* s = std::getenv("VYR1_SCREEN")) {
       unsigned w = 0, h = 0;
       if (std::sscanf(s, "%ux%u", &w, &h) == 2 && w > 0 && h > 0 && w < 65535 && h < 65535) {
-        BlockConfig.ResolutionHorizontal = static_cast<std::uint16_t>(w);
-        BlockConfig.ResolutionVertical = static_cast<std::uint16_t>(h);
+        width = static_cast<std::uint16_t>(w);
+        height = static_cast<std::uint16_t>(h);
       }
     }
-    device_.Init();
-    GraphDevice = &device_;
-    window_.FormCreate();
-    FormVariables.MainForm = &window_;
-  }
-  ~ScreenSession() {
-    FormVariables.MainForm = nullptr;
-    GraphDevice = nullptr;
-    device_.Done();
+    screen_.Open(&window_, width, height);
   }
   ScreenSession(const ScreenSession&) = delete;
   ScreenSession& operator=(const ScreenSession&) = delete;
@@ -73,6 +65,6 @@ class ScreenSession {
   }
 
  private:
-  TGraphDevice device_;
   TGraphWindow window_;
+  VirtualScreen screen_;
 };

@@ -22,6 +22,7 @@
 #include "cad/talvgraf.h"
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
+#include "tests/cad/virtual_screen.h"
 #include "tests/support/scripted_prompt.h"
 
 namespace {
@@ -47,11 +48,8 @@ class PrintFormTest : public ::testing::Test {
     InitConfigSettings();
     InitCadSettings();
     InitGraphicsWindow();
-    BlockConfig.ResolutionHorizontal = 640;
-    BlockConfig.ResolutionVertical = 480;
     GraphicsDefaults.BackgroundColour = 0xFFFFFF;
-    device.Init();
-    GraphDevice = &device;
+    screen.Open();
     win = std::make_unique<TFtalvgra>();
     win->resize(641, 481);
     GraphDevice->SetViewPort(0, 0, 0, 0, 1, 1, 0, 0, 640, 480);
@@ -62,8 +60,7 @@ class PrintFormTest : public ::testing::Test {
   }
   void TearDown() override {
     win.reset();
-    GraphDevice = nullptr;
-    device.Done();
+    screen.Close();
     ProgramPrinter().setOutputFileName({});
   }
 
@@ -86,7 +83,7 @@ class PrintFormTest : public ::testing::Test {
     return g->checkedButton() ? g->checkedButton()->text() : QString();
   }
 
-  TGraphDevice device;
+  VirtualScreen screen;
   std::unique_ptr<TFtalvgra> win;
   ScriptedPromptUi ui;
   TempDir dir;
