@@ -18,6 +18,9 @@ function(vyr1_gtest_runs target)
   foreach(name IN LISTS A_OWN_PROCESS)
     add_test(NAME ${target}.${name} COMMAND ${target} --gtest_filter=${name}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # A listed name that matches no case (renamed, mistyped) fails instead of passing empty.
+    set_tests_properties(${target}.${name} PROPERTIES
+                         FAIL_REGULAR_EXPRESSION "\\] 0 tests from 0 test suites ran")
     string(APPEND exclude ":${name}")
   endforeach()
   set(filter "*")
