@@ -20,3 +20,8 @@ FormRect CenterOnMainRect(FormRect form, FormRect main, int scale);
 // Moved (and, when larger, cut to the screen's size) so that the whole form lies on the
 // screen.
 FormRect KeepOnScreen(FormRect form, FormRect screen);
+// Beside area (a picture the form asks about), on the screen: to its right, else to its
+// left, else below, else above it, centred along that side and gap pixels away. Where no
+// side has room, at the screen's edge on the side that leaves the least of the area
+// covered.
+FormRect BesideRect(FormRect form, FormRect area, FormRect screen, int gap = 8);

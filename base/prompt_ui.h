@@ -69,6 +69,9 @@ class PromptUi {
 
   virtual void SetBusyCursor(bool busy) = 0;
   virtual void SetTitle(std::string_view title) = 0;
+  // While on, questions are asked beside the picture of the main window (the one they ask
+  // about) instead of over it.
+  virtual void BesidePicture(bool /*on*/) {}
 };
 
 // Answers every question with its cancel answer and writes the texts of message boxes to

@@ -7,6 +7,7 @@
 #include "base/explain.h"
 #include "base/fileops.h"
 #include "base/help_picture.h"
+#include "base/prompt_ui.h"
 #include "base/prompts.h"
 #include "base/shared_state.h"
 #include "cad/graph_device.h"
@@ -215,7 +216,10 @@ void ShowPlmPicture(std::string_view title, std::string_view name, std::uint16_t
   PlotHpglFile(AddSlash(Directories.PltDir.str()) + std::string(name) + ".PLM");
   RunFlags.AbortFlag = 0;
   if (GraphDevice) GraphDevice->SetColor(15);
+  // The choice is among the pictures: asked beside them, not over them.
+  Ui().BesidePicture(true);
   ChooseOption(title, count, choice);
+  Ui().BesidePicture(false);
 }
 
 void StrengthInput() {

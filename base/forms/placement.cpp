@@ -17,6 +17,13 @@
 namespace {
 
 QPointer<QWidget> g_main_form;
+std::function<QRect()> g_picture_area;
+bool g_beside_picture = false;
+
+// The picture the dialogs are to keep clear of now, or an empty rectangle.
+QRect PictureToKeepClear() {
+  return g_beside_picture ? PictureArea() : QRect();
+}
 
 // The main window counts once it is on the screen: during the start-up it exists only as
 // an object, at a place and size the toolkit made up.
@@ -49,6 +56,15 @@ FormRect ScreenRect(const QWidget* near) {
 }
 
 constexpr char kKeepPlace[] = "vyr1KeepPlace";
+
+// The frame of a window being shown is not known yet: the main window's frame stands for it.
+QMargins FrameMargins(const QWidget* w) {
+  const QWidget* framed = w->isVisible() ? w : g_main_form.data();
+  if (!framed) return {};
+  const QRect frame = framed->frameGeometry(), inner = framed->geometry();
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
 
 // Every dialog is centred on the main window once its layout has given it its size, and
 // kept on the screen; forms with a remembered place keep it, only brought on the screen.
@@ -83,8 +99,24 @@ class DialogPlacer : public QObject {
     const FormRect asked{w->x(), w->y(), std::max(w->width(), hint.width()),
                          std::max(w->height(), hint.height())};
     FormRect r = asked;
-    if (!w->property(kKeepPlace).toBool()) r = CenterOnMainRect(r, MainRect(), 100);
-    r = KeepOnScreen(r, ScreenRect(g_main_form ? g_main_form.data() : w));
+    const FormRect screen = ScreenRect(g_main_form ? g_main_form.data() : w);
+    if (!w->property(kKeepPlace).toBool()) {
+      const QRect picture = PictureToKeepClear();
+      if (picture.isEmpty()) {
+        r = CenterOnMainRect(r, MainRect(), 100);
+      } else {
+        // A window's position is its frame's; its size is without the frame the window
+        // manager adds.
+        const QMargins m = FrameMargins(w);
+        const FormRect framed{r.left, r.top, r.width + m.left() + m.right(),
+                              r.height + m.top() + m.bottom()};
+        const FormRect beside = BesideRect(
+            framed, {picture.x(), picture.y(), picture.width(), picture.height()}, screen);
+        r.left = beside.left;
+        r.top = beside.top;
+      }
+    }
+    r = KeepOnScreen(r, screen);
     if (r.width != w->width() || r.height != w->height()) w->resize(r.width, r.height);
     // While a window is being shown its position reads without the frame it is about to
     // get; moving it there would shift a remembered place by the frame on every showing.
@@ -116,6 +148,10 @@ void SetMainForm(QWidget* main) {
     if (!g_main_form || g_main_form.data() == main) SetMainForm(nullptr);
   });
 }
+
+void SetPictureArea(std::function<QRect()> area) { g_picture_area = std::move(area); }
+void PlaceBesidePicture(bool on) { g_beside_picture = on; }
+QRect PictureArea() { return g_picture_area ? g_picture_area() : QRect(); }
 
 void KeepPlace(QWidget* form) { form->setProperty(kKeepPlace, true); }
 QWidget* MainForm() { return g_main_form; }

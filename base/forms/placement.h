@@ -2,6 +2,9 @@
 // the main window, the saved help-picture position and the main window's own layout.
 #pragma once
 
+#include <QRect>
+#include <functional>
+
 class QWidget;
 
 // The main window the dialogs are centred over (not owned). Until it is shown (and with
@@ -10,6 +13,13 @@ class QWidget;
 // its size, and kept on the screen.
 void SetMainForm(QWidget* main);
 QWidget* MainForm();
+// The picture on the main window that questions may be asked about (global coordinates;
+// an empty rectangle when there is none). The graphics window installs it.
+void SetPictureArea(std::function<QRect()> area);
+QRect PictureArea();
+// While on, dialogs are placed beside that picture instead of over the main window, so
+// that the user sees what they choose among.
+void PlaceBesidePicture(bool on);
 // The form keeps the place it was given (a remembered position) when it is shown; it is
 // only brought on the screen.
 void KeepPlace(QWidget* form);

@@ -208,3 +208,5 @@ void QtPromptUi::SetTitle(std::string_view title) {
   title_ = std::string(title);
   if (QWidget* m = MainForm()) m->setWindowTitle(L1(title));
 }
+
+void QtPromptUi::BesidePicture(bool on) { PlaceBesidePicture(on); }

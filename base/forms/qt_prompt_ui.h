@@ -34,6 +34,7 @@ class QtPromptUi : public PromptUi {
   std::optional<FontChoice> ChooseFont(const FontChoice& font) override;
   void SetBusyCursor(bool busy) override;
   void SetTitle(std::string_view title) override;
+  void BesidePicture(bool on) override;
 
   const std::string& Title() const { return title_; }
   bool Busy() const { return busy_; }

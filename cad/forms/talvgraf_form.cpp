@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "base/forms/placement.h"
 #include "base/settings.h"
 #include "cad/forms/anistep.h"
 #include "cad/forms/qt_canvas.h"
@@ -66,6 +67,15 @@ TFtalvgra::TFtalvgra(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   band_ = new QRubberBand(QRubberBand::Rectangle, this);
   if (!FormVariables.MainForm) FormVariables.MainForm = this;
+  // The picture of the current world window, as far as the window shows it.
+  SetPictureArea([] {
+    const TFtalvgra* w = MainGraphicsWindow();
+    if (!w || !w->isVisible()) return QRect();
+    const GraphPoint a = TGraphWindow::ScreenPoint(WorldWindow.XMin, WorldWindow.YMin);
+    const GraphPoint b = TGraphWindow::ScreenPoint(WorldWindow.XMax, WorldWindow.YMax);
+    const QRect shown = QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).normalized() & w->rect();
+    return shown.isEmpty() ? QRect() : QRect(w->mapToGlobal(shown.topLeft()), shown.size());
+  });
 }
 
 TFtalvgra::~TFtalvgra() {

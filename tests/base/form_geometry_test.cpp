@@ -38,3 +38,22 @@ TEST(FormGeometryTest, KeepOnScreenMovesAndCutsIntoTheScreen) {
   };
   for (const Case& c : cases) EXPECT_EQ(KeepOnScreen(c.form, screen), c.placed);
 }
+
+TEST(FormGeometryTest, BesideRectKeepsClearOfTheAreaOrCoversItsLeast) {
+  const FormRect wide{0, 0, 1920, 1080}, small{0, 0, 1024, 768};
+  struct Case {
+    const char* what;
+    FormRect area, screen, placed;
+  } cases[] = {
+      {"right of it", {0, 0, 1360, 1020}, wide, {1368, 385, 300, 250}},
+      {"left of it", {560, 0, 1360, 1020}, wide, {252, 385, 300, 250}},
+      {"below it", {0, 0, 1920, 700}, wide, {810, 708, 300, 250}},
+      {"above it", {0, 380, 1920, 700}, wide, {810, 122, 300, 250}},
+      // Centred along the side, moved onto the screen without reaching the area.
+      {"right, at the top", {0, -400, 1360, 600}, wide, {1368, 0, 300, 250}},
+      // No side has room: the right leaves 80 pixels, the most; at the screen's edge there.
+      {"least covered", {0, 20, 944, 708}, small, {724, 249, 300, 250}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BesideRect({5, 5, 300, 250}, c.area, c.screen), c.placed) << c.what;
+}

@@ -474,6 +474,33 @@ bool Save(const Shot& shot, const QString& dir) {
   return saved;
 }
 
+// The contact-pattern choice of the load-capacity input over its pictures, as the whole
+// screen shows it while the user chooses ("screen_plm_choice.png"): the choice stands
+// beside the pictures.
+bool SavePlmChoice(const QString& dir) {
+  std::unique_ptr<QWidget> window = MainWindow();
+  window->show();
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QApplication::processEvents();
+  QtPromptUi prompts;
+  SetPromptUi(&prompts);
+  Directories.PltDir = QDir::currentPath().toStdString();
+  for (int i = 1; i <= 6; ++i)
+    TextLineBuffer.TextLines[i] = std::string("Bild ") + static_cast<char>('a' + i - 1);
+  const QString file = QDir(dir).filePath("screen_plm_choice.png");
+  bool saved = false;
+  QTimer::singleShot(600, [&] {
+    saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file, "PNG");
+    if (QWidget* d = QApplication::activeModalWidget()) d->close();
+  });
+  std::uint16_t choice = 1;
+  ShowPlmPicture("Kontakttragbild", "TRAGBILD", choice, 6);
+  SetPromptUi(nullptr);
+  std::printf("%s %s\n", saved ? "saved" : "FAILED", file.toLocal8Bit().constData());
+  return saved;
+}
+
 // Each menu of the main window opened in turn, as "menu_<name>.png"; greyed items are the
 // commands not there yet.
 bool SaveMenus(const QString& dir) {
@@ -518,6 +545,11 @@ int main(int argc, char** argv) {
       continue;
     ++found;
     ok = Save(shot, dir) && ok;
+  }
+  if (wanted.empty() ||
+      std::find(wanted.begin(), wanted.end(), "screen_plm_choice") != wanted.end()) {
+    ++found;
+    ok = SavePlmChoice(dir) && ok;
   }
   if (wanted.empty() || std::find(wanted.begin(), wanted.end(), "menus") != wanted.end()) {
     ++found;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/help.h"
 #include "base/prompts.h"
 #include "base/shared_state.h"
 #include "cad/display_list.h"
@@ -25,9 +26,13 @@ class ListWatchingUi : public ScriptedPromptUi {
     records_when_asked = DisplayList->size();
     stale_when_asked = std::find(DisplayList->begin(), DisplayList->end(), "stale") !=
                        DisplayList->end();
+    beside_when_asked = beside;
     return ScriptedPromptUi::Choose(prompt, options, preselected);
   }
+  void BesidePicture(bool on) override { beside = on; }
   std::size_t records_when_asked = 0;
+  bool beside = false;
+  bool beside_when_asked = false;
   bool stale_when_asked = true;
 };
 
@@ -64,7 +69,24 @@ TEST_F(PlmPictureTest, PictureIsDrawnWhenTheChoiceIsAsked) {
     // Cleared first, then the picture's lines, before the question.
     EXPECT_FALSE(ui.stale_when_asked);
     EXPECT_GT(ui.records_when_asked, 50u);
+    // Asked beside the pictures; later questions are centred again.
+    EXPECT_TRUE(ui.beside_when_asked);
+    EXPECT_FALSE(ui.beside);
     EXPECT_EQ(ui.Messages().size(), 0u) << ui.Messages()[0];
+  }
+}
+
+// Below help level 2 the choices are asked without their pictures; their picture button
+// shows the same pictures through the help entries of the two questions.
+TEST_F(PlmPictureTest, PictureButtonOfTheChoicesDrawsTheirPictures) {
+  ProgramIdentity.FileStem = "VYR1";
+  for (const std::uint16_t help : {5540, 5550}) {
+    SCOPED_TRACE(help);
+    ScriptedPromptUi ui;
+    DisplayList->clear();
+    ShowHelp(help, 2);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{});
+    EXPECT_GT(DisplayList->size(), 50u);
   }
 }
 

@@ -335,3 +335,35 @@ TEST_F(QtPromptUiTest, BeforeTheMainWindowIsShownDialogsAreCentredOnTheScreen) {
   }
   SetMainForm(nullptr);
 }
+
+// A choice asked about a picture of the main window stands beside the picture; other
+// questions are centred on the main window as before.
+TEST_F(QtPromptUiTest, AChoiceAboutThePictureStandsBesideIt) {
+  QWidget main;
+  main.setGeometry(20, 40, 760, 500);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  SetMainForm(&main);
+  const QRect picture(main.mapToGlobal(QPoint(0, 0)), QSize(420, 400));
+  SetPictureArea([picture] { return picture; });
+  FillOptions(6);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const bool beside : {true, false}) {
+    SCOPED_TRACE(beside);
+    QRect shown;
+    WhenModal([&shown](QWidget* w) {
+      shown = w->frameGeometry();
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    std::uint16_t choice = 1;
+    ui_.BesidePicture(beside);
+    ChooseOption("Kontakttragbild", 6, choice);
+    ui_.BesidePicture(false);
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_TRUE(screen.contains(shown));
+    EXPECT_EQ(shown.intersects(picture), !beside)
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+  }
+  SetPictureArea(nullptr);
+  SetMainForm(nullptr);
+}

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "base/config.h"
+#include "base/forms/placement.h"
 #include "base/numfmt.h"
 #include "base/settings.h"
 #include "base/shared_state.h"
@@ -338,6 +339,39 @@ TEST_F(GraphFormTest, ThePictureIsFittedToTheWindowOnEveryResize) {
     EXPECT_NEAR(box.width(), c.square.width(), 1);
     EXPECT_NEAR(box.height(), c.square.height(), 1);
   }
+}
+
+// The picture that dialogs may be placed beside is where the window shows its world
+// window.
+TEST_F(GraphFormTest, PictureAreaIsWhereTheWorldWindowIsShown) {
+  TFtalvgra win;
+  ASSERT_EQ(MainGraphicsWindow(), &win);
+  win.resize(961, 481);
+  win.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+  GraphDevice->ClearDevice();
+  GraphDevice->Header(0, 0, 160, 120);
+  GraphDevice->SetColor(12);
+  GraphDevice->Solid(0, 0, 160, 0, 160, 120, 0, 120);
+  GraphDevice->ClearViewPort();
+  QTest::qWait(20);
+  QApplication::processEvents();
+  const QImage img = win.grab().toImage();
+  QRect red;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) red |= QRect(x, y, 1, 1);
+    }
+  ASSERT_FALSE(red.isEmpty());
+  ASSERT_LT(red.width(), 700);  // the height decides: room is left to the right
+  const QRect area(win.mapFromGlobal(PictureArea().topLeft()), PictureArea().size());
+  EXPECT_NEAR(area.left(), red.left(), 2);
+  EXPECT_NEAR(area.top(), red.top(), 2);
+  EXPECT_NEAR(area.right(), red.right(), 2);
+  EXPECT_NEAR(area.bottom(), red.bottom(), 2);
+  win.hide();
+  EXPECT_TRUE(PictureArea().isEmpty());
 }
 
 }  // namespace
