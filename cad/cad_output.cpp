@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -322,14 +323,19 @@ void PlaceLogoBlocks() {
   };
   const TDrawingExtents& e = DrawingExtents;
   const long double w = e.Width, h = e.Height;
+  // The logos are drawn for a 480 x 360 sheet, in the right corners. One scale for both
+  // directions keeps their shape on a sheet of any proportions; they keep the distances of
+  // that sheet to its right edge and to the bottom or top edge (scaled alike), so a logo
+  // made smaller moves into its corner, away from the views.
+  const long double s = std::min(w / 480, h / 360);
+  const long double x = e.XMin + w - 0.09L * 480 * s;
   if (present("$LOGO_2.dx$", "LOGO_2"))
-    InsertCadBlock("LOGO_2", static_cast<double>(e.XMin + 0.91L * w),
-                   static_cast<double>(e.YMin + 0.01L * h), 0, static_cast<double>(w / 480),
-                   static_cast<double>(h / 360));
+    InsertCadBlock("LOGO_2", static_cast<double>(x), static_cast<double>(e.YMin + 0.01L * 360 * s),
+                   0, static_cast<double>(s), static_cast<double>(s));
   if (present("$LOGO_3.dx$", "LOGO_3"))
-    InsertCadBlock("LOGO_3", static_cast<double>(e.XMin + 0.91L * w),
-                   static_cast<double>(e.YMin + 0.96L * h), 0, static_cast<double>(w / 480),
-                   static_cast<double>(h / 360));
+    InsertCadBlock("LOGO_3", static_cast<double>(x),
+                   static_cast<double>(e.YMin + h - 0.04L * 360 * s), 0, static_cast<double>(s),
+                   static_cast<double>(s));
 }
 
 }  // namespace

@@ -546,25 +546,50 @@ std::int32_t TGraphWindow::ScreenLength(long double length) { return Round(Scree
 long double TGraphWindow::ScreenLengthReal(long double length) { return ScaleX * length * ScreenFit; }
 
 namespace {
-// The page takes the virtual screen as it takes a 4:3 one: the smallest 4:3 screen that holds
-// it spans the page. The print scales (the sheet's x scale among them) are set for pages of a
-// 4:3 screen, so a circle prints round from a screen of any shape, and as before from a 4:3 one.
-long double PrintWidthBase() {
-  return std::max<long double>({1, ResX(), ResY() * 4 / 3});
+// The page shows the picture's world window, not the virtual screen: the smallest 4:3 box
+// that holds the world window spans the page's width (the print scales, the sheet's x
+// scale among them, are set for such a box), its top left corner at the page's origin. So
+// a sheet prints at one size on the chosen paper from every screen, and a circle prints
+// round. A zoomed view prints its zoom rectangle, enlarged as on the screen.
+struct PageFrame {
+  long double left = 0, top = 0;  // world point at the page's origin
+  long double zoom_x = 1, zoom_y = 1;  // the view's scales over those of the whole window
+  long double width = 1, height = 1;   // of the 4:3 box, in world units
+};
+
+long double Usable(long double v) { return std::isfinite(v) && v > 0 ? v : 1; }
+
+PageFrame CurrentPageFrame() {
+  const TZoomWindow& z = GraphicsDefaults.ZoomWindow;
+  const TWorldWindow& w = WorldWindow;
+  const long double ww = Usable(std::fabs(w.XMax - w.XMin));
+  const long double wh = Usable(std::fabs(w.YMax - w.YMin));
+  // The scales of the whole world window, as SetScale gives them without a zoom.
+  const long double vw = static_cast<long double>(Viewport.right) - Viewport.left;
+  const long double vh = static_cast<long double>(Viewport.bottom) - Viewport.top;
+  long double sx = Usable(vw / ww), sy = Usable(vh / wh);
+  if (GraphicsDefaults.KeepAspect == 1) sx = sy = std::min(sx, sy);
+  PageFrame f;
+  f.left = z.XMin;
+  f.top = z.YMax;
+  f.zoom_x = Usable(std::fabs(ScaleX) / sx);
+  f.zoom_y = Usable(std::fabs(ScaleY) / sy);
+  f.width = std::max(ww, wh * 4 / 3);
+  f.height = f.width * 3 / 4;
+  return f;
 }
 }  // namespace
 
 GraphPoint TGraphWindow::PrinterPoint(long double x, long double y, std::int32_t pw,
                                       std::int32_t ph) {
-  const TZoomWindow& z = GraphicsDefaults.ZoomWindow;
-  const long double rx = PrintWidthBase(), ry = rx * 3 / 4;
+  const PageFrame f = CurrentPageFrame();
   // Both origins are in 1/210 of the page width.
   const std::int32_t ox = Round(static_cast<long double>(pw) * PrintDefaults.PrintOriginX / 210);
   const std::int32_t oy = Round(static_cast<long double>(pw) * PrintDefaults.PrintOriginY / 210);
   const std::int32_t px =
-      Round(pw * ((x - z.XMin) * ScaleX + Viewport.left) * PrintDefaults.PrintScaleX / rx);
+      Round(pw * (x - f.left) * f.zoom_x * PrintDefaults.PrintScaleX / f.width);
   const std::int32_t py =
-      Round(ph * (Viewport.bottom - (y - z.YMin) * ScaleY) * PrintDefaults.PrintScaleY / ry);
+      Round(ph * (f.top - y) * f.zoom_y * PrintDefaults.PrintScaleY / f.height);
   return {ClampedSum(ox, px), ClampedSum(oy, py)};
 }
 
@@ -573,10 +598,12 @@ std::int32_t TGraphWindow::PrinterLength(long double length, std::int32_t pw) {
 }
 
 long double TGraphWindow::PrinterLengthReal(long double length, std::int32_t pw) {
-  return pw * ScaleX * length * PrintDefaults.PrintScaleX / PrintWidthBase();
+  const PageFrame f = CurrentPageFrame();
+  return pw * length * f.zoom_x * PrintDefaults.PrintScaleX / f.width;
 }
 
 long double TGraphWindow::PrinterPixelsPerScreenPixel(std::int32_t pw) {
-  const long double k = pw * std::fabs(PrintDefaults.PrintScaleX) / PrintWidthBase();
-  return std::isfinite(k) ? k : 1;
+  // A pixel of the screen is 1 / ScaleX world units.
+  const long double k = std::fabs(PrinterLengthReal(1, pw) / ScaleX);
+  return std::isfinite(k) && k > 0 ? k : 1;
 }

@@ -408,8 +408,11 @@ TEST_F(CadOpenTest, PlotterFileDefinesTheLogosItInserts) {
     };
     EXPECT_EQ(value_after("0", "LINE", "11", false), "480.000000");
     EXPECT_EQ(value_after("0", "CIRCLE", "10", false), "1.000000");
-    EXPECT_EQ(value_after("2", "LOGO_2", "41", true), "0.208333");
-    EXPECT_EQ(value_after("2", "LOGO_2", "10", true), "91.000000");
+    // One scale for both directions on the 100 x 50 sheet, the smaller (50 / 360); the
+    // logo's right margin (0.09 of a 480 sheet) scaled alike.
+    EXPECT_EQ(value_after("2", "LOGO_2", "41", true), "0.138889");
+    EXPECT_EQ(value_after("2", "LOGO_2", "42", true), "0.138889");
+    EXPECT_EQ(value_after("2", "LOGO_2", "10", true), "94.000000");
     EXPECT_EQ(value_after("2", "LOGO_2", "20", true), "0.500000");
     std::vector<std::string> names;
     for (const Group& x : g)

@@ -222,7 +222,9 @@ def plotted_logos(vyr1, make_config, project, label, env):
                 check(len(msp_logos) == 1, f"{tag}: LOGO_2 inserted {len(msp_logos)} times")
                 for e in msp_logos:
                     got = (e.dxf.insert[0], e.dxf.insert[1], e.dxf.xscale, e.dxf.yscale)
-                    want = (x0 + 0.91 * w, y0 + 0.01 * h, w / 480, h / 360)
+                    # One scale for both directions: the logo keeps its shape.
+                    s = min(w / 480, h / 360)
+                    want = (x0 + w - 0.09 * 480 * s, y0 + 0.01 * 360 * s, s, s)
                     check(all(abs(a - b) < 1e-5 for a, b in zip(got, want)),
                           f"{tag}: LOGO_2 at {got}, not {want}")
             else:

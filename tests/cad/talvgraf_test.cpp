@@ -267,6 +267,55 @@ TEST_F(GraphWindowTest, PrintedCirclesKeepTheirShapeFromEveryScreen) {
   }
 }
 
+// A sheet prints at one size and place on the paper whatever screen it was shown on: an A4
+// sheet (297 x 210 mm) at scale 1 spans the width of a landscape page from its top left
+// corner; a zoomed view prints its zoom rectangle, enlarged as on the screen.
+TEST_F(GraphWindowTest, PrintedSheetIsTheSameFromEveryScreen) {
+  const struct {
+    std::uint16_t w, h;
+  } screens[] = {{1014, 708}, {1270, 964}, {1910, 1020}, {630, 420}};
+  // The 4:3 box around the sheet (297 x 222.75) spans the page: 2100 * 210 / 222.75 = 1980.
+  const char* const diagonal[] = {"line 0,1980-2970,0", "line 0,1980-5940,-1980"};
+  for (const int zoomed : {0, 1}) {
+    std::string circle;
+    for (const auto& s : screens) {
+      SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (zoomed ? " zoomed" : ""));
+      BlockConfig.ResolutionHorizontal = s.w;
+      BlockConfig.ResolutionVertical = s.h;
+      DisplayList->clear();
+      win.Header(0, 0, 297, 210);
+      // The rubber band around the sheet's lower left quarter.
+      const TViewport v = Viewport;
+      if (zoomed)
+        win.SetScale(v.left, v.top, v.left + (v.right - v.left) / 2, v.top + (v.bottom - v.top) / 2);
+      win.line(0, 0, 297, 210);
+      win.circle(148.5, 105, 50);
+      RecordingCanvas screen(s.w, s.h), page(2970, 2100);
+      PrintToPrinter = 1;
+      win.Replay(screen, &page);
+      PrintToPrinter = 0;
+      const auto lines = page.Of("line");
+      const auto ellipses = page.Of("ellipse");
+      ASSERT_EQ(lines.size(), 1u);
+      ASSERT_EQ(ellipses.size(), 1u);
+      int x1, y1, x2, y2;
+      ASSERT_EQ(std::sscanf(lines[0].c_str(), "line %d,%d-%d,%d", &x1, &y1, &x2, &y2), 4);
+      int ex[4], ey[4];
+      ASSERT_EQ(std::sscanf(diagonal[zoomed], "line %d,%d-%d,%d", &ex[0], &ey[0], &ex[1], &ey[1]), 4);
+      // Within what a pixel of the zoom rectangle on the screen changes.
+      const int slack = zoomed ? 12 : 1;
+      EXPECT_NEAR(x1, ex[0], slack);
+      EXPECT_NEAR(y1, ey[0], slack);
+      EXPECT_NEAR(x2, ex[1], slack);
+      EXPECT_NEAR(y2, ey[1], slack);
+      if (!zoomed) {
+        if (circle.empty()) circle = ellipses[0];
+        EXPECT_EQ(ellipses[0], circle);
+      }
+    }
+  }
+}
+
 TEST_F(GraphWindowTest, PrinterMapping) {
   PixelWindow();
   PrintDefaults.PrintOriginX = 10;
