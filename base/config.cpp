@@ -540,12 +540,13 @@ void WriteConfig() {
   CloseSharedOrTell();
 }
 
-void CheckConfigDirs() {
+void CheckConfigDirs(bool test) {
   auto& d = Directories;
   const std::string start = AddSlash(d.StartDir);
   for (PathText* dir : {&d.TempDir, &d.DbfDir, &d.PltDir, &d.EdiDir})
     if (RemoveBlanks(*dir).empty()) *dir = start;
   if (RemoveBlanks(d.DefaultDataDir).empty()) d.DefaultDataDir = start;
+  if (!test) return;
 
   if (!DirWritable(d.CadDir)) ShowError("ungültiges CAD Verzeichnis konfiguriert"_cp437);
   if (!DirListable(d.DbfDir)) ShowError("ungültiges DBF Verzeichnis konfiguriert"_cp437);

@@ -58,4 +58,7 @@ void ReadConfig();
 void WriteConfig();
 // Completes empty directories with the start directory and tests them, with a message for
 // each that is unusable; asks once for another temporary directory.
-void CheckConfigDirs();
+// A batch run (test false) writes into the working directory and a private temporary
+// directory of its own: the directories are completed, but none is tested, so that its
+// standard error holds only what concerns its output.
+void CheckConfigDirs(bool test = true);

@@ -128,7 +128,8 @@ std::vector<std::string> UsageLines() {
 StartUpOutcome StartUp(const std::vector<std::string>& params) {
   RunFlags.AbortFlag = 0;
   RunFlags.ErrorBoxesEnabled = 1;
-  CheckConfigDirs();
+  const StartKind kind = ClassifyStart(params);
+  CheckConfigDirs(kind != StartKind::BatchReport && kind != StartKind::BatchDrawing);
 
   bool new_project_named = false;
   if (!params.empty()) {

@@ -278,6 +278,27 @@ TEST_F(StartUpTest, InvalidTemporaryDirectoryIsAskedForFirst) {
   EXPECT_EQ(RunFlags.AbortFlag, 0);
 }
 
+// A batch run writes into the working directory and a private temporary one: configured
+// directories it never uses are not reported, so its failure is the one line it shows.
+TEST_F(StartUpTest, BatchRunsReportOnlyWhatConcernsTheirOutput) {
+  for (const std::string option : {"/I", "/CAD1:5"}) {
+    SCOPED_TRACE(option);
+    ScriptedPromptUi ui;
+    for (PathText* dir : {&Directories.CadDir, &Directories.DbfDir, &Directories.PltDir,
+                          &Directories.EdiDir, &Directories.TempDir})
+      *dir = root_ / "missing";
+    Directories.DefaultDataDir = root_ / "missing";
+    const StartUpOutcome outcome = StartUp({"fehlt.vyr", option});
+    EXPECT_FALSE(outcome.GoOn);
+    EXPECT_EQ(outcome.ExitCode, 1);
+    const std::vector<std::string> messages = ui.Messages();
+    EXPECT_EQ(messages.size(), ui.events.size());  // nothing asked
+    ASSERT_FALSE(messages.empty());
+    for (const std::string& m : messages) EXPECT_EQ(m.find("Verzeichnis"), std::string::npos) << m;
+    EXPECT_NE(messages.back().find("fehlt.vyr"), std::string::npos) << messages.back();
+  }
+}
+
 TEST_F(StartUpTest, UsageFillsTheStartScreenLines) {
   ScriptedPromptUi ui;
   ::testing::internal::CaptureStdout();
