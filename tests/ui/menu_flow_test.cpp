@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -577,6 +578,20 @@ TEST_F(MenuFlowTest, HistoryIsShownOnlyWhenItCouldBeConverted) {
   ASSERT_EQ(delivery_.calls.size(), 1u);
   EXPECT_EQ(delivery_.calls[0].file, doc);
   EXPECT_EQ(TempDir::Read(root_ / "tmp/outwin.txt"), "\xe4nderungen\n");
+}
+
+// The shipped history names the tables the program ships, and no other (there is no
+// tool-profile table).
+TEST(ShippedHistoryTest, NamesOnlyTablesTheProgramShips) {
+  const std::string doc = TempDir::Read(fs::path(VYR1_DATA_BUILD_DIR) / "vyr1.doc");
+  ASSERT_FALSE(doc.empty());
+  EXPECT_EQ(doc.find("Bezugsprofil"), std::string::npos);
+  const std::regex table("[A-Za-z0-9_]+\\.dbf");
+  int named = 0;
+  for (auto it = std::sregex_iterator(doc.begin(), doc.end(), table); it != std::sregex_iterator();
+       ++it, ++named)
+    EXPECT_TRUE(fs::exists(fs::path(VYR1_DATA_BUILD_DIR) / it->str())) << it->str();
+  EXPECT_GT(named, 0);
 }
 
 }  // namespace
