@@ -88,9 +88,20 @@ TForm_zeichInfo::TForm_zeichInfo(QWidget* parent) : QDialog(parent ? parent : Ma
   QStringList rows;
   for (int row = 1; row <= 4; ++row) rows << L1(DrawingInfoRowCaption(row, CadSettings.Row4Label));
   StringGrid1->setVerticalHeaderLabels(rows);
+  // As high as its header and rows and as wide as its columns: no empty band below or
+  // beside them.
+  StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  StringGrid1->horizontalHeader()->setStretchLastSection(true);
+  const int frame = StringGrid1->frameWidth();
+  const int header = StringGrid1->horizontalHeader()->sizeHint().height();
+  StringGrid1->setFixedHeight(header + StringGrid1->verticalHeader()->length() + 2 * frame);
   QPushButton** today[] = {&Button1, &Button2, &Button3, &Button4};
   for (int row = 0; row < 4; ++row) {
-    *today[row] = FormButton(this, "< " + TodayStr(), 310, 38 + 28 * row, 100);
+    // Each beside the row it fills.
+    const int top = StringGrid1->y() + frame + header + StringGrid1->rowViewportPosition(row);
+    *today[row] = FormButton(this, "< " + TodayStr(), 310, top, 100);
+    (*today[row])->move(310, top + (StringGrid1->rowHeight(row) - (*today[row])->height()) / 2);
     connect(*today[row], &QPushButton::clicked, this,
             [this, row] { StringGrid1->setItem(row, 0, new QTableWidgetItem(L1(TodayStr()))); });
   }

@@ -121,6 +121,26 @@ TEST_F(DocumentationFormsTest, DrawingInfoGridAndTodayButtons) {
   EXPECT_EQ(DrawingInfo.CheckedName, "Müller"_cp437);
 }
 
+// The grid's rows fill it: no empty band of the grid's background below the last row or
+// beside the last column, and each today button stands beside its row.
+TEST_F(DocumentationFormsTest, DrawingInfoGridIsAsLargeAsItsCells) {
+  TForm_zeichInfo form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTableWidget* g = form.StringGrid1;
+  const QWidget* cells = g->viewport();
+  const int last = g->rowCount() - 1;
+  EXPECT_NEAR(g->rowViewportPosition(last) + g->rowHeight(last), cells->height(), 1);
+  const int right = g->columnCount() - 1;
+  EXPECT_NEAR(g->columnViewportPosition(right) + g->columnWidth(right), cells->width(), 1);
+  QPushButton* today[] = {form.Button1, form.Button2, form.Button3, form.Button4};
+  for (int row = 0; row <= last; ++row) {
+    const int middle = cells->mapTo(&form, QPoint(0, g->rowViewportPosition(row))).y() +
+                       g->rowHeight(row) / 2;
+    EXPECT_NEAR(today[row]->geometry().center().y(), middle, 2) << row;
+  }
+}
+
 TEST_F(DocumentationFormsTest, DrawingInfoCancelKeepsTheData) {
   const TDrawingInfo before = DrawingInfo;
   TForm_zeichInfo form;
