@@ -157,7 +157,7 @@ TForm_vyr1geo::TForm_vyr1geo(QWidget* parent) : QDialog(parent ? parent : MainFo
   Button_cancel = FormButton(this, "Abbrechen", 95, 475, 90);
   Button_help = FormButton(this, "&Hilfetext", 190, 475, 90);
   Button_hilfebild = FormButton(this, "Hilfe&bild", 285, 475, 90);
-  Button_helpc = FormButton(this, "Hilfe&bild c, kmn, da", 380, 475, 160);
+  Button_helpc = FormButton(this, "Hilfebild &c, kmn, da", 380, 475, 160);
   Button_online = FormButton(this, "Online", 545, 475, 80);
   Button_rechnen = FormButton(this, "Calc", 630, 475, 80);
   Button_ok->setDefault(true);

@@ -79,7 +79,7 @@ TForm_qual::TForm_qual(QWidget* parent) : QDialog(parent ? parent : MainForm()) 
   Edit_Aae = FormEdit(this, 320, 312, 70);
   Edit_Aai = FormEdit(this, 400, 312, 70);
   FormLabel(this, "mm", 475, 312);
-  Button_hbtolfeld = FormButton(this, "Hilfe&bild Toleranzfeld", 510, 312, 200);
+  Button_hbtolfeld = FormButton(this, "Hilfebild &Toleranzfeld", 510, 312, 200);
   Button_a = FormButton(this, "Analyse  Asn = f (a)", 10, 345, 200);
   Button_2gleich1 = FormButton(this, "Rad 2 = Rad 1", 220, 345, 130);
   Button_1gleich2 = FormButton(this, "Rad 1 = Rad 2", 360, 345, 130);

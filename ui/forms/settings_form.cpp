@@ -438,7 +438,10 @@ QWidget* Tconfig::BuildCadTab() {
   grid->addWidget(Button_selectlayercolor, 7, 0);
   grid->addWidget(CheckBox_layermonochrom, 7, 1);
   grid->addWidget(HelpButton(tab, 1910), 7, 2);
-  grid->addWidget(HelpButton(tab, 1920), 7, 3);
+  // Its own letter beside the layers' help button.
+  QPushButton* cad_help = HelpButton(tab, 1920);
+  cad_help->setText(L1("H&ilfe"));
+  grid->addWidget(cad_help, 7, 3);
   connect(Button_selectlayercolor, &QPushButton::clicked, this,
           [this] { PickColour(StringGrid_layer, 2); });
   return tab;

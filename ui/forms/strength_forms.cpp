@@ -77,9 +77,9 @@ TForm_vyr1fest1::TForm_vyr1fest1(QWidget* parent) : QDialog(parent ? parent : Ma
   Button_di12 = FormButton(GroupBox1, "<", 445, 34, 25);
   Button_bilddi = FormButton(GroupBox1, "Hilfe&bild di", 475, 34, 110);
   Button_neingr = FormButton(GroupBox1, "<", 445, 64, 25);
-  Button_bildneingr = FormButton(GroupBox1, "Hilfe&bild e,Np", 475, 64, 110);
+  Button_bildneingr = FormButton(GroupBox1, "Hilfebild &e,Np", 475, 64, 110);
   Button_nlastw = FormButton(GroupBox1, "<", 445, 94, 25);
-  Button_bildnlastw = FormButton(GroupBox1, "Hilfe&bild e,Np", 475, 94, 110);
+  Button_bildnlastw = FormButton(GroupBox1, "Hilfebild e,&Np", 475, 94, 110);
   QPushButton** flank[] = {&Button_rzf25, &Button_rzf40, &Button_rzf63, &Button_rzf100,
                            &Button_rzf160};
   QPushButton** root[] = {&Button2, &Button_rzr100, &Button_rzr160, &Button_rzr250,
@@ -99,13 +99,13 @@ TForm_vyr1fest1::TForm_vyr1fest1(QWidget* parent) : QDialog(parent ? parent : Ma
   Edit_visko = Edit(GroupBox2, 260, 10);
   FormLabel(GroupBox2, "mm²/s"_l1, 335, 10);
   Button_visko = FormButton(GroupBox2, "Visko ... °C"_l1, 390, 10, 110);
-  Button_bildv = FormButton(GroupBox2, "Hilfe&bild V", 510, 10, 110);
+  Button_bildv = FormButton(GroupBox2, "Hilfebild &V", 510, 10, 110);
   Hint(FormLabel(GroupBox2, "Anwendungsfaktor KAH", 10, 40), 5600);
   Edit_kah = Edit(GroupBox2, 260, 40);
   Hint(FormLabel(GroupBox2, "Anwendungsfaktor KAF", 10, 70), 5600);
   Edit_kaf = Edit(GroupBox2, 260, 70);
   Button_kahf = FormButton(GroupBox2, "<", 340, 55, 25);
-  Button_bildka = FormButton(GroupBox2, "Hilfe&bild KA", 390, 55, 110);
+  Button_bildka = FormButton(GroupBox2, "Hilfebild &KA", 390, 55, 110);
   CheckBox_pfeil = Check(GroupBox2, "Doppelschrägverzahnung"_l1, 10, 105);
   Hint(CheckBox_pfeil, 5620);
 

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,7 +174,7 @@ TEST_F(MainWindowTest, MenuBarCarriesTheGermanCaptions) {
                                   U("mi_docuNewChange |&Neue Änderung|"),
                                   U("mi_docuModifyChanges |Letzte Änderung &bearbeiten|"),
                                   U("mi_docudeleteChange |Letzte Änderung &löschen|")}));
-  EXPECT_EQ(Item("mi_editqualitaet")->text(), U("&Qualität"));
+  EXPECT_EQ(Item("mi_editqualitaet")->text(), U("Q&ualität"));
   EXPECT_EQ(Item("mi_cadconfig")->text(), "Config..");
   EXPECT_TRUE(Item("mi_viewPolylinieFussausrundung")->isCheckable());
   // Its caption comes with the first error-message update.
@@ -188,6 +189,44 @@ TEST_F(MainWindowTest, MenuBarCarriesTheGermanCaptions) {
   ASSERT_EQ(view.size(), 25u);
   EXPECT_EQ(view[21], "-");
   EXPECT_EQ(view[22], "mi_viewErrorMessages |Error Messages|");
+}
+
+// The letter after a single '&', in lower case; none without one.
+QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return text[i + 1].toLower();
+    ++i;
+  }
+  return {};
+}
+
+// Alt and a letter reach one item: no two items of one menu (the error-message item
+// included) and no two menus of the bar share their letter.
+TEST_F(MainWindowTest, EveryItemOfAMenuHasALetterOfItsOwn) {
+  ASSERT_TRUE(Start().GoOn);
+  UpdateErrorMenu();
+  std::vector<const QMenu*> menus;
+  std::map<QChar, QString> bar;
+  for (const QAction* a : hh_->MainMenu1->actions()) {
+    ASSERT_NE(a->menu(), nullptr);
+    menus.push_back(a->menu());
+    const QChar m = Mnemonic(a->text());
+    ASSERT_FALSE(m.isNull()) << a->text().toStdString();
+    EXPECT_TRUE(bar.emplace(m, a->text()).second)
+        << a->text().toStdString() << " and " << bar[m].toStdString();
+  }
+  for (const QMenu* menu : menus) {
+    SCOPED_TRACE(menu->objectName().toStdString());
+    std::map<QChar, QString> letters;
+    for (const QAction* a : menu->actions()) {
+      if (a->isSeparator() || !a->isVisible()) continue;
+      const QChar m = Mnemonic(a->text());
+      if (m.isNull()) continue;  // "Config.." has none
+      EXPECT_TRUE(letters.emplace(m, a->text()).second)
+          << a->text().toStdString() << " and " << letters[m].toStdString();
+    }
+  }
 }
 
 TEST_F(MainWindowTest, PrintAnswersAltPNeverCtrlP) {

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -410,6 +411,58 @@ TEST_P(FormLayoutTest, EnterPressesTheDefaultButtonWhereverTheFocusStands) {
       EXPECT_EQ(clicked, std::vector<QString>{expected});
     }
     form->hide();
+  }
+}
+
+// The letter after a single '&', in lower case; none without one.
+QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return text[i + 1].toLower();
+    ++i;
+  }
+  return {};
+}
+
+// Alt and a letter reach one control of what the form shows: buttons, check boxes, labels
+// of edits, group boxes and tabs each have their own letter.
+void ExpectOwnLetters(const QWidget* form) {
+  std::map<QChar, QString> letters;
+  const auto take = [&letters](const QString& text) {
+    const QChar m = Mnemonic(text);
+    if (m.isNull()) return;
+    EXPECT_TRUE(letters.emplace(m, text).second)
+        << text.toStdString() << " and " << letters[m].toStdString();
+  };
+  for (const QWidget* w : form->findChildren<QWidget*>()) {
+    if (!Seen(w)) continue;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+      take(b->text());
+    } else if (auto* l = qobject_cast<const QLabel*>(w)) {
+      if (l->buddy()) take(l->text());
+    } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+      if (g->isCheckable()) take(g->title());
+    } else if (auto* bar = qobject_cast<const QTabBar*>(w)) {
+      for (int i = 0; i < bar->count(); ++i) take(bar->tabText(i));
+    }
+  }
+}
+
+TEST_P(FormLayoutTest, GivesEachOfItsControlsALetterOfItsOwn) {
+  const FormCase& c = GetParam();
+  std::unique_ptr<QWidget> form = c.make(window_.get());
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QApplication::processEvents();
+  if (auto* tabs = form->findChild<QTabWidget*>()) {
+    for (int i = 0; i < tabs->count(); ++i) {
+      SCOPED_TRACE(tabs->tabText(i).toStdString());
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      ExpectOwnLetters(form.get());
+    }
+  } else {
+    ExpectOwnLetters(form.get());
   }
 }
 
