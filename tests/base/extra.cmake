@@ -4,8 +4,10 @@ set(help_check ${here}/help_files_check.py)
 set(help_sources ${PROJECT_SOURCE_DIR}/data/talvorn_hlp.txt ${PROJECT_SOURCE_DIR}/data/vyr1_hlp.txt)
 foreach(source ${help_sources})
   get_filename_component(name ${source} NAME_WE)
+  # Pictures are looked for where the build puts every shipped one (those made from other
+  # sources too).
   add_test(NAME help_layout_${name}
-           COMMAND /usr/bin/python3 ${help_check} layout ${source} ${PROJECT_SOURCE_DIR}/data/plt)
+           COMMAND /usr/bin/python3 ${help_check} layout ${source} ${PROJECT_BINARY_DIR}/data)
 endforeach()
 # A text line that starts with a multiple of 5 is refused.
 add_test(NAME help_layout_refuses_number_line
