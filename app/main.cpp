@@ -10,6 +10,7 @@
 #include "app/window_library.h"
 #include "cad/plot_command.h"
 #include "dbase-index/ndx_index.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"
 #include "dbase/table_open.h"

@@ -21,6 +21,7 @@
 #include "dbase-index/expr_module.h"
 #include "dbase-index/ndx_index.h"
 #include "dbase-index/ndx_make.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase-index/ndx_walk.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"

@@ -16,6 +16,7 @@
 #include "dbase-index/index_error.h"
 #include "dbase-index/ndx_key.h"
 #include "dbase-index/ndx_make.h"
+#include "dbase-index/ndx_slots.h"
 #include "dbase-index/ndx_verify.h"
 #include "dbase-index/ndx_walk.h"
 #include "dbase-index/semaphore.h"
@@ -73,22 +74,6 @@ bool AnyIndex(const AreaIndexState& st) {
   for (int s = 1; s <= kIndexSlots; ++s)
     if (st.Slots[s]) return true;
   return false;
-}
-
-// Keys of the block for the table's current record (key length bytes).
-std::string BlockKey(IndexControlBlock& ix) {
-  const int kl = ix.KeyLength();
-  if (ix.Maker) return KeyMakerKey(ix.Maker(ix.Order), ix.Spec());
-  CurrentKeyExpr = ix.Expr;
-  if (ix.CharKey) {
-    std::string k = CharKeyBuilder();
-    k.resize(static_cast<std::size_t>(kl), ' ');
-    return k;
-  }
-  const void* v = ExprHooks.KeyEvalHook ? ExprHooks.KeyEvalHook() : nullptr;
-  double d = 0;
-  if (v != nullptr) std::memcpy(&d, v, sizeof d);
-  return NumKey(d);
 }
 
 // The key text of the blank record before padding: its length must be the key length.
@@ -172,20 +157,6 @@ int OpenIndexFile(const std::string& path, bool exclusive, bool read_only, struc
 
 }  // namespace
 
-NdxKeySpec IndexControlBlock::Spec() const {
-  NdxKeySpec s;
-  s.KeyType = Header.KeyType;
-  s.KeyLength = Header.KeyLength;
-  s.UsesKeyMaker = static_cast<bool>(Maker);
-  s.Soundex = Soundex;
-  s.Descending = Descending;
-  return s;
-}
-
-AreaIndexState& IndexStateOf(int area) {
-  return IndexModule.Areas[static_cast<std::size_t>(area >= 0 && area <= kAreaCount ? area : 0)];
-}
-
 IndexBusy::IndexBusy() { ++IndexModule.BusyDepth; }
 
 IndexBusy::~IndexBusy() {
@@ -202,31 +173,6 @@ void ReleaseIndexBlock(std::unique_ptr<IndexControlBlock> ix) {
   ix->File.Cache = nullptr;
   IndexModule.Retired.push_back(std::move(ix));
 }
-
-IndexControlBlock* IndexInSlot(int slot) {
-  if (slot < 1 || slot > kIndexSlots) return nullptr;
-  return IndexStateOf(CurrentArea).Slots[static_cast<std::size_t>(slot)].get();
-}
-
-bool InNaturalOrder() { return IndexStateOf(CurrentArea).NaturalOrder; }
-
-bool IndexFileOpenAnywhere(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  for (int area = 1; area <= kIndexAreas; ++area)
-    for (const auto& ix : IndexModule.Areas[area].Slots)
-      if (ix && ix->Device == st.st_dev && ix->Inode == st.st_ino) return true;
-  return false;
-}
-
-const std::string& CurrentRecordKey(int slot) {
-  static std::string key;
-  IndexControlBlock* ix = IndexInSlot(slot);
-  key = ix != nullptr ? BlockKey(*ix) : std::string();
-  return key;
-}
-
-const std::string& IndexKeyBuilder() { return CurrentRecordKey(CurrentKeySlot); }
 
 namespace {
 

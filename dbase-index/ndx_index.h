@@ -1,7 +1,7 @@
 // Open NDX indexes of the work areas: opening index files into the 16 index slots of an
-// area (ndx_state.h), the controlling index and the natural order, the header copy of an
+// area (ndx_slots.h), the controlling index and the natural order, the header copy of an
 // open index, and closing. The module's start and end, IndexInit and IndexDone, are in
-// ndx_module.h, which comes with this header.
+// ndx_module.h.
 //
 // An index whose table stamp is missing, cleared or differs from the table's record count
 // is checked against the table before it is used; a sound one is stamped again, an
@@ -13,16 +13,9 @@
 #include <string_view>
 
 #include "dbase-index/ndx_key.h"
-#include "dbase-index/ndx_module.h"
-#include "dbase-index/ndx_state.h"
+#include "dbase-index/ndx_slots.h"
 
 namespace tz {
-
-AreaIndexState& IndexStateOf(int area);
-// The index in a slot of the current area, nullptr when empty.
-IndexControlBlock* IndexInSlot(int slot);
-// The current area has indexes open but navigates in record order.
-bool InNaturalOrder();
 
 // Opens a resolved path into an empty slot; LastErrorCode tells success.
 void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMaker& key_maker,
@@ -50,14 +43,6 @@ std::string IndexFileName(int slot);
 void CloseIndex(int slot);
 // Every slot of the current area, natural order left, semaphore LOGOUT.
 void CloseAllIndexes();
-
-// The file (by device and inode) is open as an index in some area.
-bool IndexFileOpenAnywhere(const std::string& path);
-
-// The key of the current record for the index in a slot: key length bytes.
-const std::string& CurrentRecordKey(int slot);
-// The key of the current record for the index in CurrentKeySlot.
-const std::string& IndexKeyBuilder();
 
 // Entry of a routine that walks or closes indexes: blocks closed meanwhile are freed when
 // the outermost one ends.

@@ -12,7 +12,7 @@
 #include "dbase-index/expr_eval.h"
 #include "dbase-index/ndx_build.h"
 #include "dbase-index/ndx_format.h"
-#include "dbase-index/ndx_index.h"
+#include "dbase-index/ndx_slots.h"
 #include "dbase-index/ndx_key.h"
 #include "dbase-index/tzkeyutil.h"
 #include "dbase/dbf_file.h"

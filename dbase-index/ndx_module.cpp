@@ -178,15 +178,6 @@ void LinkSemaphores() {
 
 }  // namespace
 
-void InitSemaphores() {
-  for (auto& b : IndexModule.Semaphores) {
-    if (b && b->File >= 0) ::close(b->File);
-    b.reset();
-  }
-  IndexModule.ReadNesting.fill(0);
-  IndexModule.LockNesting.fill(0);
-}
-
 void IndexInit() {
   if (DbfEngineConfig.IndexUnitLinked) {
     EngineError(254, "Fehler: Index4- und (!) TzNdx-Unit eingebunden. [IndexInit]");

@@ -6,14 +6,10 @@ namespace tz {
 
 // Module start: IndexUnitLinked already set is error 254 and changes nothing. Otherwise
 // the flags go back to their start values, indexes of an earlier start are let go without
-// writing, the semaphore blocks are reset (InitSemaphores), the KeyMakerMarker is built,
+// writing, the semaphore blocks are reset (InitSemaphores, semaphore.h), the KeyMakerMarker is built,
 // IndexHooks and the semaphore link are filled and IndexUnitLinked is set.
 void IndexInit();
 // Module end: closes the indexes of every area and clears IndexUnitLinked.
 void IndexDone();
-
-// Forgets every semaphore block (closing its descriptor without touching the file: locks
-// held through other copies of that open file stay) and clears the nesting counters.
-void InitSemaphores();
 
 }  // namespace tz

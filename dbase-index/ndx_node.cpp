@@ -5,7 +5,6 @@
 
 #include "base/codepage.h"
 #include "dbase-index/index_error.h"
-#include "dbase-index/ndx_state.h"
 #include "dbase/dbf_io.h"
 #include "dbase/le_bytes.h"
 

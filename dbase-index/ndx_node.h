@@ -16,6 +16,9 @@ inline constexpr int kNdxPathBlockLevels = 9;
 inline constexpr std::uint16_t kNdxMinCacheSize = 2048;
 inline constexpr std::uint16_t kNdxMaxCacheSize = 65024;
 
+// Engine setting (nothing in the program changes it): no page cache for any index.
+inline bool IndexCacheOff = false;
+
 // Page buffers kept between calls, in priority order: a hit moves one step to the front, a
 // miss takes the first unused pair or else replaces the last.
 class NdxPageCache {

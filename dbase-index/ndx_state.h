@@ -1,7 +1,7 @@
-// The index module's state, all of it: the engine settings it reads, the flags its routines
-// hand each other, the open indexes of every work area and the semaphore blocks of the
-// areas logged in to their tables. IndexInit (ndx_module.h) sets it up; nothing else resets
-// it.
+// The index module's state: the engine settings it reads (the page cache switch is with the
+// cache, ndx_node.h), the flags its routines hand each other, the open indexes of every
+// work area and the semaphore nesting of the areas (their semaphore blocks are the
+// semaphore module's). IndexInit (ndx_module.h) sets it up; nothing else resets it.
 //
 // Per work area 16 index slots. Slot 1 always holds the controlling index. When the index
 // of order k (k > 1) controls, it sits in slot 1 and the index of order 1 in slot k; every
@@ -18,7 +18,6 @@
 #include "dbase-index/ndx_format.h"
 #include "dbase-index/ndx_key.h"
 #include "dbase-index/ndx_node.h"
-#include "dbase-index/semaphore.h"
 #include "dbase/engine_hooks.h"
 #include "dbase/work_area.h"
 
@@ -30,8 +29,6 @@ inline constexpr int kIndexAreas = 34;
 // Engine settings (nothing in the program changes them).
 // The option-word wrappers make every index unique when this is on.
 inline bool UniqueByDefault = false;
-// No page cache for any index.
-inline bool IndexCacheOff = false;
 // The page cache of an area's controlling index, in bytes.
 inline constexpr std::uint16_t IndexCacheSize = 4096;
 
@@ -92,7 +89,6 @@ struct IndexModuleState {
   // The descent path shared by all controlling indexes, made with the first.
   std::shared_ptr<NdxDescentPath> Path;
 
-  std::array<std::unique_ptr<SemaphoreBlock>, kAreaCount + 1> Semaphores;
   // The nesting of SetReadSemaphoreProc and SetLockSemaphoreProc.
   std::array<std::int32_t, kAreaCount + 1> ReadNesting{};
   std::array<std::int32_t, kAreaCount + 1> LockNesting{};

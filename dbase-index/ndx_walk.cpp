@@ -5,7 +5,7 @@
 
 #include "base/codepage.h"
 #include "dbase-index/index_error.h"
-#include "dbase-index/ndx_index.h"
+#include "dbase-index/ndx_slots.h"
 #include "dbase-index/semaphore.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"

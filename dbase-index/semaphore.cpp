@@ -22,6 +22,9 @@ namespace tz {
 
 namespace {
 
+// The block of every logged-in area.
+std::array<std::unique_ptr<SemaphoreBlock>, kAreaCount + 1> Semaphores;
+
 using Clock = std::chrono::steady_clock;
 using A = SemaphoreAction;
 
@@ -170,7 +173,7 @@ bool DropDeadReaders(SemaphoreBlock& b, std::uint8_t own) {
 }
 
 void Login(int n, WorkArea& a) {
-  if (IndexModule.Semaphores[n]) return;
+  if (Semaphores[n]) return;
   const bool read_only = a.ReadOnly || ModeIsReadOnly(a.FileMode);
   auto b = std::make_unique<SemaphoreBlock>();
   b->Name = SemaphoreFileName(a.FileName);
@@ -221,13 +224,13 @@ void Login(int n, WorkArea& a) {
   if (rc != 0) return fail(ReportWrite, rc);
   b->LastSeenCounter = b->Record.ChangeCounter;
   SemaphoreBlock& kept = *b;
-  IndexModule.Semaphores[n] = std::move(b);
+  Semaphores[n] = std::move(b);
   UnlockSemaphoreFile(kept, A::Login);
   db.Release();
 }
 
 void Logout(int n, WorkArea& a) {
-  SemaphoreBlock& b = *IndexModule.Semaphores[n];
+  SemaphoreBlock& b = *Semaphores[n];
   DatabaseLock db(a);
   if (!db.Usable() || !db.Take()) {
     IndexError(1202, "Cannot lock database for: " + b.Name + " Action=" + Act(A::Logout) +
@@ -264,7 +267,7 @@ void Logout(int n, WorkArea& a) {
   const std::string name = b.Name;
   DropFileLock(b);
   ::close(b.File);  // drops the reader and login bytes as well
-  IndexModule.Semaphores[n].reset();
+  Semaphores[n].reset();
   if (last) ::unlink(name.c_str());  // a failure leaves a file the next LOGIN reuses
   db.Release();
 }
@@ -272,7 +275,7 @@ void Logout(int n, WorkArea& a) {
 // Another area of ours registered on the same file: a writer waiting for it waits for us
 // as well, so stepping back would only stall both.
 bool SiblingRegistered(const SemaphoreBlock& b) {
-  for (const auto& other : IndexModule.Semaphores)
+  for (const auto& other : Semaphores)
     if (other && other.get() != &b && other->Registered && other->Name == b.Name) return true;
   return false;
 }
@@ -484,7 +487,7 @@ void HandleSemafore(SemaphoreAction action) {
   WorkArea* a = Current();
   if (!TakesPart(a)) return;
   if (action == A::Login) return Login(n, *a);
-  SemaphoreBlock* b = IndexModule.Semaphores[n].get();
+  SemaphoreBlock* b = Semaphores[n].get();
   if (b == nullptr) return;
   switch (action) {
     case A::Logout:
@@ -541,7 +544,7 @@ ExclusiveSection::~ExclusiveSection() {
 
 bool CheckIndexChanged() {
   if (CurrentArea > kLastSemaphoreArea) return false;
-  SemaphoreBlock* b = IndexModule.Semaphores[CurrentArea].get();
+  SemaphoreBlock* b = Semaphores[CurrentArea].get();
   if (b == nullptr || b->Record.ChangeCounter == b->LastSeenCounter) return false;
   if (SemaphoreIndex.ReadAnchorNodes) SemaphoreIndex.ReadAnchorNodes();
   b->LastSeenCounter = b->Record.ChangeCounter;
@@ -565,7 +568,16 @@ void RefreshIfChanged() {
 
 const SemaphoreBlock* SemaphoreOf(int area) {
   if (area < 0 || area > kAreaCount) return nullptr;
-  return IndexModule.Semaphores[area].get();
+  return Semaphores[area].get();
+}
+
+void InitSemaphores() {
+  for (auto& b : Semaphores) {
+    if (b && b->File >= 0) ::close(b->File);
+    b.reset();
+  }
+  IndexModule.ReadNesting.fill(0);
+  IndexModule.LockNesting.fill(0);
 }
 
 }  // namespace tz

@@ -64,8 +64,8 @@ inline constexpr std::int64_t kSemaphoreWaitMarkCount = 1 << 24;
 inline constexpr std::uint8_t kMaxSemaphoreReaders = 127;
 inline constexpr int kLastSemaphoreArea = 34;
 
-// One per logged-in work area, kept with the nesting counters in the module state
-// (ndx_state.h); InitSemaphores (ndx_module.h) resets them.
+// One per logged-in work area, kept here; the nesting counters are in the index module's
+// state (ndx_state.h). InitSemaphores resets both.
 struct SemaphoreBlock {
   int File = -1;  // the area's own descriptor of the semaphore file
   std::string Name;
@@ -127,5 +127,9 @@ void RefreshIfChanged();
 
 // The area's block, nullptr when it takes no part.
 const SemaphoreBlock* SemaphoreOf(int area);
+
+// Forgets every semaphore block (closing its descriptor without touching the file: locks
+// held through other copies of that open file stay) and clears the nesting counters.
+void InitSemaphores();
 
 }  // namespace tz

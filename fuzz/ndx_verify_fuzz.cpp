@@ -17,6 +17,7 @@
 #include "dbase-index/ndx_format.h"
 #include "dbase-index/ndx_index.h"
 #include "dbase-index/ndx_key.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase-index/ndx_node.h"
 #include "dbase-index/ndx_verify.h"
 #include "dbase-index/ndx_walk.h"

@@ -10,6 +10,7 @@
 
 #include "dbase-index/expr_module.h"
 #include "dbase-index/ndx_index.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase-index/semaphore.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"

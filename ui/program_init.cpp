@@ -18,6 +18,7 @@
 #include "dbase-index/expr_module.h"
 #include "dbase-index/memo_file.h"
 #include "dbase-index/ndx_index.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase-dataset/tz_fields.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_error.h"

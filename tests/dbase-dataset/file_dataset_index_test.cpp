@@ -13,6 +13,7 @@
 #include "dbase-index/ndx_index.h"
 #include "dbase-index/ndx_key.h"
 #include "dbase-index/ndx_make.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase-index/ndx_node.h"
 #include "dbase-index/ndx_rebuild.h"
 #include "dbase-index/semaphore.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbase-index/ndx_index.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase-index/ndx_walk.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"

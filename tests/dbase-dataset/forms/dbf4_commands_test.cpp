@@ -19,6 +19,7 @@
 #include "dbase-index/expr_module.h"
 #include "dbase-index/memo_file.h"
 #include "dbase-index/ndx_index.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase-dataset/forms/dbf4_form.h"
 #include "dbase/record_lock.h"
 #include "report/report_output.h"

@@ -24,6 +24,7 @@
 #include "dbase-index/expr_module.h"
 #include "dbase-index/memo_file.h"
 #include "dbase-index/ndx_index.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase-dataset/forms/table_model.h"
 #include "dbase-dataset/forms/tz_grid.h"
 #include "dbase-dataset/forms/tz_navigator.h"

@@ -19,6 +19,7 @@
 #include "dbase-index/expr_module.h"
 #include "dbase-index/ndx_index.h"
 #include "dbase-index/ndx_make.h"
+#include "dbase-index/ndx_module.h"
 #include "dbase/engine_base.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"

@@ -13,6 +13,7 @@
 #include "dbase-index/expr_compiler.h"
 #include "dbase-index/expr_module.h"
 #include "dbase-index/ndx_index.h"
+#include "dbase-index/ndx_module.h"
 #include "tables/forms/db_access.h"
 #include "dbase-dataset/forms/dbf4_form.h"
 #include "tests/dbase-dataset/forms/forms_fixture.h"
