@@ -690,6 +690,18 @@ std::int32_t CloseMemo(std::int32_t old_block) {
   return EditMemo(old_block, text);
 }
 
+bool MemoTextOf(std::uint8_t area, std::int32_t block, std::string& text) {
+  text.clear();
+  if (block == 0) return true;
+  WorkArea* source = area < WorkAreas.size() ? WorkAreas[area].get() : nullptr;
+  MemoFileState* sm = StateOf(source);
+  if (sm == nullptr) {
+    EngineError(1019, (source ? source->FileName : std::string()) + " No Memo Field [AppendFrom/CopyTo]");
+    return false;
+  }
+  return ReadMemoText(*sm, source, block, text, " [AppendFrom/CopyTo]");
+}
+
 namespace {
 
 std::int32_t CopyMemo(std::uint8_t source_area, std::int32_t block, bool at_source_block) {
@@ -697,16 +709,10 @@ std::int32_t CopyMemo(std::uint8_t source_area, std::int32_t block, bool at_sour
   if (CheckMemoField("CopyMemo()")) return 0;
   WorkArea* a = Current();
   MemoFileState& m = *StateOf(a);
-  WorkArea* source =
-      source_area < WorkAreas.size() ? WorkAreas[source_area].get() : nullptr;
-  MemoFileState* sm = StateOf(source);
-  if (sm == nullptr) {
-    EngineError(1019, (source ? source->FileName : std::string()) + " No Memo Field [AppendFrom/CopyTo]");
-    return 0;
-  }
   std::string text;
-  if (!ReadMemoText(*sm, source, block, text, " [AppendFrom/CopyTo]")) return 0;
-  if (text.empty()) return 0;
+  if (!MemoTextOf(source_area, block, text) || text.empty()) return 0;
+  // A table of the other code page: the transfer has refused texts without counterparts.
+  RecodeTableText(text, TableCodePage(*WorkAreas[source_area]), TableCodePage(*a));
   const std::int64_t at = at_source_block ? std::llabs(static_cast<std::int64_t>(block)) : 0;
   return WriteNewMemo(*a, m, text, "CopyMemo()", 1005, " [AppendFrom/CopyTo]", at);
 }
@@ -1151,6 +1157,9 @@ void InitMemoModule() {
   MemoHooks.ZapMemofile = [] { ZapMemofile(); };
   MemoHooks.AddMemo = [](const std::string& text) { return AddMemo(text); };
   MemoHooks.PackMemoInto = [](const PackedTable& table) { return PackMemoInto(table); };
+  MemoHooks.MemoTextOf = [](std::uint8_t area, std::int32_t block, std::string& text) {
+    return MemoTextOf(area, block, text);
+  };
 }
 
 }  // namespace tz

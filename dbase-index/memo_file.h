@@ -79,6 +79,9 @@ std::int32_t CloseMemo(std::int32_t old_block);
 // CopyMemoFrom to the end, CopyMemoTo under the same block number, so that a record copied
 // as it is keeps its reference. That block must lie at or behind the end (no memo is written
 // over another): else error 1005 and nothing is written. Both give the new block number.
+// The stored text of `block` in the area's memo file; false (engine error raised) when it
+// cannot be read. Block 0 is the empty text.
+bool MemoTextOf(std::uint8_t area, std::int32_t block, std::string& text);
 std::int32_t CopyMemoFrom(std::uint8_t source_area, std::int32_t block);
 std::int32_t CopyMemoTo(std::uint8_t source_area, std::int32_t block);
 bool PackMemofile();

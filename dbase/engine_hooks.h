@@ -69,6 +69,9 @@ struct TMemoHooks {
   // 8: a pack's new memo file and the new references in the packed table, the pack marker,
   // then the memo file renamed; the table's rename follows. Empty: PackMemofile afterwards.
   std::function<bool(const PackedTable& table)> PackMemoInto;
+  // 9: the text of `block` in the given area's memo file, as stored; false (with the
+  // engine's error) when it cannot be read.
+  std::function<bool(std::uint8_t area, std::int32_t block, std::string& text)> MemoTextOf;
 };
 
 // Opaque handle of a compiled expression of the expression module.

@@ -142,26 +142,34 @@ void ConvertField(const FieldEntry& tf, std::uint8_t* ts, const FieldEntry& sf,
 }
 
 // Why the current source record cannot be appended to the target (a converted value its
-// field cannot hold), or empty. Memo fields always fit and are not converted here: that
-// would store their memo.
+// field cannot hold), or empty. Memo fields always fit; their texts are only read here
+// (converting would store them).
 std::string Misfit(const WorkArea& target, const std::vector<int>& map, const WorkArea& src,
-                   std::int32_t record, const Recoding& r) {
+                   std::uint8_t source_area, std::int32_t record, const Recoding& r) {
   std::vector<std::uint8_t> slot, stored;
   for (int i = 0; i < target.FieldCount; ++i) {
     const FieldEntry& tf = target.Fields[i];
     if (map[i] == 0) continue;
     const FieldEntry& sf = src.Fields[map[i] - 1];
     const std::uint8_t* ss = src.TypedRecord + SlotOffset(src.Fields, map[i]);
+    std::string text;
+    bool is_text = false;
     if (sf.Type == 'C' && (tf.Type == 'C' || tf.Type == 'M')) {
-      std::string text = SlotText(ss, SlotSize(sf) - 1);
+      text = SlotText(ss, SlotSize(sf) - 1);
       if (tf.Type == 'C') text.resize(std::min<std::size_t>(text.size(), tf.Length));
-      unsigned char bad = 0;
-      if (!RecodeTableText(text, r.From, r.To, &bad)) {
-        constexpr char kHex[] = "0123456789ABCDEF";
-        return "Datensatz " + std::to_string(record) + ", Feld " + sf.Name + ": das Zeichen 0x" +
-               kHex[bad >> 4] + kHex[bad & 15] +
-               " hat im Zeichensatz der Zieltabelle keine Entsprechung";
-      }
+      is_text = true;
+    } else if (sf.Type == 'M' && tf.Type == 'M' && r.From != r.To && MemoHooks.MemoTextOf) {
+      std::int32_t block;
+      std::memcpy(&block, ss, 4);
+      if (!MemoHooks.MemoTextOf(source_area, block, text)) return {};  // the engine's error stops it
+      is_text = true;
+    }
+    unsigned char bad = 0;
+    if (is_text && !RecodeTableText(text, r.From, r.To, &bad)) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      return "Datensatz " + std::to_string(record) + ", Feld " + sf.Name + ": das Zeichen 0x" +
+             kHex[bad >> 4] + kHex[bad & 15] +
+             " hat im Zeichensatz der Zieltabelle keine Entsprechung";
     }
     if (tf.Type == 'M') continue;
     slot.assign(SlotSize(tf), 0);
@@ -254,7 +262,7 @@ void AppendFrom(std::string_view source_in, std::function<bool()> condition) {
     std::vector<std::int32_t> records;
     while (!dEOF() && (!condition || condition())) {
       records.push_back(RecNo());
-      if (mode == 2) misfit = Misfit(*target, map, src, records.back(), recoding);
+      if (mode == 2) misfit = Misfit(*target, map, src, static_cast<std::uint8_t>(source_area), records.back(), recoding);
       if (!misfit.empty() || DbfEngineConfig.LastErrorCode != 0) break;
       SKIP(1);
     }

@@ -797,6 +797,56 @@ namespace {
 
 // Append after a GO writes a buffer that holds the current record's memo references: the new
 // record gets its own copy, so rewriting one memo leaves the other as it was.
+// A memo of a table in the other code page is converted letter by letter as its character
+// fields are; a letter the target cannot hold stops the transfer before anything is
+// appended, naming record and field.
+TEST_F(MemoTest, AppendFromATableOfTheOtherCodePageConvertsItsMemos) {
+  struct Case {
+    const char* name;
+    std::uint8_t source_driver, target_driver;
+    std::string text, expected;  // expected empty: refused
+  };
+  const Case cases[] = {
+      {"Latin-1 into 437", 0x57, 0x01, "M\xFCller Stra\xDF" "e", "M\x81ller Stra\xE1" "e"},
+      {"437 into Latin-1", 0x01, 0x03, "M\x81ller", "M\xFCller"},
+      {"one code page", 0x57, 0x03, "M\xFCller", "M\xFCller"},
+      {"no counterpart", 0x57, 0x01, "Preis \xA4 5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stem = std::string("cp") + std::to_string(&c - cases);
+    const std::string src = Table(0x83, stem + "s", {"1"});
+    const std::string dst = Table(0x83, stem + "t");
+    for (const auto& [path, driver] : {std::pair{src, c.source_driver}, std::pair{dst, c.target_driver}}) {
+      Bytes b = ReadFileBytes(path);
+      b[29] = driver;
+      WriteFileBytes(path, b);
+    }
+    tz::Select(1);
+    tz::USE(src, nullptr, 0);
+    ASSERT_EQ(tz::AddMemo(c.text), 1);
+    tz::CloseArea();
+    tz::USE(dst, nullptr, 0);
+    ASSERT_TRUE(tz::FLock());
+    const bool handling = tz::SetErrorHandling(false);
+    tz::AppendFrom(src, nullptr);
+    tz::SetErrorHandling(handling);
+    if (c.expected.empty()) {
+      EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 201);
+      EXPECT_EQ(tz::DbfEngineConfig.LastErrorMessage.rfind("Datensatz 1, Feld M: das Zeichen 0xA4", 0), 0u)
+          << tz::DbfEngineConfig.LastErrorMessage;
+      EXPECT_EQ(tz::Current()->RecordCount, 0);
+    } else {
+      ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0) << tz::GetErrorMessage();
+      ASSERT_EQ(tz::Current()->RecordCount, 1);
+      const std::int64_t block = tz::StrToIntClean(tz::Peek(2, 1));
+      ASSERT_TRUE(tz::GetMemo(static_cast<std::int32_t>(block)));
+      EXPECT_EQ(Joined(), c.expected);
+    }
+    tz::CloseArea();
+  }
+}
+
 TEST_F(MemoTest, AppendFromTheCurrentRecordCopiesItsMemo) {
   const std::string table = Table(0x8B, "dup", {"1"});
   tz::USE(table, nullptr, 0);
