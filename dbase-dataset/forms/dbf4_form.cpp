@@ -36,6 +36,7 @@
 #include "dbase-dataset/html_table_writer.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
+#include "dbase/engine_str.h"
 #include "dbase-dataset/forms/tz_grid.h"
 #include "dbase-dataset/forms/tz_navigator.h"
 #include "dbase/work_area.h"
@@ -358,9 +359,12 @@ bool Tdbf4::PackTable() {
 
 void Tdbf4::SearchRecord(std::string_view text, bool& found, int from_start) {
   found = false;
+  // Typed texts are code page 437; a Latin-1 table is searched in its own letters.
+  std::string wanted(text);
+  tz::RecodeTableText(wanted, CodePage::Cp437, tzdbf->TextCodePage());
   Guarded([&] {
     std::uint8_t field = 0;
-    tzdbf->Search(text, field, from_start == 1);
+    tzdbf->Search(wanted, field, from_start == 1);
     found = field != 0;
   });
 }

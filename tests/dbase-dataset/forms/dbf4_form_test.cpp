@@ -270,6 +270,29 @@ TEST_F(BrowseTest, AppendRecordAppendsNothingOnATableOpenReadOnly) {
   EXPECT_EQ(ReadFileBytes(path), before);
 }
 
+// A typed search text (code page 437) finds its umlauts in a table of either code page.
+TEST_F(BrowseTest, SearchFindsUmlautsInTablesOfEitherCodePage) {
+  ScriptedPromptUi ui;
+  const struct {
+    std::uint8_t driver;
+    std::string stored;
+  } cases[] = {{0x57, "M\xFCller"}, {0x01, "M\x81ller"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.driver));
+    Bytes table = MakeTable(0x03, {{"NAME", 'C', 8, 0}}, {" Meier   ", " " + c.stored + "  "});
+    table[29] = c.driver;
+    WriteFileBytes(Path("cp.dbf"), table);
+    Tdbf4 w;
+    ASSERT_TRUE(w.OpenTable(Path("cp.dbf")));
+    bool found = false;
+    w.SearchRecord("m\x81ller", found, 1);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(w.CurrentRecNo(), 2);
+    w.CloseTable();
+  }
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+}
+
 // Search: found, not found, cancelled; help 2450 while the text is asked, then the old one.
 TEST_F(BrowseTest, Search) {
   ScriptedPromptUi ui;
