@@ -17,13 +17,18 @@ namespace {
 
 constexpr std::int64_t kLockRegionEnd = 0x80000000LL;  // first byte past the dBASE region
 
-std::uint16_t OfdLock(int fd, short type, std::int64_t offset, std::int64_t length) {
+struct flock OfdRequest(short type, std::int64_t offset, std::int64_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = offset;
   fl.l_len = length;
   fl.l_pid = 0;
+  return fl;
+}
+
+std::uint16_t OfdLock(int fd, short type, std::int64_t offset, std::int64_t length) {
+  struct flock fl = OfdRequest(type, offset, length);
   if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
   return OsErrorCode(errno);
 }
@@ -46,24 +51,14 @@ bool RegionLockedByOthers(int fd, std::int64_t offset, std::int64_t length) {
   if (!DbfEngineConfig.LockingEnabled) return false;
   // Asking for a write lock finds read and write locks alike; the own open file
   // description never conflicts with itself.
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = offset;
-  fl.l_len = length;
-  fl.l_pid = 0;
+  struct flock fl = OfdRequest(F_WRLCK, offset, length);
   if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;
   return fl.l_type != F_UNLCK;
 }
 
 std::int64_t OthersLockIn(int fd, std::int64_t offset, std::int64_t length) {
   if (!DbfEngineConfig.LockingEnabled) return -1;
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = offset;
-  fl.l_len = length;
-  fl.l_pid = 0;
+  struct flock fl = OfdRequest(F_WRLCK, offset, length);
   if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return -1;
   return std::max<std::int64_t>(fl.l_start, offset);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -34,4 +35,14 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
     }
   });
   timer->start(10);
+}
+
+// The letter after a single '&', in lower case; none without one.
+inline QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return text[i + 1].toLower();
+    ++i;
+  }
+  return {};
 }

@@ -32,6 +32,15 @@ int Forward(const char* name, int fd, int cmd, void* arg) {
   return f(fd, cmd, arg);
 }
 
+// A lock command fails, every other goes to the C library's function of that name.
+int RefuseOrForward(const char* name, int fd, int cmd, void* arg) {
+  if (IsLockCommand(cmd)) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return Forward(name, fd, cmd, arg);
+}
+
 }  // namespace
 
 extern "C" {
@@ -51,11 +60,7 @@ int fcntl(int fd, int cmd, ...) {
   va_start(ap, cmd);
   void* arg = va_arg(ap, void*);
   va_end(ap);
-  if (IsLockCommand(cmd)) {
-    errno = ENOLCK;
-    return -1;
-  }
-  return Forward("fcntl", fd, cmd, arg);
+  return RefuseOrForward("fcntl", fd, cmd, arg);
 }
 
 int fcntl64(int fd, int cmd, ...) {
@@ -63,10 +68,6 @@ int fcntl64(int fd, int cmd, ...) {
   va_start(ap, cmd);
   void* arg = va_arg(ap, void*);
   va_end(ap);
-  if (IsLockCommand(cmd)) {
-    errno = ENOLCK;
-    return -1;
-  }
-  return Forward("fcntl64", fd, cmd, arg);
+  return RefuseOrForward("fcntl64", fd, cmd, arg);
 }
 }

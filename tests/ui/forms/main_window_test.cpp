@@ -191,16 +191,6 @@ TEST_F(MainWindowTest, MenuBarCarriesTheGermanCaptions) {
   EXPECT_EQ(view[22], "mi_viewErrorMessages |Error Messages|");
 }
 
-// The letter after a single '&', in lower case; none without one.
-QChar Mnemonic(const QString& text) {
-  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] != '&') return text[i + 1].toLower();
-    ++i;
-  }
-  return {};
-}
-
 // Alt and a letter reach one item: no two items of one menu (the error-message item
 // included) and no two menus of the bar share their letter.
 TEST_F(MainWindowTest, EveryItemOfAMenuHasALetterOfItsOwn) {

@@ -414,16 +414,6 @@ TEST_P(FormLayoutTest, EnterPressesTheDefaultButtonWhereverTheFocusStands) {
   }
 }
 
-// The letter after a single '&', in lower case; none without one.
-QChar Mnemonic(const QString& text) {
-  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] != '&') return text[i + 1].toLower();
-    ++i;
-  }
-  return {};
-}
-
 // Alt and a letter reach one control of what the form shows: buttons, check boxes, labels
 // of edits, group boxes and tabs each have their own letter.
 void ExpectOwnLetters(const QWidget* form) {
