@@ -422,15 +422,18 @@ bool ReadMemoText(MemoFileState& m, const WorkArea* a, std::int32_t block, std::
         break;
       }
     }
+    const std::size_t before = text.size();
     text.append(buf.data(), n);
     at += static_cast<std::int64_t>(n);
-  }
-  // The memo ran across the end of a cut file.
-  if (text.find(std::string_view(reinterpret_cast<const char*>(kCutMark), sizeof kCutMark)) !=
-      std::string::npos) {
-    text.clear();
-    MemoError(m, 30, m.Path + RecordTag(a) + tag);
-    return false;
+    // The memo runs across the end of a cut file: stop there, not at the next end mark,
+    // which may lie far behind the cut, past a header mark that made the file sparse.
+    const std::size_t from = before > sizeof kCutMark ? before - sizeof kCutMark : 0;
+    if (text.find(std::string_view(reinterpret_cast<const char*>(kCutMark), sizeof kCutMark),
+                  from) != std::string::npos) {
+      text.clear();
+      MemoError(m, 30, m.Path + RecordTag(a) + tag);
+      return false;
+    }
   }
   return true;
 }

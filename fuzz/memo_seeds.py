@@ -2,9 +2,11 @@
 """Seed corpus for the memo-file fuzzer, written from the file layouts into the directory
 given: each input is a kind byte (0 dBASE III, 1 dBASE IV, 2 FoxPro), the block to read
 (2 bytes, little-endian) and the memo file."""
+import base64
 import os
 import struct
 import sys
+import zlib
 
 out = sys.argv[1]
 os.makedirs(out, exist_ok=True)
@@ -60,3 +62,9 @@ seeds = {
 for name, (kind, blk, data) in seeds.items():
     with open(os.path.join(out, name), "wb") as f:
         f.write(bytes([kind]) + struct.pack("<H", blk) + data)
+
+# Found by the fuzzer: a FoxPro memo whose header sends the new memo far past the file's end
+# (a sparse file); the lost memo read before must stop at the cut, not at that new memo.
+with open(os.path.join(out, "fox_cut_far"), "wb") as f:
+    f.write(zlib.decompress(base64.b64decode(
+        "eNpj4mDgYGDgYmBgcGAYBTQHLFQy5////9/xyT8lAfx+ShYg0cWMQOxWRRVAos0bGRgA5U9/Tg==")))
