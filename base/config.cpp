@@ -540,23 +540,26 @@ void WriteConfig() {
   CloseSharedOrTell();
 }
 
-void CheckConfigDirs(bool test) {
+void CheckConfigDirs(bool all) {
   auto& d = Directories;
   const std::string start = AddSlash(d.StartDir);
   for (PathText* dir : {&d.TempDir, &d.DbfDir, &d.PltDir, &d.EdiDir})
     if (RemoveBlanks(*dir).empty()) *dir = start;
   if (RemoveBlanks(d.DefaultDataDir).empty()) d.DefaultDataDir = start;
-  if (!test) return;
 
-  if (!DirWritable(d.CadDir)) ShowError("ungültiges CAD Verzeichnis konfiguriert"_cp437);
-  if (!DirListable(d.DbfDir)) ShowError("ungültiges DBF Verzeichnis konfiguriert"_cp437);
-  if (!DirListable(d.PltDir)) ShowError("ungültiges PLT Verzeichnis konfiguriert"_cp437);
+  if (all && !DirWritable(d.CadDir)) ShowError("ungültiges CAD Verzeichnis konfiguriert"_cp437);
+  if (all && !DirListable(d.DbfDir)) ShowError("ungültiges DBF Verzeichnis konfiguriert"_cp437);
+  if (all && !DirListable(d.PltDir)) ShowError("ungültiges PLT Verzeichnis konfiguriert"_cp437);
   if (!DirWritable(d.TempDir)) {
     ShowError("ungültiges Verzeichnis für temporäre Files konfiguriert"_cp437);
-    std::string temp = d.TempDir;
-    InputText("Verzeichnis für temporäre Files"_cp437, -1, temp);  // no path is cut
-    d.TempDir = temp;
+    // A batch run asks nobody: its private directory goes elsewhere.
+    if (all) {
+      std::string temp = d.TempDir;
+      InputText("Verzeichnis für temporäre Files"_cp437, -1, temp);  // no path is cut
+      d.TempDir = temp;
+    }
   }
+  if (!all) return;
   if (!DirWritable(d.EdiDir)) ShowError("ungültiges EDI Verzeichnis konfiguriert"_cp437);
   if (!DirWritable(d.DefaultDataDir)) ShowError("ungültiges Data Verzeichnis konfiguriert"_cp437);
 }

@@ -58,7 +58,7 @@ void ReadConfig();
 void WriteConfig();
 // Completes empty directories with the start directory and tests them, with a message for
 // each that is unusable; asks once for another temporary directory.
-// A batch run (test false) writes into the working directory and a private temporary
-// directory of its own: the directories are completed, but none is tested, so that its
-// standard error holds only what concerns its output.
-void CheckConfigDirs(bool test = true);
+// A batch run (all false) writes into the working directory and keeps its scratch files
+// below the temporary directory: only that one is tested, so that its standard error holds
+// only what concerns the run.
+void CheckConfigDirs(bool all = true);

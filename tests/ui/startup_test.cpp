@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -294,7 +295,11 @@ TEST_F(StartUpTest, BatchRunsReportOnlyWhatConcernsTheirOutput) {
     const std::vector<std::string> messages = ui.Messages();
     EXPECT_EQ(messages.size(), ui.events.size());  // nothing asked
     ASSERT_FALSE(messages.empty());
-    for (const std::string& m : messages) EXPECT_EQ(m.find("Verzeichnis"), std::string::npos) << m;
+    // The temporary directory holds the run's scratch files: it alone is named.
+    const std::string temp("ungültiges Verzeichnis für temporäre Files konfiguriert"_l1);
+    for (const std::string& m : messages)
+      if (m != temp) EXPECT_EQ(m.find("Verzeichnis"), std::string::npos) << m;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), temp), 1);
     EXPECT_NE(messages.back().find("fehlt.vyr"), std::string::npos) << messages.back();
   }
 }
