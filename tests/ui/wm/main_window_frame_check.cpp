@@ -55,7 +55,10 @@ void Drive() {
     auto* login = qobject_cast<Tin_textdialog*>(QApplication::activeModalWidget());
     if (!login || !login->isVisible()) return;
     if (!since.isValid()) since.start();
-    if (since.elapsed() < 300) return;
+    // The manager frames the dialog some time after it is shown (long on a loaded machine):
+    // measure once the frame is larger than the dialog, or after ten seconds.
+    const bool framed = login->frameGeometry().height() > login->height();
+    if (since.elapsed() < 300 || (!framed && since.elapsed() < 10000)) return;
     since.invalidate();
     Check(CentredOn(login->frameGeometry(), screen), "login centred on the screen",
           login->frameGeometry(), screen);
@@ -69,7 +72,10 @@ void Drive() {
     if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible()) main = m;
   if (!main || !main->windowHandle() || !main->windowHandle()->isExposed()) return;
   if (!since.isValid()) since.start();
-  if (since.elapsed() < 700) return;  // the manager's frame and any move it makes
+  // The manager's frame and any move it makes.
+  if (since.elapsed() < 700 || (main->frameGeometry().top() >= main->geometry().top() &&
+                                since.elapsed() < 10000))
+    return;
   const QRect frame = main->frameGeometry();
   const QRect client = main->geometry();
   Check(frame.left() >= screen.left() && frame.top() >= screen.top(), "main window frame",
