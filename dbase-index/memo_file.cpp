@@ -115,6 +115,8 @@ bool CutShort(const MemoFileState& m, std::int64_t size) {
 // Written where a cut file ends before the file grows past it: a block header whose length
 // no memo can have. A memo that starts there reads as damaged by its length, and one that
 // ran across the cut finds these bytes in its data instead of the text of a later memo.
+constexpr std::int64_t kMemoRegionEnd = 0x80000000LL;
+
 constexpr std::uint8_t kCutMark[kMemoBlockHeaderSize] = {0xFF, 0xFF, 0x08, 0x00,
                                                          0xFF, 0xFF, 0xFF, 0xFF};
 
@@ -133,7 +135,10 @@ std::int64_t LockMemoPadAndSeekEOF(WorkArea& a, MemoFileState& m, const std::str
   // Never below the header's next free block: in a file cut short, the blocks between its
   // end and that mark belong to records that still point at them.
   const std::int64_t mark = HeaderMark(m);
-  const std::int64_t above = mark > 0 ? mark * m.BlockSize : 0;
+  // A mark past the region the locks cover (2 GB) is no cut: the header is damaged, and
+  // honouring it would leave a sparse gap that later reads of lost memos run through.
+  const std::int64_t above =
+      mark > 0 && mark * m.BlockSize < kMemoRegionEnd ? mark * m.BlockSize : 0;
   // A new dBASE III file: its end mark at 512 is overwritten by the first memo (its header
   // may count that mark as a block).
   if (m.Kind == kDbase3Memo && size == kMemoDbase3NewFileSize)
@@ -375,6 +380,12 @@ bool ReadMemoText(MemoFileState& m, const WorkArea* a, std::int32_t block, std::
   ReadAll(m.Fd, head, kBlockHeader, pos, &got);
   if (IsHole(head, got)) {
     MemoError(m, 1003, m.Path + RecordTag(a) + tag);
+    return false;
+  }
+  // A memo that starts at a cut is lost, also once the file has grown far past its mark
+  // (then the mark's length would fit in the file).
+  if (got == kBlockHeader && std::equal(head, head + kBlockHeader, kCutMark)) {
+    MemoError(m, 30, m.Path + RecordTag(a) + tag);
     return false;
   }
   const bool dbase4_head = got == kBlockHeader && IsMemo4BlockHeader(head);

@@ -68,3 +68,9 @@ for name, (kind, blk, data) in seeds.items():
 with open(os.path.join(out, "fox_cut_far"), "wb") as f:
     f.write(zlib.decompress(base64.b64decode(
         "eNpj4mDgYGDgYmBgcGAYBTQHLFQy5////9/xyT8lAfx+ShYg0cWMQOxWRRVAos0bGRgA5U9/Tg==")))
+
+# Found by the fuzzer: a dBASE IV memo starting at the cut, read after the file grew far
+# past its mark (the cut mark's length then fits in the file).
+with open(os.path.join(out, "d4_cut_far"), "wb") as f:
+    f.write(zlib.decompress(base64.b64decode(
+        "eNpjZGRgY2CQYwCCEgYYYGJkYGLAAzgY8AMtBorA//8cDAlAB1QOFGhvA4MGQuo06OWg/5QD3IYDAKxK0A0=")))
