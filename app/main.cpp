@@ -31,13 +31,17 @@ int main(int argc, char** argv) {
   // Over a file size limit (ulimit -f) a write fails and is reported like a full disk,
   // instead of the signal ending the run.
   std::signal(SIGXFSZ, SIG_IGN);
-  InitAllModules();
+  int status = 0;
+  // Every stage is an entry point for the engine's halt: it ends there, and the program
+  // ends with 1.
+  const bool started = tz::RunEngineCommand([] { InitAllModules(); });
   // The plotting program is started as a process of its own: a batch export to the plotter
   // needs no window for it either, only the toolkit's process start.
   SetPlotProgramStarter(&StartPlotProgramThroughWindowPart);
   const std::vector<std::string> params(argv + 1, argv + argc);
-  int status = 0;
-  if (ClassifyStart(params) == StartKind::Window) {
+  if (!started) {
+    status = 1;
+  } else if (ClassifyStart(params) == StartKind::Window) {
     if (WindowSystemNamed()) {
       status = RunWindowPart(argc, argv, params);
     } else {
@@ -45,14 +49,18 @@ int main(int argc, char** argv) {
       status = 1;
     }
   } else {
-    ReadStartFiles();
-    const StartUpOutcome outcome = StartUp(params);
-    status = outcome.GoOn ? 0 : outcome.ExitCode;
+    tz::RunEngineCommand([&] {
+      ReadStartFiles();
+      const StartUpOutcome outcome = StartUp(params);
+      status = outcome.GoOn ? 0 : outcome.ExitCode;
+    });
   }
   // The indexes of every area are closed, then the areas; a halt of the engine ends the
   // program with 1.
-  tz::IndexDone();
-  tz::DoneWorkAreas();
-  tz::EngineDone();
+  tz::RunEngineCommand([] {
+    tz::IndexDone();
+    tz::DoneWorkAreas();
+    tz::EngineDone();
+  });
   return tz::HaltRequested() ? 1 : status;
 }

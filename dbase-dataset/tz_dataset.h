@@ -11,9 +11,10 @@
 //   N, F  dec = 0  8           int64
 //   N, F  dec > 0  8           double, rounded to the field's decimals
 //
-// Engine errors: with the engine's error handling on (its default) an engine error runs
-// its halt handler and the engine routine returns; the dataset then stops the operation and
-// does not resynchronise. A value the table cannot hold (a number too wide for its field, a
+// Engine errors: with the engine's error handling on (its default) an engine error halts:
+// in the program the halt leaves the dataset's operation at once for the command's entry
+// point; under a halt handler that records it the engine routine returns, and the dataset
+// stops the operation and does not resynchronise. A value the table cannot hold (a number too wide for its field, a
 // date outside the calendar) refuses the post with EDatasetError before the engine is
 // called; the dataset stays in its edit state.
 #pragma once

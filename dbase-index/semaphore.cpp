@@ -532,6 +532,8 @@ ReadSection::~ReadSection() {
   try {
     SetReadSemaphoreProc(false);
   } catch (const ETzError&) {
+  } catch (const EngineHalt&) {
+    // Still pending: the command's entry point ends it.
   }
 }
 
@@ -539,6 +541,8 @@ ExclusiveSection::~ExclusiveSection() {
   try {
     SetLockSemaphoreProc(false);
   } catch (const ETzError&) {
+  } catch (const EngineHalt&) {
+    // Still pending: the command's entry point ends it.
   }
 }
 

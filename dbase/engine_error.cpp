@@ -12,6 +12,8 @@ namespace {
 HaltHandler g_halt_handler;
 std::function<void()> g_halt_closer;
 bool g_halt_requested = false;
+bool g_halt_pending = false;
+std::string g_halt_report;
 
 struct CodeText {
   std::uint16_t code;
@@ -205,10 +207,38 @@ void EngineErrorHandler() {
     g_halt_handler(report);
     return;
   }
-  Ui().Message(kHaltCaption, report);
-  if (g_halt_closer) g_halt_closer();
+  g_halt_pending = true;
+  g_halt_report = report;
+  throw EngineHalt(std::move(report));
+}
+
+void EndHalt() {
+  if (!g_halt_pending) return;
+  g_halt_pending = false;
+  Ui().Message(kHaltCaption, g_halt_report);
+  g_halt_report.clear();
+  // Errors while the areas close are only recorded (HaltInProgress is still set).
+  if (g_halt_closer) {
+    try {
+      g_halt_closer();
+    } catch (const EngineHalt&) {
+    } catch (const ETzError&) {
+    }
+  }
   g_halt_requested = true;
 }
+
+bool RunEngineCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const EngineHalt&) {
+  }
+  if (!g_halt_pending) return true;
+  EndHalt();
+  return false;
+}
+
+bool HaltPending() { return g_halt_pending; }
 
 void SetHaltHandler(HaltHandler handler) { g_halt_handler = std::move(handler); }
 void SetHaltCloser(std::function<void()> closer) { g_halt_closer = std::move(closer); }
@@ -223,6 +253,8 @@ void InitEngineErrors() {
   c.RaiseMode = 0;
   c.HaltInProgress = 0;
   g_halt_requested = false;
+  g_halt_pending = false;
+  g_halt_report.clear();
 }
 
 }  // namespace tz

@@ -2,8 +2,7 @@
 // EngineError with a code and a message that ends with the routine name in brackets,
 // e.g. "Datensatz nicht gesperrt [RecallRec]". The error is kept as the engine's last error
 // and, while error handling is on, goes to the handler: in raise mode it throws ETzError,
-// otherwise it halts through the handler the program installed (the library itself never
-// ends the process). Texts are Latin-1.
+// otherwise it halts (below; the library itself never ends the process). Texts are Latin-1.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/io_error.h"
 
@@ -35,19 +35,40 @@ bool SetRaiseMode(bool on);
 [[noreturn]] void RaiseTzError(const std::string& message);
 void EngineErrorHandler();
 
-// The halt of the engine: the program installs a handler that shows the report in a box
-// captioned kHaltCaption, closes every work area and ends the program with status 1.
-// Tests install a recording one. The handler runs with HaltInProgress set, so errors
-// raised while it closes the tables are only recorded.
+// The halt of the engine. Tests and tools install a handler that records the report; the
+// engine routine then returns as with error handling off (the last error stays set). The
+// handler must not close the work areas: routines are still running on them. The handler
+// runs with HaltInProgress set, so later errors are only recorded.
 using HaltHandler = std::function<void(const std::string& report)>;
 void SetHaltHandler(HaltHandler handler);
 inline constexpr std::string_view kHaltCaption = "Programm angehalten.";
 
-// Without an installed handler the halt shows the box through the prompt layer, closes the
-// work areas and sets this flag for main() to end with status 1.
+// Without an installed handler the halt unwinds: EngineErrorHandler throws EngineHalt, which
+// leaves every running routine (their sections and locks let go on the way) up to the
+// entry point of the command. There EndHalt shows the report in a box captioned
+// kHaltCaption, closes every work area (header updates written) and sets the flag that
+// HaltRequested reads, for the program to end with status 1. Not a std::exception, so that
+// the handlers of ordinary errors let it pass.
+class EngineHalt {
+ public:
+  explicit EngineHalt(std::string report) : report_(std::move(report)) {}
+  const std::string& Report() const { return report_; }
+
+ private:
+  std::string report_;
+};
+
+// Runs a command at its entry point; false when a halt ended it (EndHalt has run). A halt
+// that a routine on the way swallowed (a destructor) is ended here all the same.
+bool RunEngineCommand(const std::function<void()>& command);
+// Ends a halt thrown since the last one ended; nothing without one.
+void EndHalt();
+// A halt was thrown and has not been ended yet.
+bool HaltPending();
+// A halt has been ended: main() ends the program with status 1.
 bool HaltRequested();
 
-// Called by the default halt to close every work area; the work-area layer registers it.
+// Called by EndHalt to close every work area; the work-area layer registers it.
 void SetHaltCloser(std::function<void()> closer);
 
 // Resets the error state to its start values (module start and tests).

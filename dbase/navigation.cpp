@@ -48,6 +48,8 @@ class IndexSection {
     try {
       Leave();
     } catch (const ETzError&) {
+    } catch (const EngineHalt&) {
+      // Still pending: the command's entry point ends it.
     }
   }
   IndexSection(const IndexSection&) = delete;
@@ -93,9 +95,8 @@ void SyncIndexHook(bool indexed) {
 }
 
 // An index routine that failed ends the move at once (the read section is left on the way
-// out): its error stays the one reported, and a halt inside it may have closed (freed) the
-// area.
-bool Stopped(const WorkArea& a) { return Current() != &a || DbfEngineConfig.LastErrorCode != 0; }
+// out): its error stays the one reported.
+bool Failed() { return DbfEngineConfig.LastErrorCode != 0; }
 
 std::string Quoted(const WorkArea& a) { return "Datenbank \"" + a.FileName + "\""; }
 
@@ -224,7 +225,7 @@ void GoTop() {
   std::int32_t n = 1;
   if (indexed) {
     n = IndexHooks.FindFirstRec();
-    if (Stopped(a)) return;
+    if (Failed()) return;
     if (n == a.RecordCount + 1) {
       EmptyTableState(a);
       section.Leave();
@@ -236,7 +237,7 @@ void GoTop() {
   while (!RecordPassesFilter() && !a.AtEOF && DbfEngineConfig.LastErrorCode == 0) {
     if (indexed) {
       n = IndexHooks.FindNextRec();
-      if (Stopped(a)) return;
+      if (Failed()) return;
       if (IndexHooks.IndexEOF && IndexHooks.IndexEOF()) n = a.RecordCount + 1;
     } else {
       ++n;
@@ -246,7 +247,7 @@ void GoTop() {
     } else {
       EmptyTableState(a);
       SyncIndexHook(indexed);
-      if (Stopped(a)) return;
+      if (Failed()) return;
     }
   }
   MoveEnds(section, indexed);
@@ -263,7 +264,7 @@ void GoBottom() {
   std::int32_t n = a.RecordCount;
   if (indexed) {
     n = IndexHooks.FindLastRec();
-    if (Stopped(a)) return;
+    if (Failed()) return;
     if (n == a.RecordCount + 1) {
       EmptyTableState(a);
       section.Leave();
@@ -276,7 +277,7 @@ void GoBottom() {
   while (!RecordPassesFilter() && !passed) {
     if (indexed) {
       n = IndexHooks.FindPriorRec();
-      if (Stopped(a)) return;
+      if (Failed()) return;
       passed = IndexHooks.IndexBOF && IndexHooks.IndexBOF();
     } else {
       passed = a.AtBOF;
@@ -288,7 +289,7 @@ void GoBottom() {
     } else {
       EmptyTableState(a);
       SyncIndexHook(indexed);
-      if (Stopped(a)) return;
+      if (Failed()) return;
       if (indexed && IndexHooks.SetIndexBOF) IndexHooks.SetIndexBOF();
       if (indexed && IndexHooks.SetIndexEOF) IndexHooks.SetIndexEOF();
       passed = true;
@@ -333,7 +334,7 @@ void SKIP(std::int32_t n) {
       if (indexed) {
         const std::int32_t before = a.CurrentRecord;
         r = IndexHooks.FindNextRec();
-        if (Stopped(a)) return;
+        if (Failed()) return;
         passed = r == before;
       } else {
         r = a.CurrentRecord + 1;
@@ -351,7 +352,7 @@ void SKIP(std::int32_t n) {
       if (indexed) {
         const std::int32_t before = a.CurrentRecord;
         r = IndexHooks.FindPriorRec();
-        if (Stopped(a)) return;
+        if (Failed()) return;
         passed = r == before;
       } else {
         r = a.CurrentRecord - 1;
@@ -369,10 +370,10 @@ void SKIP(std::int32_t n) {
     a.AtEOF = true;
     ClearRecord();
     SyncIndexHook(indexed);
-    if (Stopped(a)) return;
+    if (Failed()) return;
   } else if (passed && n < 0) {
     GoTop();
-    if (Stopped(a)) return;
+    if (Failed()) return;
     a.AtBOF = true;
     if (indexed && IndexHooks.SetIndexBOF) IndexHooks.SetIndexBOF();
     if (a.AtEOF) ClearRecord();
@@ -404,7 +405,7 @@ void GO(std::int32_t n) {
   IndexReadSection section(indexed);
   if (ReadRecord(a, n) && indexed) {
     if (IndexHooks.SyncIndex) IndexHooks.SyncIndex();
-    if (Stopped(a)) return;
+    if (Failed()) return;
     if (IndexHooks.SaveCurrentKey) IndexHooks.SaveCurrentKey();
   }
   section.Leave();
@@ -501,7 +502,7 @@ bool OwnMemoCopies(WorkArea& a, const std::vector<std::int64_t>& current) {
     ++i;
     if (block == 0 || block != held || block < INT32_MIN || block > INT32_MAX) continue;
     const std::int32_t copy = MemoHooks.CopyMemoFrom(CurrentArea, static_cast<std::int32_t>(block));
-    if (DbfEngineConfig.LastErrorCode != 0 || Current() != &a) return false;
+    if (DbfEngineConfig.LastErrorCode != 0) return false;
     std::string digits = std::to_string(copy);
     if (copy == 0) digits.clear();
     digits.insert(0, f.Length > digits.size() ? f.Length - digits.size() : 0, ' ');
@@ -538,8 +539,6 @@ void Append() {
   if (indexed) {
     if (ok && IndexHooks.AppendNewKey) IndexHooks.AppendNewKey();
     section.Leave();
-    // A halt inside the index routines closed the area.
-    if (Current() != &a) return;
   }
   HandlerIfError();
   SyncRelation();
@@ -575,8 +574,6 @@ void Replace() {
       return;
     }
     if (IndexHooks.SaveKeysForReplace) IndexHooks.SaveKeysForReplace();
-    // A halt inside the index routine closed the area.
-    if (Current() != &a) return;
     std::memcpy(a.TypedRecord, a.SwapBuffer.data(), a.TypedRecordSize);
     // Without the old keys remembered (or the stamps cleared) the record stays as it is.
     if (DbfEngineConfig.LastErrorCode != 0) {
@@ -591,7 +588,6 @@ void Replace() {
   RecordToBuffer();
   // The keys move only when the record on disk carries them.
   if (written && keys && IndexHooks.CompareKeys) IndexHooks.CompareKeys();
-  if (Current() != &a) return;
   section.Leave();
   HandlerIfError();
   SyncRelation();

@@ -198,13 +198,18 @@ Tdbf4::~Tdbf4() {
 // ---------------------------------------------------------------- helpers
 
 bool Tdbf4::Guarded(const std::function<void()>& fn) {
-  try {
-    fn();
-    return true;
-  } catch (const std::exception& e) {
-    ShowLatin1(e.what());
-  }
-  return false;
+  // Each step is an entry point for the engine's halt: it ends here (box, tables closed)
+  // and the handler finds Halted().
+  bool ok = false;
+  tz::RunEngineCommand([&] {
+    try {
+      fn();
+      ok = true;
+    } catch (const std::exception& e) {
+      ShowLatin1(e.what());
+    }
+  });
+  return ok;
 }
 
 bool Tdbf4::PostPending() {

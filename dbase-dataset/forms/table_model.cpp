@@ -6,6 +6,7 @@
 
 #include "base/codepage.h"
 #include "base/prompts.h"
+#include "dbase/engine_error.h"
 
 namespace tzds {
 
@@ -31,15 +32,21 @@ TTzTableModel::TTzTableModel(TTzPrimDataset& ds, QObject* parent)
 TTzTableModel::~TTzTableModel() { ds_.RemoveDataListener(listener_); }
 
 bool TTzTableModel::Guarded(const std::function<void()>& fn) const {
-  try {
-    fn();
-    return true;
-  } catch (const std::exception& e) {
-    ShowMessageBox(e.what());
-  } catch (...) {
-    ShowMessageBox("Unbekannter Fehler");
-  }
-  return false;
+  // An entry point for the engine's halt, which ends here (box, tables closed).
+  bool ok = false;
+  tz::RunEngineCommand([&] {
+    try {
+      fn();
+      ok = true;
+    } catch (const std::exception& e) {
+      ShowMessageBox(e.what());
+    } catch (const tz::EngineHalt&) {
+      throw;
+    } catch (...) {
+      ShowMessageBox("Unbekannter Fehler");
+    }
+  });
+  return ok;
 }
 
 // ---------------------------------------------------------------- rows

@@ -9,6 +9,7 @@
 #include "base/prompt_ui.h"
 #include "base/prompts.h"
 #include "dbase-dataset/tz_dataset.h"
+#include "dbase/engine_error.h"
 
 namespace tzds {
 
@@ -168,14 +169,18 @@ void TTzNavigator::UpdateButtons() {
 
 void TTzNavigator::BtnClick(NavigateBtn index) {
   // A failing dataset command is shown once; the bar stays usable and OnClick is not fired.
-  try {
-    if (index == nbDelete)
-      ToggleDeletion();
-    else
-      ClickInherited(index);
-  } catch (const std::exception& e) {
-    ShowMessageBox(e.what());
-  }
+  // The click is an entry point for the engine's halt, which ends here.
+  const bool went_on = tz::RunEngineCommand([&] {
+    try {
+      if (index == nbDelete)
+        ToggleDeletion();
+      else
+        ClickInherited(index);
+    } catch (const std::exception& e) {
+      ShowMessageBox(e.what());
+    }
+  });
+  if (!went_on) return;
   UpdateButtons();
 }
 

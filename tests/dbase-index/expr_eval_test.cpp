@@ -14,6 +14,7 @@
 #include "dbase/tzcalendar.h"
 #include "dbase/tzdate.h"
 #include "expr_fixture.h"
+#include "tests/support/scripted_prompt.h"
 
 namespace {
 
@@ -490,22 +491,26 @@ TEST_F(EvalTest, FetchGuardAfterTheAreaChanged) {
   tz::FreeExpr(city);
 }
 
-// The program's halt closes every work area and returns; the evaluation goes on safely.
-TEST_F(EvalTest, ErrorsUnderAHaltThatClosesEveryArea) {
+// The program's halt inside an evaluation leaves it at once; the areas close at the
+// command's entry point, their expressions with them.
+TEST_F(EvalTest, AHaltInsideAnEvaluationEndsItBeforeTheAreasClose) {
   tz::SetErrorHandling(true);
-  tz::SetHaltHandler([this](const std::string& report) {
-    halts.push_back(report);
-    tz::CloseAllAreas();
-  });
+  tz::SetHaltHandler(nullptr);
+  ScriptedPromptUi ui;
   tz::ExprHandle h = tz::AssignExpr("STR(1/0 + QTY, 5) + NAME + ADR->CITY + DTOS(D)");
   ASSERT_NE(h, nullptr);
   tz::ExprHandle filter = tz::AssignExpr("OK");
   tz::Current()->FilterExpr = filter;
-  const std::string v = Render(h, tz::Evaluate(h));
-  ASSERT_EQ(halts.size(), 1u);
-  EXPECT_NE(halts[0].find("Division durch 0"), std::string::npos);
-  EXPECT_EQ(tz::Current(), nullptr);  // the halt closed the areas
-  EXPECT_EQ(v, "*****" + std::string(20, ' ') + std::string(15, ' ') + "        ");
+  bool evaluated = false;
+  EXPECT_FALSE(tz::RunEngineCommand([&] {
+    tz::Evaluate(h);
+    evaluated = true;
+  }));
+  EXPECT_FALSE(evaluated);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].find("Division durch 0"), std::string::npos);
+  EXPECT_EQ(tz::Current(), nullptr);  // closed at the entry point
+  tz::SetErrorHandling(false);
   EXPECT_EQ(tz::Evaluate(filter), nullptr);  // freed with its area
   tz::FreeExpr(h);
 }

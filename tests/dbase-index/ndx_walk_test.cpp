@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "dbase/dbf_file.h"
 #include "ndx_open_fixture.h"
+#include "tests/support/scripted_prompt.h"
 
 namespace tz_test {
 namespace {
@@ -301,33 +302,47 @@ TEST_F(NdxWalkTest, ABranchLeftWithoutAKeyLeadsToItsOneChild) {
   EXPECT_EQ(tz::RecNo(), 2);
 }
 
-TEST_F(NdxWalkTest, AHaltThatClosesTheAreasEndsTheWalk) {
-  tz::SetHaltHandler([this](const std::string& report) {
-    halts.push_back(report);
-    tz::DoneWorkAreas();
-  });
+// The program's halt inside a walk leaves the walk and the command at once (the read
+// section let go on the way); only then are the areas closed.
+TEST_F(NdxWalkTest, AHaltEndsTheWalkBeforeTheAreasClose) {
+  tz::SetHaltHandler(nullptr);
+  ScriptedPromptUi ui;
   OpenNumbers({1, 2, 3});
   WriteFileBytes(Path("bad.ndx"), SmallTree(CycleToRoot()));
   tz::Set_Index_To("bad");
+  std::vector<std::string> steps;
+  tz::SetHaltCloser([&] {
+    steps.push_back("closing with " + std::to_string(tz::IndexModule.ReadNesting[1]) +
+                    " read sections");
+    tz::DoneWorkAreas();
+  });
   tz::SetErrorHandling(true);
-  tz::GoBottom();
-  EXPECT_EQ(halts.size(), 1u);
+  EXPECT_FALSE(tz::RunEngineCommand([&] {
+    tz::GoBottom();
+    steps.push_back("after the walk");
+  }));
+  EXPECT_EQ(steps, (std::vector<std::string>{"closing with 0 read sections"}));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].find("bad.ndx"), std::string::npos) << ui.Messages()[0];
   EXPECT_EQ(tz::Current(), nullptr);
   EXPECT_FALSE(tz::IndexFileOpenAnywhere(Path("bad.ndx")));
-  tz::DbfEngineConfig.HaltInProgress = 0;
 
   // An open that fails the same way.
+  tz::InitEngineErrors();
   tz::SetErrorHandling(false);
   OpenNumbers({1, 2, 3});
   Bytes cut = SmallTree(GoodLeaf3());
   cut.resize(600);
   WriteFileBytes(Path("cut.ndx"), cut);
   tz::SetErrorHandling(true);
-  EXPECT_FALSE(tz::SetIndexTo("cut", 1, nullptr));
-  EXPECT_EQ(halts.size(), 2u);
+  bool opened = true;
+  EXPECT_FALSE(tz::RunEngineCommand([&] { opened = tz::SetIndexTo("cut", 1, nullptr); }));
+  EXPECT_TRUE(opened);  // never assigned: the open did not return
+  EXPECT_EQ(ui.Messages().size(), 2u);
   EXPECT_EQ(tz::Current(), nullptr);
-  tz::DbfEngineConfig.HaltInProgress = 0;
+  EXPECT_FALSE(tz::IndexFileOpenAnywhere(Path("cut.ndx")));
   tz::SetErrorHandling(false);
+  tz::SetHaltCloser(nullptr);
 }
 
 }  // namespace

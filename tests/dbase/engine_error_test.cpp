@@ -3,6 +3,7 @@
 #include "base/codepage.h"
 #include "dbase/engine_error.h"
 #include "engine_fixture.h"
+#include "tests/support/scripted_prompt.h"
 
 namespace {
 
@@ -76,13 +77,55 @@ TEST_F(EngineErrorTest, RaiseModeThrows) {
   EXPECT_TRUE(halts.empty());
 }
 
-TEST_F(EngineErrorTest, DefaultHaltShowsBoxAndAsksMainToEnd) {
+// The program's halt leaves the running command at once; its entry point shows the box,
+// then closes the areas and asks main to end.
+TEST_F(EngineErrorTest, DefaultHaltUnwindsToTheEntryPoint) {
   tz::SetHaltHandler(nullptr);
+  ScriptedPromptUi ui;
+  std::vector<std::string> steps;
+  tz::SetHaltCloser([&] {
+    steps.push_back("closed");
+    // An error while closing is only recorded.
+    tz::EngineError(5, "[CloseDbf(x)]");
+  });
+  const bool went_on = tz::RunEngineCommand([&] {
+    steps.push_back("before");
+    tz::EngineError(2, "[AppendFrom(x)]");
+    steps.push_back("after");
+  });
+  EXPECT_FALSE(went_on);
+  EXPECT_EQ(steps, (std::vector<std::string>{"before", "closed"}));
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].caption, "Programm angehalten.");
+  EXPECT_EQ(ui.events[0].text, "Fehler Nr. 2 (Datei nicht gefunden)\r\n[AppendFrom(x)]");
+  EXPECT_TRUE(tz::HaltRequested());
+  EXPECT_FALSE(tz::HaltPending());
+  // A command without a halt goes on; nothing is shown again.
+  EXPECT_TRUE(tz::RunEngineCommand([] {}));
+  EXPECT_EQ(ui.events.size(), 1u);
+  tz::SetHaltCloser(nullptr);
+}
+
+// A halt that a routine on the way swallowed (a destructor leaving a section) is still
+// ended at the entry point.
+TEST_F(EngineErrorTest, ASwallowedHaltIsEndedAtTheEntryPoint) {
+  tz::SetHaltHandler(nullptr);
+  ScriptedPromptUi ui;
   bool closed = false;
   tz::SetHaltCloser([&] { closed = true; });
-  tz::EngineError(2, "[AppendFrom(x)]");
+  const bool went_on = tz::RunEngineCommand([] {
+    try {
+      tz::EngineError(1200, " [RLock]");
+    } catch (const tz::EngineHalt& h) {
+      EXPECT_EQ(h.Report(), "Fehler Nr. 1200 (Datensatz nicht gesperrt)\r\n [RLock]");
+    }
+    // Later errors are only recorded: the command runs to its end.
+    tz::EngineError(5, " [FLock]");
+  });
+  EXPECT_FALSE(went_on);
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(tz::HaltRequested());
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 5);
   tz::SetHaltCloser(nullptr);
 }
 

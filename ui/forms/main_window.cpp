@@ -277,7 +277,7 @@ void Thh::SetCommand(QAction* item, std::function<void()> command) {
 }
 
 void Thh::RunCommand(const std::function<void()>& command) {
-  command();
+  tz::RunEngineCommand(command);
   // The engine's halt has shown its box and closed the tables: the program ends.
   if (tz::HaltRequested()) QCoreApplication::exit(1);
 }

@@ -17,10 +17,28 @@
 #include "ui/forms/main_window.h"
 #include "ui/forms/online_form.h"
 
+namespace {
+
+// Every event is an entry point for the engine's halt that no form ended itself: the halt
+// ends there and the program with it.
+class ProgramApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    bool handled = false;
+    if (!tz::RunEngineCommand([&] { handled = QApplication::notify(receiver, event); }))
+      QCoreApplication::exit(1);
+    return handled;
+  }
+};
+
+}  // namespace
+
 int RunMainWindow(const std::vector<std::string>& params) {
   QMainWindow window;
   auto* hh = new Thh(&window);
-  const StartUpOutcome outcome = hh->FormCreate(params);
+  StartUpOutcome outcome;
+  tz::RunEngineCommand([&] { outcome = hh->FormCreate(params); });
   int status = 0;
   if (!outcome.GoOn) {
     status = outcome.ExitCode;
@@ -32,12 +50,12 @@ int RunMainWindow(const std::vector<std::string>& params) {
     hh->setFocus();
     status = QApplication::exec();
   }
-  hh->FormDestroy();
-  return status;
+  tz::RunEngineCommand([&] { hh->FormDestroy(); });
+  return tz::HaltRequested() ? 1 : status;
 }
 
 int RunWindowProgram(int argc, char** argv, const std::vector<std::string>& params) {
-  QApplication app(argc, argv);
+  ProgramApplication app(argc, argv);
   QApplication::setApplicationName("VYR1/VYR1+");
   InstallGermanTranslations(app);
   QtPromptUi dialogs;
