@@ -65,8 +65,7 @@ void ReleaseLock(MemoFileState& m) {
     EngineError(1018, m.Path);
 }
 
-// Releases the memo lock, then raises the error. The caller returns at once: with error
-// handling on, the halt has closed every area and `m` is gone.
+// Releases the memo lock, then raises the error; the caller returns at once.
 void MemoError(MemoFileState& m, std::uint16_t code, const std::string& text) {
   if (m.Locked) {
     m.Locked = false;
@@ -606,8 +605,6 @@ void CloseMemofile() {
   // A BLOB being written is stored as far as it got.
   if (m->Blob.Active && m->Blob.Mode == kBlobWrite) {
     DestroyBlobDescriptor();
-    m = StateOf(Current());  // with error handling on, the halt has closed every area
-    if (m == nullptr) return;
   }
   a->MemoFile = nullptr;
   const std::string path = m->Path;
@@ -1141,7 +1138,6 @@ std::int64_t SeekBlobStream(std::int64_t offset, int origin) {
       std::vector<std::uint8_t> scratch(32767);
       while (d.Size < 0 && ReadBlobStream(scratch.data(), static_cast<std::int64_t>(scratch.size())) > 0) {
       }
-      if (CurrentMemo() != mp) return 0;  // the halt closed the area
       const std::int64_t size = d.Size >= 0 ? d.Size : d.Position;
       d = saved;
       d.Size = size;

@@ -157,21 +157,12 @@ int OpenIndexFile(const std::string& path, bool exclusive, bool read_only, struc
 
 }  // namespace
 
-IndexBusy::IndexBusy() { ++IndexModule.BusyDepth; }
-
-IndexBusy::~IndexBusy() {
-  if (--IndexModule.BusyDepth == 0) IndexModule.Retired.clear();
-}
-
 void ReleaseIndexBlock(std::unique_ptr<IndexControlBlock> ix) {
   if (!ix) return;
   const std::shared_ptr<NdxDescentPath>& path = IndexModule.Path;
   if (path && ix->File.Fd >= 0 && path->Handle() == ix->File.HandleWord()) path->Init(0, false);
   FreeBlockExpr(*ix);
   if (ix->File.Fd >= 0) ::close(ix->File.Fd);
-  ix->File.Fd = -1;
-  ix->File.Cache = nullptr;
-  IndexModule.Retired.push_back(std::move(ix));
 }
 
 namespace {
@@ -226,22 +217,28 @@ void WriteAnchorNode(int slot) {
   if (IndexControlBlock* ix = IndexInSlot(slot)) WriteHeaderOf(*ix);
 }
 
+void WriteAnchorNode(IndexControlBlock& ix) { WriteHeaderOf(ix); }
+
 void WriteAnchorStamp(int slot) {
   if (const IndexControlBlock* ix = IndexInSlot(slot)) WriteStampOf(*ix);
 }
 
+void WriteAnchorStamp(const IndexControlBlock& ix) { WriteStampOf(ix); }
+
 void RereadAnchorStamp(int slot) {
-  IndexControlBlock* ix = IndexInSlot(slot);
-  if (ix == nullptr) return;
+  if (IndexControlBlock* ix = IndexInSlot(slot)) RereadAnchorStamp(*ix);
+}
+
+void RereadAnchorStamp(IndexControlBlock& ix) {
   NdxPage page{};
-  const std::uint16_t rc = ReadAll(ix->File.Fd, page.data() + kNdxStampCheckOffset,
+  const std::uint16_t rc = ReadAll(ix.File.Fd, page.data() + kNdxStampCheckOffset,
                                    kNdxPageSize - kNdxStampCheckOffset, kNdxStampCheckOffset);
   if (rc != 0) {
     IndexError(rc,
-               "Fehler beim Lesen der Index-Datei:  " + ix->File.FileName + " [ReadAnchorNodes]");
+               "Fehler beim Lesen der Index-Datei:  " + ix.File.FileName + " [ReadAnchorNodes]");
     return;
   }
-  TakeStamp(*ix, page.data());
+  TakeStamp(ix, page.data());
 }
 
 namespace {
@@ -270,7 +267,6 @@ bool StampSound(IndexControlBlock& ix, std::int32_t count) {
 }  // namespace
 
 void ReadAnchorNodes() {
-  IndexBusy busy;
   AreaIndexState& st = IndexStateOf(CurrentArea);
   // Pages kept from before the other program's change may no longer be true.
   st.Cache.Clear();
@@ -346,8 +342,6 @@ struct Opening {
   Opening(const Opening&) = delete;
   Opening& operator=(const Opening&) = delete;
 
-  // A halt on the way closed the area's table.
-  bool Lost() const { return Current() != Table; }
   // The block goes first, then the error is raised; false.
   bool Refuse(std::uint16_t code, const std::string& text) {
     ReleaseIndexBlock(std::move(Block));
@@ -409,12 +403,11 @@ bool ReadHeader(Opening& o) {
   std::uint16_t rc = 0;
   {
     ReadSection section;
-    if (o.Lost() || DbfEngineConfig.LastErrorCode != 0) return false;
+    if (DbfEngineConfig.LastErrorCode != 0) return false;
     rc = ReadHeaderPage(o.Block->File.Fd, o.Page, o.Pages);
     RefreshRecCount();
     o.Count = o.Table->RecordCount;
   }
-  if (o.Lost()) return false;
   if (rc != 0) return o.Refuse(222, CannotOpenText(o.Path));
   IndexControlBlock& ix = *o.Block;
   ix.Header = DecodeNdxHeader(o.Page.data());
@@ -493,13 +486,12 @@ bool RereadHeader(Opening& o) {
 // `matches` turns false when the tree does not match the table. False: stop.
 bool RenewHeader(Opening& o, bool& matches) {
   ExclusiveSection section;
-  if (o.Lost() || DbfEngineConfig.LastErrorCode != 0) return false;
+  if (DbfEngineConfig.LastErrorCode != 0) return false;
   if (!RereadHeader(o)) return false;
   IndexControlBlock& ix = *o.Block;
   bool stamp = false;
   if (!StampSound(ix, o.Count)) {
     matches = IndexMatchesTable(ix);
-    if (o.Lost()) return false;
     stamp = matches;
   }
   if (!matches || (ix.Header.NextFree == o.Pages && !stamp)) return true;
@@ -509,7 +501,7 @@ bool RenewHeader(Opening& o, bool& matches) {
     ix.StampCount = o.Count;
     WriteStampOf(ix);
   }
-  return !o.Lost() && DbfEngineConfig.LastErrorCode == 0;
+  return DbfEngineConfig.LastErrorCode == 0;
 }
 
 enum class Verdict { Ready, Rebuild, Stop };
@@ -536,7 +528,6 @@ Verdict CheckAgainstTable(Opening& o) {
   if (!foreign && (ix.Header.NextFree != o.Pages || !StampSound(ix, o.Count)) &&
       !RenewHeader(o, matches))
     return Verdict::Stop;
-  if (o.Lost()) return Verdict::Stop;
   return matches ? Verdict::Ready : Verdict::Rebuild;
 }
 
@@ -561,15 +552,15 @@ bool RebuildFile(Opening& o) {
                                                   o.Descending, unique,
                                                   static_cast<std::uint8_t>(o.Slot));
   std::uint16_t made = DbfEngineConfig.LastErrorCode;
-  if (!had_it && !o.Lost()) ReopenDbf(false);
-  if (failed.Code != 0 && !o.Lost()) {
+  if (!had_it) ReopenDbf(false);
+  if (failed.Code != 0) {
     made = failed.Code;
     IndexError(failed.Code, "Die Index-Datei " + o.Path + " kann nicht neu aufgebaut werden: " +
                                 (IsWriteProtected(o.Path) ? o.Path + " ist schreibgesch\xFCtzt"
                                                           : failed.Text) +
                                 kOpenTag);
   }
-  if (made != 0 || o.Lost()) return false;
+  if (made != 0) return false;
   o.Rebuilt = true;
   return true;
 }
@@ -612,12 +603,12 @@ void GoFirstPassing(IndexControlBlock& placed) {
 void PositionNewIndex(const Opening& o, IndexControlBlock& placed) {
   if (o.Slot != 1 && o.Count != 0) return;
   ReadSection section;
-  if (o.Lost() || DbfEngineConfig.LastErrorCode != 0) return;
+  if (DbfEngineConfig.LastErrorCode != 0) return;
   RefreshRecCount();
   if (o.Table->RecordCount == 0) {
     placed.Bof = placed.Eof = true;
     CheckIndexChanged();
-    if (!o.Lost() && DbfEngineConfig.LastErrorCode == 0) GetNode(placed.File, placed.Header.Root);
+    if (DbfEngineConfig.LastErrorCode == 0) GetNode(placed.File, placed.Header.Root);
   } else if (o.Slot == 1) {
     GoFirstPassing(placed);
   }
@@ -645,7 +636,6 @@ bool BlankKeyFits(const Opening& o, IndexControlBlock& placed) {
 
 void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMaker& key_maker,
                bool descending, int slot) {
-  IndexBusy busy;
   WorkArea* a = Current();
   if (a == nullptr || slot < 1 || slot > kIndexSlots) return;
   Opening o(path, a, slot, no_cache, soundex, descending, key_maker);
@@ -668,7 +658,6 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
   CurrentIndexSlot = static_cast<std::uint8_t>(slot);
   PositionNewIndex(o, *placed);
   CurrentIndexSlot = slot_was;
-  if (o.Lost()) return;
   if (DbfEngineConfig.LastErrorCode != 0) {
     CloseIndex(slot);
     return;
@@ -679,7 +668,6 @@ void OpenIndex(const std::string& path, bool no_cache, bool soundex, const KeyMa
 }
 
 void CloseIndex(int slot) {
-  IndexBusy busy;
   const int area = CurrentArea;
   AreaIndexState& st = IndexStateOf(area);
   if (slot < 1 || slot > kIndexSlots || !st.Slots[slot]) return;
@@ -702,12 +690,10 @@ void CloseIndex(int slot) {
       ExclusiveSection section;
       WriteAnchorNode(slot);
     }
-    if (shared && Current() == a && st.Slots[slot] &&
-        LockRegion(true, ix.File.Fd, 0, 1) != 0) {
+    if (shared && LockRegion(true, ix.File.Fd, 0, 1) != 0) {
       IndexError(254, "Konnte Index nicht entsperren nach Schreiben des Anchor-Knotens " +
                           ix.File.FileName);
     }
-    if (Current() != a || !st.Slots[slot]) return;
   }
   if (slot == 1) {
     InvalidateNodeCache(ix.File);
@@ -722,7 +708,6 @@ void CloseIndex(int slot) {
 }
 
 void CloseAllIndexes() {
-  IndexBusy busy;
   AreaIndexState& st = IndexStateOf(CurrentArea);
   const bool any = AnyIndex(st);
   // Every slot: a failing header write of one index leaves none of the others open.
@@ -745,7 +730,6 @@ void CloseAllIndexes() {
 }
 
 bool SetIndexTo(std::string_view name_in, int slot, const KeyMaker& key_maker) {
-  IndexBusy busy;
   DbfEngineConfig.LastErrorCode = 0;
   CloseIndex(slot);
   if (DbfEngineConfig.LastErrorCode != 0) return false;
@@ -792,21 +776,17 @@ bool SetIndexTo(std::string_view name_in, int slot, const KeyMaker& key_maker) {
     OpenIndex(path, no_cache, soundex, key_maker, descending, slot);
     if (DbfEngineConfig.LastErrorCode == 0 && IndexInSlot(slot) != nullptr) SaveIndexKeys(false, 1);
   } catch (const ETzError&) {
-    if (Current() != nullptr) {
-      const std::uint16_t code = DbfEngineConfig.LastErrorCode;
-      try {
-        CloseIndex(slot);
-      } catch (const ETzError&) {
-      }
-      if (code != 0) DbfEngineConfig.LastErrorCode = code;
+    const std::uint16_t code = DbfEngineConfig.LastErrorCode;
+    try {
+      CloseIndex(slot);
+    } catch (const ETzError&) {
     }
+    if (code != 0) DbfEngineConfig.LastErrorCode = code;
   }
-  // A halt closes the areas and clears the last error: the slot tells.
   return DbfEngineConfig.LastErrorCode == 0 && IndexInSlot(slot) != nullptr;
 }
 
 void Set_Index_To(std::string_view list_in) {
-  IndexBusy busy;
   if (Current() != nullptr) CloseAllIndexes();
   std::string list = LTrim(list_in).substr(0, 255);
   // Runs of blanks and tabs become one blank; the text keeps its case (directories of
@@ -834,7 +814,6 @@ void Set_Index_To(std::string_view list_in) {
         normal.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
     at = blank == std::string::npos ? normal.size() : blank + 1;
     SetIndexTo(name, slot++, nullptr);
-    if (Current() == nullptr) return;
   }
   // The failing name's message, which names its file, goes on with the list's tag.
   const std::uint16_t code = DbfEngineConfig.LastErrorCode;
@@ -860,7 +839,7 @@ bool ActivateOrder(int n) {
   st.NaturalOrder = false;
   if (a->RecordCount > 0 && a->CurrentRecord >= 1 && a->CurrentRecord <= a->RecordCount) {
     Dbf4RawGo(a->CurrentRecord);
-    if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return false;
+    if (DbfEngineConfig.LastErrorCode != 0) return false;
   }
   IndexControlBlock* old = st.Slots[1].get();
   if (old != nullptr && old->Order == n) return true;
@@ -896,7 +875,7 @@ bool ActivateOrder(int n) {
     CurrentIndexSlot = 1;
     FindLastRec();
     CurrentIndexSlot = slot_was;
-    if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return false;
+    if (DbfEngineConfig.LastErrorCode != 0) return false;
     SetIndexEndState();
     SaveIndexKeys(false, 1);
   }
@@ -906,7 +885,6 @@ bool ActivateOrder(int n) {
 }  // namespace
 
 void Set_Order_To(int n) {
-  IndexBusy busy;
   if (AreaNotOpen("Set_Order_To")) return;
   const WorkArea* a = Current();
   if (!AnyIndex(IndexStateOf(CurrentArea))) {
@@ -929,10 +907,10 @@ void Set_Order_To(int n) {
   const std::uint8_t found = IndexFound;
   try {
     ReadSection section;
-    if (ActivateOrder(n) && Current() == a) {
+    if (ActivateOrder(n)) {
       const bool past = a->CurrentRecord < 1 || a->CurrentRecord > a->RecordCount;
       if (!past || !IndexInSlot(1)->Eof) SyncIndex(false);
-      if (Current() == a && DbfEngineConfig.LastErrorCode == 0) SaveIndexKeys(false, 1);
+      if (DbfEngineConfig.LastErrorCode == 0) SaveIndexKeys(false, 1);
     }
   } catch (const ETzError&) {
   }

@@ -32,10 +32,13 @@ std::uint8_t CurrentOrder();
 void ReadAnchorNodes();
 // The header without the table stamp, which stays as it is on disk.
 void WriteAnchorNode(int slot);
-// The table stamp alone: the slot's StampCount, or cleared when that is -1.
+void WriteAnchorNode(IndexControlBlock& ix);
+// The table stamp alone: the index's StampCount, or cleared when that is -1.
 void WriteAnchorStamp(int slot);
-// The slot's StampCount from the stamp on disk.
+void WriteAnchorStamp(const IndexControlBlock& ix);
+// The index's StampCount from the stamp on disk.
 void RereadAnchorStamp(int slot);
+void RereadAnchorStamp(IndexControlBlock& ix);
 std::string IndexFileName(int slot);
 
 // Closes one slot (the header written when changed); the area logs off its semaphore file
@@ -44,17 +47,8 @@ void CloseIndex(int slot);
 // Every slot of the current area, natural order left, semaphore LOGOUT.
 void CloseAllIndexes();
 
-// Entry of a routine that walks or closes indexes: blocks closed meanwhile are freed when
-// the outermost one ends.
-class IndexBusy {
- public:
-  IndexBusy();
-  ~IndexBusy();
-  IndexBusy(const IndexBusy&) = delete;
-  IndexBusy& operator=(const IndexBusy&) = delete;
-};
 // Lets a block go without writing anything: its descriptor is closed, its expression
-// freed, the shared path forgotten when it was the block's; freed once no routine walks.
+// freed, the shared path forgotten when it was the block's.
 void ReleaseIndexBlock(std::unique_ptr<IndexControlBlock> ix);
 
 }  // namespace tz

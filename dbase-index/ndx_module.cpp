@@ -65,7 +65,6 @@ void ResetIndexState() {
     st.NaturalOrder = false;
     st.Cache.SetSize(0);
   }
-  IndexModule.Retired.clear();
   IndexModule.Path.reset();
 }
 
@@ -73,7 +72,6 @@ void ResetIndexState() {
 void InstallMoveHooks(TIndexHooks& h) {
   h.HasIndex = [] { return IndexInSlot(1) != nullptr; };
   h.SyncIndex = [] {
-    IndexBusy busy;
     CurrentIndexSlot = 1;
     SyncIndex(false);
   };
@@ -81,7 +79,6 @@ void InstallMoveHooks(TIndexHooks& h) {
   // headers read again, the table's record read again and the index put back onto it.
   auto move = [](std::int32_t (*routine)(), bool step) {
     return [routine, step]() -> std::int32_t {
-      IndexBusy busy;
       try {
         CurrentIndexSlot = 1;
         if (step) {
@@ -124,7 +121,6 @@ void InstallUpdateHooks(TIndexHooks& h) {
   // the semaphore section it entered.
   auto update = [](void (*routine)()) {
     return [routine] {
-      IndexBusy busy;
       try {
         routine();
       } catch (const ETzError&) {
@@ -134,10 +130,7 @@ void InstallUpdateHooks(TIndexHooks& h) {
   h.AppendNewKey = update(&AppendNewKey);
   h.SaveKeysForReplace = update(&SaveKeysForReplace);
   h.CompareKeys = update(&CompareKeys);
-  h.Reindex = [] {
-    IndexBusy busy;
-    Reindex();
-  };
+  h.Reindex = [] { Reindex(); };
   h.CloseAllIndexes = [] { CloseAllIndexes(); };
   h.ReadSemaphoreProc = [](bool enter) { SetReadSemaphoreProc(enter); };
   h.LockSemaphoreProc = [](bool enter) { SetLockSemaphoreProc(enter); };
@@ -206,7 +199,6 @@ void IndexDone() {
     CurrentArea = was;
   }
   DbfEngineConfig.IndexUnitLinked = 0;
-  if (IndexModule.BusyDepth == 0) IndexModule.Retired.clear();
 }
 
 }  // namespace tz

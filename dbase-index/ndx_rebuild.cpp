@@ -18,10 +18,9 @@ namespace tz {
 
 namespace {
 
-// An engine error (or a halt that closed the area) ends the command.
-bool Stopped(const WorkArea* a) {
-  return Current() != a || DbfEngineConfig.LastErrorCode != 0;
-}
+// An engine error left recorded (error handling off, or a halt handler that records it)
+// ends the command.
+bool Failed() { return DbfEngineConfig.LastErrorCode != 0; }
 
 }  // namespace
 
@@ -58,7 +57,7 @@ void Reindex() {
       const std::uint16_t rc = ReadAll(ix->File.Fd, page.data(), kNdxPageSize, 0);
       if (rc != 0) {
         CloseIndex(slot);
-        if (Current() == a) EngineError(rc, "Fehler beim Lesen der Index-Datei:  [Reindex]");
+        EngineError(rc, "Fehler beim Lesen der Index-Datei:  [Reindex]");
         return;
       }
       r.Expression = NdxHeaderExpression(page.data());
@@ -68,14 +67,14 @@ void Reindex() {
   for (int slot = kIndexSlots; slot >= 1; --slot) {
     if (IndexInSlot(slot) == nullptr) continue;
     CloseIndex(slot);
-    if (Stopped(a)) return;
+    if (Failed()) return;
   }
   for (int n = 1; n <= kIndexSlots; ++n) {
     if (!plan[n]) continue;
     const Rebuild& r = *plan[n];
     MakeIndex(r.Path, r.Expression, r.Soundex, r.Maker, r.Descending, r.Unique,
               static_cast<std::uint8_t>(n));
-    if (Stopped(a)) return;
+    if (Failed()) return;
     std::string name = r.Path;
     if (r.Soundex) name += " SOUNDEX";
     if (r.Descending) name += " DESCENDING";
@@ -89,9 +88,8 @@ void Reindex() {
 namespace {
 
 // Closes the area's indexes; false when the command cannot go on.
-bool CloseForIndexOn(const WorkArea* a) {
+bool CloseForIndexOn() {
   CloseAllIndexes();
-  if (Current() != a) return false;
   if (IndexInSlot(1) != nullptr) {
     EngineError(254, "Interner Fehler: IND-Zeiger bereits alloziiert [Index_On]");
     return false;
@@ -103,8 +101,7 @@ bool CloseForIndexOn(const WorkArea* a) {
 
 void Index_On(std::string_view expression, std::string_view name) {
   if (AreaNotOpen("Index_On")) return;
-  const WorkArea* a = Current();
-  if (!CloseForIndexOn(a)) return;
+  if (!CloseForIndexOn()) return;
   if (AllTrim(name).empty()) return;
   if (!DbfEngineConfig.ParserLinked) {
     EngineError(221, "TZParser-Unit nicht eingebunden. [Index_On]");
@@ -112,18 +109,17 @@ void Index_On(std::string_view expression, std::string_view name) {
   }
   DbfEngineConfig.LastErrorCode = 0;
   MakeIndexWithOptions(expression, name);
-  if (Stopped(a)) return;
+  if (Failed()) return;
   Set_Index_ToLFN(name, 1);
 }
 
 void Index_OnCB(std::string_view name, const KeyMaker& key_maker) {
   if (AreaNotOpen("Index_OnCB")) return;
-  const WorkArea* a = Current();
-  if (!CloseForIndexOn(a)) return;
+  if (!CloseForIndexOn()) return;
   if (AllTrim(name).empty()) return;
   DbfEngineConfig.LastErrorCode = 0;
   MakeIndexWithOptionsCB(name, key_maker);
-  if (Stopped(a)) return;
+  if (Failed()) return;
   Set_Index_ToCB(name, 1, key_maker);
 }
 

@@ -82,10 +82,6 @@ struct AreaIndexState {
 // The module's tables, each indexed by work area.
 struct IndexModuleState {
   std::array<AreaIndexState, kAreaCount + 1> Areas;
-  // Closed blocks wait here until no routine can still hold a pointer into them: a halt
-  // inside a walk closes the areas under the walk's feet (see IndexBusy).
-  std::vector<std::unique_ptr<IndexControlBlock>> Retired;
-  int BusyDepth = 0;
   // The descent path shared by all controlling indexes, made with the first.
   std::shared_ptr<NdxDescentPath> Path;
 

@@ -394,16 +394,14 @@ struct SuspendNatural {
   }
 };
 
-void Restamp(int slot, std::int32_t count) {
-  IndexControlBlock* ix = IndexInSlot(slot);
-  if (ix == nullptr) return;
-  ix->StampCount = count;
-  WriteAnchorStamp(slot);
+void Restamp(IndexControlBlock& ix, std::int32_t count) {
+  ix.StampCount = count;
+  WriteAnchorStamp(ix);
 }
 
 // The stamp as another program may have left it; in a table of its own the copy is true.
-void RereadStamp(const WorkArea& a, int slot) {
-  if (!a.Exclusive) RereadAnchorStamp(slot);
+void RereadStamp(const WorkArea& a, IndexControlBlock& ix) {
+  if (!a.Exclusive) RereadAnchorStamp(ix);
 }
 
 std::string Corrupt(const IndexControlBlock& ix, const char* routine) {
@@ -420,42 +418,53 @@ namespace {
 // before and after, and root and next free page on disk after every change. An error
 // raised on the way is an answer of -1: the caller rolls back.
 template <class Change>
-int UpdateIndex(const std::string& key_in, int slot, const char* routine, Change change) {
-  IndexControlBlock* ix = IndexInSlot(slot);
-  const WorkArea* a = Current();
-  if (ix == nullptr || a == nullptr) return -1;
+int UpdateIndex(IndexControlBlock& ix, const std::string& key_in, const char* routine,
+                Change change) {
   std::string key = key_in;
-  key.resize(static_cast<std::size_t>(ix->KeyLength()), ix->CharKey ? ' ' : '\0');
-  ForgetPosition(*ix);
-  TreeUpdate t(*ix, routine);
+  key.resize(static_cast<std::size_t>(ix.KeyLength()), ix.CharKey ? ' ' : '\0');
+  ForgetPosition(ix);
+  TreeUpdate t(ix, routine);
   int rc = -1;
   try {
-    rc = change(t, key, *a);
+    rc = change(t, key);
     if (rc == 0 && t.HeaderChanged()) {
-      WriteAnchorNode(slot);
-      if (DbfEngineConfig.LastErrorCode != 0 || ix->HeaderChanged) rc = -1;
+      WriteAnchorNode(ix);
+      if (DbfEngineConfig.LastErrorCode != 0 || ix.HeaderChanged) rc = -1;
     }
   } catch (const ETzError&) {
     rc = -1;
   }
-  if (IndexInSlot(slot) == ix) ForgetPosition(*ix);
+  ForgetPosition(ix);
   return rc;
+}
+
+// The record's key into the index, before its equal keys.
+int InsertKey(IndexControlBlock& ix, const std::string& key, const WorkArea& a) {
+  return UpdateIndex(ix, key, "AppendIndex", [&a](TreeUpdate& t, const std::string& k) {
+    return t.Insert(k, a.CurrentRecord, true);
+  });
+}
+
+// The entry (key, RemoveRecordNumber) out of the index.
+int RemoveEntry(IndexControlBlock& ix, const std::string& key) {
+  return UpdateIndex(ix, key, "RemoveKey", [](TreeUpdate& t, const std::string& k) {
+    return t.Remove(k, RemoveRecordNumber);
+  });
 }
 
 }  // namespace
 
 int AppendIndex(const std::string& key, int slot) {
-  return UpdateIndex(key, slot, "AppendIndex", [](TreeUpdate& t, const std::string& k,
-                                                  const WorkArea& a) {
-    return t.Insert(k, a.CurrentRecord, true);
-  });
+  IndexControlBlock* ix = IndexInSlot(slot);
+  const WorkArea* a = Current();
+  if (ix == nullptr || a == nullptr) return -1;
+  return InsertKey(*ix, key, *a);
 }
 
 int RemoveKey(const std::string& key, int slot) {
-  return UpdateIndex(key, slot, "RemoveKey",
-                     [](TreeUpdate& t, const std::string& k, const WorkArea&) {
-                       return t.Remove(k, RemoveRecordNumber);
-                     });
+  IndexControlBlock* ix = IndexInSlot(slot);
+  if (ix == nullptr || Current() == nullptr) return -1;
+  return RemoveEntry(*ix, key);
 }
 
 void AppendNewKey() {
@@ -465,25 +474,24 @@ void AppendNewKey() {
   {
     SuspendNatural suspend(st);
     CheckIndexChanged();
-    if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
+    if (DbfEngineConfig.LastErrorCode != 0) return;
     const std::int32_t count = a->RecordCount;
     // Only an index that was sound before this record may vouch for the table after it.
-    std::vector<int> restamp;
+    std::vector<IndexControlBlock*> restamp;
     int failed = 0;
     for (int slot = 1; slot <= kIndexSlots; ++slot) {
       IndexControlBlock* ix = IndexInSlot(slot);
       if (ix == nullptr) continue;
-      RereadStamp(*a, slot);
-      if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
-      if (ix->StampCount >= 0 && ix->StampCount == count - 1) restamp.push_back(slot);
+      RereadStamp(*a, *ix);
+      if (DbfEngineConfig.LastErrorCode != 0) return;
+      if (ix->StampCount >= 0 && ix->StampCount == count - 1) restamp.push_back(ix);
       CurrentKeySlot = static_cast<std::uint8_t>(slot);
       const std::string key = CurrentRecordKey(slot);
-      if (AppendIndex(key, slot) == -1 || Current() != a) {
+      if (InsertKey(*ix, key, *a) == -1) {
         failed = slot;
         break;
       }
     }
-    if (Current() != a) return;
     if (failed != 0) {
       const std::uint16_t code = DbfEngineConfig.LastErrorCode;
       const std::string message = DbfEngineConfig.LastErrorMessage;
@@ -493,8 +501,8 @@ void AppendNewKey() {
         if (ix == nullptr) continue;
         CurrentKeySlot = static_cast<std::uint8_t>(slot);
         const std::string key = CurrentRecordKey(slot);
-        if (RemoveKey(key, slot) == -1) {
-          if (Current() == a) IndexError(254, Corrupt(*ix, "AppendNewKey"));
+        if (RemoveEntry(*ix, key) == -1) {
+          IndexError(254, Corrupt(*ix, "AppendNewKey"));
           return;
         }
       }
@@ -507,13 +515,13 @@ void AppendNewKey() {
       }
       return;
     }
-    for (int slot : restamp) {
-      Restamp(slot, count);
-      if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
+    for (IndexControlBlock* ix : restamp) {
+      Restamp(*ix, count);
+      if (DbfEngineConfig.LastErrorCode != 0) return;
     }
   }
   SyncIndex(false);
-  if (Current() == a && DbfEngineConfig.LastErrorCode == 0) SaveIndexKeys(false, 1);
+  if (DbfEngineConfig.LastErrorCode == 0) SaveIndexKeys(false, 1);
 }
 
 void SaveKeysForReplace() {
@@ -521,22 +529,22 @@ void SaveKeysForReplace() {
   if (a == nullptr) return;
   // Another program's changes: roots, stamps and the record count as they are now.
   CheckIndexChanged();
-  if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
+  if (DbfEngineConfig.LastErrorCode != 0) return;
   RefreshRecCount();
   for (int slot = 1; slot <= kIndexSlots; ++slot) {
     IndexControlBlock* ix = IndexInSlot(slot);
     if (ix == nullptr) continue;
     ix->ReplaceKey = CurrentRecordKey(slot);
     ix->ReplaceRecord = a->CurrentRecord;
-    RereadStamp(*a, slot);
-    if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
+    RereadStamp(*a, *ix);
+    if (DbfEngineConfig.LastErrorCode != 0) return;
     // The record is written before the index: until both are done the index vouches for
     // nothing.
     ix->Restamp = ix->StampCount >= 0 && ix->StampCount == a->RecordCount;
     if (ix->StampCount >= 0) {
       ix->StampCount = -1;
-      WriteAnchorStamp(slot);
-      if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
+      WriteAnchorStamp(*ix);
+      if (DbfEngineConfig.LastErrorCode != 0) return;
     }
   }
 }
@@ -561,18 +569,16 @@ void CompareKeys() {
     CurrentIndexSlot = static_cast<std::uint8_t>(slot);
     RemoveRecordNumber = record;
     const std::string old_key = ix->ReplaceKey;
-    if (RemoveKey(old_key, slot) == -1) {
-      if (Current() == a && DbfEngineConfig.LastErrorCode == 0)
-        IndexError(254, Corrupt(*ix, "CompareKeys"));
+    if (RemoveEntry(*ix, old_key) == -1) {
+      if (DbfEngineConfig.LastErrorCode == 0) IndexError(254, Corrupt(*ix, "CompareKeys"));
       CurrentIndexSlot = 1;
       return;
     }
-    if (AppendIndex(key, slot) == -1) {
-      if (Current() != a) return;
+    if (InsertKey(*ix, key, *a) == -1) {
       // The record keeps an entry: its old key goes back.
       const std::uint16_t code = DbfEngineConfig.LastErrorCode;
       const std::string message = DbfEngineConfig.LastErrorMessage;
-      AppendIndex(old_key, slot);
+      InsertKey(*ix, old_key, *a);
       if (code != 0) {
         DbfEngineConfig.LastErrorCode = code;
         DbfEngineConfig.LastErrorMessage = message;
@@ -582,7 +588,6 @@ void CompareKeys() {
       CurrentIndexSlot = 1;
       return;
     }
-    if (Current() != a) return;
     ix->CurrentKey = key;
     ix->ReplaceKey = key;
     CurrentIndexSlot = 1;
@@ -591,8 +596,8 @@ void CompareKeys() {
     IndexControlBlock* ix = IndexInSlot(slot);
     if (ix == nullptr || !ix->Restamp) continue;
     ix->Restamp = false;
-    Restamp(slot, a->RecordCount);
-    if (Current() != a || DbfEngineConfig.LastErrorCode != 0) return;
+    Restamp(*ix, a->RecordCount);
+    if (DbfEngineConfig.LastErrorCode != 0) return;
   }
   SaveIndexKeys(false, 1);
 }

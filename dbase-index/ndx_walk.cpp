@@ -156,11 +156,14 @@ void SaveEntryKey(IndexControlBlock& ix) {
                        static_cast<std::size_t>(ix.KeyLength()));
 }
 
+void SearchIn(IndexControlBlock& ix, const WorkArea& a, const std::string& key_in);
+
 // Finds the position of the saved key and record again after the path served another
 // index. False after an error.
-bool FindPlaceAgain(IndexControlBlock& ix, std::int32_t record, const char* routine) {
+bool FindPlaceAgain(IndexControlBlock& ix, const WorkArea& a, std::int32_t record,
+                    const char* routine) {
   const std::string key = ix.CurrentKey;
-  SearchKey(key);
+  SearchIn(ix, a, key);
   if (DbfEngineConfig.LastErrorCode != 0) return false;
   while (!ix.Eof && EntryRec(ix) != record) {
     const Step s = StepEntry(ix, true);
@@ -174,10 +177,39 @@ bool FindPlaceAgain(IndexControlBlock& ix, std::int32_t record, const char* rout
   return true;
 }
 
+// The first or last key of the index.
+std::int32_t FindEdgeIn(IndexControlBlock& ix, const WorkArea& a, bool first) {
+  IndexFound = 0;
+  CheckIndexChanged();
+  const std::int32_t past = a.RecordCount + 1;
+  init_path(ix.File, false);
+  std::int64_t budget = EnterBudget(ix);
+  if (!Enter(ix, ix.Header.Root, budget)) return 0;
+  if (!IsBranch(ix.File.CurrentNode, Es(ix)) && Keys(ix) == 0) {
+    ix.Bof = ix.Eof = true;
+    return past;
+  }
+  if (!DescendEdge(ix, first, budget)) return 0;
+  if (Keys(ix) == 0) {
+    const Step s = NeighbourLeaf(ix, first, budget);
+    if (s == Step::Failed) return 0;
+    if (s == Step::None) {
+      ix.Bof = ix.Eof = true;
+      return past;
+    }
+  } else {
+    SetPos(ix, first ? 0 : Keys(ix) - 1);
+  }
+  ix.Bof = ix.Eof = false;
+  IndexFound = 1;
+  SaveEntryKey(ix);
+  return EntryRec(ix);
+}
+
 std::int32_t FindEdge(bool first) {
   IndexFound = 0;
   IndexControlBlock* ix = IndexInSlot(CurrentIndexSlot);
-  WorkArea* a = Current();
+  const WorkArea* a = Current();
   if (ix == nullptr || a == nullptr) {
     EngineError(221,
                 "Index nicht ge\xF6"
@@ -185,30 +217,7 @@ std::int32_t FindEdge(bool first) {
                     (a ? a->FileName : std::string()) + ") [_FindFirst/LastRec]");
     return 0;
   }
-  CheckIndexChanged();
-  const std::int32_t past = a->RecordCount + 1;
-  init_path(ix->File, false);
-  std::int64_t budget = EnterBudget(*ix);
-  if (!Enter(*ix, ix->Header.Root, budget)) return 0;
-  if (!IsBranch(ix->File.CurrentNode, Es(*ix)) && Keys(*ix) == 0) {
-    ix->Bof = ix->Eof = true;
-    return past;
-  }
-  if (!DescendEdge(*ix, first, budget)) return 0;
-  if (Keys(*ix) == 0) {
-    const Step s = NeighbourLeaf(*ix, first, budget);
-    if (s == Step::Failed) return 0;
-    if (s == Step::None) {
-      ix->Bof = ix->Eof = true;
-      return past;
-    }
-  } else {
-    SetPos(*ix, first ? 0 : Keys(*ix) - 1);
-  }
-  ix->Bof = ix->Eof = false;
-  IndexFound = 1;
-  SaveEntryKey(*ix);
-  return EntryRec(*ix);
+  return FindEdgeIn(*ix, *a, first);
 }
 
 std::int32_t FindAdjacent(bool forward) {
@@ -234,7 +243,7 @@ std::int32_t FindAdjacent(bool forward) {
   if (forward) {
     ix->Bof = false;
     if (ix->Eof) {
-      const std::int32_t r = FindEdge(false);
+      const std::int32_t r = FindEdgeIn(*ix, *a, false);
       if (DbfEngineConfig.LastErrorCode != 0) return r;
       GetNode(ix->File, -1);
       ix->Eof = true;
@@ -242,12 +251,13 @@ std::int32_t FindAdjacent(bool forward) {
     }
   } else {
     ix->Eof = false;
-    if (ix->File.AtEnd() || ix->File.CurrentEntry == nullptr) return FindEdge(false);
+    if (ix->File.AtEnd() || ix->File.CurrentEntry == nullptr) return FindEdgeIn(*ix, *a, false);
     if (ix->Bof) return EntryRec(*ix);
   }
   const std::int32_t remembered = OnEntry(*ix) ? EntryRec(*ix) : a->CurrentRecord;
   if (!PathIsOurs(*ix)) {
-    if (!FindPlaceAgain(*ix, remembered, forward ? "_FindNextRec" : "_FindPriorRec")) return 0;
+    if (!FindPlaceAgain(*ix, *a, remembered, forward ? "_FindNextRec" : "_FindPriorRec"))
+      return 0;
     if (DbfEngineConfig.LastErrorCode != 0) return 0;
   }
   const Step s = StepEntry(*ix, forward);
@@ -325,48 +335,62 @@ std::int32_t FindLastRec() {
 std::int32_t FindNextRec() { return FindAdjacent(true); }
 std::int32_t FindPriorRec() { return FindAdjacent(false); }
 
-void SearchKey(const std::string& key_in) {
+namespace {
+
+// The first key not less than the key, in the index.
+void SearchIn(IndexControlBlock& ix, const WorkArea& a, const std::string& key_in) {
   DbfEngineConfig.LastErrorCode = 0;
-  IndexControlBlock* ix = IndexInSlot(CurrentIndexSlot);
-  const WorkArea* a = Current();
-  if (ix == nullptr || a == nullptr) return;
-  if (a->RecordCount == 0) {
-    FindFirstRec();
+  if (a.RecordCount == 0) {
+    if (InNaturalOrder()) {
+      IndexFound = 0;
+      return;
+    }
+    FindEdgeIn(ix, a, true);
     return;
   }
   std::string key = key_in;
-  key.resize(static_cast<std::size_t>(ix->KeyLength()), '\0');
+  key.resize(static_cast<std::size_t>(ix.KeyLength()), '\0');
   const auto* k = reinterpret_cast<const std::uint8_t*>(key.data());
-  ix->Bof = ix->Eof = false;
+  ix.Bof = ix.Eof = false;
   IndexFound = 0;
-  init_path(ix->File, false);
-  std::int64_t budget = EnterBudget(*ix);
+  init_path(ix.File, false);
+  std::int64_t budget = EnterBudget(ix);
   int result = 0;
-  std::int32_t page = ix->Header.Root;
+  std::int32_t page = ix.Header.Root;
   for (;;) {
-    if (!Enter(*ix, page, budget)) return;
-    const std::uint8_t* node = ix->File.CurrentNode;
-    const int pos = NodeSearch(*ix, node, k, result);
-    if (!IsBranch(node, Es(*ix))) {
-      SetPos(*ix, pos);
+    if (!Enter(ix, page, budget)) return;
+    const std::uint8_t* node = ix.File.CurrentNode;
+    const int pos = NodeSearch(ix, node, k, result);
+    if (!IsBranch(node, Es(ix))) {
+      SetPos(ix, pos);
       break;
     }
-    page = ChildAt(node, pos, Es(*ix));
+    page = ChildAt(node, pos, Es(ix));
   }
   if (result == -1) return;
   if (result == -2) {
     // Past the last key of this leaf: the next key, when there is one, is the answer.
-    const int n = Keys(*ix);
-    if (n > 0) SetPos(*ix, n - 1);
-    const Step s = n > 0 ? StepEntry(*ix, true) : NeighbourLeaf(*ix, true, budget);
+    const int n = Keys(ix);
+    if (n > 0) SetPos(ix, n - 1);
+    const Step s = n > 0 ? StepEntry(ix, true) : NeighbourLeaf(ix, true, budget);
     if (s == Step::Failed) return;
     if (s == Step::None) {
-      ix->Eof = true;
-      SetPos(*ix, Keys(*ix));
+      ix.Eof = true;
+      SetPos(ix, Keys(ix));
       return;
     }
   }
-  IndexFound = KeyEquals(*ix, key, ix->KeyLength());
+  IndexFound = KeyEquals(ix, key, ix.KeyLength());
+}
+
+}  // namespace
+
+void SearchKey(const std::string& key) {
+  DbfEngineConfig.LastErrorCode = 0;
+  IndexControlBlock* ix = IndexInSlot(CurrentIndexSlot);
+  const WorkArea* a = Current();
+  if (ix == nullptr || a == nullptr) return;
+  SearchIn(*ix, *a, key);
 }
 
 void Find(std::string_view text) {
@@ -407,7 +431,7 @@ void Find(std::string_view text) {
       ix->CharKey && !ExactFind ? std::min(kl, static_cast<int>(key.size())) : kl;
   key.resize(static_cast<std::size_t>(kl), '\0');
   CheckIndexChanged();
-  SearchKey(key);
+  SearchIn(*ix, *Current(), key);
   if (DbfEngineConfig.LastErrorCode != 0) return;
   if (ix->Eof && Keys(*ix) > 0) SetPos(*ix, Keys(*ix) - 1);
   if (!ix->Eof) {
@@ -466,7 +490,7 @@ void SyncIndex(bool all) {
     }
     const std::string key = CurrentRecordKey(slot);
     CheckIndexChanged();
-    SearchKey(key);
+    SearchIn(*ix, *a, key);
     if (DbfEngineConfig.LastErrorCode != 0) return;
     if (!IndexFound) {
       st.NaturalOrder = natural;
@@ -500,7 +524,7 @@ void SoftSyncIndex() {
   CurrentIndexSlot = 1;
   const std::int32_t record = a->CurrentRecord;
   const std::string key = CurrentRecordKey(1);
-  SearchKey(key);
+  SearchIn(*ix, *a, key);
   if (DbfEngineConfig.LastErrorCode != 0) return;
   bool ok = IndexFound && ix->Header.Unique;
   if (IndexFound && !ok) {

@@ -345,8 +345,6 @@ bool Pack() {
     a.RelationProc = std::move(relation);
     EngineError(5, "Fehler beim Packen von " + a.FileName);
   } else if (std::uint16_t rc = CompactIntoNewFile(a, kept); rc != 0) {
-    // With error handling on, the halt has closed every area: `a` is gone.
-    if (rc == kReported && Current() == nullptr) return false;
     a.RelationProc = std::move(relation);
     if (rc != kReported) EngineError(rc, "Fehler beim Packen von " + a.FileName);
   } else {
