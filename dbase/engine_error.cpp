@@ -212,11 +212,16 @@ void EngineErrorHandler() {
   throw EngineHalt(std::move(report));
 }
 
-void EndHalt() {
-  if (!g_halt_pending) return;
-  g_halt_pending = false;
-  Ui().Message(kHaltCaption, g_halt_report);
-  g_halt_report.clear();
+namespace {
+
+// Commands running at the moment: an entry point inside another one (an event of a modal
+// loop that a command opened) may end a halt, but routines of the outer command still
+// work on the areas, so they are closed only when the outermost command has returned.
+int g_command_depth = 0;
+bool g_close_pending = false;
+
+void CloseAreasAfterHalt() {
+  g_close_pending = false;
   // Errors while the areas close are only recorded (HaltInProgress is still set).
   if (g_halt_closer) {
     try {
@@ -225,17 +230,40 @@ void EndHalt() {
     } catch (const ETzError&) {
     }
   }
+}
+
+}  // namespace
+
+void EndHalt() {
+  if (!g_halt_pending) return;
+  g_halt_pending = false;
+  Ui().Message(kHaltCaption, g_halt_report);
+  g_halt_report.clear();
+  if (g_command_depth == 0)
+    CloseAreasAfterHalt();
+  else
+    g_close_pending = true;
   g_halt_requested = true;
 }
 
 bool RunEngineCommand(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const EngineHalt&) {
+  struct Running {
+    Running() { ++g_command_depth; }
+    ~Running() { --g_command_depth; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+  };
+  {
+    Running running;
+    try {
+      command();
+    } catch (const EngineHalt&) {
+    }
   }
-  if (!g_halt_pending) return true;
+  const bool halted = g_halt_pending;
   EndHalt();
-  return false;
+  if (g_close_pending && g_command_depth == 0) CloseAreasAfterHalt();
+  return !halted;
 }
 
 bool HaltPending() { return g_halt_pending; }
@@ -255,6 +283,7 @@ void InitEngineErrors() {
   g_halt_requested = false;
   g_halt_pending = false;
   g_halt_report.clear();
+  g_close_pending = false;
 }
 
 }  // namespace tz

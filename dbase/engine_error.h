@@ -59,7 +59,9 @@ class EngineHalt {
 };
 
 // Runs a command at its entry point; false when a halt ended it (EndHalt has run). A halt
-// that a routine on the way swallowed (a destructor) is ended here all the same.
+// that a routine on the way swallowed (a destructor) is ended here all the same. Inside
+// another running command (a modal window's event) the box is shown and HaltRequested set
+// at once, but the areas close only when the outermost command returns.
 bool RunEngineCommand(const std::function<void()>& command);
 // Ends a halt thrown since the last one ended; nothing without one.
 void EndHalt();
@@ -68,7 +70,7 @@ bool HaltPending();
 // A halt has been ended: main() ends the program with status 1.
 bool HaltRequested();
 
-// Called by EndHalt to close every work area; the work-area layer registers it.
+// Called once the halt has ended to close every work area; the work-area layer registers it.
 void SetHaltCloser(std::function<void()> closer);
 
 // Resets the error state to its start values (module start and tests).

@@ -129,4 +129,25 @@ TEST_F(EngineErrorTest, ASwallowedHaltIsEndedAtTheEntryPoint) {
   tz::SetHaltCloser(nullptr);
 }
 
+// An entry point inside a running command (an event of a modal window the command opened)
+// shows the box and asks the program to end at once, but the outer command's routines still
+// work on the areas: they close only when the outermost command returns.
+TEST_F(EngineErrorTest, AHaltInANestedCommandClosesTheAreasWhenTheOuterOneReturns) {
+  tz::SetHaltHandler(nullptr);
+  ScriptedPromptUi ui;
+  std::vector<std::string> steps;
+  tz::SetHaltCloser([&] { steps.push_back("closed"); });
+  const bool outer = tz::RunEngineCommand([&] {
+    const bool inner = tz::RunEngineCommand([] { tz::EngineError(2, "[AppendFrom(x)]"); });
+    steps.push_back(inner ? "inner went on" : "inner halted");
+    steps.push_back(tz::HaltRequested() ? "end asked" : "no end");
+    steps.push_back(std::to_string(ui.Messages().size()) + " box");
+  });
+  EXPECT_TRUE(outer);  // the halt was ended inside
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"inner halted", "end asked", "1 box", "closed"}));
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  tz::SetHaltCloser(nullptr);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "dbase/table_open.h"
 #include "process_helper.h"
 #include "table_fixture.h"
+#include "tests/support/scripted_prompt.h"
 
 namespace {
 
@@ -350,10 +351,11 @@ TEST_F(NavigationTest, HookCallOrder) {
   EXPECT_EQ(tz::SField(1), "eins");
 }
 
-// An index routine that fails raises ETzError while error handling is off, and a halt inside
-// one closes the area: either way the move or update ends at once, and the read or exclusive
-// section it entered is left, so the program is not counted as a reader (or writer) for
-// good. `breaks` names the hook that fails and how.
+// An index routine that fails raises ETzError while error handling is off, and the program's
+// halt inside one unwinds to the command's entry point, which closes the areas: either way
+// the move or update ends at once, and the read or exclusive section it entered is left
+// before the areas close, so the program is not counted as a reader (or writer) for good.
+// `breaks` names the hook that fails and how.
 TEST_F(NavigationTest, EveryWayOutLeavesTheIndexSection) {
   struct Case {
     const char* breaks;
@@ -374,12 +376,10 @@ TEST_F(NavigationTest, EveryWayOutLeavesTheIndexSection) {
     int reading = 0, locking = 0;
     std::int32_t pos = 2;
     const std::string breaks = c.breaks;
+    const bool halt = breaks.ends_with(" halt");
     auto hook = [&](const char* name, std::int32_t result) {
       if (breaks == name) tz::RaiseTzError("kaputt");
-      if (breaks == std::string(name) + " halt") {
-        tz::CloseArea();  // as the halt does
-        DbfEngineConfig.LastErrorCode = 254;
-      }
+      if (breaks == std::string(name) + " halt") tz::EngineError(254, " [kaputt]");
       return result;
     };
     auto& h = tz::IndexHooks;
@@ -396,14 +396,32 @@ TEST_F(NavigationTest, EveryWayOutLeavesTheIndexSection) {
     h.CompareKeys = [&] { hook("compare", 0); };
     h.IndexEOF = [] { return false; };
     h.IndexBOF = [] { return false; };
+    ScriptedPromptUi ui;
+    std::vector<std::string> closing;
+    if (halt) {
+      tz::SetHaltHandler(nullptr);
+      tz::SetHaltCloser([&] {
+        closing.push_back(std::to_string(reading) + " " + std::to_string(locking));
+        tz::DoneWorkAreas();
+      });
+    }
     EXPECT_NO_FATAL_FAILURE({
       try {
-        c.command();
+        EXPECT_EQ(tz::RunEngineCommand(c.command), !halt);
       } catch (const tz::ETzError&) {
       }
     });
     EXPECT_EQ(reading, 0);
     EXPECT_EQ(locking, 0);
+    if (halt) {
+      // The sections were left before the entry point closed the areas.
+      EXPECT_EQ(closing, (std::vector<std::string>{"0 0"}));
+      EXPECT_EQ(ui.Messages().size(), 1u);
+      EXPECT_EQ(tz::Current(), nullptr);
+      tz::InitEngineErrors();
+      tz::SetHaltCloser([] { tz::DoneWorkAreas(); });
+      tz::SetHaltHandler([this](const std::string& report) { halts.push_back(report); });
+    }
     tz::ClearEngineHooks();
     DbfEngineConfig.IndexUnitLinked = 0;
     DbfEngineConfig.LastErrorCode = 0;

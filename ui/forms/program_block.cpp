@@ -20,14 +20,15 @@
 namespace {
 
 // Every event is an entry point for the engine's halt that no form ended itself: the halt
-// ends there and the program with it.
+// ends there. Once a halt has ended, here or in a form's own entry point, every event loop
+// (a modal window's too) ends and the program with them.
 class ProgramApplication : public QApplication {
  public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override {
     bool handled = false;
-    if (!tz::RunEngineCommand([&] { handled = QApplication::notify(receiver, event); }))
-      QCoreApplication::exit(1);
+    tz::RunEngineCommand([&] { handled = QApplication::notify(receiver, event); });
+    if (tz::HaltRequested()) QCoreApplication::exit(1);
     return handled;
   }
 };
