@@ -87,14 +87,8 @@ TTzDataSet::~TTzDataSet() {
     // A destructor reports nothing; the work area is closed below in any case.
   }
   if (work_area_ != 0) {
-    // A halt while the table closes may not leave a destructor: it is ended at the
-    // command's entry point.
-    try {
-      tz::Select(work_area_);
-      tz::USE("", nullptr, 0);
-    } catch (const tz::EngineHalt&) {
-    } catch (const tz::ETzError&) {
-    }
+    tz::Select(work_area_);
+    tz::USE("", nullptr, 0);
     work_area_ = 0;
   }
 }

@@ -65,3 +65,10 @@ add_test(NAME vyr1_batch_limits
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_limits_check.py
                  $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr
                  $<TARGET_FILE:refuse_locks>)
+
+# The program's application object ends the engine's halt for every event; it must be the
+# process's one application, so it has a test program of its own.
+add_executable(test_ui_program_application
+               ${CMAKE_CURRENT_SOURCE_DIR}/ui/program/program_application_test.cpp)
+target_link_libraries(test_ui_program_application PRIVATE ui_forms test_support GTest::gtest)
+vyr1_gtest_runs(test_ui_program_application SHARDS 1)

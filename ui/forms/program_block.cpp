@@ -16,24 +16,7 @@
 #include "report/report_delivery.h"
 #include "ui/forms/main_window.h"
 #include "ui/forms/online_form.h"
-
-namespace {
-
-// Every event is an entry point for the engine's halt that no form ended itself: the halt
-// ends there. Once a halt has ended, here or in a form's own entry point, every event loop
-// (a modal window's too) ends and the program with them.
-class ProgramApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-  bool notify(QObject* receiver, QEvent* event) override {
-    bool handled = false;
-    tz::RunEngineCommand([&] { handled = QApplication::notify(receiver, event); });
-    if (tz::HaltRequested()) QCoreApplication::exit(1);
-    return handled;
-  }
-};
-
-}  // namespace
+#include "ui/forms/program_application.h"
 
 int RunMainWindow(const std::vector<std::string>& params) {
   QMainWindow window;
