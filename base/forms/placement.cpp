@@ -18,7 +18,9 @@ namespace {
 
 QPointer<QWidget> g_main_form;
 std::function<QRect()> g_picture_area;
+std::function<QRect(std::optional<QPoint>)> g_picture_room;
 bool g_beside_picture = false;
+bool g_picture_yielded = false;  // the picture is fitted into less than its window
 
 // The picture the dialogs are to keep clear of now, or an empty rectangle.
 QRect PictureToKeepClear() {
@@ -68,6 +70,31 @@ QMargins FrameMargins(const QWidget* w) {
 
 // Every dialog is centred on the main window once its layout has given it its size, and
 // kept on the screen; forms with a remembered place keep it, only brought on the screen.
+FormRect ToFormRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+bool Overlap(const FormRect& a, const FormRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+// The picture area a form is to stand beside. When no side of it has room for the form on
+// the screen (a 4:3 screen fills with the picture), the picture is fitted into less of its
+// window: left of a form at the screen's right edge or above one at its bottom edge,
+// whichever keeps the picture larger.
+FormRect YieldRoom(const FormRect& framed, const QRect& picture, const FormRect& screen) {
+  constexpr int kGap = 8;
+  const FormRect area = ToFormRect(picture);
+  if (!g_picture_room || !Overlap(BesideRect(framed, area, screen, kGap), area)) return area;
+  const int right = screen.left + screen.width, bottom = screen.top + screen.height;
+  const QPoint beside(right - framed.width - kGap, bottom);
+  const QPoint below(right, bottom - framed.height - kGap);
+  g_picture_yielded = true;
+  const QRect left_part = g_picture_room(beside);
+  const QRect top_part = g_picture_room(below);
+  const auto size = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+  return ToFormRect(size(top_part) >= size(left_part) ? top_part : g_picture_room(beside));
+}
+
 class DialogPlacer : public QObject {
  public:
   using QObject::QObject;
@@ -110,8 +137,7 @@ class DialogPlacer : public QObject {
         const QMargins m = FrameMargins(w);
         const FormRect framed{r.left, r.top, r.width + m.left() + m.right(),
                               r.height + m.top() + m.bottom()};
-        const FormRect beside = BesideRect(
-            framed, {picture.x(), picture.y(), picture.width(), picture.height()}, screen);
+        const FormRect beside = BesideRect(framed, YieldRoom(framed, picture, screen), screen);
         r.left = beside.left;
         r.top = beside.top;
       }
@@ -150,7 +176,16 @@ void SetMainForm(QWidget* main) {
 }
 
 void SetPictureArea(std::function<QRect()> area) { g_picture_area = std::move(area); }
-void PlaceBesidePicture(bool on) { g_beside_picture = on; }
+void SetPictureRoom(std::function<QRect(std::optional<QPoint>)> room) {
+  g_picture_room = std::move(room);
+}
+void PlaceBesidePicture(bool on) {
+  g_beside_picture = on;
+  if (!on && g_picture_yielded) {
+    g_picture_yielded = false;
+    if (g_picture_room) g_picture_room(std::nullopt);
+  }
+}
 QRect PictureArea() { return g_picture_area ? g_picture_area() : QRect(); }
 
 void KeepPlace(QWidget* form) { form->setProperty(kKeepPlace, true); }

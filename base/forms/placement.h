@@ -2,8 +2,10 @@
 // the main window, the saved help-picture position and the main window's own layout.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -17,8 +19,14 @@ QWidget* MainForm();
 // an empty rectangle when there is none). The graphics window installs it.
 void SetPictureArea(std::function<QRect()> area);
 QRect PictureArea();
+// Fits the picture into the part of its window left of and above a global point, so that a
+// dialog finds room beside it, and answers the picture area that gives; no point gives the
+// picture its whole window again. The graphics window installs it.
+void SetPictureRoom(std::function<QRect(std::optional<QPoint>)> room);
 // While on, dialogs are placed beside that picture instead of over the main window, so
-// that the user sees what they choose among.
+// that the user sees what they choose among. Where no side of the picture has room on the
+// screen, the picture gives up the room at the window's right or bottom, whichever leaves it
+// larger, until this is turned off.
 void PlaceBesidePicture(bool on);
 // The form keeps the place it was given (a remembered position) when it is shown; it is
 // only brought on the screen.

@@ -8,6 +8,7 @@
 #include <QRubberBand>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "base/forms/placement.h"
@@ -76,6 +77,22 @@ TFtalvgra::TFtalvgra(QWidget* parent) : QWidget(parent) {
     const QRect shown = QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).normalized() & w->rect();
     return shown.isEmpty() ? QRect() : QRect(w->mapToGlobal(shown.topLeft()), shown.size());
   });
+  SetPictureRoom([](std::optional<QPoint> corner) {
+    TFtalvgra* w = MainGraphicsWindow();
+    if (!w) return QRect();
+    const QPoint local = corner ? w->mapFromGlobal(*corner) : QPoint();
+    w->FitPictureInto(corner ? QSize(std::max(1, local.x()), std::max(1, local.y())) : QSize());
+    return PictureArea();
+  });
+}
+
+QSize TFtalvgra::FittedSize() const { return room_.isEmpty() ? size() : room_.boundedTo(size()); }
+
+void TFtalvgra::FitPictureInto(QSize room) {
+  room_ = room;
+  // The new fit holds at once for the picture's place; the picture follows from the loop.
+  if (!replaying_) ScreenFit = ClientFit(FittedSize().width(), FittedSize().height());
+  RequestRepaint();
 }
 
 TFtalvgra::~TFtalvgra() {
@@ -126,7 +143,7 @@ bool TFtalvgra::FormPaint(QPaintDevice* printer) {
   replaying_ = true;
 
   bool printed = true;
-  ScreenFit = ClientFit(width(), height());
+  ScreenFit = ClientFit(FittedSize().width(), FittedSize().height());
   QImage picture(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
   picture.fill(WindowBackground());
   {

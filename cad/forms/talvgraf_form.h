@@ -32,6 +32,11 @@ class TFtalvgra : public QWidget, public TGraphWindow {
   bool FormPaint(QPaintDevice* printer = nullptr);
   // The picture as it was last replayed.
   const QImage& Picture() const { return image_; }
+  // That picture is the list's at the current view (no replay is due or running).
+  bool PictureCurrent() const { return !dirty_ && !replaying_; }
+  // The picture is fitted into room (from the window's top left) instead of the whole
+  // window, so that a dialog can stand beside it; an empty size gives it the whole window.
+  void FitPictureInto(QSize room);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -60,7 +65,10 @@ class TFtalvgra : public QWidget, public TGraphWindow {
   void RebuildNow();
   QColor WindowBackground() const;
 
+  QSize FittedSize() const;
+
   QImage image_;
+  QSize room_;  // empty: the whole client area
   QImage* building_ = nullptr;  // the image being replayed into
   QtGraphCanvas* building_canvas_ = nullptr;
   bool dirty_ = true;

@@ -72,3 +72,18 @@ add_executable(test_ui_program_application
                ${CMAKE_CURRENT_SOURCE_DIR}/ui/program/program_application_test.cpp)
 target_link_libraries(test_ui_program_application PRIVATE ui_forms test_support GTest::gtest)
 vyr1_gtest_runs(test_ui_program_application SHARDS 1)
+
+# The choices about the contact-pattern and bearing pictures stand beside the pictures, on a
+# 4:3 and a 16:9 screen of the headless platform.
+add_executable(test_ui_choice_beside_pictures
+               ${CMAKE_CURRENT_SOURCE_DIR}/ui/layout/choice_beside_pictures_test.cpp)
+target_link_libraries(test_ui_choice_beside_pictures PRIVATE ui_forms test_support Qt6::Test
+                      GTest::gtest)
+target_compile_definitions(test_ui_choice_beside_pictures PRIVATE
+                           VYR1_DATA_BUILD_DIR="${PROJECT_BINARY_DIR}/data")
+add_dependencies(test_ui_choice_beside_pictures vyr1_data)
+foreach(screen 1024x768 1920x1080)
+  add_test(NAME test_ui_choice_beside_pictures.${screen} COMMAND test_ui_choice_beside_pictures)
+  set_tests_properties(test_ui_choice_beside_pictures.${screen} PROPERTIES ENVIRONMENT
+                       "VYR1_TEST_SCREEN=${CMAKE_CURRENT_SOURCE_DIR}/ui/layout/screen_${screen}.json")
+endforeach()

@@ -1,0 +1,173 @@
+// The contact-pattern and bearing choices over their pictures after a login start, on the
+// screen named by VYR1_TEST_SCREEN (a 4:3 and a 16:9 one): the choice stands beside every
+// picture it asks about, the pictures stay large enough to see, and once the choice is made
+// the picture has its whole window again.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/forms/placement.h"
+#include "base/forms/qt_prompt_ui.h"
+#include "base/prompts.h"
+#include "base/shared_state.h"
+#include "cad/forms/talvgraf_form.h"
+#include "cad/talvgraf.h"
+#include "tests/base/forms/forms_test_support.h"
+#include "tests/base/temp_dir.h"
+#include "tests/support/scripted_prompt.h"
+#include "ui/forms/main_window.h"
+#include "ui/program_init.h"
+#include "ui/strength_input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A picture of the file in plotter units (0.025 mm), its labels included.
+struct PlotterBox {
+  int x1, y1, x2, y2;
+};
+
+QRect OnScreen(const PlotterBox& b) {
+  const TFtalvgra* w = MainGraphicsWindow();
+  const GraphPoint a = TGraphWindow::ScreenPoint(b.x1 / 40.0L, b.y1 / 40.0L);
+  const GraphPoint c = TGraphWindow::ScreenPoint(b.x2 / 40.0L, b.y2 / 40.0L);
+  const QRect local = QRect(QPoint(a.x, a.y), QPoint(c.x, c.y)).normalized();
+  return QRect(w->mapToGlobal(local.topLeft()), local.size());
+}
+
+std::string Text(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+         "x" + std::to_string(r.height());
+}
+
+// Runs act on the modal dialog once the picture behind it is replayed (a replay lets
+// events through, so the dialog may come up while it runs).
+void WhenPictureShown(std::function<void(QWidget*)> act) {
+  WhenModal([act](QWidget* w) {
+    auto* timer = new QTimer(w);
+    QObject::connect(timer, &QTimer::timeout, [timer, w, act] {
+      if (!MainGraphicsWindow()->PictureCurrent()) return;
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    });
+    timer->start(20);
+  });
+}
+
+class ChoiceBesidePicturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    saved_cwd_ = fs::current_path().string();
+    ASSERT_EQ(::chdir(root_.path().c_str()), 0);
+    InitAllModules();
+    fs::create_directories(root_ / "user1");
+    window_ = std::make_unique<QMainWindow>();
+    hh_ = new Thh(window_.get());
+    {
+      ScriptedPromptUi login;
+      login.Queue(Answer::Input("user1"));
+      ASSERT_TRUE(hh_->FormCreate({}).GoOn);
+    }
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    SetPromptUi(&ui_);
+    Directories.PltDir = VYR1_DATA_BUILD_DIR;
+  }
+  void TearDown() override {
+    SetPromptUi(nullptr);
+    window_.reset();
+    ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
+    InitAllModules();
+  }
+
+  TempDir root_;
+  std::string saved_cwd_;
+  QtPromptUi ui_;
+  std::unique_ptr<QMainWindow> window_;
+  Thh* hh_ = nullptr;
+};
+
+TEST_F(ChoiceBesidePicturesTest, TheChoiceStandsBesideThePictures) {
+  struct Case {
+    const char* name;
+    int count;
+    std::vector<PlotterBox> pictures;
+  } cases[] = {
+      {"TRAGBILD",
+       6,
+       {{400, 2150, 1900, 3500},
+        {2400, 2150, 3900, 3500},
+        {4400, 2150, 5900, 3500},
+        {400, 250, 1900, 1600},
+        {2400, 250, 3900, 1600},
+        {4400, 250, 5900, 1600}}},
+      {"LAGERUNG", 5, {{240, 200, 5980, 3780}}},
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const TFtalvgra* graphics = MainGraphicsWindow();
+  ASSERT_NE(graphics, nullptr);
+  const long double whole_fit = ClientFit(graphics->width(), graphics->height());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 1; i <= c.count; ++i)
+      TextLineBuffer.TextLines[i] = std::string("Bild ") + static_cast<char>('a' + i - 1);
+    bool asked = false;
+    WhenPictureShown([&](QWidget* w) {
+      asked = true;
+      const QRect frame = w->frameGeometry();
+      EXPECT_TRUE(screen.contains(frame)) << Text(frame);
+      for (const PlotterBox& b : c.pictures) {
+        const QRect picture = OnScreen(b);
+        EXPECT_FALSE(frame.intersects(picture)) << "choice " << Text(frame) << ", picture "
+                                                << Text(picture);
+        // Still large enough to tell the pictures apart.
+        EXPECT_GE(ScreenFit, whole_fit / 2);
+      }
+      // What the window shows where the choice stands is background only.
+      const QImage& shown = MainGraphicsWindow()->Picture();
+      const QRect under =
+          QRect(graphics->mapFromGlobal(frame.topLeft()), frame.size()) & shown.rect();
+      const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);
+      int drawn = 0;
+      for (int y = under.top(); y <= under.bottom(); ++y)
+        for (int x = under.left(); x <= under.right(); ++x) drawn += shown.pixel(x, y) != background;
+      EXPECT_EQ(drawn, 0) << "pixels of the picture under the choice";
+      QTest::keyClick(w, Qt::Key_Return);
+    });
+    std::uint16_t choice = 1;
+    ShowPlmPicture("Kontakttragbild", c.name, choice, c.count);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(RunFlags.AbortFlag, 0);
+    // The choice made, the picture fills its window again.
+    QTest::qWait(100);
+    EXPECT_EQ(ScreenFit, whole_fit);
+    EXPECT_EQ(MainGraphicsWindow()->Picture().size(), graphics->size());
+  }
+}
+
+}  // namespace
+
+// The screen comes from the test's registration: one 4:3 and one 16:9 screen.
+int main(int argc, char** argv) {
+  const char* screen = std::getenv("VYR1_TEST_SCREEN");
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screen)
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screen);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
