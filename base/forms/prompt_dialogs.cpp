@@ -1,7 +1,9 @@
 #include "base/forms/prompt_dialogs.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
@@ -229,7 +233,17 @@ TShowScreen::TShowScreen(QWidget* parent) : QDialog(parent ? parent : MainForm()
   QStringList lines;
   for (int i = 1; i <= 22; ++i) lines << L1(DosToAnsi(TextLineBuffer.TextLines[i].str()));
   Memo1->setPlainText(lines.join('\n'));
-  Button_ok = FormButton(this, "OK", 224, 344, 75);
+  // The 22 lines are seen whole: where the font's lines are higher than the designed memo
+  // allows, memo, button and form grow by the difference instead of the memo scrolling.
+  QTextDocument* doc = Memo1->document();
+  qreal text_height = 2 * doc->documentMargin();
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    text_height += doc->documentLayout()->blockBoundingRect(b).height();
+  const int grow = std::max(0, static_cast<int>(std::ceil(text_height)) +
+                                   2 * Memo1->frameWidth() - Memo1->height());
+  Memo1->resize(Memo1->width(), Memo1->height() + grow);
+  resize(width(), height() + grow);
+  Button_ok = FormButton(this, "OK", 224, 344 + grow, 75);
   Button_ok->setDefault(true);
   connect(Button_ok, &QPushButton::clicked, this, &QDialog::accept);
   CenterOnMainForm(this);

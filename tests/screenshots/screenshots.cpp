@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QScrollBar>
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
@@ -75,6 +78,7 @@
 #include "ui/online_geometry.h"
 #include "ui/online_input.h"
 #include "ui/program_init.h"
+#include "ui/startup.h"
 #include "ui/strength_input.h"
 
 namespace {
@@ -501,6 +505,33 @@ bool SavePlmChoice(const QString& dir) {
   return saved;
 }
 
+// The usage screen of a command-line start ("vyr1 /?"), before any main window exists, as
+// the whole screen shows it ("screen_usage.png"); its scroll bar's range is printed, which
+// is empty when the 22 lines are seen whole.
+bool SaveUsageScreen(const QString& dir) {
+  shared_main_window.reset();
+  for (int i = 1; i <= 22; ++i) TextLineBuffer.TextLines[i] = "";
+  const std::vector<std::string> lines = UsageLines();
+  for (std::size_t i = 0; i < lines.size() && i < 22; ++i) TextLineBuffer.TextLines[i + 1] = lines[i];
+  const QString file = QDir(dir).filePath("screen_usage.png");
+  bool saved = false;
+  QTimer::singleShot(600, [&] {
+    saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file, "PNG");
+    if (QWidget* d = QApplication::activeModalWidget()) {
+      if (auto* memo = d->findChild<QPlainTextEdit*>()) {
+        const QScrollBar* bar = memo->verticalScrollBar();
+        std::printf("usage screen: scroll bar %d of %d..%d (page %d), first line shown: %s\n",
+                    bar->value(), bar->minimum(), bar->maximum(), bar->pageStep(),
+                    memo->cursorForPosition(QPoint(2, 2)).block().text().toLocal8Bit().constData());
+      }
+      d->close();
+    }
+  });
+  ShowStartScreen();
+  std::printf("%s %s\n", saved ? "saved" : "FAILED", file.toLocal8Bit().constData());
+  return saved;
+}
+
 // Each menu of the main window opened in turn, as "menu_<name>.png"; greyed items are the
 // commands not there yet.
 bool SaveMenus(const QString& dir) {
@@ -550,6 +581,11 @@ int main(int argc, char** argv) {
       std::find(wanted.begin(), wanted.end(), "screen_plm_choice") != wanted.end()) {
     ++found;
     ok = SavePlmChoice(dir) && ok;
+  }
+  if (wanted.empty() ||
+      std::find(wanted.begin(), wanted.end(), "screen_usage") != wanted.end()) {
+    ++found;
+    ok = SaveUsageScreen(dir) && ok;
   }
   if (wanted.empty() || std::find(wanted.begin(), wanted.end(), "menus") != wanted.end()) {
     ++found;

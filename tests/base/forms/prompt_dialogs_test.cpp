@@ -9,6 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -241,6 +245,23 @@ TEST_F(PromptDialogsTest, TextScreenShowsExactly22Lines) {
   EXPECT_EQ(screen.Memo1->font().pixelSize(), 13);
   EXPECT_EQ(screen.Button_ok->text(), "OK");
   EXPECT_TRUE(screen.Button_ok->isDefault());
+}
+
+// The 22 lines are seen whole at once: a screen to be scrolled showed its pale thumb as
+// the light part of the track, so the dark rest below it read as a thumb at the bottom.
+TEST_F(PromptDialogsTest, TextScreenShowsAll22LinesWithoutScrolling) {
+  for (int i = 1; i <= 22; ++i) TextLineBuffer.TextLines[i] = "Zeile " + std::to_string(i);
+  TShowScreen screen;
+  screen.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+  QApplication::processEvents();
+  EXPECT_EQ(screen.Memo1->verticalScrollBar()->maximum(), 0);
+  EXPECT_FALSE(screen.Memo1->verticalScrollBar()->isVisible());
+  QTextCursor last(screen.Memo1->document()->findBlockByNumber(21));
+  EXPECT_TRUE(screen.Memo1->viewport()->rect().contains(screen.Memo1->cursorRect(last)));
+  // The button stays below the text, on the form.
+  EXPECT_GE(screen.Button_ok->y(), screen.Memo1->geometry().bottom());
+  EXPECT_TRUE(screen.rect().contains(screen.Button_ok->geometry()));
 }
 
 TEST_F(PromptDialogsTest, DirectoryFormMovesIntoDirectoriesAndGivesTheShownOne) {

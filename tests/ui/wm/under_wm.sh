@@ -1,9 +1,10 @@
 #!/bin/sh
-# Runs a program on a virtual X screen of 1024x768 under the openbox window manager, as a
-# desktop user would run it; the program's exit status is the result.
+# Runs a program on a virtual X screen of 1024x768 (or VYR1_SCREEN_SIZE, such as 1920x1080)
+# under the openbox window manager, as a desktop user would run it; the program's exit
+# status is the result.
 #   under_wm.sh PROGRAM [ARGUMENT...]
 set -eu
-exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+exec xvfb-run -a -s "-screen 0 ${VYR1_SCREEN_SIZE:-1024x768}x24" sh -c '
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
   # The manager owns the screen once it names its check window on the root.
