@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "base/datetime.h"
+#include "base/mathx.h"
 #include "cad/cad_format.h"
 #include "tests/cad/cad_file_fixture.h"
 #include "tests/cad/graph_window_fixture.h"
@@ -24,7 +25,6 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-constexpr long double kPi = std::numbers::pi_v<long double>;
 
 // The library's calls as a target receives them (screen code, no window).
 class CadCallsTest : public CadFileTest {

@@ -7,11 +7,7 @@
 
 namespace {
 
-const long double kAlpha = ref::Rad(20);
-const long double kBeta = ref::Rad(9);
-const long double kMn = 6.5L;
-const long double kMt = kMn / std::cos(kBeta);
-const long double kAlphaT = std::atan(std::tan(kAlpha) / std::cos(kBeta));
+using namespace example;
 
 void RunThroughUnit1() {
   Unit0();

@@ -40,6 +40,17 @@ inline long double InvInverse(long double y) {
 
 }  // namespace ref
 
+// The fixture's example pair: normal module 6.5 mm, pressure angle 20 degrees, helix angle 9.
+namespace example {
+
+inline const long double kAlpha = ref::Rad(20);
+inline const long double kBeta = ref::Rad(9);
+inline const long double kMn = 6.5L;
+inline const long double kMt = kMn / std::cos(kBeta);
+inline const long double kAlphaT = std::atan(std::tan(kAlpha) / std::cos(kBeta));
+
+}  // namespace example
+
 // Relative comparison for values of the calculation.
 #define EXPECT_REL(actual, expected, rel)                                 \
   EXPECT_NEAR(static_cast<double>(actual), static_cast<double>(expected), \

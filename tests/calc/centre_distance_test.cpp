@@ -7,10 +7,7 @@
 
 namespace {
 
-const long double kAlpha = ref::Rad(20);
-const long double kBeta = ref::Rad(9);
-const long double kMt = 6.5L / std::cos(kBeta);
-const long double kAlphaT = std::atan(std::tan(kAlpha) / std::cos(kBeta));
+using namespace example;
 
 // Reference centre distance of the example pair.
 long double A0(int zSum) { return zSum * 6.5L / (2 * std::cos(kBeta)); }

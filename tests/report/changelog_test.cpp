@@ -30,13 +30,6 @@ void ScriptedChangeForm(int i) {
     RunFlags.AbortFlag = 1;
 }
 
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::istringstream in(bytes);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 class ChangeLogTest : public ReportTest {
  protected:
   void SetUp() override {

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::istringstream in(bytes);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 class PagesTest : public ReportTest {
  protected:
   // Opens a screen report; the text reaches the recorded viewer on Close().

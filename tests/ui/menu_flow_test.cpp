@@ -99,7 +99,7 @@ enum class Outcome { Ok, CancelUnchanged, CancelChanged };
 
 // A form that changes an input on OK and on the changing Cancel; recalc is what the real
 // form does on its own OK.
-std::function<void()> Form(Outcome outcome, bool recalculates_on_ok) {
+std::function<void()> FormWith(Outcome outcome, bool recalculates_on_ok) {
   return [=] {
     if (outcome != Outcome::CancelUnchanged) GearPairInput.P += 1;
     if (outcome == Outcome::Ok) {
@@ -178,7 +178,7 @@ TEST_F(MenuFlowTest, InputCommandsFollowTheirOrderAndTheCancelRule) {
     };
     for (const Case& c : cases) {
       MenuForms = {};
-      MenuForms.*c.form = Form(c.outcome, c.recalculates_on_ok);
+      MenuForms.*c.form = FormWith(c.outcome, c.recalculates_on_ok);
       CurrentProject.ProjectModified = 0;
       caption_ = "unset";
       diagrams_ = 0;
@@ -255,7 +255,7 @@ TEST_F(MenuFlowTest, RedrawAfterAnAcceptedInputOnlyAtHelpLevelOneOutsideATour) {
   for (const Case& c : cases) {
     HelpState.HelpLevel = c.help_level;
     RunFlags.DemoTourRunning = c.tour;
-    MenuForms.Measurement = Form(Outcome::Ok, false);
+    MenuForms.Measurement = FormWith(Outcome::Ok, false);
     redraws_ = 0;
     EditMeasurement();
     EXPECT_EQ(redraws_, c.redraws) << c.help_level << " " << c.tour;
@@ -283,7 +283,7 @@ TEST_F(MenuFlowTest, QuickStopsAtTheNamesFormWithoutAndLaterWithARecalculation) 
     MenuForms.DrawingNames = [&] {
       RunFlags.AbortFlag = c.names == Outcome::Ok ? 0 : 1;
     };
-    MenuForms.Geometry = [&, form = Form(c.geometry, true)] {
+    MenuForms.Geometry = [&, form = FormWith(c.geometry, true)] {
       geometry_calls++;
       form();
     };

@@ -3,12 +3,36 @@
 #pragma once
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <QTest>
 #include <functional>
+#include <ostream>
 
 #include <gtest/gtest.h>
+
+// Readable failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QRect& r, std::ostream* os) {
+  *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+QT_END_NAMESPACE
+
+// Types text over the whole content of a field, as a user who selects it first.
+inline void TypeOver(QLineEdit* edit, const char* text) {
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+// Empties a field, then types text into it.
+inline void ClearAndType(QLineEdit* edit, const char* text) {
+  edit->clear();
+  QTest::keyClicks(edit, text);
+}
 
 inline QApplication& TestApp() {
   static int argc = 1;

@@ -16,10 +16,6 @@
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/support/scripted_prompt.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 class MaterialFormTest : public ::testing::Test {
@@ -39,11 +35,6 @@ class MaterialFormTest : public ::testing::Test {
     MaterialData.rho[2] = 7.5L;
   }
 };
-
-void Type(QLineEdit* edit, const char* text) {
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
 
 TEST_F(MaterialFormTest, ShowsTheGearDataAndOkStoresThemUnchanged) {
   const TMaterialData before = MaterialData;
@@ -72,12 +63,12 @@ TEST_F(MaterialFormTest, OkStoresTypedValuesAndListChoices) {
   TForm_vyrwst form;
   form.show();
   form.Edit_name[2]->setText(QString::fromUtf8("GG-25 ü"));
-  Type(form.Edit_sighlim[2], "349");
-  Type(form.Edit_sigfe[2], "124");
-  Type(form.Edit_hb[2], "210");
-  Type(form.Edit_e[2], "115000");
-  Type(form.Edit_mue[2], "0.26");
-  Type(form.Edit_rho[2], "7.2");
+  TypeOver(form.Edit_sighlim[2], "349");
+  TypeOver(form.Edit_sigfe[2], "124");
+  TypeOver(form.Edit_hb[2], "210");
+  TypeOver(form.Edit_e[2], "115000");
+  TypeOver(form.Edit_mue[2], "0.26");
+  TypeOver(form.Edit_rho[2], "7.2");
   form.ComboBox_wstyp[2]->setCurrentIndex(5);
   form.ComboBox_warm[2]->setCurrentIndex(0);
   form.Button_ok->click();
@@ -98,7 +89,7 @@ TEST_F(MaterialFormTest, CancelAndEscKeepEveryValue) {
   for (bool esc : {false, true}) {
     TForm_vyrwst form;
     form.show();
-    Type(form.Edit_hb[1], "123");
+    TypeOver(form.Edit_hb[1], "123");
     form.ComboBox_wstyp[1]->setCurrentIndex(0);
     if (esc)
       QTest::keyClick(&form, Qt::Key_Escape);
@@ -115,7 +106,7 @@ TEST_F(MaterialFormTest, GearCopiesTakeTheOtherGearsValuesAndRecordAtOnce) {
   MaterialRecNo[2] = 19;
   TForm_vyrwst form;
   form.show();
-  Type(form.Edit_hb[1], "555");
+  TypeOver(form.Edit_hb[1], "555");
   form.Button_2gleich1->click();
   EXPECT_EQ(MaterialRecNo[2], 7);
   EXPECT_EQ(form.Edit_hb[2]->text(), "555");
@@ -148,7 +139,7 @@ TEST_F(MaterialFormTest, ActivationAfterAnotherOwnWindowReloadsTheGearData) {
   form.show();
   QApplication::setActiveWindow(&form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  Type(form.Edit_hb[1], "111");
+  TypeOver(form.Edit_hb[1], "111");
   // Another window of the program changes the data and closes.
   QDialog other;
   other.show();
@@ -160,7 +151,7 @@ TEST_F(MaterialFormTest, ActivationAfterAnotherOwnWindowReloadsTheGearData) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   EXPECT_EQ(form.Edit_hb[1]->text(), "640");
   // Back from no window of the program (another application had the focus): kept.
-  Type(form.Edit_hb[1], "222");
+  TypeOver(form.Edit_hb[1], "222");
   QApplication::setActiveWindow(nullptr);
   QTest::qWait(20);
   QApplication::setActiveWindow(&form);

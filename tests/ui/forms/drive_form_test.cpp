@@ -15,10 +15,6 @@
 #include "ui/forms/edit_commands.h"
 #include "tests/base/forms/forms_test_support.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 class DriveFormTest : public ::testing::Test {
@@ -30,11 +26,6 @@ class DriveFormTest : public ::testing::Test {
     GearResults.T[1] = 0;
   }
 };
-
-void Type(QLineEdit* edit, const char* text) {
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
 
 TEST_F(DriveFormTest, StartValuesShowTheComputedTorque) {
   ASSERT_EQ(GearPairInput.n1, 1500);
@@ -57,7 +48,7 @@ TEST_F(DriveFormTest, OkStoresTheValuesAndTheItemSurvivesReopening) {
     form.show();
     if (round == 0) {
       form.RadioGroup1_items->button(2)->click();
-      Type(form.Edit_t, "1000");
+      TypeOver(form.Edit_t, "1000");
     }
     EXPECT_TRUE(form.RadioGroup1_items->button(2)->isChecked()) << round;
     EXPECT_FALSE(form.Edit_p->isEnabled());
@@ -77,7 +68,7 @@ TEST_F(DriveFormTest, CancelStoresNothing) {
   TForm_fest3 form;
   form.show();
   form.RadioGroup1_items->button(0)->click();
-  Type(form.Edit_p, "20");
+  TypeOver(form.Edit_p, "20");
   QTest::mouseClick(form.Button_cancel, Qt::LeftButton);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_TRUE(GearPairData == before);
@@ -88,9 +79,9 @@ TEST_F(DriveFormTest, SpeedItemWithZeroTorqueKeepsTheSpeedText) {
   form.show();
   form.RadioGroup1_items->button(0)->click();
   ASSERT_EQ(form.Edit_n->text(), "1500");  // 3183 Nm give the speed back
-  Type(form.Edit_t, "0");
+  TypeOver(form.Edit_t, "0");
   EXPECT_EQ(form.Edit_n->text(), "1500");
-  Type(form.Edit_t, "abc");
+  TypeOver(form.Edit_t, "abc");
   EXPECT_EQ(form.Edit_n->text(), "1500");
 }
 
@@ -120,7 +111,7 @@ TEST_F(DriveFormTest, TypingChangesOnlyTheComputedEdit) {
     QLineEdit* edits[] = {form.Edit_n, form.Edit_t, form.Edit_p};
     const QString other_before = edits[c.other]->text();
     const char* text = c.item == 2 && c.typed == 0 ? "10" : typed_text[c.typed];
-    Type(edits[c.typed], text);
+    TypeOver(edits[c.typed], text);
     EXPECT_EQ(edits[c.typed]->text(), text) << c.item << c.typed;
     EXPECT_EQ(edits[c.other]->text(), other_before) << c.item << c.typed;
     EXPECT_EQ(edits[c.computed]->text(), c.expected) << c.item << c.typed;
@@ -154,7 +145,7 @@ TEST_F(DriveFormTest, MenuCommandCalculatesAndMarksOnlyAConfirmedChange) {
     WhenModal([ok](QWidget* w) {
       auto* form = qobject_cast<TForm_fest3*>(w);
       ASSERT_NE(form, nullptr);
-      Type(form->Edit_p, "250");
+      TypeOver(form->Edit_p, "250");
       QTest::mouseClick(ok ? form->Button_ok : form->Button_cancel, Qt::LeftButton);
     });
     EditDriveCommand();

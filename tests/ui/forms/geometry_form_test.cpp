@@ -31,10 +31,6 @@
 #include "ui/menu_flow.h"
 #include "ui/online_input.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 using Real = long double;

@@ -16,10 +16,6 @@
 #include "tests/support/scripted_prompt.h"
 #include "ui/forms/edit_commands.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 class MeasurementFormTest : public ::testing::Test {
@@ -34,11 +30,6 @@ class MeasurementFormTest : public ::testing::Test {
   void TearDown() override { InitNumberFormatSettings(); }
 };
 
-void Type(QLineEdit* edit, const char* text) {
-  edit->clear();
-  QTest::keyClicks(edit, text);
-}
-
 TEST_F(MeasurementFormTest, TypedTeethSpannedAreRoundedAndBadOnesLetTheCalculationChoose) {
   const struct {
     const char* typed;
@@ -49,7 +40,7 @@ TEST_F(MeasurementFormTest, TypedTeethSpannedAreRoundedAndBadOnesLetTheCalculati
     GearInput.k[1] = 7;
     TForm_messen form;
     form.show();
-    Type(form.Edit_k1, c.typed);
+    ClearAndType(form.Edit_k1, c.typed);
     QTest::mouseClick(form.Button_ok, Qt::LeftButton);
     EXPECT_EQ(GearInput.k[1], c.stored) << c.typed;
     EXPECT_EQ(RunFlags.AbortFlag, 0);
@@ -106,7 +97,7 @@ TEST_F(MeasurementFormTest, UnitSwitchShowsTheSameLengthsAndSurvivesCancel) {
   TForm_messen form;
   form.show();
   EXPECT_EQ(form.Button_mm->text(), "mm");
-  Type(form.Edit_dm1, "12.7");
+  ClearAndType(form.Edit_dm1, "12.7");
   QTest::mouseClick(form.Button_mm, Qt::LeftButton);
   EXPECT_EQ(NumberFormatSettings.UnitSystem, 1);
   EXPECT_EQ(form.Button_mm->text(), "in");
@@ -125,7 +116,7 @@ TEST_F(MeasurementFormTest, MenuCommandRecalculatesAfterACancelThatStoredValues)
   WhenModal([](QWidget* w) {
     auto* form = qobject_cast<TForm_messen*>(w);
     ASSERT_NE(form, nullptr);
-    Type(form->Edit_dm1, "9");
+    ClearAndType(form->Edit_dm1, "9");
     form->Button_mm->click();
     form->Button_cancel->click();
   });
@@ -173,7 +164,7 @@ TEST_F(MeasurementFormTest, OkRefusesImpossibleCountsAndBalls) {
     TForm_messen form;
     form.show();
     QLineEdit* edit = form.*c.edit;
-    Type(edit, c.typed);
+    ClearAndType(edit, c.typed);
     QTest::mouseClick(form.Button_ok, Qt::LeftButton);
     if (*c.message) {
       ASSERT_EQ(ui.Messages().size(), 1u);

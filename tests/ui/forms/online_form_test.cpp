@@ -22,13 +22,6 @@
 #include "tests/base/temp_dir.h"
 #include "ui/online_input.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QRect& r, std::ostream* os) {
-  *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 std::vector<std::pair<std::uint16_t, int>> help_calls;

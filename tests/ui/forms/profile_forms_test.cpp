@@ -18,10 +18,6 @@
 #include "ui/forms/edit_commands.h"
 #include "ui/online_input.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 class ProfileFormTest : public ::testing::Test {
@@ -38,11 +34,6 @@ class ProfileFormTest : public ::testing::Test {
     ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
   }
 };
-
-void Type(QLineEdit* edit, const char* text) {
-  edit->clear();
-  QTest::keyClicks(edit, text);
-}
 
 std::vector<QString> Texts(const TForm_vyr1prof& form, int i) {
   std::vector<QString> out;
@@ -121,7 +112,7 @@ TEST_F(ProfileFormTest, TypedValuesAreStoredOnOk) {
   form.show();
   // An unreadable text stores 0.
   const char* typed[] = {"1.3", "1.1", "0.3", "0.2", "abc", "5", "0.8", "30"};
-  for (std::size_t n = 0; n < 8; ++n) Type(form.Edits(2)[n], typed[n]);
+  for (std::size_t n = 0; n < 8; ++n) ClearAndType(form.Edits(2)[n], typed[n]);
   QTest::mouseClick(form.Button_ok, Qt::LeftButton);
   const Real stored[] = {GearInput.haP0_mn[2], GearInput.hfP0_mn[2], GearInput.rhoaP0_mn[2],
                          GearInput.rhofP0_mn[2], GearInput.prP0_mn[2], GearInput.alprP0[2],
@@ -134,7 +125,7 @@ TEST_F(ProfileFormTest, CancelLeavesTheDataUnchanged) {
   TForm_vyr1prof form;
   form.show();
   form.ComboBox1->setCurrentIndex(2);
-  Type(form.Edit_hap2, "2");
+  ClearAndType(form.Edit_hap2, "2");
   QTest::mouseClick(form.Button_cancel, Qt::LeftButton);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_TRUE(GearPairData == before);
@@ -146,9 +137,9 @@ void AnswerComplement(const char* ha, const char* hf, const char* c, bool ok,
   WhenModal([=](QWidget* w) {
     auto* form = qobject_cast<TForm_komplement*>(w);
     ASSERT_NE(form, nullptr);
-    Type(form->Edit_ha1, ha);
-    Type(form->Edit_hf1, hf);
-    Type(form->Edit_c, c);
+    ClearAndType(form->Edit_ha1, ha);
+    ClearAndType(form->Edit_hf1, hf);
+    ClearAndType(form->Edit_c, c);
     if (label_ha2) *label_ha2 = form->Label_ha2->text();
     if (label_hf2) *label_hf2 = form->Label_hf2->text();
     (ok ? form->Button_ok : form->Button_cancel)->click();

@@ -22,10 +22,6 @@
 #include "tests/support/scripted_prompt.h"
 #include "ui/forms/edit_commands.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 class QualityFormTest : public ::testing::Test {
@@ -38,11 +34,6 @@ class QualityFormTest : public ::testing::Test {
     ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
   }
 };
-
-void Type(QLineEdit* edit, const char* text) {
-  edit->clear();
-  QTest::keyClicks(edit, text);
-}
 
 QString Shown(long double x) { return QString::fromStdString(FmtReal(x)); }
 long double Value(const QLineEdit* e) { return StrToRealOrZero(e->text().toStdString()); }
@@ -108,7 +99,7 @@ TEST_F(QualityFormTest, ManualToleranceUnlocksAndASeriesRecomputesAndLocks) {
   EXPECT_TRUE(form.Edit_asne1->isEnabled());
   EXPECT_TRUE(form.Edit_asni1->isEnabled());
   EXPECT_TRUE(form.ComboBox_asn2->isVisible());  // the other gear keeps its series
-  Type(form.Edit_asne1, "-0.5");
+  ClearAndType(form.Edit_asne1, "-0.5");
   EXPECT_EQ(form.Edit_asne1->text(), "-0.5");
 
   form.ComboBox_tol1->setCurrentIndex(2);
@@ -127,9 +118,9 @@ TEST_F(QualityFormTest, CopyButtonsCopyTheTypedTexts) {
   form.show();
   form.ComboBox_qual1->setCurrentIndex(4);
   form.ComboBox_tol1->setCurrentIndex(10);
-  Type(form.Edit_asne1, "-0.07");
-  Type(form.Edit_asni1, "-0.2x");
-  Type(form.Edit_q1, "0.123");
+  ClearAndType(form.Edit_asne1, "-0.07");
+  ClearAndType(form.Edit_asni1, "-0.2x");
+  ClearAndType(form.Edit_q1, "0.123");
   form.Edit_zahnkorr1->setText(QString::fromUtf8("Kopfrücknahme"));
   QTest::mouseClick(form.Button_2gleich1, Qt::LeftButton);
   EXPECT_EQ(form.ComboBox_qual2->currentIndex(), 4);
@@ -143,7 +134,7 @@ TEST_F(QualityFormTest, CopyButtonsCopyTheTypedTexts) {
 
   // Back the other way: a series on gear 2 recomputes gear 1's deviations.
   form.ComboBox_tol2->setCurrentIndex(0);
-  Type(form.Edit_aq2, "0.01");
+  ClearAndType(form.Edit_aq2, "0.01");
   QTest::mouseClick(form.Button_1gleich2, Qt::LeftButton);
   EXPECT_EQ(form.Edit_Aq1->text(), "0.01");
   EXPECT_EQ(form.ComboBox_tol1->currentIndex(), 0);

@@ -21,13 +21,9 @@
 #include "report/forms/form_help.h"
 #include "tests/base/forms/forms_test_support.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
-std::vector<std::pair<int, int>> help_calls;  // (number, mode)
+std::vector<std::pair<int, int>> form_help_calls;  // (number, mode)
 long double kah_at_picture = 0;
 
 class StrengthFormsTest : public ::testing::Test {
@@ -59,9 +55,9 @@ class StrengthFormsTest : public ::testing::Test {
     GearPairInput.HelixCorrection = 'J';
     GearPairInput.Crowning = 'N';
     GearPairInput.EndRelief = 'J';
-    help_calls.clear();
+    form_help_calls.clear();
     SetDialogHelpHandler([](std::uint16_t n, int mode) {
-      help_calls.push_back({n, mode});
+      form_help_calls.push_back({n, mode});
       kah_at_picture = GearPairInput.KAH;
       RunFlags.AbortFlag = 1;  // the picture's failure must not reach the form
     });
@@ -72,11 +68,6 @@ class StrengthFormsTest : public ::testing::Test {
     ReportFormHelp.HelpHint = nullptr;
   }
 };
-
-void Type(QLineEdit* edit, const char* text) {
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
 
 TEST_F(StrengthFormsTest, PairFormFillsAndStoresOnlyOnOk) {
   for (const bool ok : {false, true}) {
@@ -95,11 +86,11 @@ TEST_F(StrengthFormsTest, PairFormFillsAndStoresOnlyOnOk) {
     EXPECT_EQ(form.Edit_kah->text(), "1.25");
     EXPECT_EQ(form.Edit_kaf->text(), "1.5");
     EXPECT_TRUE(form.CheckBox_pfeil->isChecked());
-    Type(form.Edit_di2, "55");
-    Type(form.Edit_nlastw1, "3E6");
-    Type(form.Edit_rzroot2, "x");  // unreadable: stored as 0
-    Type(form.Edit_visko, "220");
-    Type(form.Edit_kaf, "1,75");
+    TypeOver(form.Edit_di2, "55");
+    TypeOver(form.Edit_nlastw1, "3E6");
+    TypeOver(form.Edit_rzroot2, "x");  // unreadable: stored as 0
+    TypeOver(form.Edit_visko, "220");
+    TypeOver(form.Edit_kaf, "1,75");
     form.CheckBox_pfeil->setChecked(false);
     QTest::mouseClick(ok ? form.Button_ok : form.Button_cancel, Qt::LeftButton);
     EXPECT_EQ(RunFlags.AbortFlag, ok ? 0 : 1);
@@ -160,17 +151,17 @@ TEST_F(StrengthFormsTest, PictureButtonsStoreFirstAndClearTheAbortFlag) {
                                                   {form.Button_bildka, 5600},
                                                   {form.Button_bildv, 5620}};
   for (const auto& [button, number] : buttons) {
-    Type(form.Edit_kah, "2.5");
-    help_calls.clear();
+    TypeOver(form.Edit_kah, "2.5");
+    form_help_calls.clear();
     button->click();
-    ASSERT_EQ(help_calls.size(), 1u);
-    EXPECT_EQ(help_calls[0], std::make_pair(number, 2));
+    ASSERT_EQ(form_help_calls.size(), 1u);
+    EXPECT_EQ(form_help_calls[0], std::make_pair(number, 2));
     EXPECT_EQ(kah_at_picture, 2.5L) << number;
     EXPECT_EQ(RunFlags.AbortFlag, 0);
     GearPairInput.KAH = 1;
   }
   form.Button_help->click();
-  EXPECT_EQ(help_calls.back(), std::make_pair(9030, 1));
+  EXPECT_EQ(form_help_calls.back(), std::make_pair(9030, 1));
 }
 
 TEST_F(StrengthFormsTest, HintsOnlyAboveHelpLevelZero) {
@@ -189,7 +180,7 @@ TEST_F(StrengthFormsTest, ViscosityRoundTrip) {
     SCOPED_TRACE(ok);
     TForm_vyr1fest1 form;
     form.show();
-    Type(form.Edit_visko, "150");
+    TypeOver(form.Edit_visko, "150");
     WhenModal([ok](QWidget* w) {
       auto* v = qobject_cast<TForm_viskot*>(w);
       ASSERT_NE(v, nullptr);
