@@ -26,6 +26,10 @@
 #include <cstdlib>
 #include <set>
 
+// The reader's library keeps its caches until the end; the leak check at exit would scan
+// that heap (most of a run's time) for what is not this checker's to judge.
+extern "C" int __lsan_is_turned_off() { return 1; }
+
 int main(int argc, char** argv) {
   if (argc != 7) {
     std::fprintf(stderr, "usage: iges_occt_check FILE MIN_EDGES XMIN YMIN XMAX YMAX\n");
