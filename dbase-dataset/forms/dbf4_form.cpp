@@ -19,8 +19,6 @@
 #include <cstdio>
 
 #include "base/codepage.h"
-#include "base/settings.h"
-#include "base/strutil.h"
 #include "base/datetime.h"
 #include "base/fileops.h"
 #include "base/forms/form_controls.h"
@@ -30,15 +28,18 @@
 #include "base/help.h"
 #include "base/prompt_ui.h"
 #include "base/prompts.h"
+#include "base/settings.h"
 #include "base/shared_state.h"
+#include "base/strutil.h"
 #include "base/textfile.h"
 #include "dbase-dataset/dataset_error.h"
+#include "dbase-dataset/forms/browse_step.h"
+#include "dbase-dataset/forms/tz_grid.h"
+#include "dbase-dataset/forms/tz_navigator.h"
 #include "dbase-dataset/html_table_writer.h"
 #include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/engine_str.h"
-#include "dbase-dataset/forms/tz_grid.h"
-#include "dbase-dataset/forms/tz_navigator.h"
 #include "dbase/work_area.h"
 #include "report/report_delivery.h"
 #include "report/report_lines.h"
@@ -198,18 +199,8 @@ Tdbf4::~Tdbf4() {
 // ---------------------------------------------------------------- helpers
 
 bool Tdbf4::Guarded(const std::function<void()>& fn) {
-  // Each step is an entry point for the engine's halt: it ends here (box, tables closed)
-  // and the handler finds Halted().
-  bool ok = false;
-  tz::RunEngineCommand([&] {
-    try {
-      fn();
-      ok = true;
-    } catch (const std::exception& e) {
-      ShowLatin1(e.what());
-    }
-  });
-  return ok;
+  // After a halt the handler finds Halted().
+  return RunBrowseStep(fn, ShowLatin1) == StepEnd::Done;
 }
 
 bool Tdbf4::PostPending() {

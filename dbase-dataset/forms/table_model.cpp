@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 
 #include "base/codepage.h"
 #include "base/prompts.h"
-#include "dbase/engine_error.h"
+#include "dbase-dataset/forms/browse_step.h"
 
 namespace tzds {
 
@@ -32,21 +31,7 @@ TTzTableModel::TTzTableModel(TTzPrimDataset& ds, QObject* parent)
 TTzTableModel::~TTzTableModel() { ds_.RemoveDataListener(listener_); }
 
 bool TTzTableModel::Guarded(const std::function<void()>& fn) const {
-  // An entry point for the engine's halt, which ends here (box, tables closed).
-  bool ok = false;
-  tz::RunEngineCommand([&] {
-    try {
-      fn();
-      ok = true;
-    } catch (const std::exception& e) {
-      ShowMessageBox(e.what());
-    } catch (const tz::EngineHalt&) {
-      throw;
-    } catch (...) {
-      ShowMessageBox("Unbekannter Fehler");
-    }
-  });
-  return ok;
+  return RunBrowseStep(fn, ShowMessageBox) == StepEnd::Done;
 }
 
 // ---------------------------------------------------------------- rows

@@ -4,12 +4,11 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <exception>
 
 #include "base/prompt_ui.h"
 #include "base/prompts.h"
+#include "dbase-dataset/forms/browse_step.h"
 #include "dbase-dataset/tz_dataset.h"
-#include "dbase/engine_error.h"
 
 namespace tzds {
 
@@ -170,17 +169,15 @@ void TTzNavigator::UpdateButtons() {
 void TTzNavigator::BtnClick(NavigateBtn index) {
   // A failing dataset command is shown once; the bar stays usable and OnClick is not fired.
   // The click is an entry point for the engine's halt, which ends here.
-  const bool went_on = tz::RunEngineCommand([&] {
-    try {
-      if (index == nbDelete)
-        ToggleDeletion();
-      else
-        ClickInherited(index);
-    } catch (const std::exception& e) {
-      ShowMessageBox(e.what());
-    }
-  });
-  if (!went_on) return;
+  const StepEnd end = RunBrowseStep(
+      [&] {
+        if (index == nbDelete)
+          ToggleDeletion();
+        else
+          ClickInherited(index);
+      },
+      ShowMessageBox);
+  if (end == StepEnd::Halted) return;
   UpdateButtons();
 }
 
