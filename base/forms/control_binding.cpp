@@ -12,13 +12,17 @@ ControlBinding Bound(EditBinding edit) {
           }};
 }
 
-void SetGridCellText(QTableWidget* grid, int row, int column, const QString& text) {
+QTableWidgetItem* GridCell(QTableWidget* grid, int row, int column) {
   QTableWidgetItem* item = grid->item(row, column);
   if (!item) {
     item = new QTableWidgetItem;
     grid->setItem(row, column, item);
   }
-  item->setText(text);
+  return item;
+}
+
+void SetGridCellText(QTableWidget* grid, int row, int column, const QString& text) {
+  GridCell(grid, row, column)->setText(text);
 }
 
 QString GridCellText(QTableWidget* grid, int row, int column) {

@@ -19,6 +19,7 @@
 #include "base/numfmt.h"
 
 class QTableWidget;
+class QTableWidgetItem;
 
 struct ControlBinding {
   std::function<void()> show;   // the datum into the control
@@ -52,6 +53,8 @@ ControlBinding SpinValue(QSpinBox* spin, T& value) {
           [spin, &value] { value = static_cast<T>(spin->value()); }};
 }
 
+// The grid's item at row, column, made when the grid has none there yet.
+QTableWidgetItem* GridCell(QTableWidget* grid, int row, int column);
 // The text of a grid cell, made when the grid has none there yet.
 void SetGridCellText(QTableWidget* grid, int row, int column, const QString& text);
 QString GridCellText(QTableWidget* grid, int row, int column);

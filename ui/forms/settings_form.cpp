@@ -80,20 +80,6 @@ QPushButton* HelpButton(QWidget* parent, std::uint16_t help_number) {
   return b;
 }
 
-QTableWidgetItem* Cell(QTableWidget* grid, int row, int column) {
-  QTableWidgetItem* item = grid->item(row, column);
-  if (!item) {
-    item = new QTableWidgetItem;
-    grid->setItem(row, column, item);
-  }
-  return item;
-}
-void SetCell(QTableWidget* grid, int row, int column, const QString& text) {
-  Cell(grid, row, column)->setText(text);
-}
-std::string CellText(QTableWidget* grid, int row, int column) {
-  return L1Bytes(Cell(grid, row, column)->text());
-}
 
 constexpr std::array<const char*, 17> kColourNames = {
     "",          "rot",         "gelb",        "gr\x81n",       "cyan",     "blau",
@@ -179,7 +165,7 @@ Tconfig::Tconfig(QWidget* parent, TMainWindowHost* main) : QDialog(parent), main
     const auto layer = r + 15;
     const auto colour = CadSettings.HighLayerColour[static_cast<std::size_t>(layer)];
     const std::string name = colour >= 1 && colour <= 16 ? colour_names[static_cast<std::size_t>(colour)] : std::string();
-    SetCell(StringGrid_color, r, 0,
+    SetGridCellText(StringGrid_color, r, 0,
             Dos("Farbe f\x81r Layer " + std::to_string(layer) + " (" + name + ")"));
   }
 
@@ -413,19 +399,19 @@ QWidget* Tconfig::BuildCadTab() {
   StringGrid_layer = new QTableWidget(6, 4, tab);
   StringGrid_layer->horizontalHeader()->hide();
   StringGrid_layer->verticalHeader()->hide();
-  SetCell(StringGrid_layer, 0, 1, "Layer");
-  SetCell(StringGrid_layer, 0, 2, "Farbe");
-  SetCell(StringGrid_layer, 0, 3, Dos("Strichst\x84rke"));
-  for (int c = 0; c < 4; ++c) Cell(StringGrid_layer, 0, c)->setFlags(Qt::ItemIsEnabled);
+  SetGridCellText(StringGrid_layer, 0, 1, "Layer");
+  SetGridCellText(StringGrid_layer, 0, 2, "Farbe");
+  SetGridCellText(StringGrid_layer, 0, 3, Dos("Strichst\x84rke"));
+  for (int c = 0; c < 4; ++c) GridCell(StringGrid_layer, 0, c)->setFlags(Qt::ItemIsEnabled);
   auto* rows = new QVBoxLayout;
   for (int r = 1; r <= 5; ++r) {
-    SetCell(StringGrid_layer, r, 0, L1(kLayerRows[static_cast<std::size_t>(r)].Use));
-    Cell(StringGrid_layer, r, 0)->setFlags(Qt::ItemIsEnabled);
+    SetGridCellText(StringGrid_layer, r, 0, L1(kLayerRows[static_cast<std::size_t>(r)].Use));
+    GridCell(StringGrid_layer, r, 0)->setFlags(Qt::ItemIsEnabled);
     Button_layer[static_cast<std::size_t>(r)] = Reset(this, [this, r] {
       const LayerRow& row = kLayerRows[static_cast<std::size_t>(r)];
-      SetCell(StringGrid_layer, r, 1, row.Name);
-      SetCell(StringGrid_layer, r, 2, Int(row.Colour));
-      SetCell(StringGrid_layer, r, 3, Int(row.Width));
+      SetGridCellText(StringGrid_layer, r, 1, row.Name);
+      SetGridCellText(StringGrid_layer, r, 2, Int(row.Colour));
+      SetGridCellText(StringGrid_layer, r, 3, Int(row.Width));
     });
     rows->addWidget(Button_layer[static_cast<std::size_t>(r)]);
   }
@@ -453,10 +439,10 @@ QWidget* Tconfig::BuildColourTab() {
   StringGrid_color = new QTableWidget(17, 3, tab);
   StringGrid_color->horizontalHeader()->hide();
   StringGrid_color->verticalHeader()->hide();
-  SetCell(StringGrid_color, 0, 1, "Farbe");
-  SetCell(StringGrid_color, 0, 2, Dos("Strichst\x84rke"));
-  for (int c = 0; c < 3; ++c) Cell(StringGrid_color, 0, c)->setFlags(Qt::ItemIsEnabled);
-  for (int r = 1; r <= 16; ++r) Cell(StringGrid_color, r, 0)->setFlags(Qt::ItemIsEnabled);
+  SetGridCellText(StringGrid_color, 0, 1, "Farbe");
+  SetGridCellText(StringGrid_color, 0, 2, Dos("Strichst\x84rke"));
+  for (int c = 0; c < 3; ++c) GridCell(StringGrid_color, 0, c)->setFlags(Qt::ItemIsEnabled);
+  for (int r = 1; r <= 16; ++r) GridCell(StringGrid_color, r, 0)->setFlags(Qt::ItemIsEnabled);
   StringGrid_color->setColumnWidth(0, 260);
   grid->addWidget(StringGrid_color, 0, 0, 1, 5);
   Button_selectcolor = FormButton(tab, "Farbe...");
@@ -466,7 +452,7 @@ QWidget* Tconfig::BuildColourTab() {
         FormButton(tab, DosToAnsi("Strichst\x84rke=" + std::to_string(i + 1)));
     const QString value = Int(i + 1);
     connect(b, &QPushButton::clicked, this, [this, value] {
-      for (int r = 1; r <= 16; ++r) SetCell(StringGrid_color, r, 2, value);
+      for (int r = 1; r <= 16; ++r) SetGridCellText(StringGrid_color, r, 2, value);
     });
     grid->addWidget(b, 1, i + 1);
   }
@@ -859,7 +845,7 @@ void Tconfig::LoadSettingsControls() {
 bool Tconfig::StoreSettingsControls() {
   // A layer name the DXF writer would refuse never reaches the configuration.
   for (int r = 1; r <= 5; ++r) {
-    const std::string name = CellText(StringGrid_layer, r, 1).substr(0, 32);
+    const std::string name = L1Bytes(GridCellText(StringGrid_layer, r, 1)).substr(0, 32);
     if (IsValidDxfLayerName(name)) continue;
     Pagecontrol1->setCurrentIndex(2);
     StringGrid_layer->setCurrentCell(r, 1);
@@ -952,7 +938,7 @@ void Tconfig::PickColour(QTableWidget* grid, int column) {
   if (row < 1) return;
   FillColourNames();
   TForm_selectcolor picker(this);
-  picker.ListBox_colors->setCurrentRow(StrToIntOrZero(CellText(grid, row, column)) - 1);
+  picker.ListBox_colors->setCurrentRow(StrToIntOrZero(L1Bytes(GridCellText(grid, row, column))) - 1);
   // A file choice cancelled earlier must not read as a cancelled pick.
   RunFlags.AbortFlag = 0;
   picker.exec();
@@ -960,7 +946,7 @@ void Tconfig::PickColour(QTableWidget* grid, int column) {
     // The list's current row is not a choice: focus alone makes the first row current.
     const QList<QListWidgetItem*> selected = picker.ListBox_colors->selectedItems();
     const int chosen = selected.isEmpty() ? -1 : picker.ListBox_colors->row(selected.first());
-    if (chosen >= 0 && chosen < 16) SetCell(grid, row, column, Int(chosen + 1));
+    if (chosen >= 0 && chosen < 16) SetGridCellText(grid, row, column, Int(chosen + 1));
   }
   RunFlags.AbortFlag = 0;
 }
