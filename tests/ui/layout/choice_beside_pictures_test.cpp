@@ -28,6 +28,7 @@
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/ui/layout/login_start_fixture.h"
 #include "ui/forms/main_window.h"
 #include "ui/program_init.h"
 #include "ui/strength_input.h"
@@ -69,38 +70,20 @@ void WhenPictureShown(std::function<void(QWidget*)> act) {
   });
 }
 
-class ChoiceBesidePicturesTest : public ::testing::Test {
+class ChoiceBesidePicturesTest : public LoginStartTest<::testing::Test> {
  protected:
   void SetUp() override {
-    TestApp();
-    saved_cwd_ = fs::current_path().string();
-    ASSERT_EQ(::chdir(root_.path().c_str()), 0);
-    InitAllModules();
-    fs::create_directories(root_ / "user1");
-    window_ = std::make_unique<QMainWindow>();
-    hh_ = new Thh(window_.get());
-    {
-      ScriptedPromptUi login;
-      login.Queue(Answer::Input("user1"));
-      ASSERT_TRUE(hh_->FormCreate({}).GoOn);
-    }
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    LoginStartTest::SetUp();
+    if (HasFatalFailure()) return;
     SetPromptUi(&ui_);
     Directories.PltDir = VYR1_DATA_BUILD_DIR;
   }
   void TearDown() override {
     SetPromptUi(nullptr);
-    window_.reset();
-    ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
-    InitAllModules();
+    LoginStartTest::TearDown();
   }
 
-  TempDir root_;
-  std::string saved_cwd_;
   QtPromptUi ui_;
-  std::unique_ptr<QMainWindow> window_;
-  Thh* hh_ = nullptr;
 };
 
 TEST_F(ChoiceBesidePicturesTest, TheChoiceStandsBesideThePictures) {

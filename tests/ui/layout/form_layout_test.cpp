@@ -53,6 +53,7 @@
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
+#include "tests/ui/layout/login_start_fixture.h"
 #include "ui/forms/about_box.h"
 #include "ui/forms/drive_form.h"
 #include "ui/forms/geometry_form.h"
@@ -182,33 +183,16 @@ const std::vector<FormCase>& Forms() {
 
 // A login start in a fresh directory holding the user directory, the main window shown,
 // and the pair calculated.
-class FormLayoutTest : public ::testing::TestWithParam<FormCase> {
+class FormLayoutTest : public LoginStartTest<::testing::TestWithParam<FormCase>> {
  protected:
   void SetUp() override {
-    TestApp();
-    saved_cwd_ = fs::current_path().string();
-    ASSERT_EQ(::chdir(root_.path().c_str()), 0);
-    InitAllModules();
-    fs::create_directories(root_ / "user1");
-    window_ = std::make_unique<QMainWindow>();
-    hh_ = new Thh(window_.get());
-    ui_.Queue(Answer::Input("user1"));
-    ASSERT_TRUE(hh_->FormCreate({}).GoOn);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    LoginStartTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetPromptUi(&ui_);
     CalculateAll();
   }
-  void TearDown() override {
-    window_.reset();
-    ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
-    InitAllModules();
-  }
 
-  TempDir root_;
-  std::string saved_cwd_;
   ScriptedPromptUi ui_;
-  std::unique_ptr<QMainWindow> window_;
-  Thh* hh_ = nullptr;
 };
 
 QRect Global(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
