@@ -94,6 +94,85 @@ LibraryCalls library_calls;
 
 CadTarget* target_override = nullptr;
 
+// Every box the output draws, for the logos placed at the end of its entities.
+DrawnBoxes drawn;
+// While a logo is measured, its entities go here alone.
+DrawnBoxes* measuring = nullptr;
+
+// Hands each call to the output's target and its entities to `drawn` as well.
+class TeeToDrawn final : public CadTarget {
+ public:
+  CadTarget* to = &drawn;
+
+  void Begin() override { to->Begin(); }
+  void Header(long double a, long double b, long double c, long double d) override {
+    to->Header(a, b, c, d);
+  }
+  void Tables(std::uint16_t kind) override { to->Tables(kind); }
+  void BeginBlocks() override { to->BeginBlocks(); }
+  void BeginBlock(std::string_view name) override {
+    drawn.BeginBlock(name);
+    to->BeginBlock(name);
+  }
+  void EndBlock() override {
+    drawn.EndBlock();
+    to->EndBlock();
+  }
+  void EndSection() override {
+    drawn.EndBlock();  // a definition that was dropped ends with its section
+    to->EndSection();
+  }
+  void BeginEntities() override {
+    drawn.EndBlock();
+    to->BeginEntities();
+  }
+  void Layer(std::int32_t layer) override { to->Layer(layer); }
+  void LineStyle(std::uint16_t style) override { to->LineStyle(style); }
+  void TextStyle(std::int32_t font, long double angle, long double height,
+                 long double width) override {
+    to->TextStyle(font, angle, height, width);
+  }
+  void Line(long double x1, long double y1, long double x2, long double y2) override {
+    drawn.Line(x1, y1, x2, y2);
+    to->Line(x1, y1, x2, y2);
+  }
+  void Circle(long double x, long double y, long double r) override {
+    drawn.Circle(x, y, r);
+    to->Circle(x, y, r);
+  }
+  void Arc(long double x, long double y, long double start, long double end,
+           long double r) override {
+    drawn.Arc(x, y, start, end, r);
+    to->Arc(x, y, start, end, r);
+  }
+  void Text(std::string_view text, long double x, long double y) override {
+    drawn.Text(text, x, y);
+    to->Text(text, x, y);
+  }
+  void Solid(long double x1, long double y1, long double x2, long double y2, long double x3,
+             long double y3, long double x4, long double y4) override {
+    drawn.Solid(x1, y1, x2, y2, x3, y3, x4, y4);
+    to->Solid(x1, y1, x2, y2, x3, y3, x4, y4);
+  }
+  void Insert(std::string_view name, long double x, long double y, long double angle,
+              long double sx, long double sy) override {
+    drawn.Insert(name, x, y, angle, sx, sy);
+    to->Insert(name, x, y, angle, sx, sy);
+  }
+  bool TakesPolylines() const override { return to->TakesPolylines(); }
+  void PolylineBegin(std::uint8_t flags) override {
+    drawn.PolylineBegin(flags);
+    to->PolylineBegin(flags);
+  }
+  void Vertex(long double x, long double y, long double included_angle) override {
+    drawn.Vertex(x, y, included_angle);
+    to->Vertex(x, y, included_angle);
+  }
+  void PolylineEnd() override { to->PolylineEnd(); }
+  void End() override { to->End(); }
+};
+TeeToDrawn tee;
+
 enum class Section { None, Blocks, Entities };
 
 struct OutputRun {
@@ -102,6 +181,8 @@ struct OutputRun {
   bool border_pending = false;      // plotter: the print border waits for the entity section
   Section section = Section::None;
   bool had_blocks = false;       // a BLOCKS section was begun
+  bool logos_pending = false;    // the sheet logos wait for the end of the entities
+  std::int32_t logo_layer = 0;   // the layer current when the entities began
   std::set<std::string> blocks;  // defined in this output
 };
 OutputRun run;
@@ -127,13 +208,18 @@ CadTarget& CodeTarget(std::uint16_t code) {
   return code == kCadScreen ? static_cast<CadTarget&>(screen_target) : no_target;
 }
 
-// Where the next call goes.
+// Where the next call goes (and what it draws, to `drawn` as well).
 CadTarget& Target() {
+  if (measuring) return *measuring;
   const std::uint16_t code = CadOutputState.CadCode;
   // Screen blocks are kept by the library itself, also under a test's override.
-  if (code == kCadScreen && CadOutputState.InBlockDefinition) return ScreenBlockRecorder();
-  if (target_override) return *target_override;
-  return CodeTarget(code);
+  if (code == kCadScreen && CadOutputState.InBlockDefinition)
+    tee.to = &ScreenBlockRecorder();
+  else if (target_override)
+    tee.to = target_override;
+  else
+    tee.to = &CodeTarget(code);
+  return tee;
 }
 
 long double Deg(long double rad) { return rad * 180 / std::numbers::pi_v<long double>; }
@@ -315,7 +401,43 @@ void DefineLogoBlocks() {
   }
 }
 
-// The logo blocks of BeginCadEntities for the screen and the plotting program.
+// The place of a sheet logo whose box (block units) is `box` at scale s: its place from the
+// Part's rule when the box lies there on the sheet clear of everything drawn; otherwise
+// the first such place in the corners of the sheet, its box kept `margin` from both edges.
+// When none is free: the first of these places that keeps clear of the logos placed before
+// (`placed`), else the rule's place.
+struct LogoPlace {
+  long double x, y;
+};
+LogoPlace ClearLogoPlace(const TBox& box, long double s, LogoPlace rule, bool top,
+                         long double margin, const std::vector<TBox>& placed) {
+  const TDrawingExtents& e = DrawingExtents;
+  const TBox sheet{e.XMin, e.YMin, e.XMax, e.YMax};
+  const long double left = e.XMin + margin - box.XMin * s;
+  const long double right = e.XMax - margin - box.XMax * s;
+  const long double bottom = e.YMin + margin - box.YMin * s;
+  const long double upper = e.YMax - margin - box.YMax * s;
+  // The rule's corner first (its place may not hold a large logo), then the other one of
+  // the same edge, then the other edge's, right before left.
+  const long double own = top ? upper : bottom, other = top ? bottom : upper;
+  const LogoPlace places[] = {rule, {right, own}, {left, own}, {right, other}, {left, other}};
+  const auto at = [&](LogoPlace p) {
+    return TBox{p.x + box.XMin * s, p.y + box.YMin * s, p.x + box.XMax * s, p.y + box.YMax * s};
+  };
+  const auto clear_of_logos = [&](LogoPlace p) {
+    return BoxWithin(at(p), sheet) &&
+           std::none_of(placed.begin(), placed.end(),
+                        [&](const TBox& b) { return BoxesMeet(b, at(p)); });
+  };
+  for (const LogoPlace& p : places)
+    if (clear_of_logos(p) && !drawn.Meets(at(p))) return p;
+  for (const LogoPlace& p : places)
+    if (clear_of_logos(p)) return p;
+  return rule;
+}
+
+// The logo blocks of the screen and the plotting program, inserted once the drawing's own
+// entities are known, so that they can keep clear of them.
 void PlaceLogoBlocks() {
   const bool screen = CadOutputState.CadCode == kCadScreen;
   const auto present = [&](const char* file, const char* block) {
@@ -329,13 +451,35 @@ void PlaceLogoBlocks() {
   // made smaller moves into its corner, away from the views.
   const long double s = std::min(w / 480, h / 360);
   const long double x = e.XMin + w - 0.09L * 480 * s;
-  if (present("$LOGO_2.dx$", "LOGO_2"))
-    InsertCadBlock("LOGO_2", static_cast<double>(x), static_cast<double>(e.YMin + 0.01L * 360 * s),
-                   0, static_cast<double>(s), static_cast<double>(s));
-  if (present("$LOGO_3.dx$", "LOGO_3"))
-    InsertCadBlock("LOGO_3", static_cast<double>(x),
-                   static_cast<double>(e.YMin + h - 0.04L * 360 * s), 0, static_cast<double>(s),
-                   static_cast<double>(s));
+  const long double margin = 0.01L * 360 * s;  // the lower logo's distance from the bottom
+  struct Logo {
+    const char* file;
+    const char* block;
+    LogoPlace rule;
+    bool top;
+  };
+  const Logo logos[] = {{"$LOGO_2.dx$", "LOGO_2", {x, e.YMin + margin}, false},
+                        {"$LOGO_3.dx$", "LOGO_3", {x, e.YMin + h - 0.04L * 360 * s}, true}};
+  // The logos in their own coordinates, whatever the drawing has left set.
+  const TCadOutputState kept = CadOutputState;
+  CadOutputState.OriginX = CadOutputState.OriginY = 0;
+  CadOutputState.HorJustify = CadOutputState.VertJustify = 0;
+  SetCadLayer(run.logo_layer);
+  SetCadLineStyle(0);
+  std::vector<TBox> placed;
+  for (const Logo& l : logos) {
+    if (!present(l.file, l.block)) continue;
+    TBox box;
+    LogoPlace at = l.rule;
+    if (CadLogoBox(l.block, box)) {
+      at = ClearLogoPlace(box, s, l.rule, l.top, margin, placed);
+      placed.push_back(
+          {at.x + box.XMin * s, at.y + box.YMin * s, at.x + box.XMax * s, at.y + box.YMax * s});
+    }
+    InsertCadBlock(l.block, static_cast<double>(at.x), static_cast<double>(at.y), 0,
+                   static_cast<double>(s), static_cast<double>(s));
+  }
+  CadOutputState = kept;
 }
 
 }  // namespace
@@ -345,6 +489,8 @@ void InitCadOutput() {
   CadOutputHooks = DefaultHooks();
   ClearScreenBlocks();
   target_override = nullptr;
+  measuring = nullptr;
+  drawn.Reset();
   run = OutputRun{};
   plotter_started = false;
 }
@@ -372,6 +518,7 @@ CadOutcome OpenCadOutput(std::uint16_t code, std::string_view /*name*/) {
   run = OutputRun{};
   plotter_started = false;
   ClearScreenBlocks();
+  drawn.Reset();
   CadOutputState.InBlockDefinition = 0;
   CadOutputState.BlockLevel = 0;
   CadOutputState.InsertTransform = TInsertTransform{};
@@ -462,8 +609,9 @@ void BeginCadEntities() {
     SetCadLayer(layer);
   }
   const std::uint16_t code = CadOutputState.CadCode;
-  if ((code == kCadScreen || code == kCadPlotter) && PrintDefaults.SheetFrameKind != 2)
-    PlaceLogoBlocks();
+  run.logos_pending =
+      (code == kCadScreen || code == kCadPlotter) && PrintDefaults.SheetFrameKind != 2;
+  run.logo_layer = CadOutputState.CurrentLayer;
 }
 
 CadOutcome CloseCadOutput() {
@@ -673,6 +821,11 @@ void EndCadBlock() {
 }
 
 void EndCadBlocks() {
+  // The end of the entities: the sheet logos go where the drawing left room.
+  if (run.section == Section::Entities && run.logos_pending) {
+    run.logos_pending = false;
+    PlaceLogoBlocks();
+  }
   CadOutputState.InBlockDefinition = 0;
   if (run.section == Section::None) return;  // nothing open to end
   run.section = Section::None;
@@ -680,6 +833,25 @@ void EndCadBlocks() {
 }
 
 bool CadBlockDefined(std::string_view name) { return run.blocks.contains(std::string(name)); }
+
+bool CadLogoBox(std::string_view block, TBox& box) {
+  if (!HasScreenBlock(block)) return false;
+  DrawnBoxes boxes;
+  // Drawn at the block's origin into `boxes` alone; the output and its messages stay as
+  // they were (the insert itself reports a faulty logo).
+  const TCadOutputState kept = CadOutputState;
+  const TCalcMessageList messages = CalcMessageList;
+  const auto abort = RunFlags.AbortFlag;
+  CadOutputState.OriginX = CadOutputState.OriginY = 0;
+  CadOutputState.HorJustify = CadOutputState.VertJustify = 0;
+  measuring = &boxes;
+  InsertScreenBlock(block, 0, 0, 0, 1, 1, library_calls);
+  measuring = nullptr;
+  CadOutputState = kept;
+  CalcMessageList = messages;
+  RunFlags.AbortFlag = abort;
+  return boxes.Extent(box);
+}
 
 void InsertCadBlock(std::string_view name, double x, double y, double angle, double sx, double sy) {
   const bool screen = CadOutputState.CadCode == kCadScreen;

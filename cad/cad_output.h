@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "cad/cad_target.h"
+#include "cad/drawn_boxes.h"
 
 class CadFileWriter;
 
@@ -96,6 +97,9 @@ void EndCadBlocks();
 void InsertCadBlock(std::string_view name, double x, double y, double angle, double sx, double sy);
 // Whether this output has defined the block (the screen's kept blocks aside).
 bool CadBlockDefined(std::string_view name);
+// The box of a logo block read for this output (from its file in the temporary directory),
+// in the block's own units; false when it was not read or draws nothing.
+bool CadLogoBox(std::string_view block, TBox& box);
 
 // What the IGES and plotting-program modules plug in.
 struct TCadOutputHooks {

@@ -25,6 +25,31 @@ std::string ChangeIndex(int number) {
 
 void Text(std::string_view s, double x, double y) { DrawCadText(s, x, y); }
 
+// The logo's field of the title block: between its lines at x 73 and 116 and at y 9.4 and
+// 22, the logo set in at (75, 10).
+constexpr TBox kLogoField{73, 9.4L, 116, 22};
+constexpr long double kLogoX = 75, kLogoY = 10;
+
+// The logo at (75, 10) in its own size when it fits its field; a larger one made smaller
+// (its shape kept) to fit with the same distances to the field's lines on every side, so
+// that it never runs over the block's lines and texts.
+void InsertTitleLogo() {
+  long double x = kLogoX, y = kLogoY, s = 1;
+  TBox box;
+  if (CadLogoBox("logo_1", box) &&
+      !BoxWithin({x + box.XMin, y + box.YMin, x + box.XMax, y + box.YMax}, kLogoField)) {
+    const long double room_x = kLogoField.XMax - kLogoField.XMin - 2 * (kLogoX - kLogoField.XMin);
+    const long double room_y = kLogoField.YMax - kLogoField.YMin - 2 * (kLogoY - kLogoField.YMin);
+    const long double w = box.XMax - box.XMin, h = box.YMax - box.YMin;
+    if (w > room_x) s = room_x / w;
+    if (h > room_y) s = std::min(s, room_y / h);
+    x = kLogoX - box.XMin * s;
+    y = kLogoY - box.YMin * s;
+  }
+  InsertCadBlock("logo_1", static_cast<double>(x), static_cast<double>(y), 0,
+                 static_cast<double>(s), static_cast<double>(s));
+}
+
 }  // namespace
 
 void DrawChangeHistoryRows() {
@@ -118,5 +143,5 @@ void DrawTitleBlock(std::string_view name, std::string_view name2, std::string_v
   const std::uint16_t code = CadOutputState.CadCode;
   if ((code == kCadScreen && ReadLogoBlock("$logo_1.dx$", "logo_1")) ||
       (code == kCadPlotter && CadBlockDefined("logo_1")))
-    InsertCadBlock("logo_1", 75, 10, 0, 1, 1);
+    InsertTitleLogo();
 }

@@ -333,7 +333,9 @@ TEST_F(CadOpenTest, PlotterHandOverFilesDoNotPileUp) {
 
 // The plotting program's file defines each logo present ahead of the drawing's own blocks
 // (in a BLOCKS section of their own when the drawing has none), drawn from its file at the
-// block's origin, and inserts the sheet logos where the screen does; the logo files stay.
+// block's origin, and inserts the sheet logos where the screen does, after the drawing's
+// own entities (their place depends on them), on the layer of the entities' start; the
+// logo files stay.
 TEST_F(CadOpenTest, PlotterFileDefinesTheLogosItInserts) {
   Directories.TempDir = dir_.path();
   CadOutputHooks.StartPlotter = [] { return true; };  // the plotting program started
@@ -382,7 +384,7 @@ TEST_F(CadOpenTest, PlotterFileDefinesTheLogosItInserts) {
     const std::vector<Group> g = groups();
     std::vector<std::string> want = {
         "SECTION 2=BLOCKS", "BLOCK 8=5",  "LINE 8=0",   "ENDBLK ",   "BLOCK 8=5", "CIRCLE 8=3",
-        "ENDBLK ",          "ENDSEC ",    "SECTION 2=ENTITIES", "INSERT 8=5", "LINE 8=5",
+        "ENDBLK ",          "ENDSEC ",    "SECTION 2=ENTITIES", "LINE 8=5", "INSERT 8=5",
         "ENDSEC ",          "EOF "};
     if (own_blocks)
       want.insert(want.begin() + 7, {"BLOCK 8=5", "INSERT 8=5", "ENDBLK "});
@@ -408,11 +410,13 @@ TEST_F(CadOpenTest, PlotterFileDefinesTheLogosItInserts) {
     };
     EXPECT_EQ(value_after("0", "LINE", "11", false), "480.000000");
     EXPECT_EQ(value_after("0", "CIRCLE", "10", false), "1.000000");
-    // One scale for both directions on the 100 x 50 sheet, the smaller (50 / 360); the
-    // logo's right margin (0.09 of a 480 sheet) scaled alike.
+    // One scale for both directions on the 100 x 50 sheet, the smaller (50 / 360). At the
+    // rule's place (x 94, 0.09 of a 480 sheet from the right edge) the logo, 480 wide, would
+    // run off the sheet: it goes into the same corner, its right end 0.5 (a hundredth of
+    // a 360 sheet) from the edge, 100 - 0.5 - 480 x 50 / 360, clear of the line drawn.
     EXPECT_EQ(value_after("2", "LOGO_2", "41", true), "0.138889");
     EXPECT_EQ(value_after("2", "LOGO_2", "42", true), "0.138889");
-    EXPECT_EQ(value_after("2", "LOGO_2", "10", true), "94.000000");
+    EXPECT_EQ(value_after("2", "LOGO_2", "10", true), "32.833333");
     EXPECT_EQ(value_after("2", "LOGO_2", "20", true), "0.500000");
     std::vector<std::string> names;
     for (const Group& x : g)
