@@ -460,6 +460,9 @@ void PlaceLogoBlocks() {
   };
   const Logo logos[] = {{"$LOGO_2.dx$", "LOGO_2", {x, e.YMin + margin}, false},
                         {"$LOGO_3.dx$", "LOGO_3", {x, e.YMin + h - 0.04L * 360 * s}, true}};
+  bool any = false;
+  for (const Logo& l : logos) any = present(l.file, l.block) || any;  // reads every file
+  if (!any) return;
   // The logos in their own coordinates, whatever the drawing has left set.
   const TCadOutputState kept = CadOutputState;
   CadOutputState.OriginX = CadOutputState.OriginY = 0;
@@ -468,7 +471,7 @@ void PlaceLogoBlocks() {
   SetCadLineStyle(0);
   std::vector<TBox> placed;
   for (const Logo& l : logos) {
-    if (!present(l.file, l.block)) continue;
+    if (!(screen ? HasScreenBlock(l.block) : CadBlockDefined(l.block))) continue;
     TBox box;
     LogoPlace at = l.rule;
     if (CadLogoBox(l.block, box)) {

@@ -229,7 +229,10 @@ TEST_F(ScreenBlocksTest, LogoFilesAreInsertedAndKept) {
   EndCadBlocks();
   rec.calls.clear();
   BeginCadEntities();
-  // Inserted at (0.91 W, 0.01 H) with scale W / 480.
+  // Inserted at the end of the entities, where the drawing left room; a logo that fits
+  // nowhere on the sheet (this one is wider than it) at (0.91 W, 0.01 H) with scale W / 480.
+  EXPECT_TRUE(rec.Of("line").empty());
+  EndCadBlocks();
   ExpectNear(rec.Of("line"), {{436.8, 3.6, 916.8, 3.6}});
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "$LOGO_2.dx$"));
   CloseCadOutput();
