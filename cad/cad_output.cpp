@@ -219,6 +219,8 @@ CadTarget& Target() {
     tee.to = target_override;
   else
     tee.to = &CodeTarget(code);
+  // Only a drawing that waits for its logos needs the boxes of what it draws.
+  if (run.section == Section::Entities && !run.logos_pending) return *tee.to;
   return tee;
 }
 
@@ -604,6 +606,9 @@ void BeginCadEntities() {
   }
   Target().BeginEntities();
   run.section = Section::Entities;
+  const std::uint16_t code = CadOutputState.CadCode;
+  run.logos_pending = (code == kCadScreen || code == kCadPlotter) &&
+                     PrintDefaults.SheetFrameKind != 2 && AnyLogoFile();
   if (run.border_pending) {
     run.border_pending = false;
     const std::int32_t layer = CadOutputState.CurrentLayer;
@@ -611,9 +616,6 @@ void BeginCadEntities() {
     PrintBorder();
     SetCadLayer(layer);
   }
-  const std::uint16_t code = CadOutputState.CadCode;
-  run.logos_pending =
-      (code == kCadScreen || code == kCadPlotter) && PrintDefaults.SheetFrameKind != 2;
   run.logo_layer = CadOutputState.CurrentLayer;
 }
 
