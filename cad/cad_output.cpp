@@ -423,9 +423,7 @@ LogoPlace ClearLogoPlace(const TBox& box, long double s, LogoPlace rule, bool to
   // the same edge, then the other edge's, right before left.
   const long double own = top ? upper : bottom, other = top ? bottom : upper;
   const LogoPlace places[] = {rule, {right, own}, {left, own}, {right, other}, {left, other}};
-  const auto at = [&](LogoPlace p) {
-    return TBox{p.x + box.XMin * s, p.y + box.YMin * s, p.x + box.XMax * s, p.y + box.YMax * s};
-  };
+  const auto at = [&](LogoPlace p) { return InsertedBox(box, p.x, p.y, s); };
   const auto clear_of_logos = [&](LogoPlace p) {
     return BoxWithin(at(p), sheet) &&
            std::none_of(placed.begin(), placed.end(),
@@ -478,8 +476,7 @@ void PlaceLogoBlocks() {
     LogoPlace at = l.rule;
     if (CadLogoBox(l.block, box)) {
       at = ClearLogoPlace(box, s, l.rule, l.top, margin, placed);
-      placed.push_back(
-          {at.x + box.XMin * s, at.y + box.YMin * s, at.x + box.XMax * s, at.y + box.YMax * s});
+      placed.push_back(InsertedBox(box, at.x, at.y, s));
     }
     InsertCadBlock(l.block, static_cast<double>(at.x), static_cast<double>(at.y), 0,
                    static_cast<double>(s), static_cast<double>(s));

@@ -54,6 +54,10 @@ bool BoxesMeet(const TBox& a, const TBox& b) {
   return overlap(a.XMin, a.XMax, b.XMin, b.XMax) && overlap(a.YMin, a.YMax, b.YMin, b.YMax);
 }
 
+TBox InsertedBox(const TBox& box, long double x, long double y, long double s) {
+  return {x + box.XMin * s, y + box.YMin * s, x + box.XMax * s, y + box.YMax * s};
+}
+
 bool BoxWithin(const TBox& inner, const TBox& outer) {
   return inner.XMin >= outer.XMin && inner.XMax <= outer.XMax && inner.YMin >= outer.YMin &&
          inner.YMax <= outer.YMax;

@@ -20,6 +20,8 @@ struct TBox {
 bool BoxesMeet(const TBox& a, const TBox& b);
 // Whether inner lies within outer, edges included.
 bool BoxWithin(const TBox& inner, const TBox& outer);
+// Where a block's box lies once the block is inserted at x, y with scale s in both directions.
+TBox InsertedBox(const TBox& box, long double x, long double y, long double s);
 
 class DrawnBoxes final : public CadTarget {
  public:

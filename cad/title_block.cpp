@@ -37,7 +37,7 @@ void InsertTitleLogo() {
   long double x = kLogoX, y = kLogoY, s = 1;
   TBox box;
   if (CadLogoBox("logo_1", box) &&
-      !BoxWithin({x + box.XMin, y + box.YMin, x + box.XMax, y + box.YMax}, kLogoField)) {
+      !BoxWithin(InsertedBox(box, x, y, 1), kLogoField)) {
     const long double room_x = kLogoField.XMax - kLogoField.XMin - 2 * (kLogoX - kLogoField.XMin);
     const long double room_y = kLogoField.YMax - kLogoField.YMin - 2 * (kLogoY - kLogoField.YMin);
     const long double w = box.XMax - box.XMin, h = box.YMax - box.YMin;

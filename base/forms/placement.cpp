@@ -68,8 +68,6 @@ QMargins FrameMargins(const QWidget* w) {
           frame.bottom() - inner.bottom()};
 }
 
-// Every dialog is centred on the main window once its layout has given it its size, and
-// kept on the screen; forms with a remembered place keep it, only brought on the screen.
 FormRect ToFormRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 bool Overlap(const FormRect& a, const FormRect& b) {
@@ -89,12 +87,15 @@ FormRect YieldRoom(const FormRect& framed, const QRect& picture, const FormRect&
   const QPoint beside(right - framed.width - kGap, bottom);
   const QPoint below(right, bottom - framed.height - kGap);
   g_picture_yielded = true;
+  // Each call fits the picture into the part it names; the last one made stays.
   const QRect left_part = g_picture_room(beside);
   const QRect top_part = g_picture_room(below);
   const auto size = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
   return ToFormRect(size(top_part) >= size(left_part) ? top_part : g_picture_room(beside));
 }
 
+// Every dialog is centred on the main window once its layout has given it its size, and
+// kept on the screen; forms with a remembered place keep it, only brought on the screen.
 class DialogPlacer : public QObject {
  public:
   using QObject::QObject;
