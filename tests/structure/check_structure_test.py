@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Feeds the structure check small trees: a clean one, one with an include outside the
-folder's dependencies, one with a circle of two modules that no single file closes."""
+"""Feeds the structure check small trees: a clean one, ones with an include outside the
+folder's dependencies (quoted or angled; in the libraries, tests, benchmarks and fuzz
+targets), one with a circle of two modules that no single file closes."""
 import os
 import subprocess
 import sys
@@ -35,6 +36,27 @@ BASE = {
     'mid/forms/f.cpp': '#include "mid/m.h"\n#include "low/forms/w.h"\n',
     'high/h.cpp': '#include "low/a.h"\n',
     'app/main.cpp': '#include "high/h.cpp"\n#include "mid/forms/f.cpp"\n',
+    # Tests, benchmarks and fuzz targets, each on what its CMake file links.
+    'tests/support/CMakeLists.txt': 'add_library(test_support STATIC ${srcs})\n'
+                                    'target_link_libraries(test_support PUBLIC low)\n',
+    'tests/support/s.h': '#pragma once\n#include <low/a.h>\n',
+    'tests/low/fixture.h': '#pragma once\n#include "low/b.h"\n',
+    'tests/low/a_test.cpp': '#include "low/a.h"\n#include "tests/support/s.h"\n',
+    'tests/mid/fixture.h': '#pragma once\n#include "mid/m.h"\n',
+    'tests/mid/forms/f_test.cpp': '#include "mid/forms/f.cpp"\n#include "tests/mid/fixture.h"\n',
+    'tests/high/h_test.cpp': '#include "high/h.cpp"\n#include "tests/low/fixture.h"\n',
+    'tests/high/extra.cmake': 'add_executable(tool ${here}/tools/tool.cpp)\n'
+                              'target_link_libraries(tool PRIVATE mid)\n',
+    'tests/high/tools/shared.h': '#pragma once\n#include "tests/mid/fixture.h"\n',
+    'tests/high/tools/tool.cpp': '#include "shared.h"\n',
+    'bench/CMakeLists.txt': 'foreach(lib low mid)\nendforeach()\n'
+                            'target_link_libraries(bench_h_bench PRIVATE high)\n',
+    'bench/m_bench.cpp': '#include "mid/m.h"\n',
+    'bench/h_bench.cpp': '#include "high/h.cpp"\n#include "table.h"\n',
+    'bench/table.h': '#pragma once\n#include "low/a.h"\n',
+    'fuzz/CMakeLists.txt': 'vyr1_fuzz_target(fuzz_a a_fuzz.cpp low)\n',
+    'fuzz/a_fuzz.cpp': '#include "engine.h"\n',
+    'fuzz/engine.h': '#pragma once\n#include "low/b.h"\n',
 }
 
 
@@ -60,6 +82,38 @@ class CheckStructureTest(unittest.TestCase):
             'mid/m.h': ('#pragma once\n#include "mid/forms/f.cpp"\n', 'mid/m.h: includes mid/forms/f.cpp'),
         }
         for rel, (text, finding) in cases.items():
+            with self.subTest(rel=rel):
+                code, out = self.run_check({rel: text})
+                self.assertEqual(code, 1, out)
+                self.assertIn(finding, out)
+                self.assertIn('1 forbidden include(s)', out)
+
+    def test_angled_includes_and_those_into_and_out_of_tests_bench_and_fuzz_are_seen(self):
+        cases = [
+            ('high/h.cpp', '#include <mid/m.h>\n', 'high/h.cpp: includes mid/m.h: high does not'),
+            # a library never reaches what stands above it
+            ('low/b.cpp', '#include "tests/support/s.h"\n',
+             'low/b.cpp: includes tests/support/s.h: low does not depend on test_support'),
+            # a test folder includes what its library may, and those libraries' test folders
+            ('tests/high/h_test.cpp', '#include "mid/m.h"\n',
+             'tests/high/h_test.cpp: includes mid/m.h: test_high does not'),
+            ('tests/low/a_test.cpp', '#include <tests/mid/fixture.h>\n',
+             'tests/low/a_test.cpp: includes tests/mid/fixture.h: test_low '
+             'does not depend on test_mid'),
+            # a program's header beside it may include what the program may
+            ('tests/high/tools/shared.h', '#pragma once\n#include "high/h.cpp"\n',
+             'tests/high/tools/shared.h: includes high/h.cpp: tool (included by '
+             'tests/high/tools/tool.cpp) does not depend on high'),
+            ('bench/m_bench.cpp', '#include "high/h.cpp"\n',
+             'bench/m_bench.cpp: includes high/h.cpp: bench_m_bench does not'),
+            ('fuzz/engine.h', '#pragma once\n#include "mid/m.h"\n',
+             'fuzz/engine.h: includes mid/m.h: fuzz_a (included by fuzz/a_fuzz.cpp) '
+             'does not depend on mid'),
+            ('high/h.cpp', '#include "../fuzz/engine.h"\n',
+             'high/h.cpp: includes fuzz/engine.h: a header of fuzz/ is for that '
+             'directory alone'),
+        ]
+        for rel, text, finding in cases:
             with self.subTest(rel=rel):
                 code, out = self.run_check({rel: text})
                 self.assertEqual(code, 1, out)
