@@ -75,6 +75,8 @@ TEST_F(CommandDataSetTest, AppendFromReturnsToTheRememberedRecord) {
 }
 
 TEST_F(CommandDataSetTest, GoPastTheEndLeavesItsErrorToTheHandler) {
+  // Return-and-continue: what the dataset shows once the handler has returned.
+  RecordHalts();
   TestDataSet ds("T");
   ds.SetDbfFileName(MakeNames(3));
   ds.Open();

@@ -149,10 +149,11 @@ TEST_F(FileDataSetIndexTest, ABuildShowsItsProgressAndRemovesItOnEveryPath) {
   EXPECT_GT(steps, 0);
   EXPECT_EQ(live, 0);
   ds.Close();
-  // A failing build: the display goes as well, and the error reaches the handler.
+  // A failing build: the display goes as well, and the error halts.
   captions.clear();
   ds.IndexList = {"1, " + Path("bad.ndx") + ", NOSUCH(NAME)"};
-  EXPECT_THROW(ds.Open(), tzds::EDatasetError);
+  EXPECT_NE(HaltOf([&] { ds.Open(); }), "");
+  EXPECT_FALSE(ds.Active());
   EXPECT_EQ(captions.size(), 1u);
   EXPECT_EQ(live, 0);
   EXPECT_EQ(halts.size(), 1u);
@@ -223,32 +224,26 @@ TEST_F(FileDataSetIndexTest, AlwaysBuildsOnlyMissingIndexesWhileOthersUseTheTabl
 TEST_F(FileDataSetIndexTest, NeverOpensWhatIsThereAndBuildsNothing) {
   ds.CreateIndex = TCreateIndexType::ciNever;
   ds.IndexList = {"1, " + Path("name.ndx") + ", NAME"};
-  EXPECT_THROW(ds.Open(), tzds::EDatasetError);
+  const std::string report = HaltOf([&] { ds.Open(); });
+  EXPECT_FALSE(ds.Active());
   EXPECT_TRUE(built.empty());
   EXPECT_FALSE(tz::FileExistsStr(Path("name.ndx")));
-  ASSERT_EQ(halts.size(), 1u);
-  EXPECT_NE(halts[0].find("Datei nicht gefunden"), std::string::npos) << halts[0];
+  EXPECT_NE(report.find("Datei nicht gefunden"), std::string::npos) << report;
 }
 
 TEST_F(FileDataSetIndexTest, AVetoFailsTheOpenAfterHandlingIsRestored) {
   veto = true;
   tz::DbfEngineConfig.FixRecCountOnOpen = 0;
   tz::DbfEngineConfig.ReadOnlyOpenMode = 0xFFFF;
-  std::vector<int> handling_at_halt;
-  tz::SetHaltHandler([&](const std::string& report) {
-    halts.push_back(report);
-    handling_at_halt.push_back(tz::DbfEngineConfig.ErrorHandlingOn);
-  });
   ds.AutoFixRecCount = true;
   ds.ReadOnly = true;
   ds.IndexList = {"1, " + Path("name.ndx") + ", NAME"};
-  EXPECT_THROW(ds.Open(), tzds::EDatasetError);
+  // Only an error with handling on halts.
+  const std::string report = HaltOf([&] { ds.Open(); });
   EXPECT_FALSE(ds.Active());
   EXPECT_EQ(built, std::vector<std::string>{Path("name.ndx")});
   EXPECT_TRUE(after.empty());
-  ASSERT_EQ(halts.size(), 1u);
-  EXPECT_NE(halts[0].find("Datei nicht gefunden"), std::string::npos) << halts[0];
-  EXPECT_EQ(handling_at_halt, std::vector<int>{1});
+  EXPECT_NE(report.find("Datei nicht gefunden"), std::string::npos) << report;
   EXPECT_EQ(tz::DbfEngineConfig.ErrorHandlingOn, 1);
   EXPECT_EQ(tz::DbfEngineConfig.FixRecCountOnOpen, 0);
   EXPECT_EQ(tz::DbfEngineConfig.ReadOnlyOpenMode, 0xFFFF);

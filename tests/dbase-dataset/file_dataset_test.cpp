@@ -113,12 +113,11 @@ TEST_F(FileDataSetTest, ATableThatCannotBeCreatedIsReportedAndTheOpenFails) {
   Dbf ds("T");
   ds.SetDbfFileName(Path("neu.dbf"));
   ds.DbfFields = {"NAME, C, 8"};  // a line without decimals
-  EXPECT_THROW(ds.Open(), EDatasetError);
+  const std::string report = HaltOf([&] { ds.Open(); });  // USE's own error
+  EXPECT_NE(report.find("Datei nicht gefunden"), std::string::npos) << report;
   EXPECT_FALSE(ds.Active());
   EXPECT_EQ(ui.Messages(),
-            std::vector<std::string>{"Konnte \"" + Path("neu.dbf") + "\" nicht erzeugen"});
-  ASSERT_EQ(halts.size(), 1u);  // USE's own error
-  EXPECT_NE(halts[0].find("Datei nicht gefunden"), std::string::npos) << halts[0];
+            (std::vector<std::string>{"Konnte \"" + Path("neu.dbf") + "\" nicht erzeugen", report}));
 }
 
 TEST_F(FileDataSetTest, WithoutCreateIfNotFoundAMissingTableIsNotCreated) {
@@ -127,9 +126,10 @@ TEST_F(FileDataSetTest, WithoutCreateIfNotFoundAMissingTableIsNotCreated) {
   ds.CreateIfNotFound = false;
   ds.SetDbfFileName(Path("neu.dbf"));
   ds.DbfFields = {"NAME, C, 8, 0"};
-  EXPECT_THROW(ds.Open(), EDatasetError);
+  const std::string report = HaltOf([&] { ds.Open(); });
+  EXPECT_NE(report.find("Datei nicht gefunden"), std::string::npos) << report;
   EXPECT_FALSE(tz::FileExistsStr(Path("neu.dbf")));
-  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{report});  // the halt's box alone
 }
 
 TEST_F(FileDataSetTest, OpenSettingsApplyToTheOpenAndAreRestoredOnEveryPath) {
@@ -178,7 +178,7 @@ TEST_F(FileDataSetTest, OpenSettingsApplyToTheOpenAndAreRestoredOnEveryPath) {
   missing.AutoFixRecCount = true;
   missing.ReadOnly = true;
   missing.SetDbfFileName(Path("none.dbf"));
-  EXPECT_THROW(missing.Open(), EDatasetError);
+  EXPECT_NE(HaltOf([&] { missing.Open(); }), "");
   EXPECT_EQ(tz::DbfEngineConfig.FixRecCountOnOpen, 0);
   EXPECT_EQ(tz::DbfEngineConfig.ReadOnlyOpenMode, 0xFFFF);
 }

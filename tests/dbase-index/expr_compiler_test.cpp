@@ -310,9 +310,12 @@ TEST_F(CompilerTest, HooksCompileFreeAndGiveTheText) {
 // gives no handle.
 TEST_F(CompilerTest, ErrorWithHandlingOnHaltsAndLeavesNothing) {
   tz::SetErrorHandling(true);
-  EXPECT_EQ(tz::AssignExpr("UPPER(1) + NAME"), nullptr);
-  ASSERT_EQ(halts.size(), 1u);
-  EXPECT_NE(halts[0].find("PARSER:Unvereinbare Typen in Funktion \"UPPER\""), std::string::npos);
+  bool handed_out = false;
+  const std::string report =
+      HaltOf([&] { handed_out = tz::AssignExpr("UPPER(1) + NAME") != nullptr; });
+  EXPECT_FALSE(handed_out);
+  EXPECT_NE(report.find("PARSER:Unvereinbare Typen in Funktion \"UPPER\""), std::string::npos)
+      << report;
 }
 
 }  // namespace

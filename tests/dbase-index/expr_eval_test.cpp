@@ -495,7 +495,6 @@ TEST_F(EvalTest, FetchGuardAfterTheAreaChanged) {
 // command's entry point, their expressions with them.
 TEST_F(EvalTest, AHaltInsideAnEvaluationEndsItBeforeTheAreasClose) {
   tz::SetErrorHandling(true);
-  tz::SetHaltHandler(nullptr);
   ScriptedPromptUi ui;
   tz::ExprHandle h = tz::AssignExpr("STR(1/0 + QTY, 5) + NAME + ADR->CITY + DTOS(D)");
   ASSERT_NE(h, nullptr);

@@ -167,19 +167,14 @@ TEST_F(MemoTest, GetMemoWrapsAndRefusesBadBlocks) {
   ASSERT_TRUE(tz::GetMemo(0));
   EXPECT_TRUE(tz::MemoLines().empty());
 
-  EXPECT_FALSE(tz::GetMemo(2));
-  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 1003);
-  tz::CloseArea();
+  EXPECT_EQ(tz_test::ReportedCode(HaltOf([] { tz::GetMemo(2); })), 1003);
 
   // A stored length past the end of the file.
   Bytes b = ReadFileBytes(MemoPath(0x8B, "w"));
   tz_test::Put32(b, 512 + 4, 100000);
   WriteFileBytes(MemoPath(0x8B, "w"), b);
-  tz::DbfEngineConfig.LastErrorCode = 0;
   tz::USE(table, nullptr, 0);
-  EXPECT_FALSE(tz::GetMemo(1));
-  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 30);
-  tz::CloseArea();
+  EXPECT_EQ(tz_test::ReportedCode(HaltOf([] { tz::GetMemo(1); })), 30);
 }
 
 TEST_F(MemoTest, TooManyLinesIs217) {
@@ -187,9 +182,7 @@ TEST_F(MemoTest, TooManyLinesIs217) {
   std::string text;
   for (int i = 0; i < 1030; ++i) text += "x\r\n";
   ASSERT_NE(tz::AddMemo(text), 0);
-  EXPECT_FALSE(tz::GetMemo(1));
-  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 217);
-  tz::CloseArea();
+  EXPECT_EQ(tz_test::ReportedCode(HaltOf([] { tz::GetMemo(1); })), 217);
 }
 
 TEST_F(MemoTest, AssignMemoJoinsWrappedLinesAndLocateFindsText) {
@@ -274,17 +267,16 @@ TEST_F(MemoTest, PackCopiesLiveMemosInRecordOrder) {
 
 TEST_F(MemoTest, Dbase3RefusesEndMarkInData) {
   tz::USE(Table(0x83, "eof"), nullptr, 0);
-  EXPECT_EQ(tz::AddMemo(std::string("a\x1A" "b")), 0);
-  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 1005);
-  tz::CloseArea();
+  const Bytes before = ReadFileBytes(MemoPath(0x83, "eof"));
+  EXPECT_EQ(tz_test::ReportedCode(HaltOf([] { tz::AddMemo(std::string("a\x1A" "b")); })), 1005);
+  EXPECT_EQ(ReadFileBytes(MemoPath(0x83, "eof")), before);
 }
 
 TEST_F(MemoTest, MissingMemoFileFailsUse) {
   const std::string path = Path("nomemo.dbf");
   WriteFileBytes(path, tz_test::MakeTable(0x8B, {{"M", 'M', 10, 0}}, {}));
-  tz::USE(path, nullptr, 0);
-  EXPECT_NE(tz::DbfEngineConfig.LastErrorCode, 0);
-  EXPECT_EQ(tz::Current(), nullptr);
+  EXPECT_EQ(tz_test::ReportedCode(HaltOf([&] { tz::USE(path, nullptr, 0); })), 2);
+  EXPECT_EQ(tz::Current(), nullptr);  // closed at the halt's end
 }
 
 }  // namespace
@@ -503,9 +495,8 @@ TEST_F(MemoTest, UseWaitsForTheMemoShareByteAndOpensTheFileNamedNow) {
   });
   ASSERT_EQ(holder.Result(), 0);
   tz::DbfEngineConfig.LockRetryCount = 0;
-  tz::USE(table, nullptr, 0);
-  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 32);
-  EXPECT_EQ(tz::Current(), nullptr);
+  EXPECT_EQ(tz_test::ReportedCode(HaltOf([&] { tz::USE(table, nullptr, 0); })), 32);
+  EXPECT_EQ(tz::Current(), nullptr);  // closed at the halt's end
 }
 
 }  // namespace
@@ -712,9 +703,8 @@ TEST_F(MemoTest, BlobReadsDbase3UpToTheEndMark) {
   char c;
   EXPECT_EQ(tz::ReadBlobStream(&c, 1), 0);
   EXPECT_FALSE(tz::DestroyBlobDescriptor());
-  EXPECT_EQ(tz::CreateBlobDescriptor(false, 9, tz::kBlobRead), 0);  // past the end
-  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 1003);
-  tz::CloseArea();
+  EXPECT_EQ(tz_test::ReportedCode(HaltOf([] { tz::CreateBlobDescriptor(false, 9, tz::kBlobRead); })),
+            1003);  // past the end
 }
 
 // A dBASE IV memo gives exactly its stored length less the 8 header bytes, a FoxPro one its
@@ -740,6 +730,9 @@ TEST_F(MemoTest, BlobReadsTheStoredLength) {
 // as the bytes and two end marks under a positive block (data holding an end mark refused
 // there); one opened and closed without a write stores nothing.
 TEST_F(MemoTest, BlobWritesEachForm) {
+  // Return-and-continue: after a dBASE III stream gave up on an end mark, the same open
+  // table takes the next stream.
+  RecordHalts();
   const std::string data = std::string("bin\0\x1A\xFF", 6) + Text(600);
   for (std::uint8_t v : {std::uint8_t{0x83}, std::uint8_t{0x8B}, std::uint8_t{0xF5}}) {
     SCOPED_TRACE(v);
@@ -785,10 +778,17 @@ TEST_F(MemoTest, BlobWithoutMemoFileIsRefused) {
   const std::string path = Path("plain.dbf");
   WriteFileBytes(path, tz_test::MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc"}));
   tz::USE(path, nullptr, 0);
-  EXPECT_EQ(tz::CreateBlobDescriptor(false, 1, tz::kBlobRead), 0);
-  EXPECT_EQ(tz::DbfEngineConfig.LastErrorCode, 1019);
-  EXPECT_EQ(tz::CurrentBlobDescriptor(), nullptr);
-  tz::CloseArea();
+  bool described = true;
+  EXPECT_EQ(tz_test::ReportedCode(HaltOf([&] {
+              try {
+                tz::CreateBlobDescriptor(false, 1, tz::kBlobRead);
+              } catch (const tz::EngineHalt&) {
+                described = tz::CurrentBlobDescriptor() != nullptr;
+                throw;
+              }
+            })),
+            1019);
+  EXPECT_FALSE(described);
 }
 
 }  // namespace
@@ -879,6 +879,9 @@ TEST_F(MemoTest, AFileCutInsideAMemoNeverHandsOutItsBlocksAgain) {
   };
   const Case cases[] = {{0x83, 3 * 512 + 100}, {0x83, 3 * 512}, {0x8B, 3 * 512 + 100},
                         {0x8B, 3 * 512},       {0xF5, 3 * 512 + 100}};
+  // Return-and-continue: the lost memos are read again after each write on the same open
+  // table, to show that no write handed out their blocks.
+  RecordHalts();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.version) + " cut at " + std::to_string(c.cut));
     const std::string name = "cut" + std::to_string(c.version) + "_" + std::to_string(c.cut);
@@ -956,6 +959,8 @@ TEST_F(MemoTest, AnEmptyWriteKeepsTheNextFreeBlockOfACutFile) {
 // the form of its file, with its text whole. A block below the end is refused: memos lie
 // there.
 TEST_F(MemoTest, CopyMemoToKeepsTheBlockNumberThereAndBack) {
+  // Return-and-continue: after the refused copy the same open tables take the next one.
+  RecordHalts();
   for (const auto& [first, second] : {std::pair<std::uint8_t, std::uint8_t>{0x83, 0x8B},
                                       std::pair<std::uint8_t, std::uint8_t>{0x8B, 0x83}}) {
     SCOPED_TRACE(std::to_string(first) + " -> " + std::to_string(second));

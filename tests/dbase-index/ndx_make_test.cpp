@@ -212,10 +212,11 @@ TEST_F(NdxMakeTest, KeyMakerThrowingMidBuildLeavesEverythingAsItWas) {
 TEST_F(NdxMakeTest, ErrorHandlingOnReportsOnce) {
   OpenPeople();
   tz::SetErrorHandling(true);
-  tz::MakeIndex(Path("h"), "OK", false, nullptr, false, false, 0);
+  const std::string report =
+      HaltOf([&] { tz::MakeIndex(Path("h"), "OK", false, nullptr, false, false, 0); });
   tz::SetErrorHandling(false);
   ASSERT_EQ(halts.size(), 1u);
-  EXPECT_NE(halts[0].find("Ung\xFCltiger Parser-Return-Typ"), std::string::npos);
+  EXPECT_NE(report.find("Ung\xFCltiger Parser-Return-Typ"), std::string::npos) << report;
 }
 
 }  // namespace

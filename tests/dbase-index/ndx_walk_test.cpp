@@ -305,7 +305,6 @@ TEST_F(NdxWalkTest, ABranchLeftWithoutAKeyLeadsToItsOneChild) {
 // The program's halt inside a walk leaves the walk and the command at once (the read
 // section let go on the way); only then are the areas closed.
 TEST_F(NdxWalkTest, AHaltEndsTheWalkBeforeTheAreasClose) {
-  tz::SetHaltHandler(nullptr);
   ScriptedPromptUi ui;
   OpenNumbers({1, 2, 3});
   WriteFileBytes(Path("bad.ndx"), SmallTree(CycleToRoot()));

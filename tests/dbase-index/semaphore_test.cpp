@@ -260,6 +260,9 @@ TEST_F(SemaphoreTest, ChangeCounterWrapsAt65536) {
 }
 
 TEST_F(SemaphoreTest, ProtocolErrors) {
+  // Return-and-continue: every refusal is judged on the one open table, and the last step
+  // shows that none of them left the semaphore file changed.
+  RecordHalts();
   Open(1);
   Login(1);
   struct Case {

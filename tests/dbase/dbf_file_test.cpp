@@ -209,14 +209,13 @@ TEST_F(DbfFileTest, RecordNumbersOutOfRange) {
   AppendTyped(a, "a", 1, "", true);
   a.CurrentRecord = 1;
   for (int n : {0, 2}) {
-    EXPECT_FALSE(tz::GetDbfRecord(a, n));
-    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 212);
+    EXPECT_EQ(HaltOf([&] { tz::GetDbfRecord(a, n); }),
+              std::string("Fehler Nr. 212 (Anfrage au\xDF"
+                          "erhalb Bereich)\r\n") +
+                  "Ung\xFCltige Datensatznr. = " + std::to_string(n) + " (" + path +
+                  ")  [GetDbfRecord]");
     EXPECT_EQ(a.CurrentRecord, 1);
   }
-  ASSERT_EQ(halts.size(), 1u);
-  EXPECT_EQ(halts[0], std::string("Fehler Nr. 212 (Anfrage au\xDF"
-                                  "erhalb Bereich)\r\n") +
-                          "Ung\xFCltige Datensatznr. = 0 (" + path + ")  [GetDbfRecord]");
   tz::SetErrorHandling(false);
   EXPECT_FALSE(tz::MarkRecord(a, 2));
   EXPECT_TRUE(tz::PutDbfRecord(a, 1000));  // appends as record 2

@@ -43,9 +43,7 @@ TEST_F(EngineBaseTest, FreeMemTwiceReportsNine) {
   tz::FreeMem(p, 16);
   EXPECT_EQ(p, nullptr);
   EXPECT_TRUE(halts.empty());
-  tz::FreeMem(p, 16);
-  EXPECT_EQ(DbfEngineConfig.LastErrorCode, 9);
-  ASSERT_EQ(halts.size(), 1u);
+  EXPECT_EQ(tz_test::ReportedCode(HaltOf([&] { tz::FreeMem(p, 16); })), 9);
 }
 
 TEST_F(EngineBaseTest, DirectorySearchByPattern) {

@@ -47,7 +47,10 @@ TEST_F(EngineErrorTest, ErrorWithHandlingOffIsOnlyRecorded) {
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 220);  // the code stays
 }
 
+// The recording handler that tests and tools install in place of the halt: what it is given,
+// and that it runs once.
 TEST_F(EngineErrorTest, HandlerHaltsOnceWithReport) {
+  RecordHalts();
   tz::EngineError(215, "[GoTop]");
   ASSERT_EQ(halts.size(), 1u);
   EXPECT_EQ(halts[0], std::string("Fehler Nr. 215 (Keine Datenbank (bzw. kein Arbeitsbereich) "
@@ -80,7 +83,6 @@ TEST_F(EngineErrorTest, RaiseModeThrows) {
 // The program's halt leaves the running command at once; its entry point shows the box,
 // then closes the areas and asks main to end.
 TEST_F(EngineErrorTest, DefaultHaltUnwindsToTheEntryPoint) {
-  tz::SetHaltHandler(nullptr);
   ScriptedPromptUi ui;
   std::vector<std::string> steps;
   tz::SetHaltCloser([&] {
@@ -109,7 +111,6 @@ TEST_F(EngineErrorTest, DefaultHaltUnwindsToTheEntryPoint) {
 // A halt that a routine on the way swallowed (a destructor leaving a section) is still
 // ended at the entry point.
 TEST_F(EngineErrorTest, ASwallowedHaltIsEndedAtTheEntryPoint) {
-  tz::SetHaltHandler(nullptr);
   ScriptedPromptUi ui;
   bool closed = false;
   tz::SetHaltCloser([&] { closed = true; });
@@ -133,7 +134,6 @@ TEST_F(EngineErrorTest, ASwallowedHaltIsEndedAtTheEntryPoint) {
 // shows the box and asks the program to end at once, but the outer command's routines still
 // work on the areas: they close only when the outermost command returns.
 TEST_F(EngineErrorTest, AHaltInANestedCommandClosesTheAreasWhenTheOuterOneReturns) {
-  tz::SetHaltHandler(nullptr);
   ScriptedPromptUi ui;
   std::vector<std::string> steps;
   tz::SetHaltCloser([&] { steps.push_back("closed"); });

@@ -198,10 +198,20 @@ TEST_F(NavigationTest, ReplaceKeepsUntouchedFieldsByteIdentical) {
 
 TEST_F(NavigationTest, OtherProcessAppendsAreSeenByASharedArea) {
   tz::USE(MakeFive(), nullptr, 0);
-  tz::Select(2);
-  tz::USE(Path("n.dbf") + " EXCLUSIVE ALIAS ex", nullptr, 0);  // refused: shared in area 1
-  EXPECT_EQ(tz::Current(), nullptr);
+  bool opened = true;
+  EXPECT_NE(HaltOf([&] {
+              tz::Select(2);
+              try {
+                tz::USE(Path("n.dbf") + " EXCLUSIVE ALIAS ex", nullptr, 0);
+              } catch (const tz::EngineHalt&) {
+                opened = tz::Current() != nullptr;
+                throw;
+              }
+            }),
+            "");  // refused: shared in area 1
+  EXPECT_FALSE(opened);
   tz::Select(1);
+  tz::USE(Path("n.dbf"), nullptr, 0);  // the halt closed every area
   tz::GoBottom();
   tz::SKIP(1);
   {
@@ -399,7 +409,6 @@ TEST_F(NavigationTest, EveryWayOutLeavesTheIndexSection) {
     ScriptedPromptUi ui;
     std::vector<std::string> closing;
     if (halt) {
-      tz::SetHaltHandler(nullptr);
       tz::SetHaltCloser([&] {
         closing.push_back(std::to_string(reading) + " " + std::to_string(locking));
         tz::DoneWorkAreas();
@@ -420,7 +429,6 @@ TEST_F(NavigationTest, EveryWayOutLeavesTheIndexSection) {
       EXPECT_EQ(tz::Current(), nullptr);
       tz::InitEngineErrors();
       tz::SetHaltCloser([] { tz::DoneWorkAreas(); });
-      tz::SetHaltHandler([this](const std::string& report) { halts.push_back(report); });
     }
     tz::ClearEngineHooks();
     DbfEngineConfig.IndexUnitLinked = 0;
@@ -609,10 +617,17 @@ TEST_F(NavigationMoreTest, RelationThatMovesTheAreaIsCyclic) {
   tz::SKIP(1);
   EXPECT_EQ(calls, 2);  // once when set, once after the move
   EXPECT_TRUE(halts.empty());
-  tz::SetRelationProc([] { tz::GO(1); });
-  ASSERT_EQ(halts.size(), 1u);
-  EXPECT_NE(halts[0].find("Zyklische Relation"), std::string::npos);
-  EXPECT_TRUE(static_cast<bool>(tz::Current()->RelationProc));  // put back after the call
+  bool put_back = false;
+  const std::string report = HaltOf([&] {
+    try {
+      tz::SetRelationProc([] { tz::GO(1); });
+    } catch (const tz::EngineHalt&) {
+      put_back = static_cast<bool>(tz::Current()->RelationProc);  // before the halt leaves
+      throw;
+    }
+  });
+  EXPECT_NE(report.find("Zyklische Relation"), std::string::npos) << report;
+  EXPECT_TRUE(put_back);
 }
 
 TEST_F(NavigationMoreTest, ReopenSwitchesSharingWithoutAGap) {

@@ -398,10 +398,20 @@ TEST_F(TransferTest, AppendFromChecksEveryRecordBeforeAppendingAny) {
   // transfer's own area was closed.
   tz::SetErrorHandling(true);
   WriteFileBytes(Path("dst.dbf"), MakeTable(0x03, cases[0].target, {}));
+  const Bytes before = ReadFileBytes(Path("dst.dbf"));
   tz::USE(Path("dst.dbf") + " EXCLUSIVE", nullptr, 0);
-  tz::AppendFrom(Path("src"), nullptr);
-  ASSERT_EQ(halts.size(), 1u);
-  EXPECT_EQ(tz::WorkAreas[35], nullptr);
+  bool transfer_area_closed = false;
+  const std::string report = HaltOf([&] {
+    try {
+      tz::AppendFrom(Path("src"), nullptr);
+    } catch (const tz::EngineHalt&) {
+      transfer_area_closed = tz::WorkAreas[35] == nullptr;
+      throw;
+    }
+  });
+  EXPECT_EQ(ReportedCode(report), 201) << report;
+  EXPECT_TRUE(transfer_area_closed);
+  EXPECT_EQ(ReadFileBytes(Path("dst.dbf")), before);
 }
 
 TEST_F(TransferTest, AppendFromWithAConditionAsksOncePerRecordAndStopsWhereItSaysNo) {

@@ -16,7 +16,6 @@ using BrowseStepTest = FormsTest;
 // How each kind of failure ends a step of the browse window: nothing may leave it for the
 // Qt event loop, and only a halt ends more than the step.
 TEST_F(BrowseStepTest, EveryFailureEndsTheStepAndOnlyAHaltEndsMore) {
-  tz::SetHaltHandler(nullptr);
   tz::SetHaltCloser([] {});
   const struct {
     const char* name;

@@ -450,7 +450,6 @@ TEST_F(BrowseTest, AFailedSortShowsTheEnginesTextAndKeepsTheOrder) {
 // the window closes; nothing else is shown, also when the table is closed afterwards.
 TEST_F(BrowseTest, AHaltEndsTheHandlerAndClosesTheWindow) {
   ScriptedPromptUi ui;
-  tz::SetHaltHandler(nullptr);
   tz::SetErrorHandling(true);
   Tdbf4 w;
   ASSERT_TRUE(w.OpenTable(MakeNames(3)));
