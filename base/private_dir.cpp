@@ -42,26 +42,34 @@ bool MadeFrom(const std::string& name, const std::string& prefix) {
   return true;
 }
 
-// The lock of a run that is gone, held: the run that made a directory holds the lock of
-// its file "lock" (or, while it places that file, of "lock.new") for as long as it lives.
-// -1 when the run lives, or when the directory has neither file (its run may be making it,
-// or runs without locks, see Make).
-int LockOfGoneOwner(int parent_fd, const std::string& name) {
-  for (const std::string file : {PrivateDir::kLockName, PrivateDir::kNewLockName}) {
-    const std::string path = name + "/" + file;
-    const int fd = ::openat(parent_fd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+// The locks of a run that is gone, held: a live run holds the lock of its directory (a run
+// of an older kind that of its file "lock" or "lock.new" inside). Empty while anybody holds
+// one, or where locks cannot be taken.
+std::vector<int> LocksOfGoneOwner(int parent_fd, const std::string& name) {
+  std::vector<int> held;
+  const int dir_fd =
+      ::openat(parent_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir_fd < 0) return held;
+  held.push_back(dir_fd);
+  bool gone = ::flock(dir_fd, LOCK_EX | LOCK_NB) == 0;
+  for (const char* file : {PrivateDir::kLockName, PrivateDir::kNewLockName}) {
+    if (!gone) break;
+    const int fd = ::openat(dir_fd, file, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    ::close(fd);
-    return -1;
+    held.push_back(fd);
+    gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   }
-  return -1;
+  if (!gone) {
+    for (const int fd : held) ::close(fd);
+    held.clear();
+  }
+  return held;
 }
 
-// Removes the directories of runs that are gone: ours by name and owner, with a lock file
-// that nobody holds. The lock is held while the directory goes: a run that has just made
-// "lock.new" and not yet locked it waits for it, then finds its directory gone and makes
-// another. Errors leave a directory where it is.
+// Removes the directories of runs that are gone: ours by name and owner, that nobody holds.
+// The locks are held while the directory goes: a run that has just made it and not yet
+// locked it waits for them, then finds its directory gone and makes another. Errors leave
+// a directory where it is.
 void RemoveStaleDirs(const std::string& parent, const std::string& prefix) {
   DIR* dir = ::opendir(parent.c_str());
   if (!dir) return;
@@ -73,43 +81,39 @@ void RemoveStaleDirs(const std::string& parent, const std::string& prefix) {
     if (::fstatat(parent_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
       continue;
-    const int held = LockOfGoneOwner(parent_fd, name);
-    if (held < 0) continue;
+    const std::vector<int> held = LocksOfGoneOwner(parent_fd, name);
+    if (held.empty()) continue;
     std::error_code ec;
     std::filesystem::remove_all(AddSlash(parent) + name, ec);
-    ::close(held);
+    for (const int fd : held) ::close(fd);
   }
   ::closedir(dir);
 }
 
-// What placing the owner's lock gave.
+// What taking the owner's lock gave.
 enum class LockResult { Held, NoLocks, Failed };
 
-// Puts the held lock in place: made under another name and locked first, so that nobody
-// ever finds the lock file unlocked while its owner lives (an unlocked "lock.new" is one a
-// killed run left). Where the file system refuses locks (ENOLCK) no lock file stays: the
-// run goes on without one, and its directory is never taken for a left one.
+// Locks the directory just made. A sweep of another run may have taken it for a left one in
+// the instant before: the lock then waits for the sweep, and the directory is gone (Failed
+// with ENOENT). Where the file system refuses locks (ENOLCK) the run goes on without one.
 LockResult TakeLock(const std::string& dir, int& lock_fd) {
   lock_fd = -1;
-  const std::string made = dir + "/" + PrivateDir::kNewLockName;
-  const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return LockResult::Failed;
-  // Waits only while a sweep of another run holds it (it then removes the directory, and
-  // the rename below fails).
   int locked;
   while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
   }
   if (locked != 0) {
     const int err = errno;
     ::close(fd);
-    ::unlink(made.c_str());
     errno = err;
     return err == ENOLCK ? LockResult::NoLocks : LockResult::Failed;
   }
-  if (::rename(made.c_str(), (dir + "/" + PrivateDir::kLockName).c_str()) != 0) {
-    const int err = errno;
+  struct stat held {}, named {};
+  if (::fstat(fd, &held) != 0 || held.st_nlink == 0 || ::lstat(dir.c_str(), &named) != 0 ||
+      named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
     ::close(fd);
-    errno = err;
+    errno = ENOENT;
     return LockResult::Failed;
   }
   lock_fd = fd;
@@ -157,7 +161,8 @@ bool PrivateDir::Remove() {
   if (ec) return false;
   UnmarkScratchDirectory(path_);
   path_.clear();
-  // Unlocked only once it is gone: nobody else removes it meanwhile.
+  // Unlocked only once it is gone: nobody else removes it meanwhile, and a run killed on
+  // the way leaves a directory that nobody holds, for the next run to sweep.
   if (lock_fd_ >= 0) ::close(lock_fd_);
   lock_fd_ = -1;
   return true;

@@ -4,12 +4,15 @@
 // inside goes, the file it names stays. Files written whole into it are not flushed to disk
 // (MarkScratchDirectory): they never outlive the run.
 //
-// While its owner runs, the directory holds a file "lock" that the owner keeps locked (made
-// as "lock.new", locked, then renamed). A run that was killed leaves its directory behind
-// with one of them unlocked: the next Make in the same parent removes such directories of
-// the same prefix, and never one whose lock is held or that has no lock file at all (its
-// owner is still making it). Where the file system refuses locks (ENOLCK), Make goes on
-// without a lock file: such a directory is never removed by others.
+// While its owner runs, it holds a lock on the directory itself (flock on a descriptor of
+// it), taken right after mkdtemp and let go only once the directory is gone: the clean-up
+// removes the entries and the directory first. A directory of the prefix that nobody holds
+// was left by a run that is gone, at whatever point it was killed (before its lock was
+// taken, during its clean-up), and the next Make in the same parent removes it. A run that
+// loses its new directory to such a sweep in the instant before its lock makes another.
+// Directories of older runs that hold a lock file "lock" (or "lock.new") inside instead are
+// kept while that file is held. Where the file system refuses locks (ENOLCK), Make goes on
+// without a lock: such a directory is never removed by others, whose test fails alike.
 #pragma once
 
 #include <cstddef>
@@ -41,9 +44,8 @@ class PrivateDir {
   // Removes the directory and its entries; true when it is gone (or none was made).
   bool Remove();
 
-  // The name of the owner's lock file inside the directory.
+  // The lock files of directories made by older runs, held while those runs live.
   static constexpr const char* kLockName = "lock";
-  // The lock file while it is being placed.
   static constexpr const char* kNewLockName = "lock.new";
 
  private:

@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "base/file_io.h"
@@ -86,9 +89,9 @@ TEST(PrivateDirTest, ParentsAreTmpdirThenTheSystemsThenTheConfiguredOne) {
   if (old) ::setenv("TMPDIR", saved.c_str(), 1);
 }
 
-// A killed run leaves its directory with an unlocked lock file: the next Make in that
-// parent removes it. Directories of live runs (lock held), ones still being made (no
-// lock), other names and links stay.
+// A live run holds its directory: a lock on the directory itself, or in directories of
+// older runs on their file "lock". The next Make removes directories of the prefix that
+// nobody holds; those of live runs, other names and links stay.
 TEST(PrivateDirTest, DirectoriesOfKilledRunsAreRemovedByTheNextRun) {
   TempDir root;
   auto made = [&root](const std::string& name, bool with_lock) {
@@ -106,6 +109,10 @@ TEST(PrivateDirTest, DirectoriesOfKilledRunsAreRemovedByTheNextRun) {
   const int held = ::open((root / "vyr1-runs00/lock").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  // A run that has made its directory and locked it.
+  const int making = ::open((root / "vyr1-making").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(making, 0);
+  ASSERT_EQ(::flock(making, LOCK_EX | LOCK_NB), 0);
 
   PrivateDir dir;
   ASSERT_TRUE(dir.Make({root.path()}, "vyr1-"));
@@ -115,13 +122,78 @@ TEST(PrivateDirTest, DirectoriesOfKilledRunsAreRemovedByTheNextRun) {
                            "vyr1-toolong1/$$$1.txt", "andere-abc123/$$$1.txt", "vyr1-linked"})
     EXPECT_TRUE(fs::exists(root / kept)) << kept;
   ::close(held);
+  ::close(making);
 
   // A live PrivateDir of this very process is not taken for a killed one either.
   PrivateDir second;
   ASSERT_TRUE(second.Make({root.path()}, "vyr1-"));
   EXPECT_TRUE(fs::is_directory(dir.Path()));
-  EXPECT_TRUE(fs::is_regular_file(dir.Path() + PrivateDir::kLockName));
+  const int probe = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);  // its owner holds it
+  ::close(probe);
   EXPECT_FALSE(fs::exists(root / "vyr1-runs00"));  // its lock is free now
+  EXPECT_FALSE(fs::exists(root / "vyr1-making"));
+}
+
+// What a run leaves wherever it is killed: right after mkdtemp (an empty directory), during
+// its clean-up (some entries gone, no lock file anywhere), or anywhere in between (a real
+// run, killed). Once its owner is gone, the next Make removes each of them.
+TEST(PrivateDirTest, WhatARunKilledAtAnyPointLeavesGoesWithTheNextRun) {
+  TempDir root;
+  struct Left {
+    const char* name;
+    std::vector<const char*> files;
+  };
+  const Left left[] = {
+      {"vyr1-m4de00", {}},                                // killed after mkdtemp
+      {"vyr1-clean1", {"$$$1.txt", "sub/"}},              // killed in its clean-up
+      {"vyr1-clean2", {"sub/", "sub/x"}},                 // the same, a little later
+      {"vyr1-half00", {PrivateDir::kNewLockName, "$$1.txt"}},  // an older run's half lock
+  };
+  for (const Left& l : left) {
+    fs::create_directory(root / l.name);
+    for (const std::string f : l.files) {
+      if (f.back() == '/')
+        fs::create_directory(root / l.name + "/" + f);
+      else
+        TempDir::Write(root / l.name + "/" + f, "x");
+    }
+  }
+  // A run killed while it works in its directory.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t run = ::fork();
+  ASSERT_GE(run, 0);
+  if (run == 0) {
+    PrivateDir own;
+    const bool made = own.Make({root.path()}, "vyr1-");
+    if (made) TempDir::Write(own.Path() + "$$$1.txt", "scratch");
+    const char c = made ? '1' : '0';
+    (void)!::write(ready[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(c, '1');
+  // While it lives, its directory stays.
+  {
+    PrivateDir other;
+    ASSERT_TRUE(other.Make({root.path()}, "vyr1-"));
+    EXPECT_EQ(root.EntryCount(), 2);  // the living run's and this one
+  }
+  ::kill(run, SIGKILL);
+  int status = 0;
+  ::waitpid(run, &status, 0);
+  ASSERT_EQ(root.EntryCount(), 1);
+
+  PrivateDir next;
+  ASSERT_TRUE(next.Make({root.path()}, "vyr1-"));
+  EXPECT_EQ(root.EntryCount(), 1);  // its own
+  for (const Left& l : left) EXPECT_FALSE(fs::exists(root / l.name)) << l.name;
 }
 
 // A run killed while it placed its lock leaves "lock.new" and no "lock": once nobody holds

@@ -9,8 +9,10 @@ behind but their output.
   or anything else.
 - A FIFO as the configuration and /dev/zero as the recent-files file are skipped with a
   message; the report is written all the same.
-- A private directory that a killed run left in $TMPDIR (its lock file unlocked) is
-  removed by the next batch report; one whose lock is held stays.
+- Private directories that killed runs left in $TMPDIR are removed by the next batch
+  report, wherever the run was killed (an older run's lock file unlocked, right after
+  making the directory, during its clean-up with the scratch files half gone); one whose
+  lock is held stays.
 
 Each case runs without a display and with one.
 
@@ -96,6 +98,9 @@ def killed_runs_are_cleaned_up(vyr1, make_config, project):
             os.mkdir(os.path.join(tmp, left))
             for f in ("lock", "$$$1.txt"):
                 open(os.path.join(tmp, left, f), "w").close()
+        os.mkdir(os.path.join(tmp, "vyr1-m4de00"))  # killed right after making it
+        os.mkdir(os.path.join(tmp, "vyr1-clean1"))  # killed in its clean-up
+        open(os.path.join(tmp, "vyr1-clean1", "$$1.txt"), "w").close()
         with open(os.path.join(tmp, "vyr1-live00", "lock")) as held:
             fcntl.flock(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
             r = run([vyr1, name, "/I"], work, dict(os.environ, TMPDIR=tmp), timeout=60)
