@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -179,36 +179,42 @@ std::string TrimmedDirWithoutSlash(std::string_view dir) {
 
 std::string Filter(std::string_view mask) { return std::string(mask) + "|" + std::string(mask); }
 
-// Whether a file of this name can be written, without touching an existing one: a name
-// that exists must be a plain file in a directory where a new file can be created (the
-// writers put their output beside it and rename it over the old one); a new name is
-// created and removed again, which also checks the name itself.
+// Whether a file of this name can be written, without touching an existing one and without
+// making a file under any name: the writers put their output beside the name and rename it
+// over, so its directory must take a new file, which a file without a name checks; the name
+// itself must fit the file system. Where the file system has no files without names, the
+// writer's own temporary file is made and discarded (one a killed run leaves there is
+// removed by the next write of that name).
 // 0 when a file of that name can be written, else why not (errno).
 int NameWriteError(const std::string& name) {
   if (name.empty()) return ENOENT;
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    std::string dir = ExtractPath(name);
-    if (dir.empty()) dir = "./";
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string probe = dir + ".vyr1-probe-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter++) + ".tmp";
-      const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        return errno;
-      }
-      ::close(fd);
-      return ::unlink(probe.c_str()) == 0 ? 0 : errno;
+  const bool exists = ::stat(name.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+  const std::size_t slash = name.rfind('/');
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (base.empty()) return EISDIR;
+  std::string dir = ExtractPath(name);
+  if (dir.empty()) dir = "./";
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno == EOPNOTSUPP || errno == EISDIR) {
+    AtomicFileWriter probe;
+    if (!probe.Open(name)) {
+      const int err = probe.Error();
+      // A write-protected file is refused by the writer itself, in its own words.
+      return err == EACCES && exists && IsWriteProtected(name) ? 0 : err;
     }
-    return EEXIST;
+    probe.Discard();
+  } else {
+    return errno;
   }
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  ::close(fd);
-  return ::unlink(name.c_str()) == 0 ? 0 : errno;
+  long name_max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (name_max <= 0) name_max = NAME_MAX;
+  if (base.size() > static_cast<std::size_t>(name_max) || name.size() >= PATH_MAX)
+    return ENAMETOOLONG;
+  return 0;
 }
 
 }  // namespace

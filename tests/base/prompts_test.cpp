@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -366,6 +367,37 @@ TEST_F(PromptsTest, ConfirmOverwriteOfANewNameLeavesNoFile) {
   EXPECT_EQ(RunFlags.AbortFlag, 0);
   EXPECT_FALSE(fs::exists(file));
   EXPECT_TRUE(ui_.events.empty());
+}
+
+// The check makes no file under any name, at no moment: a run killed inside it leaves
+// nothing behind (no probe file beside the project, no empty file under the project's own
+// name). Every name made in the directory meanwhile is seen by the kernel's watch.
+TEST_F(PromptsTest, ConfirmOverwriteMakesNoFileUnderAnyName) {
+  const fs::path existing = dir_ / "gear.vyr";
+  WriteAll(existing, "old contents\n");
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir_.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  AskBeforeOverwrite = 0;
+  for (const fs::path& name : {existing, dir_ / "neu.vyr"}) {
+    RunFlags.AbortFlag = 0;
+    ConfirmOverwrite(name.string());
+    EXPECT_EQ(RunFlags.AbortFlag, 0) << name;
+  }
+  std::vector<std::string> made;
+  alignas(inotify_event) char events[4096];
+  ssize_t n;
+  while ((n = ::read(watch, events, sizeof events)) > 0) {
+    for (char* p = events; p < events + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      made.push_back(e->len ? e->name : "?");
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  ::close(watch);
+  EXPECT_TRUE(made.empty()) << made.front();
+  EXPECT_EQ(ReadAll(existing), "old contents\n");
+  EXPECT_FALSE(fs::exists(dir_ / "neu.vyr"));
 }
 
 // Not even opened to see whether it exists: reading a FIFO without a writer would wait. The
