@@ -82,10 +82,18 @@ bool ToBoolDefTrue(const std::string& s) { return UpperStr(s) != "FALSE"; }
 
 // Relative directories count from the start directory, so that they keep their meaning
 // whatever the current directory becomes.
+// "." steps of a path name the directory they stand in: shown, they only add "/./".
+std::string WithoutDotSteps(std::string path) {
+  for (std::size_t at; (at = path.find("/./")) != std::string::npos;) path.erase(at, 2);
+  if (path.size() >= 2 && path.compare(path.size() - 2, 2, "/.") == 0) path.pop_back();
+  return path;
+}
+
 std::string ResolveDir(const std::string& dir) {
   const std::string t = TrimBlanks(dir);
-  if (t.empty() || t[0] == '/' || t[0] == '\\') return dir;
-  return AddSlash(Directories.StartDir) + t;
+  if (t.empty() || t[0] == '\\') return dir;
+  if (t[0] == '/') return WithoutDotSteps(dir);
+  return WithoutDotSteps(AddSlash(Directories.StartDir) + t);
 }
 
 void WriteReal3(long double x) { WriteLine(FmtReal(x)); }

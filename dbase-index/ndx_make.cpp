@@ -105,7 +105,7 @@ IndexBuildFailure BuildIndexFile(std::string_view name_in, std::string_view expr
   CurrentKeyExpr = nullptr;
   const std::string name = AllTrim(name_in);
   if (name.empty()) {
-    EngineError(220, "Index-Dateiname nicht angegeben [MakeIndex()]");
+    EngineError(220, "Index-Dateiname nicht angegeben [MakeIndex]");
     return {};
   }
   PendingError err;

@@ -165,7 +165,7 @@ void ReportRefusal(WorkArea& a, std::uint16_t code, const std::string& msg) {
 
 bool ReadFieldList(WorkArea& a, std::int64_t size) {
   const std::string& file = a.FileName;
-  const std::string read_error = "Fehler beim Lesen von " + file + " [Use/OpenDbf]";
+  const std::string read_error = "Fehler beim Lesen von " + file + " [USE/OpenDbf]";
   const bool d2 = IsDbase2(a);
   const bool level7 = a.Header[0] == kLevel7 || a.Header[0] == kLevel7Memo;
   std::int64_t desc_start, slots, slot_size;
@@ -178,7 +178,7 @@ bool ReadFieldList(WorkArea& a, std::int64_t size) {
     slot_size = level7 ? kLevel7DescriptorSize : kDescriptorSize;
     slots = (static_cast<std::int64_t>(a.HeaderLength) - desc_start) / slot_size;
     if (slots < 1 || slots > kMaxFields) {
-      ReportRefusal(a, 210, NotDbase(FileNameOnly(file)) + " (Zu viele Datenfelder) [Use/OpenDbf]");
+      ReportRefusal(a, 210, NotDbase(FileNameOnly(file)) + " (Zu viele Datenfelder) [USE/OpenDbf]");
       return false;
     }
   }
@@ -197,7 +197,7 @@ bool ReadFieldList(WorkArea& a, std::int64_t size) {
     }
   }
   if (d2 && !terminated) {
-    ReportRefusal(a, 210, NotDbase(FileNameOnly(file)) + "(Zu viele Datenfelder) [Use/OpenDbf]");
+    ReportRefusal(a, 210, NotDbase(FileNameOnly(file)) + "(Zu viele Datenfelder) [USE/OpenDbf]");
     return false;
   }
   if (count == 0) {
@@ -206,7 +206,7 @@ bool ReadFieldList(WorkArea& a, std::int64_t size) {
   }
   // A header with room after the last descriptor must carry the terminator there.
   if (!terminated && !d2 && count * slot_size < bytes && desc[count * slot_size] != kTerminator) {
-    ReportRefusal(a, 210, NotDbase(file) + " (Feldliste ohne Abschlussbyte) [Use/OpenDbf]");
+    ReportRefusal(a, 210, NotDbase(file) + " (Feldliste ohne Abschlussbyte) [USE/OpenDbf]");
     return false;
   }
   std::uint32_t offset = 1;
@@ -237,7 +237,7 @@ bool ReadFieldList(WorkArea& a, std::int64_t size) {
     if (f.Length == 0 || (type == 'D' && f.Length != 8)) {
       ReportRefusal(
           a, 210,
-          NotDbase(file) + std::string(" (Feldlänge ungültig: "_l1) + f.Name + ") [Use/OpenDbf]");
+          NotDbase(file) + std::string(" (Feldlänge ungültig: "_l1) + f.Name + ") [USE/OpenDbf]");
       return false;
     }
     if (type != 'N' && type != 'F') f.Decimals = 0;
@@ -246,7 +246,7 @@ bool ReadFieldList(WorkArea& a, std::int64_t size) {
     a.Fields.push_back(std::move(f));
   }
   if (offset != a.RecordLength) {
-    ReportRefusal(a, 210, NotDbase(file) + std::string(" (Satzlänge ungültig) [Use/OpenDbf]"_l1));
+    ReportRefusal(a, 210, NotDbase(file) + std::string(" (Satzlänge ungültig) [USE/OpenDbf]"_l1));
     return false;
   }
   (void)size;
@@ -270,7 +270,7 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size, bool& adopted) {
   std::size_t got = 0;
   ReadAll(a.TableFile, a.Header.data(), kHeaderSize, 0, &got);
   if (got < static_cast<std::size_t>(kHeaderSize)) {
-    ReportRefusal(a, 210, NotDbase(file) + " (Prolog ist kleiner als 32 Bytes) [USE/OpenDBF]");
+    ReportRefusal(a, 210, NotDbase(file) + " (Prolog ist kleiner als 32 Bytes) [USE/OpenDbf]");
     return false;
   }
   // The size is taken after the header: other programs raise the count only after the
@@ -279,7 +279,7 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size, bool& adopted) {
   const std::uint8_t v = a.Header[0];
   if (!CheckVersionByte(v)) {
     ReportRefusal(a, 210,
-                  NotDbase(file) + std::string("(Versions-Byte ungültig)+ [USE/OpenDBF]"_l1));
+                  NotDbase(file) + std::string("(Versions-Byte ungültig) [USE/OpenDbf]"_l1));
     return false;
   }
   const std::uint8_t* h = a.Header.data();
@@ -292,7 +292,7 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size, bool& adopted) {
     a.HasMemo = false;
     if (size < kDbase2HeaderLength) {
       ReportRefusal(a, 210,
-                    NotDbase(file) + "(Datenbank-Header ist kleiner als 521 Bytes) [Use/OpenDBF]");
+                    NotDbase(file) + "(Datenbank-Header ist kleiner als 521 Bytes) [USE/OpenDbf]");
       return false;
     }
   } else {
@@ -303,16 +303,16 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size, bool& adopted) {
     a.RecordLength = Le16(h + kOffRecordLength);
     if (a.HeaderLength > size) {
       ReportRefusal(a, 210,
-                    NotDbase(file) + std::string(" (Header-Länge ungültig) [Use/OpenDbf]"_l1));
+                    NotDbase(file) + std::string(" (Header-Länge ungültig) [USE/OpenDbf]"_l1));
       return false;
     }
   }
   if (a.RecordLength < 2) {
-    ReportRefusal(a, 210, NotDbase(file) + std::string(" (Satzlänge ungültig) [Use/OpenDbf]"_l1));
+    ReportRefusal(a, 210, NotDbase(file) + std::string(" (Satzlänge ungültig) [USE/OpenDbf]"_l1));
     return false;
   }
   if (count < 0) {
-    ReportRefusal(a, 210, NotDbase(file) + std::string(" (Satzanzahl ungültig) [Use/OpenDbf]"_l1));
+    ReportRefusal(a, 210, NotDbase(file) + std::string(" (Satzanzahl ungültig) [USE/OpenDbf]"_l1));
     return false;
   }
   a.RecordBuffer.assign(a.RecordLength, ' ');
@@ -956,7 +956,7 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
   const EngineDate t = EngineToday();
   a.LastUpdate = DateText(t.year, t.month, t.day);
 
-  const std::string write_error = "Fehler beim Schreiben von " + a.FileName + ". [CreateDbf]";
+  const std::string write_error = "Fehler beim Schreiben von " + a.FileName + ". [CreateDBF]";
   NewFile table;
   std::uint16_t rc = table.Create(a.FileName);
   if (rc == 0) rc = table.WriteAt(file.data(), file.size(), 0);
@@ -972,7 +972,7 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
     memo_name = ForceExt(a.FileName, "dbt");
     NewFile memo;
     if (rc = memo.Create(memo_name); rc != 0) {
-      EngineError(rc, "Cannot create memo file " + memo_name + " [CreateDbf()]");
+      EngineError(rc, "Cannot create memo file " + memo_name + " [CreateDBF]");
       return false;
     }
     const std::vector<std::uint8_t> memo_header =
@@ -983,7 +983,7 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
     if (rc == 0) old_memo.Keep(memo_name, table_inode);
     if (rc == 0) rc = memo.Commit();
     if (rc != 0) {
-      EngineError(rc, memo_name + " [CreateDbf()]");
+      EngineError(rc, memo_name + " [CreateDBF]");
       return false;
     }
   }

@@ -98,7 +98,7 @@ void USE(std::string_view command_in, std::uint8_t* buffer, std::uint16_t size) 
   if (typed_size > 0xFFFF) {
     CloseArea();
     EngineError(266, "Ungleiche Puffer- und Datensatzgröße der Datenbank: "_l1.data() +
-                         std::string(command_in) + " [USE()]");
+                         std::string(command_in) + " [USE]");
     return;
   }
   if (buffer == nullptr) {
@@ -110,7 +110,7 @@ void USE(std::string_view command_in, std::uint8_t* buffer, std::uint16_t size) 
   if (typed_size != size) {
     CloseArea();
     EngineError(266, std::string("Ungleiche Puffer- und Datensatzgröße der Datenbank: "_l1) +
-                         std::string(command_in) + " [USE()]\n\rRecord Size=" +
+                         std::string(command_in) + " [USE]\n\rRecord Size=" +
                          std::to_string(typed_size) + ", Buffer Size=" + std::to_string(size));
     return;
   }

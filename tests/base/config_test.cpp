@@ -393,6 +393,28 @@ TEST_F(ConfigTest, RelativeDirectoriesCountFromTheStartDirectory) {
   EXPECT_EQ(Directories.DefaultDataDir, "/start/daten");
 }
 
+// A configured directory is shown as it is resolved (browse captions, report headers,
+// the data directory of a login): without the "/./" of "." steps.
+TEST_F(ConfigTest, ConfiguredDirectoriesCarryNoDotSteps) {
+  Directories.StartDir = "/start";
+  const struct {
+    const char* configured;
+    const char* resolved;
+  } cases[] = {
+      {"./", "/start/"},           {".", "/start/"},
+      {"./dbf/", "/start/dbf/"},   {"a/./b/.", "/start/a/b/"},
+      {"/abs/./x/", "/abs/x/"},    {"/abs/.hidden/./", "/abs/.hidden/"},
+  };
+  for (const auto& c : cases) {
+    auto lines = WrittenLines();
+    lines[ValueLine(lines, "DBF Verzeichnis")] = c.configured;
+    lines[ValueLine(lines, "Default Data Directory")] = c.configured;
+    ReadBack(lines);
+    EXPECT_EQ(Directories.DbfDir, c.resolved) << c.configured;
+    EXPECT_EQ(Directories.DefaultDataDir, c.resolved) << c.configured;
+  }
+}
+
 TEST_F(ConfigTest, WriteFailureKeepsTheOldFileAndTells) {
   ScriptedPromptUi ui;
   TempDir::Write(cfg(), "old\n");

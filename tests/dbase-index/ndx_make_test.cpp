@@ -34,7 +34,7 @@ TEST_F(NdxMakeTest, Errors) {
   };
   const std::string n = "x";
   const std::vector<Case> cases = {
-      {"  ", "NAME", false, true, 220, "Index-Dateiname nicht angegeben [MakeIndex()]"},
+      {"  ", "NAME", false, true, 220, "Index-Dateiname nicht angegeben [MakeIndex]"},
       {n, "NAME", false, false, 215,
        "Datenbank nicht ge\xF6" "ffnet beim Indizieren vonx. [MakeIndex(<...>,x)]"},
       {n, "  ", false, true, 254, "Weder Ausdruck noch KeyMaker sind definiert [MakeIndex(<...>,"},

@@ -429,23 +429,23 @@ TEST_F(DbfFileTest, CorruptHeadersAreRefused) {
   };
   const Case cases[] = {
       {"short", Bytes(good.begin(), good.begin() + 20), 210,
-       " (Prolog ist kleiner als 32 Bytes) [USE/OpenDBF]"},
+       " (Prolog ist kleiner als 32 Bytes) [USE/OpenDbf]"},
       {"version", with([](Bytes& b) { b[0] = 0x30; }), 210,
-       "(Versions-Byte ung\xFCltig)+ [USE/OpenDBF]"},
+       "(Versions-Byte ung\xFCltig) [USE/OpenDbf]"},
       {"header beyond file", with([](Bytes& b) { Put16(b, 8, 4000); }), 210,
-       " (Header-L\xE4nge ung\xFCltig) [Use/OpenDbf]"},
+       " (Header-L\xE4nge ung\xFCltig) [USE/OpenDbf]"},
       {"record length", with([](Bytes& b) { Put16(b, 10, 9); }), 210,
-       " (Satzl\xE4nge ung\xFCltig) [Use/OpenDbf]"},
+       " (Satzl\xE4nge ung\xFCltig) [USE/OpenDbf]"},
       {"field length", with([](Bytes& b) { b[32 + 16] = 0; }), 210,
-       " (Feldl\xE4nge ung\xFCltig: A) [Use/OpenDbf]"},
+       " (Feldl\xE4nge ung\xFCltig: A) [USE/OpenDbf]"},
       {"no terminator", with([](Bytes& b) { b[96] = 0; }), 210,
-       " (Feldliste ohne Abschlussbyte) [Use/OpenDbf]"},
-      {"no fields", with([](Bytes& b) { b[32] = 0x0D; }), 222, " [Use/OpenDbf]"},
-      {"type", with([](Bytes& b) { b[32 + 11] = 'X'; }), 211, " [Use/OpenDbf]"},
+       " (Feldliste ohne Abschlussbyte) [USE/OpenDbf]"},
+      {"no fields", with([](Bytes& b) { b[32] = 0x0D; }), 222, " [USE/OpenDbf]"},
+      {"type", with([](Bytes& b) { b[32 + 11] = 'X'; }), 211, " [USE/OpenDbf]"},
       {"count negative", with([](Bytes& b) { Put32(b, 4, 0xFFFFFFF0u); }), 210,
-       " (Satzanzahl ung\xFCltig) [Use/OpenDbf]"},
+       " (Satzanzahl ung\xFCltig) [USE/OpenDbf]"},
       {"too few slots", with([](Bytes& b) { Put16(b, 8, 40); }), 210,
-       " (Zu viele Datenfelder) [Use/OpenDbf]"},
+       " (Zu viele Datenfelder) [USE/OpenDbf]"},
   };
   tz::SetErrorHandling(false);
   for (const Case& c : cases) {

@@ -304,7 +304,7 @@ TEST_F(NavigationTest, UseOptionsAndErrors) {
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 266);
   EXPECT_EQ(DbfEngineConfig.LastErrorMessage,
             "Ungleiche Puffer- und Datensatzgr\xF6\xDF"
-            "e der Datenbank: n [USE()]\n\rRecord Size=6, Buffer Size=5");
+            "e der Datenbank: n [USE]\n\rRecord Size=6, Buffer Size=5");
   EXPECT_EQ(tz::Current(), nullptr);
   tz::USE("n", nullptr, 5);
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 220);
