@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "base/prompt_ui.h"
@@ -28,6 +29,12 @@
 #include "dbase/work_area.h"
 
 namespace tzds {
+
+const std::string_view kChangedElsewhereQuestion =
+    "Der Datensatz wurde inzwischen von einem anderen Programm ge\xE4ndert. Trotzdem speichern ?";
+const std::string_view kChangedElsewhereKept =
+    "Der Datensatz wurde inzwischen von einem anderen Programm ge\xE4ndert. Diese \xC4nderung "
+    "wurde nicht gespeichert.";
 
 namespace {
 
@@ -282,6 +289,10 @@ void TTzFileDataSet::LockedWrite(Write what) {
           tz::RecallRec();
           break;
         case Write::Replace:
+          if (KeepsChangeElsewhere(retry)) {
+            if (retry) continue;
+            return;
+          }
           tz::Replace();
           break;
       }
@@ -294,6 +305,40 @@ void TTzFileDataSet::LockedWrite(Write what) {
     if (const TTzLockFailedEvent& event = this->*k.event) event(*this, retry);
     if (!retry) DatabaseError(std::string("Sperren fehlgeschlagen [") + k.name + "]");
   } while (retry);
+}
+
+void TTzFileDataSet::InternalEdit() {
+  TTzCDataSet::InternalEdit();  // reads the record afresh
+  edit_base_.clear();
+  edit_record_ = 0;
+  // Nobody else writes a table open exclusively.
+  const tz::WorkArea* a = tz::Current();
+  if (a == nullptr || a->Exclusive || tz::DbfEngineConfig.LastErrorCode != 0) return;
+  edit_base_ = a->RecordBuffer;
+  edit_record_ = a->CurrentRecord;
+}
+
+bool TTzFileDataSet::KeepsChangeElsewhere(bool& retry) {
+  if (edit_record_ == 0 || edit_record_ != tz::RecNo()) return false;
+  std::vector<std::uint8_t> stored;
+  if (!tz::StoredRecord(stored)) {
+    tz::Unlock();
+    return true;
+  }
+  if (stored == edit_base_) return false;
+  // The user decides without the record locked.
+  tz::Unlock();
+  const std::optional<bool> save = Ui().AskJaNein(kChangedElsewhereQuestion, false);
+  if (save && *save) {
+    // Checked again under the lock: the other program may write once more meanwhile.
+    edit_base_ = std::move(stored);
+    retry = true;
+    return true;
+  }
+  if (!save) Ui().Message("", kChangedElsewhereKept);
+  edit_base_.clear();
+  edit_record_ = 0;
+  return true;
 }
 
 // ---------------------------------------------------------------- index commands

@@ -9,6 +9,13 @@
 // [Post]" ("[Insert]", "[Delete]", "[Restore]") and nothing is written; the dataset keeps
 // its state. A ReadOnly dataset writes nothing and takes no lock.
 //
+// No lock is held while a record is edited. A post checks, under the record's lock, that
+// the record on disk is still the one the edit began with; where another program changed
+// it meanwhile, the user is asked whether to save all the same (kChangedElsewhereQuestion,
+// "Nein" preselected). "Nein" keeps the other program's record and drops this edit; without
+// an answer (no user: batch and scripted runs) the same happens and kChangedElsewhereKept
+// says so.
+//
 // IndexList lines: "slot, index file, key expression"; the expression is the rest of the
 // line (it may hold commas), at most 100 characters.
 #pragma once
@@ -27,6 +34,10 @@
 namespace tzds {
 
 enum class TCreateIndexType { ciNotFound, ciAlways, ciVerifyHeader, ciNever };
+
+// Latin-1, as every text of the dataset classes.
+extern const std::string_view kChangedElsewhereQuestion;
+extern const std::string_view kChangedElsewhereKept;
 
 using TTzLockFailedEvent = std::function<void(TDataSet& sender, bool& retry)>;
 using TBeforeMakeIndexEvent = std::function<void(const std::string& name, bool& can_make)>;
@@ -87,11 +98,15 @@ class TTzFileDataSet : public TTzCDataSet {
   void s_DeleteWithLock() override;
   void s_RestoreWithLock() override;
   void s_ReplaceWithLock() override;
+  void InternalEdit() override;
 
  private:
   friend class TTzBlobStream;
   enum class Write { Append, Delete, Restore, Replace };
   void LockedWrite(Write what);
+  // Under the record lock of the record edited: false when the post may write it; true
+  // when the other program's record stays (the lock is then let go).
+  bool KeepsChangeElsewhere(bool& retry);
   bool OpenIndexList();
   bool RunIndexList(const std::string& table);
   bool BuildIndex(const std::string& file, const std::string& expression);
@@ -102,6 +117,9 @@ class TTzFileDataSet : public TTzCDataSet {
   void SetMemoReference(const TField& f, std::int32_t block);
 
   bool exclusive_ = false;
+  // The record an edit began with, as stored, and its number (0: none to compare with).
+  std::vector<std::uint8_t> edit_base_;
+  std::int32_t edit_record_ = 0;
   std::array<TKeyMakerProc, 17> key_makers_;
 };
 

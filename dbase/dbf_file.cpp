@@ -540,6 +540,24 @@ bool GetDbfRecord(WorkArea& a, std::int32_t n) {
   return true;
 }
 
+bool ReadStoredRecord(WorkArea& a, std::int32_t n, std::vector<std::uint8_t>& bytes) {
+  if (n < 1 || n > a.RecordCount) {
+    EngineError(212, std::string("Ungültige Datensatznr. = "_l1) + std::to_string(n) + " (" +
+                         a.FileName + ")  [ReadStoredRecord]");
+    return false;
+  }
+  if (!a.Pending.empty() && !SettleTable(a)) return false;
+  bytes.assign(a.RecordLength, 0);
+  std::size_t got = 0;
+  std::uint16_t rc = ReadAll(a.TableFile, bytes.data(), bytes.size(), RecordOffset(a, n), &got);
+  if (rc == 100 && got < bytes.size()) rc = 213;
+  if (rc != 0) {
+    EngineError(rc, "Datei:  " + a.FileName + "  [ReadStoredRecord]");
+    return false;
+  }
+  return true;
+}
+
 namespace {
 
 const char kPutTag[] = " [Replace/Append/PutDbfRecord]";

@@ -37,6 +37,9 @@ void FlushDbf(WorkArea& area);
 std::uint16_t WriteDbfHeader(WorkArea& area);
 bool GetDbfRecord(WorkArea& area, std::int32_t n);
 bool PutDbfRecord(WorkArea& area, std::int32_t n);
+// Record n's bytes as the file holds them now, read past every copy kept in memory (another
+// program may have written the record since it was read). False on a read error (reported).
+bool ReadStoredRecord(WorkArea& area, std::int32_t n, std::vector<std::uint8_t>& bytes);
 bool AppendDbfRecord(WorkArea& area);
 bool MarkRecord(WorkArea& area, std::int32_t n);
 // Creates the table (and, with memo-like fields, its memo file: both or neither) through

@@ -544,6 +544,12 @@ void Append() {
   SyncRelation();
 }
 
+bool StoredRecord(std::vector<std::uint8_t>& bytes) {
+  if (AreaNotOpen("StoredRecord")) return false;
+  WorkArea& a = *Current();
+  return ReadStoredRecord(a, a.CurrentRecord, bytes);
+}
+
 void Replace() {
   if (AreaNotOpen("Replace")) return;
   DbfEngineConfig.LastErrorCode = 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tz {
 
@@ -37,6 +38,9 @@ bool SetIgnoreDel(bool hide);
 
 void Append();
 void Replace();
+// The current record's bytes as the table file holds them now. False on a read error
+// (reported).
+bool StoredRecord(std::vector<std::uint8_t>& bytes);
 void DeleteRec();
 void RecallRec();
 

@@ -238,6 +238,120 @@ TEST_F(FileDataSetTest, ARetryThatOutlastsTheForeignLockWritesOnce) {
   EXPECT_TRUE(halts.empty());
 }
 
+// Calls `on_ask` while a Ja/Nein question is open, before its scripted answer.
+class AskingUi : public ScriptedPromptUi {
+ public:
+  std::optional<bool> AskJaNein(std::string_view prompt, bool ja_preselected) override {
+    if (on_ask) on_ask();
+    return ScriptedPromptUi::AskJaNein(prompt, ja_preselected);
+  }
+  std::function<void()> on_ask;
+};
+
+// Two programs edit one record: A begins its edit, B changes the record and posts, then A
+// posts. A is asked ("Nein" preselected) and nobody's change goes unseen: Ja writes A's
+// record, Nein keeps B's and drops A's edit, no answer (no user) keeps B's and says so. The
+// record is not locked while A edits or decides (B writes meanwhile).
+TEST_F(FileDataSetTest, APostOverARecordChangedElsewhereAsksFirst) {
+  struct {
+    const char* label;
+    std::vector<std::optional<bool>> answers;  // one per question
+    bool again;                                // B writes once more while A decides
+    bool batch;                                // the program's prompt layer without a user
+    const char* stored;
+  } cases[] = {
+      {"Ja", {true}, false, false, "aaa "},
+      {"Nein", {false}, false, false, "bbb "},
+      {"no answer", {std::nullopt}, false, false, "bbb "},
+      {"no user", {}, false, true, "bbb "},
+      {"changed again while asked", {true, true}, true, false, "aaa "},
+  };
+  const std::string question(tzds::kChangedElsewhereQuestion);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = MakeNames(3);
+    auto a_opened = OpenShared(path);
+    Dbf& a = *a_opened;
+    Dbf b("B");
+    b.SetDbfFileName(path);
+    b.Open();
+    auto write_b = [&b](const char* text) {
+      b.SetRecNo(2);
+      b.Edit();
+      b.FieldByName("NAME").SetAsString(text);
+      b.Post();
+    };
+    AskingUi ui;
+    for (const auto& answer : c.answers) ui.Queue(Answer::JaNein(answer));
+    int asked = 0;
+    ui.on_ask = [&] {
+      if (++asked == 1 && c.again) write_b("ccc");
+    };
+
+    a.SetRecNo(2);
+    a.Edit();
+    a.FieldByName("NAME").SetAsString("aaa");
+    write_b("bbb");  // the record is free while A edits
+    EXPECT_EQ(tz::Peek(1, 2), "bbb ");
+    if (c.batch) {
+      SetPromptUi(nullptr);
+      ::testing::internal::CaptureStderr();
+    }
+    a.Post();
+    if (c.batch) {
+      const std::string err = ::testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find("von einem anderen Programm ge"), std::string::npos) << err;
+      EXPECT_NE(err.find("nicht gespeichert"), std::string::npos) << err;
+    }
+    EXPECT_EQ(tz::Peek(1, 2), c.stored);
+    EXPECT_EQ(a.State(), DataSetState::Browse);
+    EXPECT_EQ(a.FieldByName("NAME").AsString(), std::string(c.stored, 3));
+    EXPECT_EQ(asked, static_cast<int>(c.answers.size()));
+    for (const auto& e : ui.events) {
+      if (e.kind == "message") {
+        EXPECT_EQ(e.text, std::string(tzds::kChangedElsewhereKept));
+        continue;
+      }
+      EXPECT_EQ(e.kind, "janein");
+      EXPECT_EQ(e.text, question);
+      EXPECT_EQ(e.preselected, 0);  // Nein
+    }
+    const bool reported = !c.answers.empty() && !c.answers.back().has_value();
+    EXPECT_EQ(ui.Messages().size(), reported ? 1u : 0u);
+    tz::Select(a.WorkArea());
+    EXPECT_FALSE(tz::IsLocked(2));
+    EXPECT_TRUE(OtherTakesTheFileLock(path));
+    EXPECT_TRUE(halts.empty());
+  }
+}
+
+// A post over a record nobody else changed asks nothing; nor does one whose edit began after
+// the other program's change.
+TEST_F(FileDataSetTest, APostOverAnUnchangedRecordAsksNothing) {
+  const std::string path = MakeNames(3);
+  auto a_opened = OpenShared(path);
+  Dbf& a = *a_opened;
+  Dbf b("B");
+  b.SetDbfFileName(path);
+  b.Open();
+  ScriptedPromptUi ui;
+  b.SetRecNo(2);
+  b.Edit();
+  b.FieldByName("NAME").SetAsString("bbb");
+  b.Post();
+  a.SetRecNo(2);
+  a.Edit();
+  EXPECT_EQ(a.FieldByName("NAME").AsString(), "bbb");
+  a.FieldByName("NAME").SetAsString("aaa");
+  a.Post();
+  // B's record in memory is older than the file now: a fresh edit reads it anew.
+  b.Edit();
+  b.FieldByName("NAME").SetAsString("ccc");
+  b.Post();
+  EXPECT_EQ(tz::Peek(1, 2), "ccc ");
+  EXPECT_TRUE(ui.events.empty());
+}
+
 TEST_F(FileDataSetTest, FailedLocksOnInsertDeleteAndRestoreRaiseAndChangeNothing) {
   struct {
     const char* label;
