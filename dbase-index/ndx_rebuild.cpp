@@ -57,7 +57,7 @@ void Reindex() {
       const std::uint16_t rc = ReadAll(ix->File.Fd, page.data(), kNdxPageSize, 0);
       if (rc != 0) {
         CloseIndex(slot);
-        EngineError(rc, "Fehler beim Lesen der Index-Datei:  [Reindex]");
+        EngineError(rc, "Fehler beim Lesen der Index-Datei:  " + r.Path + " [Reindex]");
         return;
       }
       r.Expression = NdxHeaderExpression(page.data());

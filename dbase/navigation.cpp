@@ -427,7 +427,7 @@ void Dbf4RawGo(std::int32_t n) {
     DbfEngineConfig.LastErrorCode = 212;
   }
   if (DbfEngineConfig.LastErrorCode != 0)
-    EngineError(DbfEngineConfig.LastErrorCode, " [Dbf4RawGo]");
+    EngineError(DbfEngineConfig.LastErrorCode, "Datei:  " + a->FileName + " [Dbf4RawGo]");
 }
 
 void RawGoRelated(std::int32_t n) {

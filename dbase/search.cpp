@@ -126,7 +126,7 @@ void Poke(std::string_view text, std::uint8_t field, std::int32_t record) {
   const std::uint16_t rc =
       WriteAll(a.TableFile, text.data(), length, RecordStart(a, record) + offset);
   DbfEngineConfig.LastErrorCode = rc;
-  if (rc != 0) EngineError(101, tag);
+  if (rc != 0) EngineError(101, "Datei:  " + a.FileName + " " + tag);
 }
 
 std::string FieldFileText(std::uint8_t field, std::int32_t record) { return Peek(field, record); }

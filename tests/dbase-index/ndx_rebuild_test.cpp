@@ -4,7 +4,9 @@
 
 #include "dbase-index/ndx_make.h"
 #include "dbase-index/ndx_rebuild.h"
+#include "dbase-index/ndx_slots.h"
 #include "dbase-index/ndx_verify.h"
+#include "dbase/dbf_io.h"
 #include "dbase/table_open.h"
 #include "ndx_open_fixture.h"
 
@@ -91,6 +93,38 @@ TEST_F(NdxRebuildTest, ReindexReplacesAForeignTreeByAFreshOne) {
   ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
   EXPECT_EQ(ReadFileBytes(path).size(), built);
   EXPECT_EQ(Forward(), (std::vector<int>{6, 5, 4, 3, 2, 1}));
+}
+
+// Fails reads of one file's first page.
+class UnreadableHeader : public tz::FileIo {
+ public:
+  explicit UnreadableHeader(int fd) : fd_(fd) { tz::SetFileIo(this); }
+  ~UnreadableHeader() override { tz::SetFileIo(nullptr); }
+  ssize_t PRead(int fd, void* buf, std::size_t n, off_t offset) override {
+    if (fd == fd_ && offset == 0) {
+      errno = EIO;
+      return -1;
+    }
+    return tz::FileIo::PRead(fd, buf, n, offset);
+  }
+
+ private:
+  int fd_;
+};
+
+// An index whose header cannot be read ends Reindex with an error that names it.
+TEST_F(NdxRebuildTest, AnUnreadableIndexHeaderIsNamed) {
+  OpenSix();
+  tz::Set_Index_To("ia");
+  ASSERT_NE(tz::IndexInSlot(1), nullptr);
+  const int fd = tz::IndexInSlot(1)->File.Fd;
+  const std::uint16_t code = CodeOf([fd] {
+    UnreadableHeader io(fd);
+    tz::Reindex();
+  });
+  EXPECT_NE(code, 0);
+  const std::string& message = DbfEngineConfig.LastErrorMessage;
+  EXPECT_NE(message.find(Path("ia.ndx")), std::string::npos) << message;
 }
 
 TEST_F(NdxRebuildTest, IndexOnClosesTheOpenIndexesAndControlsAlone) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/codepage.h"
+#include "dbase/dbf_io.h"
 #include "dbase/navigation.h"
 #include "dbase/progress.h"
 #include "dbase/record_lock.h"
@@ -82,6 +83,37 @@ TEST_F(SearchTest, PeekAndPoke) {
   EXPECT_EQ(DbfEngineConfig.LastErrorCode, 1200);
   EXPECT_EQ(DbfEngineConfig.LastErrorMessage, "Datensatz nicht gesperrt [Poke(ZZ,2,1)]");
   EXPECT_EQ(tz::Peek(2, 1), "QQ12  ");
+}
+
+// Refuses every write with a full disk.
+class FullDisk : public tz::FileIo {
+ public:
+  FullDisk() { tz::SetFileIo(this); }
+  ~FullDisk() override { tz::SetFileIo(nullptr); }
+  ssize_t PWrite(int, const void*, std::size_t, off_t) override {
+    errno = ENOSPC;
+    return -1;
+  }
+};
+
+// The box of a halt names the table it concerns.
+TEST_F(SearchTest, HaltsNameTheirTable) {
+  const struct {
+    const char* what;
+    void (*run)();
+  } cases[] = {
+      {"Poke on a full disk",
+       [] {
+         FullDisk disk;
+         tz::Poke("QQ", 2, 1);
+       }},
+      {"raw move to record 0", [] { tz::Dbf4RawGo(0); }},
+  };
+  for (const auto& c : cases) {
+    tz::USE(Path("s.dbf") + " EXCLUSIVE", nullptr, 0);
+    const std::string report = HaltOf(c.run);
+    EXPECT_NE(report.find(Path("s.dbf")), std::string::npos) << c.what << ": " << report;
+  }
 }
 
 TEST_F(SearchTest, LocateAndContinue) {
