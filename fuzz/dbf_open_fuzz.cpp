@@ -1,7 +1,5 @@
 // libFuzzer target: opening a table and reading its first records from arbitrary bytes
 // must end in a refusal or a valid table, never a crash or undefined behaviour.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +18,7 @@
 namespace {
 
 const std::string& TablePath() {
-  static const std::string path = "/tmp/vyr1_fuzz_" + std::to_string(::getpid()) + ".dbf";
+  static const std::string path = ScratchDir() + "/t.dbf";
   return path;
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-std::string Dir() { return "/tmp/vyr1_exprfuzz_" + std::to_string(::getpid()); }
+std::string Dir() { return ScratchDir(); }
 
 void Put(std::vector<std::uint8_t>& b, std::size_t at, const std::string& s) {
   for (std::size_t i = 0; i < s.size(); ++i) b[at + i] = static_cast<std::uint8_t>(s[i]);

@@ -4,8 +4,6 @@
 // block when the file was cut short) and reading again must end in a refusal or a result,
 // never a crash or undefined behaviour.
 // Input: byte 0 picks the kind, bytes 1-2 the block (little-endian), the rest is the file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -21,7 +19,7 @@
 namespace {
 
 const std::string& Stem() {
-  static const std::string stem = "/tmp/vyr1_memo_fuzz_" + std::to_string(::getpid());
+  static const std::string stem = ScratchDir() + "/t";
   return stem;
 }
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-std::string Stem() { return "/tmp/vyr1_fuzz_ndx_" + std::to_string(::getpid()); }
+std::string Stem() { return ScratchDir() + "/t"; }
 
 // Down the leftmost children from the root, then back up the path.
 void Descend(const std::string& path, const std::uint8_t* header, std::size_t size) {

@@ -3,7 +3,6 @@
 // recovery must end without a crash, and whatever the marker names, the other files of
 // the directory stay as they are (a finding aborts).
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +20,7 @@
 namespace {
 
 std::string Dir() {
-  static const std::string dir = "/tmp/vyr1_fuzz_pack_" + std::to_string(::getpid()) + "/";
+  static const std::string dir = ScratchDir() + "/pack/";
   return dir;
 }
 

@@ -32,4 +32,19 @@ esac
 # Crash files of a run go to a directory of its own: the runs of the suite go in parallel.
 mkdir -p "$work/out-$target"
 cd "$work/out-$target"
-"$program" -max_total_time="$secs" -seed=1 -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+# The run's files go under a temporary directory of its own, and must be gone after it; none
+# may land in /tmp whatever TMPDIR says.
+scratch="$work/tmp-$target"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+TMPDIR="$scratch" "$program" -max_total_time="$secs" -seed=1 -rss_limit_mb=2048 \
+  -print_final_stats=1 "$corpus" &
+pid=$!
+wait "$pid"
+left=$(find "$scratch" -mindepth 1 -print -quit)
+strays=$(find /tmp -maxdepth 1 \( -name "*_$pid" -o -name "*_$pid.*" \) -print -quit)
+if [ -n "$left" ] || [ -n "$strays" ]; then
+  echo "run_fuzz.sh: $target left files behind: ${left:-}${strays:+ $strays}" >&2
+  exit 1
+fi
+rmdir "$scratch"

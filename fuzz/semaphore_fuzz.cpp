@@ -2,8 +2,6 @@
 // reading, entering and leaving the exclusive section and logging out must end in a result
 // or a refusal, never a crash, a wait or undefined behaviour (the counts nobody stands
 // behind are reset).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,7 +18,7 @@
 
 namespace {
 
-std::string Stem() { return "/tmp/vyr1_fuzz_sema_" + std::to_string(::getpid()); }
+std::string Stem() { return ScratchDir() + "/t"; }
 
 void Act(tz::SemaphoreAction action) {
   try {

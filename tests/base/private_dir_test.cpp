@@ -64,14 +64,16 @@ TEST(PrivateDirTest, UnusableParentsArePassedOverAndNamed) {
   const std::string file = root / "datei";
   const std::string long_parent = root.path() + "/" + std::string(60, 'l');
   fs::create_directory(long_parent);
+  // Room for a directory in root, not in long_parent, wherever the temporary directory lies.
+  const std::size_t limit = root.path().size() + 40;
 
   PrivateDir dir;
-  ASSERT_TRUE(dir.Make({missing, file, long_parent, root.path()}, "vyr1-", 60));
+  ASSERT_TRUE(dir.Make({missing, file, long_parent, root.path()}, "vyr1-", limit));
   EXPECT_EQ(dir.Path().rfind(root.path() + "/vyr1-", 0), 0u);
-  EXPECT_LE(dir.Path().size(), 60u);
+  EXPECT_LE(dir.Path().size(), limit);
 
   PrivateDir none;
-  EXPECT_FALSE(none.Make({missing, file, long_parent}, "vyr1-", 60));
+  EXPECT_FALSE(none.Make({missing, file, long_parent}, "vyr1-", limit));
   EXPECT_TRUE(none.Path().empty());
   EXPECT_EQ(none.Reason(), missing + ": No such file or directory, " + file +
                                ": Not a directory, " + long_parent + ": File name too long");

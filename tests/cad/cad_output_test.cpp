@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -564,22 +566,35 @@ TEST_F(CadOpenTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 
 // Runs fn where the directory cannot be written: as root in a child that gives up root.
 // The child's exit status is fn's result (0 success).
+// Root writes into a directory whatever its mode says: the child it runs fn in gives up
+// only that override, so the directory's own mode refuses the write wherever the temporary
+// directory lies, and nothing outside the directory changes.
+bool DropPermissionOverride() {
+  __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &head, caps) != 0) return false;
+  const auto bit = CAP_TO_MASK(CAP_DAC_OVERRIDE);
+  caps[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~bit;
+  caps[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].permitted &= ~bit;
+  caps[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].inheritable &= ~bit;
+  return ::syscall(SYS_capset, &head, caps) == 0;
+}
+
 int InUnwritableDir(const std::string& dir, const std::function<int()>& fn) {
   ::chmod(dir.c_str(), 0555);
   if (::geteuid() != 0) {
     const int r = fn();
-    ::chmod(dir.c_str(), 0755);
+    ::chmod(dir.c_str(), 0700);
     return r;
   }
-  ::chmod(std::filesystem::path(dir).parent_path().c_str(), 0755);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    if (!DropPermissionOverride()) ::_exit(99);
     ::_exit(fn());
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  ::chmod(dir.c_str(), 0755);
+  ::chmod(dir.c_str(), 0700);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
 }
 

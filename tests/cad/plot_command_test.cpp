@@ -70,14 +70,24 @@ class PlotDialogTest : public CadFileTest {
   void SetUp() override {
     CadFileTest::SetUp();
     Directories.TempDir = "/t";  // the plot file needs no directory of its own
-    std::ofstream(tmp_ / "KARVENO.EXE") << "x";
+    // The program lies in a short directory relative to tmp_, so that the command lines
+    // keep their lengths wherever the temporary directory lies.
+    cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(tmp_.path());
+    std::filesystem::create_directory(kProgramDir);
+    std::ofstream(std::string(kProgramDir) + "/KARVENO.EXE") << "x";
     ProgramIdentity.FileStem = "VYR1";
   }
+  void TearDown() override {
+    std::filesystem::current_path(cwd_);
+    CadFileTest::TearDown();
+  }
+  static constexpr const char* kProgramDir = "k";
   // Answers up to the text width factor; format and interface 0-based choices.
   void Answers(int format, int interface, const std::string& port, const std::string& scale,
                bool rotate, const std::string& x) {
     ui.Queue(Answer::Choose(1));  // KARVENO.EXE
-    ui.Queue(Answer::Input(tmp_.path()));
+    ui.Queue(Answer::Input(kProgramDir));
     ui.Queue(Answer::Choose(format));
     ui.Queue(Answer::Choose(interface));
     ui.Queue(Answer::Input(port));
@@ -89,6 +99,7 @@ class PlotDialogTest : public CadFileTest {
   }
   ScriptedPromptUi ui;
   TempDir tmp_;
+  std::filesystem::path cwd_;
 };
 
 TEST_F(PlotDialogTest, DefaultsGiveDirectoryProgramFileAndFormat) {
@@ -96,7 +107,7 @@ TEST_F(PlotDialogTest, DefaultsGiveDirectoryProgramFileAndFormat) {
   std::string line = "0";
   ConfigurePlotCommand(line);
   EXPECT_EQ(RunFlags.AbortFlag, 0);
-  EXPECT_EQ(line, tmp_.path() + "/KARVENO /t/KARVENO /CHPL");
+  EXPECT_EQ(line, "k/KARVENO /t/KARVENO /CHPL");
   EXPECT_EQ(ui.Pending(), 0u);
 }
 
@@ -121,10 +132,8 @@ TEST_F(PlotDialogTest, MissingProgramAsksForTheDirectoryAgainAndCancelKeepsTheLi
 
 // A line over 60 characters goes into a batch file whose name replaces it; 60 fit.
 TEST_F(PlotDialogTest, LongLinesGoIntoABatchFile) {
-  const std::string base = tmp_.path() + "/KARVENO /t/KARVENO /CHPL /D3 /F";
-  // Batch names have 20 characters at most: they land in the working directory.
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(tmp_.path());
+  const std::string base = "k/KARVENO /t/KARVENO /CHPL /D3 /F";
+  // Batch names have 20 characters at most: they land in the working directory, tmp_.
   for (const std::size_t length : {std::size_t{60}, std::size_t{61}}) {
     ASSERT_LT(base.size(), length);
     const std::string out(length - base.size(), 'o');
@@ -148,7 +157,6 @@ TEST_F(PlotDialogTest, LongLinesGoIntoABatchFile) {
     }
     EXPECT_EQ(ui.Pending(), 0u) << length;
   }
-  std::filesystem::current_path(cwd);
 }
 
 TEST_F(PlotDialogTest, ChosenLineIsEditedAndStoredCut) {
@@ -185,7 +193,7 @@ TEST_F(PlotDialogTest, DeepBatchAndOutputFileNamesAreKeptWhole) {
   const std::string deep = tmp_.path() + "/Plots v1.2/" + std::string(60, 'b');
   std::filesystem::create_directories(deep);
   const std::string out = deep + "/ausgabe.plt";
-  const std::string base = tmp_.path() + "/KARVENO /t/KARVENO /CHPL /D3 /F";
+  const std::string base = "k/KARVENO /t/KARVENO /CHPL /D3 /F";
   Answers(0, 2, out, "1", false, "0");
   ui.Queue(Answer::Input(deep + "/p.lot"));  // a dot in the name itself: asked again
   ui.Queue(Answer::Input(deep + "/PLOT"));

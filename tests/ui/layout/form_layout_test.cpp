@@ -138,6 +138,22 @@ std::unique_ptr<QWidget> MaterialTable(QWidget* main) {
   return browse;
 }
 
+// The settings form over the directories of the login start, which lie in the working
+// directory under TMPDIR: shown as under a home directory instead, so that what the edits
+// must hold does not depend on how deep TMPDIR lies.
+std::unique_ptr<QWidget> Settings(QWidget* main) {
+  const std::string root = std::filesystem::current_path().string();
+  const auto at_home = [&root](const std::string& dir) {
+    return dir.rfind(root, 0) == 0 ? "/home/benutzer" + dir.substr(root.size()) : dir;
+  };
+  for (PathText* d : {&Directories.CadDir, &Directories.DbfDir, &Directories.EdiDir,
+                      &Directories.PltDir, &Directories.TempDir, &Directories.StartDir,
+                      &Directories.ProgramDir})
+    *d = at_home(d->str());
+  for (std::string* d : {&Directories.WorkingDir, &Directories.DefaultDataDir}) *d = at_home(*d);
+  return std::make_unique<Tconfig>(main, nullptr);
+}
+
 template <class Form>
 std::unique_ptr<QWidget> Over(QWidget* main) {
   return std::make_unique<Form>(main);
@@ -156,7 +172,7 @@ const std::vector<FormCase>& Forms() {
       {"material", Over<TForm_vyrwst>},
       {"drawing_names", Over<TForm_wneingabetext>},
       {"drawing_settings", Over<TForm_vyr1conf>},
-      {"einstellungen", [](QWidget* main) { return std::make_unique<Tconfig>(main, nullptr); }},
+      {"einstellungen", Settings},
       {"colour_picker", Over<TForm_selectcolor>},
       {"ausdruck", Over<TForm_printconf>},
       {"plot_program", Over<TForm_confkarveno>},
