@@ -403,8 +403,8 @@ void DefineLogoBlocks() {
   }
 }
 
-// The place of a sheet logo whose box (block units) is `box` at scale s: its place from the
-// Part's rule when the box lies there on the sheet clear of everything drawn; otherwise
+// The place of a sheet logo whose box (block units) is `box` at scale s: its usual place
+// (`rule`) when the box lies there on the sheet clear of everything drawn; otherwise
 // the first such place in the corners of the sheet, its box kept `margin` from both edges.
 // When none is free: the first of these places that keeps clear of the logos placed before
 // (`placed`), else the rule's place.

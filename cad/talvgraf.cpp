@@ -547,10 +547,12 @@ long double TGraphWindow::ScreenLengthReal(long double length) { return ScaleX *
 
 namespace {
 // The page shows the picture's world window, not the virtual screen: the smallest 4:3 box
-// that holds the world window spans the page's width (the print scales, the sheet's x
-// scale among them, are set for such a box), its top left corner at the page's origin. So
-// a sheet prints at one size on the chosen paper from every screen, and a circle prints
-// round. A zoomed view prints its zoom rectangle, enlarged as on the screen.
+// that holds the world window spans the page's width and height (the print scales, the
+// sheet's x scale among them, are set for such a box), its top left corner at the page's
+// origin. So a sheet prints at one size on the chosen paper from every screen. Its
+// proportions hold (a circle prints round) only where the page itself is 4:3 and both
+// print scales are equal; elsewhere heights grow by the page's height over three quarters
+// of its width. A zoomed view prints its zoom rectangle, enlarged as on the screen.
 struct PageFrame {
   long double left = 0, top = 0;  // world point at the page's origin
   long double zoom_x = 1, zoom_y = 1;  // the view's scales over those of the whole window

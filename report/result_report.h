@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// Parts of the report.
+// Which sections the report holds.
 inline constexpr std::uint16_t kReportGeometry = 1;
 inline constexpr std::uint16_t kReportStrength = 2;
 inline constexpr std::uint16_t kReportBoth = 3;

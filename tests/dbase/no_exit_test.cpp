@@ -22,7 +22,7 @@ bool CallsAny(const std::string& text, std::string& found) {
 }
 
 // The engine reports through its error state and the installed halt handler; ending the
-// process is the program's decision, never the library's.
+// process is for the program to choose, never the library.
 TEST(EngineSources, NeverEndTheProcess) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VYR1_SOURCE_DIR "/dbase")) {
