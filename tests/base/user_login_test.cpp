@@ -122,7 +122,9 @@ TEST_F(UserLoginTest, UmlautsMatchTheNamesAsTheFileSystemHoldsThem) {
     ScriptedPromptUi ui;
     ui.Queue(Answer::Input(c.typed));
     EXPECT_EQ(UserLogin(), c.accepted);
-    if (c.accepted) EXPECT_EQ(CurrentProject.ProjectDir, c.dir);
+    if (c.accepted) {
+      EXPECT_EQ(CurrentProject.ProjectDir, c.dir);
+    }
   }
 }
 

@@ -259,7 +259,9 @@ TEST_F(ToothFormTest, InvoluteStartsAtTheBaseCircleUpTo33Teeth) {
     DrawToothOutline(1);
     // Undercut: no root vertex, the outline starts on the base circle.
     const std::vector<V>& v = Outline(cap);
-    if (z <= 33) EXPECT_NEAR(std::hypot(v[0].x, v[0].y), GearResults.db[1] / 2, 1e-9);
+    if (z <= 33) {
+      EXPECT_NEAR(std::hypot(v[0].x, v[0].y), GearResults.db[1] / 2, 1e-9);
+    }
     EXPECT_EQ(v.size(), 2u * 20 + (z <= 33 ? 0 : 4));
   }
   // An internal gear never starts at its base circle.
@@ -457,7 +459,9 @@ TEST_P(FilletCases, TrueFilletLiesOnTheRolledToolsEnvelopeAndJoinsTheInvolute) {
   const long double rl = std::hypot(last.x, last.y);
   const long double psiInv = k0 - (rl > Db(1) / 2 ? Inv(std::acos(Db(1) / (2 * rl))) : 0);
   // (A protuberance flank takes over instead, below the involute.)
-  if (!undercut && c.pr == 0) EXPECT_NEAR(rl * (std::atan2(last.x, last.y) - psiInv), 0, 1e-3 * mn);
+  if (!undercut && c.pr == 0) {
+    EXPECT_NEAR(rl * (std::atan2(last.x, last.y) - psiInv), 0, 1e-3 * mn);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -82,7 +82,9 @@ TEST_F(CalcTest, ReportsWhetherASumWasDerived) {
     ASSERT_EQ(RunFlags.CalcErrorFlag != 0, c.unit0Refused);
     GearPairResults.xSum = 99;
     EXPECT_EQ(CalcWorkingPressureAngle(), c.derived);
-    if (c.unit0Refused) EXPECT_EQ(GearPairResults.xSum, 99);
+    if (c.unit0Refused) {
+      EXPECT_EQ(GearPairResults.xSum, 99);
+    }
   }
 }
 

@@ -485,8 +485,12 @@ TEST_F(EvalTest, FetchGuardAfterTheAreaChanged) {
     EXPECT_EQ(Render(city, tz::Evaluate(city)), r.value);
     EXPECT_EQ(DbfEngineConfig.LastErrorCode, r.code) << r.value;
     const std::string m = TakeError();
-    if (r.code == 211) EXPECT_EQ(m, "Feld CITY passt nicht zur Datenbank ADR [Evaluate]");
-    if (r.code == 354) EXPECT_EQ(m, "Arbeitspool \xFC" "bergelaufen [PARSER/Allocate]");
+    if (r.code == 211) {
+      EXPECT_EQ(m, "Feld CITY passt nicht zur Datenbank ADR [Evaluate]");
+    }
+    if (r.code == 354) {
+      EXPECT_EQ(m, "Arbeitspool \xFC" "bergelaufen [PARSER/Allocate]");
+    }
   }
   tz::FreeExpr(city);
 }

@@ -161,8 +161,9 @@ TEST_F(NdxBuildTest, RecordAndTypedRecordRestored) {
   ASSERT_EQ(TakeError(), "");
   EXPECT_EQ(a.CurrentRecord, 2);
   EXPECT_EQ(a.RecordBuffer, buffer);
-  if (a.TypedRecord)
+  if (a.TypedRecord) {
     EXPECT_EQ(std::vector<std::uint8_t>(a.TypedRecord, a.TypedRecord + a.TypedRecordSize), typed_before);
+  }
 }
 
 }  // namespace

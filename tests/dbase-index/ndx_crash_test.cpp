@@ -73,7 +73,9 @@ class NdxCrashTest : public IndexedTest {
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
     return WIFSIGNALED(status);
   }
 
@@ -135,7 +137,9 @@ TEST_F(NdxCrashTest, KilledAfterAnyWriteOfAnUpdate) {
             tz::CloseAllAreas();
             return 0;
           });
-        if (second) EXPECT_EQ(second->Result(), 0);
+        if (second) {
+          EXPECT_EQ(second->Result(), 0);
+        }
         const bool killed = KilledDuring(k, false, c.update);
         if (second) {
           WriteFileBytes(go, {});

@@ -281,7 +281,9 @@ TEST_F(NewFileTest, OpeningFinishesACreateKilledBetweenMemoAndTable) {
     std::filesystem::remove(memo);
     WriteFileBytes(memo, new_memo);
     const int fd = c.live ? ::open(c.kept.c_str(), O_RDWR) : -1;
-    if (c.live) ASSERT_TRUE(TakeWriterLock(fd));
+    if (c.live) {
+      ASSERT_TRUE(TakeWriterLock(fd));
+    }
     tz::USE(Path("m.dbf"), nullptr, 0);
     ASSERT_NE(tz::Current(), nullptr);
     tz::CloseArea();

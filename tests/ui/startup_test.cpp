@@ -298,7 +298,9 @@ TEST_F(StartUpTest, BatchRunsReportOnlyWhatConcernsTheirOutput) {
     // The temporary directory holds the run's scratch files: it alone is named.
     const std::string temp("ungültiges Verzeichnis für temporäre Files konfiguriert"_l1);
     for (const std::string& m : messages)
-      if (m != temp) EXPECT_EQ(m.find("Verzeichnis"), std::string::npos) << m;
+      if (m != temp) {
+        EXPECT_EQ(m.find("Verzeichnis"), std::string::npos) << m;
+      }
     EXPECT_EQ(std::count(messages.begin(), messages.end(), temp), 1);
     EXPECT_NE(messages.back().find("fehlt.vyr"), std::string::npos) << messages.back();
   }

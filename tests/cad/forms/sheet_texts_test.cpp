@@ -135,11 +135,13 @@ TEST_F(SheetTextsTest, EveryTextStaysInItsCell) {
     for (std::size_t i = 0; i < canvas.texts.size(); ++i) {
       if (!upright[i]) continue;
       const TextBox& t = canvas.texts[i];
-      for (const Rule& r : canvas.rules)
-        if (r.y0 < t.mid_y && t.mid_y < r.y1)
+      for (const Rule& r : canvas.rules) {
+        if (r.y0 < t.mid_y && t.mid_y < r.y1) {
           EXPECT_FALSE(t.x0 + 1 < r.x && r.x < t.x1 - 1)
               << '"' << t.text << "\" from x " << t.x0 << " to " << t.x1 << " crosses the rule at x "
               << r.x;
+        }
+      }
     }
   }
 }
@@ -187,10 +189,11 @@ TEST_F(SheetTextsTest, PrintedWordsCrossNoRule) {
     const double mid = (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2;
     for (const Rule& r : rules) {
       const double rx = r.x * points_per_pixel;
-      if (r.y0 * points_per_pixel < mid && mid < r.y1 * points_per_pixel)
+      if (r.y0 * points_per_pixel < mid && mid < r.y1 * points_per_pixel) {
         EXPECT_FALSE(x0 + 0.5 < rx && rx < x1 - 0.5)
             << '"' << m.captured(5).toStdString() << "\" from " << x0 << " to " << x1
             << " pt crosses the rule at " << rx << " pt";
+      }
     }
   }
   EXPECT_GT(words, 100);

@@ -152,7 +152,9 @@ TEST_F(DriveFormTest, MenuCommandCalculatesAndMarksOnlyAConfirmedChange) {
     EXPECT_EQ(RunFlags.AbortFlag, ok ? 0 : 1);
     EXPECT_EQ(CurrentProject.ProjectModified, ok ? 1 : 0);
     EXPECT_EQ(GearPairInput.P, ok ? 250 : p_before);
-    if (ok) EXPECT_NEAR(static_cast<double>(GearResults.T[1]), 1592, 1) << "torque of 250 kW";
+    if (ok) {
+      EXPECT_NEAR(static_cast<double>(GearResults.T[1]), 1592, 1) << "torque of 250 kW";
+    }
   }
 }
 

@@ -177,7 +177,9 @@ TEST_F(MeasurementFormTest, OkRefusesImpossibleCountsAndBalls) {
       EXPECT_TRUE(ui.Messages().empty());
       EXPECT_FALSE(form.isVisible());
       EXPECT_FALSE(GearPairData == before);
-      if (c.z2 < 0) EXPECT_EQ(GearInput.k[2], -7);
+      if (c.z2 < 0) {
+        EXPECT_EQ(GearInput.k[2], -7);
+      }
     }
   }
 }
