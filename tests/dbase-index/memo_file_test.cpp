@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -270,6 +271,40 @@ TEST_F(MemoTest, Dbase3RefusesEndMarkInData) {
   const Bytes before = ReadFileBytes(MemoPath(0x83, "eof"));
   EXPECT_EQ(tz_test::ReportedCode(HaltOf([] { tz::AddMemo(std::string("a\x1A" "b")); })), 1005);
   EXPECT_EQ(ReadFileBytes(MemoPath(0x83, "eof")), before);
+}
+
+// Memo texts do not pass through record transforms: a table opened with them refuses to
+// store one, as text or as a BLOB (1005), its memo file stays as it was, and its memos read
+// as stored.
+TEST_F(MemoTest, RecordTransformsRefuseMemoWrites) {
+  const auto shift = [](std::uint8_t* d, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) ++d[i];
+  };
+  const std::function<void()> writes[] = {
+      [] { tz::AddMemo("neu"); },
+      [] { tz::EditMemo(1, "anders"); },
+      [] { tz::CreateBlobDescriptor(false, 0, tz::kBlobWrite); },
+  };
+  for (const std::uint8_t version : {0x83, 0x8B, 0xF5}) {
+    SCOPED_TRACE(version);
+    const std::string name = "tr" + std::to_string(version);
+    const std::string table = Table(version, name);
+    tz::USE(table, nullptr, 0);
+    ASSERT_EQ(tz::AddMemo("alt"), 1);
+    tz::CloseArea();
+    const Bytes before = ReadFileBytes(MemoPath(version, name));
+
+    for (const auto& write : writes) {
+      tz::UseWithTransform(table, nullptr, 0, shift, shift);
+      EXPECT_EQ(tz_test::ReportedCode(HaltOf(write)), 1005);
+    }
+    tz::UseWithTransform(table, nullptr, 0, shift, shift);
+    std::string text;
+    EXPECT_TRUE(tz::MemoTextOf(tz::CurrentArea, 1, text));
+    EXPECT_EQ(text, "alt");
+    tz::CloseArea();
+    EXPECT_EQ(ReadFileBytes(MemoPath(version, name)), before);
+  }
 }
 
 TEST_F(MemoTest, MissingMemoFileFailsUse) {
