@@ -338,7 +338,9 @@ TEST_F(HelpPictureListTest, WithoutAListTheChosenDirectoryBecomesThePltDirectory
 }
 
 TEST_F(HelpPictureListTest, WithoutAListADeepDirectoryBecomesThePltDirectoryWhole) {
-  for (std::size_t length : {60u, 61u, 150u}) {
+  // 60 and 61 characters fit below a short TMPDIR only; the deepest fits below any.
+  for (std::size_t length : {std::size_t{60}, std::size_t{61}, dir.path().size() + 150}) {
+    if (length < dir.path().size() + 3) continue;
     SCOPED_TRACE(length);
     Directories.PltDir = dir.path();
     ui.events.clear();
