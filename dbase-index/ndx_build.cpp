@@ -12,9 +12,10 @@
 #include "dbase-index/tzkeyutil.h"
 #include "dbase/dbf_file.h"
 #include "dbase/dbf_io.h"
+#include "dbase/engine_config.h"
 #include "dbase/engine_error.h"
 #include "dbase/engine_paths.h"
-#include "dbase/engine_config.h"
+#include "dbase/le_bytes.h"
 
 namespace tz {
 
@@ -138,6 +139,39 @@ void NdxItemSorter::SortRun() {
     }
     std::sort(v.begin(), v.end(), [](const NumItem& x, const NumItem& y) {
       return x.key < y.key || (x.key == y.key && x.record < y.record);
+    });
+    for (std::size_t i = 0; i < count_; ++i) order_[i] = v[i].index;
+    return;
+  }
+  if (char_keys_) {
+    // Texts sort by their first 16 bytes as two numbers beside their item (the same order
+    // as the bytes, unsigned); only items equal in those look at the rest of their keys.
+    struct TextItem {
+      std::uint64_t head[2];
+      std::int32_t record;
+      std::uint32_t index;
+    };
+    constexpr std::size_t kHead = sizeof(TextItem::head);
+    const std::size_t head_bytes = std::min(kHead, static_cast<std::size_t>(key_length_));
+    const std::size_t rest = static_cast<std::size_t>(key_length_) - head_bytes;
+    std::vector<TextItem> v(count_);
+    for (std::size_t i = 0; i < count_; ++i) {
+      std::uint8_t head[kHead] = {};
+      std::memcpy(head, base + i * size, head_bytes);
+      v[i].head[0] = static_cast<std::uint64_t>(Be32(head)) << 32 | Be32(head + 4);
+      v[i].head[1] = static_cast<std::uint64_t>(Be32(head + 8)) << 32 | Be32(head + 12);
+      std::memcpy(&v[i].record, base + i * size + key_length_, 4);
+      v[i].index = static_cast<std::uint32_t>(i);
+    }
+    std::sort(v.begin(), v.end(), [&](const TextItem& x, const TextItem& y) {
+      if (x.head[0] != y.head[0]) return x.head[0] < y.head[0];
+      if (x.head[1] != y.head[1]) return x.head[1] < y.head[1];
+      if (rest > 0) {
+        const int c =
+            std::memcmp(base + x.index * size + kHead, base + y.index * size + kHead, rest);
+        if (c != 0) return c < 0;
+      }
+      return x.record < y.record;
     });
     for (std::size_t i = 0; i < count_; ++i) order_[i] = v[i].index;
     return;
@@ -397,7 +431,7 @@ class RecordKeeper {
 }  // namespace
 
 NdxBuildResult BuildIndex(WorkArea& a, int fd, const NdxHeader& h, std::int32_t count,
-                          const std::function<std::string()>& key_of_record) {
+                          const std::function<void(std::uint8_t* key)>& key_of_record) {
   NdxBuildResult result;
   // The table is read from its file: records an exclusive area collected go there first.
   if (!SettleTable(a)) {
@@ -429,9 +463,7 @@ NdxBuildResult BuildIndex(WorkArea& a, int fd, const NdxHeader& h, std::int32_t 
         if (a.TransformOn && a.ReadTransform) a.ReadTransform(a.RecordBuffer.data() + 1, rl - 1);
         a.CurrentRecord = first + i;
         a.AtEOF = a.AtBOF = false;
-        const std::string k = key_of_record();
-        std::memcpy(key.data(), k.data(), std::min<std::size_t>(k.size(), key.size()));
-        if (k.size() < key.size()) std::memset(key.data() + k.size(), 0, key.size() - k.size());
+        key_of_record(key.data());
         if (const std::uint16_t rc = sorter.Add(key.data(), first + i); rc != 0) {
           result.Code = rc;
           result.Text = sorter.TempPath();

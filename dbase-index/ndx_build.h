@@ -112,10 +112,11 @@ struct NdxBuildResult {
 };
 
 // Builds the tree of the current area's first `count` records into fd (empty, header page
-// left for the caller). key_of_record gives the stored key of the record now in the
-// area's record buffer; it may throw (the engine's raise mode), and the area's record
-// buffer, record number and typed record are restored on every path.
+// left for the caller). key_of_record writes the stored key (the header's key length in
+// bytes) of the record now in the area's record buffer; it may throw (the engine's raise
+// mode), and the area's record buffer, record number and typed record are restored on
+// every path.
 NdxBuildResult BuildIndex(WorkArea& area, int fd, const NdxHeader& header, std::int32_t count,
-                          const std::function<std::string()>& key_of_record);
+                          const std::function<void(std::uint8_t* key)>& key_of_record);
 
 }  // namespace tz

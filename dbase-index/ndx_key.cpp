@@ -1,5 +1,7 @@
 #include "dbase-index/ndx_key.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -28,6 +30,56 @@ const char* Expansion(unsigned char c, CodePage cp) {
   return nullptr;
 }
 
+// What each byte of a key becomes in a code page: its lower-case letter and, for a letter
+// that lowers to a small umlaut or sharp s, the two letters written instead (none: 0).
+// Built once, so a key folds with two lookups a byte.
+struct KeyFold {
+  std::array<unsigned char, 256> Lower;
+  std::array<std::array<char, 2>, 256> Two;
+};
+
+KeyFold MakeKeyFold(CodePage cp) {
+  KeyFold f{};
+  for (int b = 0; b < 256; ++b) {
+    f.Lower[b] = static_cast<unsigned char>(LowCaseChar(static_cast<char>(b), cp));
+    if (const char* two = Expansion(f.Lower[b], cp)) f.Two[b] = {two[0], two[1]};
+  }
+  return f;
+}
+
+const KeyFold& KeyFoldOf(CodePage cp) {
+  static const KeyFold cp437 = MakeKeyFold(CodePage::Cp437);
+  static const KeyFold latin1 = MakeKeyFold(CodePage::Latin1);
+  return cp == CodePage::Latin1 ? latin1 : cp437;
+}
+
+// The folded key of text (cut to 100 characters) in out, which holds kFoldedMax bytes;
+// its length. Letters are lowered; an umlaut or sharp s within the first `limit` places
+// (0: the text's length) becomes its two letters, and once one did, the text is cut to
+// `limit`: the last characters fall off, and at the last place only the first letter fits.
+constexpr std::size_t kFoldedMax = 2 * kMaxKeyText + 1;
+std::size_t FoldKey(std::string_view text, int limit, CodePage cp, char* out) {
+  const KeyFold& f = KeyFoldOf(cp);
+  const std::size_t n = std::min(text.size(), kMaxKeyText);
+  const std::size_t lim = limit <= 0 ? n : static_cast<std::size_t>(limit);
+  std::size_t o = 0;
+  bool grew = false;
+  for (std::size_t j = 0; j < n; ++j) {
+    const auto b = static_cast<unsigned char>(text[j]);
+    const std::array<char, 2>& two = f.Two[b];
+    if (two[0] == 0 || o >= lim) {
+      out[o++] = static_cast<char>(f.Lower[b]);
+      continue;
+    }
+    out[o++] = two[0];
+    if (o == lim) continue;
+    out[o++] = two[1];
+    grew = true;
+    if (o >= lim) break;  // the rest falls off
+  }
+  return grew ? std::min(o, lim) : o;
+}
+
 std::string Fit(std::string_view text, int length) {
   std::string s(text.substr(0, static_cast<std::size_t>(length)));
   s.resize(static_cast<std::size_t>(length), ' ');
@@ -41,25 +93,15 @@ std::uint8_t KeyFolding(CodePage cp) {
 }
 
 std::string LowerKeyText(std::string_view text, CodePage cp) {
+  const KeyFold& f = KeyFoldOf(cp);
   std::string s(text);
-  for (char& ch : s) ch = LowCaseChar(ch, cp);
+  for (char& ch : s) ch = static_cast<char>(f.Lower[static_cast<unsigned char>(ch)]);
   return s;
 }
 
 std::string NormalizeKey(std::string_view text, int limit, CodePage cp) {
-  std::string s = LowerKeyText(text.substr(0, kMaxKeyText), cp);
-  const std::size_t lim = limit <= 0 ? s.size() : static_cast<std::size_t>(limit);
-  for (std::size_t i = 0; i < s.size() && i < lim; ++i) {
-    const char* two = Expansion(static_cast<unsigned char>(s[i]), cp);
-    if (two == nullptr) continue;
-    if (i + 1 == lim) {
-      s[i] = two[0];  // no room for the second letter
-      continue;
-    }
-    s = s.substr(0, i) + two + s.substr(i + 1);
-    if (s.size() > lim) s.resize(lim);
-  }
-  return s;
+  char out[kFoldedMax];
+  return std::string(out, FoldKey(text, limit, cp, out));
 }
 
 int CompareCharKeys(const std::uint8_t* a, const std::uint8_t* b, int length) {
@@ -74,12 +116,31 @@ std::string ComplementKey(std::string_view text) {
   return s;
 }
 
-const std::string& CharKeyBuilder() {
-  static std::string key;
+namespace {
+
+// The folded key of CurrentKeyExpr's text for the current record in out (kFoldedMax
+// bytes); its length.
+std::size_t FoldCurrentKey(char* out) {
   const void* v = ExprHooks.KeyEvalHook ? ExprHooks.KeyEvalHook() : nullptr;
   const char* text = v == nullptr ? "" : static_cast<const char*>(v);
-  key = NormalizeKey(std::string_view(text, ::strnlen(text, kMaxExprResult)), 0, CurrentCodePage());
+  return FoldKey(std::string_view(text, ::strnlen(text, kMaxExprResult)), 0, CurrentCodePage(),
+                 out);
+}
+
+}  // namespace
+
+const std::string& CharKeyBuilder() {
+  static std::string key;
+  char out[kFoldedMax];
+  key.assign(out, FoldCurrentKey(out));
   return key;
+}
+
+void CharKeyInto(std::uint8_t* key, int key_length) {
+  char out[kFoldedMax];
+  const std::size_t n = std::min(FoldCurrentKey(out), static_cast<std::size_t>(key_length));
+  std::memcpy(key, out, n);
+  std::memset(key + n, ' ', static_cast<std::size_t>(key_length) - n);
 }
 
 std::string CharExprKey(std::string_view result, int key_length) {

@@ -48,6 +48,8 @@ struct NdxKeySpec {
 // most 255 characters, through NormalizeKey). The buffer is reused: valid until the next
 // call, and no allocation once it has grown.
 const std::string& CharKeyBuilder();
+// The same key as stored in an index of that key length: padded with blanks or cut.
+void CharKeyInto(std::uint8_t* key, int key_length);
 
 // The stored key of a character expression result: at most 255 characters folded, then
 // padded with blanks or cut to the key length.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -213,24 +214,27 @@ IndexBuildFailure BuildIndexFile(std::string_view name_in, std::string_view expr
 
   if (err.code == 0) {
     const NdxHeader base = MakeNdxHeader(key_type, key_length, unique);
-    std::function<std::string()> key_of_record;
+    // Each writes the header's key length in bytes of the stored key.
+    const std::size_t stored_length = static_cast<std::size_t>(base.KeyLength);
+    auto put = [stored_length](std::uint8_t* key, const std::string& k) {
+      const std::size_t n = std::min(k.size(), stored_length);
+      std::memcpy(key, k.data(), n);
+      std::memset(key + n, 0, stored_length - n);
+    };
+    std::function<void(std::uint8_t*)> key_of_record;
     if (spec.UsesKeyMaker) {
-      key_of_record = [&] {
+      key_of_record = [&](std::uint8_t* key) {
         RecordToBuffer();
-        return KeyMakerKey(key_maker(order), spec);
+        put(key, KeyMakerKey(key_maker(order), spec));
       };
     } else if (key_type == 'C') {
-      key_of_record = [&] {
-        std::string key = CharKeyBuilder();
-        key.resize(static_cast<std::size_t>(key_length), ' ');
-        return key;
-      };
+      key_of_record = [&](std::uint8_t* key) { CharKeyInto(key, key_length); };
     } else {
-      key_of_record = [&] {
+      key_of_record = [&](std::uint8_t* key) {
         const void* v = ExprHooks.KeyEvalHook();
         double d = 0;
         if (v != nullptr) std::memcpy(&d, v, sizeof d);
-        return NumKey(d);
+        put(key, NumKey(d));
       };
     }
     const std::int32_t count = area->RecordCount;

@@ -1,4 +1,6 @@
 // Folding of character keys and the search keys of Find.
+#include <random>
+
 #include "base/codepage.h"
 #include "dbase/engine_str.h"
 #include "dbase/tzcalendar.h"
@@ -59,6 +61,72 @@ TEST(NdxKeyTest, KeysFoldTheLetterPairsOfTheCodePage) {
   // Latin-1 á is the sharp s of code page 437: each table by its own code page.
   EXPECT_EQ(tz::NormalizeKey("M\xE1laga", 7, CodePage::Cp437), "msslaga");
   EXPECT_EQ(tz::NormalizeKey("M\xE1laga", 7, CodePage::Latin1), "m\xE1laga");
+}
+
+// Every byte of both code pages: lowered as LOWER lowers it, and a small umlaut or sharp
+// s of the page (also one lowered from its capital) written as its two letters, of which
+// only the first fits at the last place.
+TEST(NdxKeyTest, EveryByteFoldsAsLowerWithItsUmlautWrittenOut) {
+  struct Page {
+    CodePage cp;
+    std::vector<std::pair<unsigned char, std::string>> two;
+  };
+  const Page pages[] = {
+      {CodePage::Cp437, {{0x84, "ae"}, {0x94, "oe"}, {0x81, "ue"}, {0xE1, "ss"}}},
+      {CodePage::Latin1, {{0xE4, "ae"}, {0xF6, "oe"}, {0xFC, "ue"}, {0xDF, "ss"}}},
+  };
+  for (const Page& p : pages) {
+    for (int b = 0; b < 256; ++b) {
+      SCOPED_TRACE(b);
+      const char c = static_cast<char>(b);
+      const char lower = tz::LowCaseChar(c, p.cp);
+      std::string written(1, lower);
+      for (const auto& [small, letters] : p.two)
+        if (static_cast<unsigned char>(lower) == small) written = letters;
+      EXPECT_EQ(tz::LowerKeyText(std::string(1, c), p.cp), std::string(1, lower));
+      EXPECT_EQ(tz::NormalizeKey(std::string{c, 'X'}, 3, p.cp), written + "x");
+      EXPECT_EQ(tz::NormalizeKey(std::string(1, c), 0, p.cp), written.substr(0, 1));
+    }
+  }
+}
+
+// The folding spelled out the long way (lower the text, then splice each expansion in and
+// cut back to the limit) against the keys built, over texts full of umlauts and limits
+// shorter and longer than the text.
+std::string SplicedKey(std::string text, int limit, CodePage cp) {
+  const bool l1 = cp == CodePage::Latin1;
+  const std::pair<unsigned char, const char*> two[] = {{l1 ? 0xE4 : 0x84, "ae"},
+                                                       {l1 ? 0xF6 : 0x94, "oe"},
+                                                       {l1 ? 0xFC : 0x81, "ue"},
+                                                       {l1 ? 0xDF : 0xE1, "ss"}};
+  std::string s = text.substr(0, 100);
+  for (char& ch : s) ch = tz::LowCaseChar(ch, cp);
+  const std::size_t lim = limit <= 0 ? s.size() : static_cast<std::size_t>(limit);
+  for (std::size_t i = 0; i < s.size() && i < lim; ++i)
+    for (const auto& [small, letters] : two) {
+      if (static_cast<unsigned char>(s[i]) != small) continue;
+      if (i + 1 == lim) {
+        s[i] = letters[0];
+      } else {
+        s = s.substr(0, i) + letters + s.substr(i + 1);
+        if (s.size() > lim) s.resize(lim);
+      }
+      break;
+    }
+  return s;
+}
+
+TEST(NdxKeyTest, KeysAreTheTextsWithTheirUmlautsSplicedIn) {
+  std::mt19937 rng(78);
+  const std::string letters = "aZ \x84\x8E\x94\x99\x81\x9A\xE1\xE4\xC4\xF6\xD6\xFC\xDC\xDF\x82\xFF";
+  for (int i = 0; i < 5000; ++i) {
+    std::string text(rng() % 120, ' ');
+    for (char& c : text) c = letters[rng() % letters.size()];
+    const int limit = static_cast<int>(rng() % 110) - 2;
+    const CodePage cp = i % 2 ? CodePage::Latin1 : CodePage::Cp437;
+    ASSERT_EQ(tz::NormalizeKey(text, limit, cp), SplicedKey(text, limit, cp))
+        << limit << " " << static_cast<int>(cp) << " " << text;
+  }
 }
 
 TEST(NdxKeyTest, CharacterKeysCompareUnsigned) {
