@@ -1081,10 +1081,11 @@ bool CopyBufferToRecord(WorkArea& a, const std::uint8_t* source, bool keep_uncha
   const std::uint8_t* slot = source + 1;
   std::uint8_t current[256 + 8];
   for (const FieldEntry& f : a.Fields) {
-    // A field whose value did not change keeps its stored bytes exactly.
-    if (keep_unchanged)
-      StoredToSlot(f, a.RecordBuffer.data() + f.Offset, current, a.TypedDateFormat);
-    if (!keep_unchanged || !SlotsEqual(f, slot, current)) {
+    // A field whose value did not change keeps its stored bytes exactly. A text equal to
+    // its stored bytes would be written as those bytes anyway, so texts are not compared.
+    const bool compare = keep_unchanged && f.Type != 'C';
+    if (compare) StoredToSlot(f, a.RecordBuffer.data() + f.Offset, current, a.TypedDateFormat);
+    if (!compare || !SlotsEqual(f, slot, current)) {
       std::string reason;
       if (!SlotToStored(f, slot, out.data() + f.Offset, reason)) {
         EngineError(201, "Feld " + f.Name + ": " + reason + " [BufferToRecord]");

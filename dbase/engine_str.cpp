@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -103,55 +104,75 @@ std::string IntToStrWidth(std::int64_t value, int width) {
   return s;
 }
 
-std::string FormatFixed(double value, int decimals) {
-  if (!std::isfinite(value)) return {};
+std::size_t FormatFixedTo(double value, int decimals, char* out) {
+  if (!std::isfinite(value)) return 0;
   decimals = std::clamp(decimals, 0, 30);
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  const std::string_view sci(buf, r.ptr - buf);
-  const bool negative = sci.front() == '-';
-  const std::size_t epos = sci.find('e');
-  std::string digits;
-  for (char c : sci.substr(negative ? 1 : 0, epos - (negative ? 1 : 0)))
-    if (c != '.') digits += c;
+  char sci[64];
+  const char* const sci_end =
+      std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const bool negative = sci[0] == '-';
+  const char* const epos = std::find(static_cast<const char*>(sci), sci_end, 'e');
   int exponent = 0;
-  std::from_chars(sci.data() + epos + 1 + (sci[epos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
-                  exponent);
-  // digits are d0.d1d2... x 10^exponent: `point` digits stand before the decimal point.
+  std::from_chars(epos + 1 + (epos[1] == '+' ? 1 : 0), sci_end, exponent);
+  // The digits d0 d1 d2 ... of d0.d1d2... x 10^exponent, with one place in front for a
+  // carry: `point` digits stand before the decimal point.
+  char digits[kFixedTextMax];
+  std::size_t first = 1, count = 0;
   long point = exponent + 1;
   if (point <= 0) {
-    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
+    count = static_cast<std::size_t>(1 - point);
+    std::memset(digits + first, '0', count);
     point = 1;
   }
-  const std::size_t keep = static_cast<std::size_t>(point) + decimals;
-  if (digits.size() < keep + 1) digits.append(keep + 1 - digits.size(), '0');
-  const bool round_up = digits[keep] >= '5';
-  digits.resize(keep);
+  for (const char* c = sci + (negative ? 1 : 0); c < epos; ++c)
+    if (*c != '.') digits[first + count++] = *c;
+  const std::size_t keep = static_cast<std::size_t>(point) + static_cast<std::size_t>(decimals);
+  if (count < keep + 1) {
+    std::memset(digits + first + count, '0', keep + 1 - count);
+    count = keep + 1;
+  }
+  const bool round_up = digits[first + keep] >= '5';
+  count = keep;
   if (round_up) {
     std::size_t i = keep;
     while (i > 0) {
       --i;
-      if (digits[i] == '9') {
-        digits[i] = '0';
-      } else {
-        ++digits[i];
+      if (digits[first + i] != '9') {
+        ++digits[first + i];
         break;
       }
+      digits[first + i] = '0';
       if (i == 0) {
-        digits.insert(digits.begin(), '1');
+        digits[--first] = '1';
+        ++count;
         ++point;
       }
     }
   }
-  std::string int_part = digits.substr(0, point);
-  const std::string frac = digits.substr(point);
-  const std::size_t nz = int_part.find_first_not_of('0');
-  int_part = nz == std::string::npos ? "0" : int_part.substr(nz);
-  const bool nonzero = digits.find_first_not_of('0') != std::string::npos;
-  std::string s = (negative && nonzero) ? "-" : "";
-  s += int_part;
-  if (decimals > 0) s += "." + frac;
-  return s;
+  const char* const d = digits + first;
+  const auto whole = static_cast<std::size_t>(point);
+  const bool nonzero = std::any_of(d, d + count, [](char c) { return c != '0'; });
+  std::size_t n = 0;
+  if (negative && nonzero) out[n++] = '-';
+  std::size_t lead = 0;
+  while (lead < whole && d[lead] == '0') ++lead;
+  if (lead == whole) {
+    out[n++] = '0';
+  } else {
+    std::memcpy(out + n, d + lead, whole - lead);
+    n += whole - lead;
+  }
+  if (decimals > 0) {
+    out[n++] = '.';
+    std::memcpy(out + n, d + whole, count - whole);
+    n += count - whole;
+  }
+  return n;
+}
+
+std::string FormatFixed(double value, int decimals) {
+  char out[kFixedTextMax];
+  return std::string(out, FormatFixedTo(value, decimals, out));
 }
 
 std::string FloatToText(double value, int width, int decimals) {

@@ -41,6 +41,9 @@ std::string FloatToText(double value, int width, int decimals);
 // Plain fixed-point text with '.' (halves away from zero on the shortest decimal form of
 // the value); empty for a non-finite value.
 std::string FormatFixed(double value, int decimals);
+// The same text written to out (kFixedTextMax bytes); its length, 0 for a non-finite value.
+inline constexpr std::size_t kFixedTextMax = 400;
+std::size_t FormatFixedTo(double value, int decimals, char* out);
 
 void CleanNumberText(std::string& s);
 double StrToFloatClean(std::string_view s);

@@ -47,14 +47,86 @@ bool ValidDate(int y, int m, int d) {
   return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
 }
 
-std::string TwoDigits(int v) {
-  std::string s = std::to_string(v);
-  return s.size() < 2 ? "0" + s : s;
+// The display text of a stored date (YYYYMMDD) in out (10 characters); its length, 0 for
+// a stored text that is no valid date.
+std::size_t StoredDateDisplay(std::string_view stored, int date_format, char* out) {
+  if (stored.size() != 8) return 0;
+  const int y = DigitsValue(stored.substr(0, 4)), m = DigitsValue(stored.substr(4, 2)),
+            d = DigitsValue(stored.substr(6, 2));
+  if (!ValidDate(y, m, d)) return 0;
+  DisplayDateTo(y, m, d, date_format < 0 ? DbfEngineConfig.DateFormat : date_format, out);
+  return 10;
 }
 
-std::string FourDigits(int v) {
-  std::string s = std::to_string(v);
-  return std::string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
+// A typed date text as its 8 stored characters (blanks for the empty date); false when
+// it is no valid date.
+bool TypedDateToStored8(std::string_view text, char* stored) {
+  const std::string_view t = TrimSpaceAndControls(text);
+  // Parts longer than four characters are refused below; only their length counts.
+  char parts[3][4];
+  std::size_t length[3] = {0, 0, 0};
+  int n = 0;
+  bool only_marks = true;
+  for (char c : t) {
+    if (c == '/' || c == '-' || c == '.') {
+      if (++n > 2) return false;
+    } else if (c == ' ') {
+      continue;
+    } else {
+      if (length[n] < 4) parts[n][length[n]] = c;
+      ++length[n];
+      only_marks = false;
+    }
+  }
+  if (only_marks) {  // empty text or an empty-date mask
+    std::memset(stored, ' ', 8);
+    return true;
+  }
+  if (n != 2) return false;
+  int yi = 2, mi = 1, di = 0;  // day, month, year
+  switch (DbfEngineConfig.DateFormat) {
+    case 0:
+      mi = 0;
+      di = 1;
+      yi = 2;
+      break;
+    case 1:
+      yi = 0;
+      mi = 1;
+      di = 2;
+      break;
+    default:
+      break;
+  }
+  if (length[yi] > 4 || length[mi] > 2 || length[di] > 2) return false;
+  auto part = [&](int i) { return std::string_view(parts[i], length[i]); };
+  int y = DigitsValue(part(yi));
+  const int m = DigitsValue(part(mi)), d = DigitsValue(part(di));
+  if (y < 0 || m < 0 || d < 0) return false;
+  if (length[yi] <= 2) {
+    // Century window: EpochYear .. EpochYear + 99.
+    const int e = DbfEngineState.EpochYear;
+    y += (e / 100) * 100 + ((e % 100) > y ? 100 : 0);
+  }
+  if (!ValidDate(y, m, d)) return false;
+  const int value[] = {y, m, d};
+  const int width[] = {4, 2, 2};
+  for (int p = 0, at = 0; p < 3; at += width[p], ++p)
+    for (int i = width[p] - 1, v = value[p]; i >= 0; --i, v /= 10)
+      stored[at + i] = static_cast<char>('0' + v % 10);
+  return true;
+}
+
+// A number's text right-aligned in the field; false with the reason when it is wider.
+bool PutNumberText(const FieldEntry& f, const char* text, std::size_t n, std::uint8_t* stored,
+                   std::string& reason) {
+  if (n > f.Length) {
+    reason = "Wert " + std::string(text, n) + " ist zu breit";
+    return false;
+  }
+  std::memset(stored, ' ', f.Length - n);
+  std::memcpy(stored + (f.Length - n), text, n);
+  return true;
 }
 
 }  // namespace
@@ -91,60 +163,14 @@ std::uint32_t SlotOffset(std::span<const FieldEntry> fields, int n) {
 }
 
 std::string StoredDateToTyped(std::string_view stored, int date_format) {
-  if (stored.size() != 8) return {};
-  const int y = DigitsValue(stored.substr(0, 4)), m = DigitsValue(stored.substr(4, 2)),
-            d = DigitsValue(stored.substr(6, 2));
-  if (!ValidDate(y, m, d)) return {};
-  return AssembleDisplay(TwoDigits(m), TwoDigits(d), FourDigits(y),
-                         date_format < 0 ? DbfEngineConfig.DateFormat : date_format);
+  char out[10];
+  return std::string(out, StoredDateDisplay(stored, date_format, out));
 }
 
 bool TypedDateToStored(std::string_view text, std::string& stored) {
-  const std::string t = AllTrim(text);
-  std::string parts[3];
-  int n = 0;
-  bool only_marks = true;
-  for (char c : t) {
-    if (c == '/' || c == '-' || c == '.') {
-      if (++n > 2) return false;
-    } else if (c == ' ') {
-      continue;
-    } else {
-      parts[n] += c;
-      only_marks = false;
-    }
-  }
-  if (only_marks) {  // empty text or an empty-date mask
-    stored = "        ";
-    return true;
-  }
-  if (n != 2) return false;
-  int yi = 2, mi = 1, di = 0;  // day, month, year
-  switch (DbfEngineConfig.DateFormat) {
-    case 0:
-      mi = 0;
-      di = 1;
-      yi = 2;
-      break;
-    case 1:
-      yi = 0;
-      mi = 1;
-      di = 2;
-      break;
-    default:
-      break;
-  }
-  if (parts[yi].size() > 4 || parts[mi].size() > 2 || parts[di].size() > 2) return false;
-  int y = DigitsValue(parts[yi]);
-  const int m = DigitsValue(parts[mi]), d = DigitsValue(parts[di]);
-  if (y < 0 || m < 0 || d < 0) return false;
-  if (parts[yi].size() <= 2) {
-    // Century window: EpochYear .. EpochYear + 99.
-    const int e = DbfEngineState.EpochYear;
-    y += (e / 100) * 100 + ((e % 100) > y ? 100 : 0);
-  }
-  if (!ValidDate(y, m, d)) return false;
-  stored = FourDigits(y) + TwoDigits(m) + TwoDigits(d);
+  char out[8];
+  if (!TypedDateToStored8(text, out)) return false;
+  stored.assign(out, 8);
   return true;
 }
 
@@ -156,12 +182,10 @@ void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t*
       std::memcpy(slot + 1, stored, f.Length);
       break;
     case 'D': {
-      const std::string s =
-          StoredDateToTyped(std::string_view(reinterpret_cast<const char*>(stored), f.Length),
-                            date_format);
       std::memset(slot, 0, kDateSlot);
-      slot[0] = static_cast<std::uint8_t>(s.size());
-      std::memcpy(slot + 1, s.data(), s.size());
+      slot[0] = static_cast<std::uint8_t>(
+          StoredDateDisplay(std::string_view(reinterpret_cast<const char*>(stored), f.Length),
+                            date_format, reinterpret_cast<char*>(slot + 1)));
       break;
     }
     case 'L': {
@@ -202,7 +226,6 @@ void StoredToSlot(const FieldEntry& f, const std::uint8_t* stored, std::uint8_t*
 
 bool SlotToStored(const FieldEntry& f, const std::uint8_t* slot, std::uint8_t* stored,
                   std::string& reason) {
-  std::string text;
   switch (f.Type) {
     case 'C': {
       const std::size_t n = std::min<std::size_t>(slot[0], f.Length);
@@ -213,12 +236,10 @@ bool SlotToStored(const FieldEntry& f, const std::uint8_t* slot, std::uint8_t* s
     case 'D': {
       const std::string_view t(reinterpret_cast<const char*>(slot + 1),
                                std::min<std::size_t>(slot[0], 10));
-      std::string s;
-      if (!TypedDateToStored(t, s)) {
+      if (!TypedDateToStored8(t, reinterpret_cast<char*>(stored))) {
         reason = std::string("Ungültiges Datum "_l1) + std::string(t);
         return false;
       }
-      std::memcpy(stored, s.data(), 8);
       return true;
     }
     case 'L':
@@ -227,35 +248,35 @@ bool SlotToStored(const FieldEntry& f, const std::uint8_t* slot, std::uint8_t* s
     case 'M': {
       std::int32_t v = 0;
       std::memcpy(&v, slot, 4);
-      text = v == 0 ? std::string() : std::to_string(v);
-      break;
+      char text[16];
+      const std::size_t n =
+          v == 0 ? 0
+                 : static_cast<std::size_t>(std::to_chars(text, text + sizeof text, v).ptr - text);
+      return PutNumberText(f, text, n, stored, reason);
     }
     case 'N':
     case 'F':
       if (f.Decimals > 0) {
         double d = 0.0;
         std::memcpy(&d, slot, 8);
-        text = FormatFixed(d, f.Decimals);
-        if (text.empty()) {
+        char text[kFixedTextMax];
+        const std::size_t n = FormatFixedTo(d, f.Decimals, text);
+        if (n == 0) {
           reason = "Zahl ist keine endliche Zahl";
           return false;
         }
+        return PutNumberText(f, text, n, stored, reason);
       } else {
         std::int64_t v = 0;
         std::memcpy(&v, slot, 8);
-        text = std::to_string(v);
+        char text[24];
+        const std::size_t n =
+            static_cast<std::size_t>(std::to_chars(text, text + sizeof text, v).ptr - text);
+        return PutNumberText(f, text, n, stored, reason);
       }
-      break;
     default:
       return true;
   }
-  if (text.size() > f.Length) {
-    reason = "Wert " + text + " ist zu breit";
-    return false;
-  }
-  std::memset(stored, ' ', f.Length);
-  std::memcpy(stored + (f.Length - text.size()), text.data(), text.size());
-  return true;
 }
 
 bool SlotsEqual(const FieldEntry& f, const std::uint8_t* a, const std::uint8_t* b) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 #include "base/codepage.h"
@@ -122,23 +123,56 @@ std::string PadRight(std::string_view s, int width) {
 
 }  // namespace
 
-std::string AssembleDisplay(const std::string& m, const std::string& d, const std::string& y,
-                            int format) {
+namespace {
+
+// Where month (0), day (1) and year (2) stand in a DateFormat's display form, and the
+// mark between them.
+struct DisplayLayout {
+  char mark;
+  int order[3];
+};
+
+DisplayLayout LayoutOf(int format) {
   switch (format) {
     case 1:
-      return y + "." + m + "." + d;
+      return {'.', {2, 0, 1}};
     case 2:
-      return d + "/" + m + "/" + y;
+      return {'/', {1, 0, 2}};
     case 3:
-      return d + "-" + m + "-" + y;
+      return {'-', {1, 0, 2}};
     case 4:
     case 5:
     case 6:
     case 7:
     case 8:
-      return d + "." + m + "." + y;
+      return {'.', {1, 0, 2}};
     default:
-      return m + "/" + d + "/" + y;
+      return {'/', {0, 1, 2}};
+  }
+}
+
+}  // namespace
+
+std::string AssembleDisplay(const std::string& m, const std::string& d, const std::string& y,
+                            int format) {
+  const DisplayLayout l = LayoutOf(format);
+  const std::string* parts[] = {&m, &d, &y};
+  return *parts[l.order[0]] + l.mark + *parts[l.order[1]] + l.mark + *parts[l.order[2]];
+}
+
+void DisplayDateTo(int year, int month, int day, int format, char* out) {
+  const DisplayLayout l = LayoutOf(format);
+  char parts[3][4];
+  const int width[] = {2, 2, 4};
+  const int value[] = {month, day, year};
+  for (int p = 0; p < 3; ++p)
+    for (int i = width[p] - 1, v = value[p]; i >= 0; --i, v /= 10)
+      parts[p][i] = static_cast<char>('0' + v % 10);
+  for (int k = 0; k < 3; ++k) {
+    const int p = l.order[k];
+    std::memcpy(out, parts[p], static_cast<std::size_t>(width[p]));
+    out += width[p];
+    if (k < 2) *out++ = l.mark;
   }
 }
 

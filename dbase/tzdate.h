@@ -31,6 +31,9 @@ std::string EmptyDateMask(int format);
 // Display form of month, day and year texts in a DateFormat.
 std::string AssembleDisplay(const std::string& m, const std::string& d, const std::string& y,
                             int format);
+// The display form of a date (year 1..9999) in a DateFormat, four-digit year, written to
+// out: 10 characters.
+void DisplayDateTo(int year, int month, int day, int format, char* out);
 // With CenturyOn a two-digit year gets its century digits, and any year is then padded
 // with '0' to four digits; without CenturyOn the text is unchanged.
 std::string WidenYear(std::string_view year);

@@ -284,7 +284,9 @@ TEST_F(DbfFileTest, DatesByFormatAndCenturyWindow) {
       {0, "02/29/2028", "20280229"}, {0, "02/29/2027", ""},         {0, "04/31/2026", ""},
       {0, "13/01/2026", ""},         {1, "2026.03.15", "20260315"}, {3, "15-03-26", "20260315"},
       {5, "  .  .    ", "        "}, {5, "", "        "},           {5, "15.3", ""},
-      {5, "aa.bb.cccc", ""},
+      {5, "aa.bb.cccc", ""},         {5, "15.03.20266", ""},        {0, "1/2/3/4", ""},
+      {5, " 1 5. 0 3.2 026", "20260315"},  // blanks inside are left out
+      {5, "\t15.03.2026\x01", "20260315"}, {5, "15.03.2\x01" "6", ""},
   };
   for (const Case& c : cases) {
     DbfEngineConfig.DateFormat = static_cast<std::uint8_t>(c.format);
@@ -300,6 +302,9 @@ TEST_F(DbfFileTest, DatesByFormatAndCenturyWindow) {
   // A typed record read under another format renders its dates in that format.
   EXPECT_EQ(tz::StoredDateToTyped("19300102", 1), "1930.01.02");
   EXPECT_EQ(tz::StoredDateToTyped("19300102", 5), "02.01.1930");
+  EXPECT_EQ(tz::StoredDateToTyped("00050102", 3), "02-01-0005");
+  EXPECT_EQ(tz::StoredDateToTyped("19300102", 9), "01/02/1930");
+  EXPECT_EQ(tz::StoredDateToTyped("19300230", 2), "");
 }
 
 TEST_F(DbfFileTest, InjectedWriteFailureLeavesFileAsItWas) {

@@ -61,6 +61,25 @@ TEST_F(EngineStrTest, FormatsNumbersHalfAwayFromZero) {
   EXPECT_EQ(tz::IntToStrWidth(-42, 5), "  -42");
 }
 
+// The extremes of the fixed-point text: the largest and smallest doubles, the most places,
+// a carry through every digit, and place counts outside 0..30.
+TEST_F(EngineStrTest, FixedTextsAtTheirExtremes) {
+  const std::string max_whole = tz::FormatFixed(std::numeric_limits<double>::max(), 30);
+  EXPECT_EQ(max_whole.size(), 309u + 1 + 30);
+  EXPECT_EQ(max_whole.substr(0, 17), "17976931348623157");
+  EXPECT_EQ(max_whole.substr(17, 292), std::string(292, '0'));
+  EXPECT_EQ(tz::FormatFixed(-std::numeric_limits<double>::max(), 0).size(), 310u);
+  EXPECT_EQ(tz::FormatFixed(std::numeric_limits<double>::denorm_min(), 30),
+            "0." + std::string(30, '0'));
+  EXPECT_EQ(tz::FormatFixed(-5e-31, 30), "-0." + std::string(29, '0') + "1");
+  EXPECT_EQ(tz::FormatFixed(-0.0, 2), "0.00");
+  EXPECT_EQ(tz::FormatFixed(9999.9999, 3), "10000.000");
+  EXPECT_EQ(tz::FormatFixed(0.95, 0), "1");
+  EXPECT_EQ(tz::FormatFixed(1.25, -3), "1");
+  EXPECT_EQ(tz::FormatFixed(0.1, 40), "0.1" + std::string(29, '0'));
+  EXPECT_EQ(tz::FormatFixed(std::nan(""), 2), "");
+}
+
 TEST_F(EngineStrTest, StripsWholeOptionWordsOnly) {
   std::string cmd = "/d/Alt ExclusiveX/k.dbf EXCLUSIVE";
   EXPECT_TRUE(tz::StripOption(" EXCLUSIVE", cmd));
