@@ -295,6 +295,9 @@ struct TGearPairData {
   TGearPairResults GearPairResults;
   TCadDrawingData CadDrawingData;
   TGearGraphicsSettings GearGraphicsSettings;
+  // The first line an older project file lacked, whose values took their start values
+  // when the project was read from it; 0 for a project read whole or not read at all.
+  std::int32_t CompletedFromLine = 0;
 
   bool operator==(const TGearPairData&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -22,6 +23,7 @@
 #include "base/strutil.h"
 #include "base/textfile.h"
 #include "calc/gear_data.h"
+#include "calc/input_ranges.h"
 #include "calc/project_records.h"
 
 namespace {
@@ -31,9 +33,6 @@ namespace {
 constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 // Lines 1 to 5 (rules, title, version) must all be there for a file to count as ours.
 constexpr std::size_t kHeaderLines = 5;
-// Tooth counts beyond any real gear (racks included) are refused: the calculation adds and
-// multiplies them as integers, which must not overflow.
-constexpr int kMaxTeeth = 100000;
 
 // Where the table's values live: the program's data when writing, scratch copies of it
 // when reading.
@@ -185,8 +184,8 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   io.Enum(d.MaterialData.MaterialType[1], 0, 8);  // 98, 99
   io.Enum(d.MaterialData.MaterialType[2], 0, 8);
   // The teeth spanned of an internal gear carry its sign, as its diameters do.
-  io.IntAsReal(g.k[1], -10000, 10000);  // 100, 101
-  io.IntAsReal(g.k[2], -10000, 10000);
+  io.IntAsReal(g.k[1], -kMaxTeethSpanned, kMaxTeethSpanned);  // 100, 101
+  io.IntAsReal(g.k[2], -kMaxTeethSpanned, kMaxTeethSpanned);
   io.Label("Rechenmethode  1=DIN3990T.1   2=DIN3990T.41   3=Faktoren manuell");  // 102
   io.Enum(d.StrengthMethod, 1, 3);                                               // 103
   for (Real* x :
@@ -633,6 +632,7 @@ ProjectReadResult ReadProjectFile(const std::string& path) {
       return {ProjectReadStatus::Truncated, static_cast<int>(lines.size()) + 1};
     const int layout = parser.EndedLayout();
     const TStartValues start = StartValues();
+    const int first_completed = static_cast<int>(lines.size()) + 1;
     const std::size_t from = start.layout_ends.at(static_cast<std::size_t>(layout));
     lines.insert(lines.end(), start.lines.begin() + static_cast<std::ptrdiff_t>(from),
                  start.lines.end());
@@ -648,7 +648,9 @@ ProjectReadResult ReadProjectFile(const std::string& path) {
     if (result.status != ProjectReadStatus::Ok || completed.RanOut())
       return {ProjectReadStatus::Truncated, static_cast<int>(from) + 1};
     result.completed = true;
+    result.line = first_completed;
   }
+  gear.CompletedFromLine = result.completed ? result.line : 0;
 
   GearPairData = gear;
   ProjectTexts = texts;
@@ -694,8 +696,13 @@ void LoadProjectFile(std::string_view name) {
       // The defaults project gives values, not the file a save may replace unasked.
       if (name != "NULL") CurrentProject.ProjectFile = path;
       if (r.completed)
-        ShowError("Projektdatei " + NameInText(path) +
-                  std::string(" hat ein älteres Format: fehlende Werte haben ihre Startwerte"_cp437));
+        ShowError(
+            "Projektdatei " + NameInText(path) +
+            std::string(" hat ein älteres Format: fehlende Werte haben ihre Startwerte"_cp437) +
+            " (ab Zeile " + IntStr(r.line) + ")");
+      // The project loads, so its value can be mended; the calculation refuses it.
+      if (const std::optional<TRangeViolation> v = FirstInputOutOfRange(GearPairData))
+        ShowError(RangeViolationText(*v));
       return;
     case ProjectReadStatus::CannotOpen:
       ShowError("Datei " + NameInText(path) + " nicht gefunden oder kein Zugriffsrecht !");

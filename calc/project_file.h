@@ -25,7 +25,7 @@ enum class ProjectReadStatus {
 struct ProjectReadResult {
   ProjectReadStatus status = ProjectReadStatus::Ok;
   int line = 0;  // 1-based line of the fault (NotProjectFile, BadValue), the first missing
-                 // or cut line (Truncated)
+                 // or cut line (Truncated), the first completed line (Ok, completed)
   bool completed = false;  // Ok: an older layout, whose missing values took start values
 };
 
@@ -45,7 +45,9 @@ void SaveProjectFile(std::string_view name);
 // defaults project NULL.<ext> of the project directory; any other name is used as it is.
 // A missing file sets AbortFlag (message only while error boxes are on); a refused file
 // sets AbortFlag with a message. Nothing changes unless the whole file was read. An older
-// file that was completed with start values loads with a message saying so.
+// file that was completed with start values loads with a message saying so (and
+// GearPairData.CompletedFromLine keeps its first completed line for the reports); a value
+// outside its range loads with a message naming it, and CalculateAll refuses it.
 void LoadProjectFile(std::string_view name);
 
 // The change and documents sections on their own, into the open SharedTextFile.

@@ -1,6 +1,7 @@
 #include "ui/strength_input.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "base/codepage.h"
@@ -13,6 +14,7 @@
 #include "cad/graph_device.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
+#include "calc/input_ranges.h"
 #include "calc/strength.h"
 #include "calc/tooth_geometry.h"
 
@@ -234,6 +236,10 @@ void StrengthInput() {
     CalculateAll();
   } else {
     if (ToothSum() != 0) CalculateStrength();
+    // What the questions and forms took is confirmed here, against the one range of each.
+    if (!RunFlags.CalcErrorFlag)
+      if (const std::optional<TRangeViolation> v = FirstInputOutOfRange(GearPairData))
+        AddRangeFatal(*v);
     // A refused strength value is listed alone: the pair checks' measuring proposals would
     // only answer the pending flag with fatal lines about inputs the user did not touch.
     if (!RunFlags.CalcErrorFlag) CheckGearPair();

@@ -87,3 +87,10 @@ foreach(screen 1024x768 1920x1080)
   set_tests_properties(test_ui_choice_beside_pictures.${screen} PROPERTIES ENVIRONMENT
                        "VYR1_TEST_SCREEN=${CMAKE_CURRENT_SOURCE_DIR}/ui/layout/screen_${screen}.json")
 endforeach()
+
+# Every shipped example with one value outside its range through the batch report, and an
+# example of an older layout whose report names what was completed.
+add_test(NAME vyr1_batch_input_ranges
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/ui/batch_input_ranges_check.py
+                 $<TARGET_FILE:vyr1> ${PROJECT_BINARY_DIR}/data/SCHRAEG.vyr
+                 ${PROJECT_BINARY_DIR}/data/GERADE.vyr ${PROJECT_BINARY_DIR}/data/INNEN.vyr)

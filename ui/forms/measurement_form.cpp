@@ -18,6 +18,7 @@
 #include "base/prompts.h"
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
+#include "calc/input_ranges.h"
 #include "calc/test_dimensions.h"
 
 namespace {
@@ -25,9 +26,6 @@ namespace {
 constexpr std::uint16_t kHelp = 9020;
 
 constexpr std::string_view kRange = " ist unmöglich. Gültiger Wertebereich: "_cp437;
-
-// The largest ball or pin diameter, mm: the calculation refuses longer lengths.
-constexpr long double kMaxDm = 1e5L;
 
 // Refuses, with a message naming it, a typed value no measurement can have; "" when the
 // value can be stored. 0 lets the calculation choose.
@@ -43,10 +41,12 @@ std::string RefusedTeethSpanned(int i, std::int32_t k) {
          " (0 = Vorschlag) !";
 }
 
+// The range of the table, shown in the unit the form shows.
 std::string RefusedBallDiameter(int i, long double dm) {
-  if (dm >= 0 && dm <= kMaxDm) return {};
+  const TInputRange& r = *RangeOf(&GearInput.Dm[i]);
+  if (dm >= r.min && dm <= r.max) return {};
   return "Kugel-und Rollendurchmesser DM" + IntStr(i) + " = " + FmtLength(dm) +
-         std::string(kRange) + FmtLength(0) + " .. " + FmtLength(kMaxDm) + " (0 = Vorschlag) !";
+         std::string(kRange) + FmtLength(r.min) + " .. " + FmtLength(r.max) + " (0 = Vorschlag) !";
 }
 
 }  // namespace

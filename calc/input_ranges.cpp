@@ -1,0 +1,231 @@
+#include "calc/input_ranges.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "base/codepage.h"
+#include "base/numfmt.h"
+#include "base/shared_state.h"
+
+namespace {
+
+// Lengths no report can print are no lengths of a gear pair.
+constexpr long double kLength = 1e5L;
+// Tool profile dimensions as multiples of the module.
+constexpr long double kToolFactor = 10;
+// Allowances, deviations and tolerances: DIN 3967 and ISO 286 stay far below 10 mm.
+constexpr long double kDeviation = 100;
+// Influence factors entered by hand; the calculated ones lie near 1.
+constexpr long double kFactor = 100;
+
+int PerGearCount(const TGearPairData&) { return 2; }
+int LevelCount(const TGearPairData& d) {
+  return std::clamp<int>(d.LoadSpectrum.SpectrumCount, 0, TLoadSpectrum::kMaxLevels);
+}
+
+#define PAIR(expr) nullptr, [](TGearPairData& d, int) -> TInputField { return &d.expr; }
+#define GEAR(expr) PerGearCount, [](TGearPairData& d, int i) -> TInputField { return &d.expr[i]; }
+#define INDEXED(expr) \
+  PerGearCount, [](TGearPairData& d, int i) -> TInputField { return &d.expr[i - 1]; }
+
+const TInputRange kRanges[] = {
+    // Dimensions of the pair.
+    {"Eingriffswinkel", "alpha", "°"_cp437, 5, 45, PAIR(GearPairInput.alpha_n)},
+    {"Schrägungswinkel"_cp437, "beta", "°"_cp437, -45, 45, PAIR(GearPairInput.beta)},
+    {"Normalmodul", "mn", "mm", 0.001L, kLength, PAIR(GearPairInput.mn)},
+    {"Tragende Zahnbreite", "b", "mm", 0.001L, kLength, PAIR(GearPairInput.b)},
+    {"Achsabstand", "a", "mm", -kLength, kLength, PAIR(GearPairInput.a)},
+    {"Oberes Achsabstandsabmaß"_cp437, "Aae", "mm", -kDeviation, kDeviation,
+     PAIR(GearPairInput.Aae)},
+    {"Achsabstandstoleranz (9 = von Hand)", "js", "", 1, 9, PAIR(GearPairInput.AaField)},
+    {"Unteres Achsabstandsabmaß"_cp437, "Aai", "mm", -kDeviation, kDeviation,
+     PAIR(GearPairInput.Aai)},
+    // Each gear: tool, teeth, tolerances and test dimensions.
+    {"Fußhöhenfaktor Werkzeug"_cp437, "hfP0/mn", "", 0, kToolFactor, GEAR(GearInput.hfP0_mn)},
+    {"Zähnezahl"_cp437, "z", "", -kMaxTeeth, kMaxTeeth, GEAR(GearInput.z)},
+    {"Profilverschiebungsfaktor", "x", "", -100, 100, GEAR(GearInput.x)},
+    {"Werkzeugvorgabe", "Werkzeug", "", 0, 9, GEAR(GearInput.ToolPreset)},
+    {"Kopfhöhenfaktor Werkzeug"_cp437, "haP0/mn", "", 0, kToolFactor, GEAR(GearInput.haP0_mn)},
+    {"Kopfradiusfaktor Werkzeug", "rhoaP0/mn", "", 0, kToolFactor, GEAR(GearInput.rhoaP0_mn)},
+    {"Protuberanzfaktor", "prP0/mn", "", 0, kToolFactor, GEAR(GearInput.prP0_mn)},
+    {"Protuberanzwinkel", "alprP0", "°"_cp437, 0, 45, GEAR(GearInput.alprP0)},
+    {"Zahnbreite", "b", "mm", 0, kLength, GEAR(GearInput.b)},
+    {"Kopfkreisdurchmesser", "da", "mm", -kLength, kLength, GEAR(GearInput.da)},
+    {"Verzahnungsqualität"_cp437, "Q", "", 1, 12, GEAR(GearInput.Quality)},
+    {"Zahndickenabmaßreihe (1 = a .. 11 = h)"_cp437, "Asne-Reihe", "", 1, 11,
+     GEAR(GearInput.AsneSeries)},
+    {"Zahndickentoleranzreihe (1 = 21 .. 10 = 30, 11 = von Hand)", "Tsn-Reihe", "", 1, 11,
+     GEAR(GearInput.TsnSeries)},
+    {"Bearbeitungszugabe", "q", "mm", 0, kDeviation, GEAR(GearInput.q)},
+    {"Kugel-und Rollendurchmesser", "DM", "mm", 0, kLength, GEAR(GearInput.Dm)},
+    {"Höhenfaktor Schrägflanke Werkzeug"_cp437, "hFfP0/mn", "", 0, kToolFactor,
+     GEAR(GearInput.hFfP0_mn)},
+    {"Winkel Schrägflanke Werkzeug (0 = alpha)"_cp437, "alkP0", "°"_cp437, 0, 89,
+     GEAR(GearInput.alkP0)},
+    // Operating data.
+    {"Drehzahl", "n1", "1/min", 1e-6L, 1e7L, PAIR(GearPairInput.n1)},
+    {"Leistung", "P", "kW", 1e-6L, 1e7L, PAIR(GearPairInput.P)},
+    {"Kontakttragbild (0 = ohne)", "Tragbild", "", 0, 6, PAIR(GearPairInput.ContactPattern)},
+    {"Lagerung der Ritzelwelle (0 = ohne)", "Lagerung", "", 0, 5,
+     PAIR(GearPairInput.BearingArrangement)},
+    {"Lagerabstand", "l", "mm", 0, kLength, PAIR(GearPairInput.l)},
+    {"Versatz", "s", "mm", -kLength, kLength, PAIR(GearPairInput.s)},
+    {"Mittlere Rauhtiefe Flanke", "RzZ", "µm"_cp437, 0.01L, 1000, GEAR(GearInput.RzZ)},
+    {"Anwendungsfaktor Grübchentragfähigkeit"_cp437, "KA H", "", 0.1L, 100,
+     PAIR(GearPairInput.KAH)},
+    {"Wellendurchmesser des Ritzels", "dsh", "mm", 0, kLength, PAIR(GearPairInput.dsh)},
+    {"Anwendungsfaktor Zahnfußtragfähigkeit"_cp437, "KA F", "", 0.1L, 100, PAIR(GearPairInput.KAF)},
+    {"Oberes Zahndickenabmaß"_cp437, "Asne", "mm", -kDeviation, kDeviation, GEAR(GearInput.Asne)},
+    {"Unteres Zahndickenabmaß"_cp437, "Asni", "mm", -kDeviation, kDeviation, GEAR(GearInput.Asni)},
+    // Materials.
+    {"Wärmebehandlung (0 .. 7)"_cp437, "WB", "", 0, 7, GEAR(MaterialData.HeatTreatment)},
+    {"Grundfestigkeit Zahnfuß"_cp437, "SigmaFE", "N/mm²"_cp437, 1, 10000,
+     GEAR(MaterialData.SigmaFE)},
+    {"Dauerfestigkeit Flanke", "SigmaHlim", "N/mm²"_cp437, 1, 10000, GEAR(MaterialData.SigmaHlim)},
+    {"Elastizitätsmodul"_cp437, "E", "N/mm²"_cp437, 100, 1e6L, GEAR(MaterialData.E)},
+    {"Querkontraktionszahl", "nu", "", 0.01L, 0.5L, GEAR(MaterialData.nu)},
+    {"Dichte", "rho", "kg/dm3", 0.1L, 30, GEAR(MaterialData.rho)},
+    {"Innendurchmesser Radkörper"_cp437, "di", "mm", 0, kLength, GEAR(GearInput.di)},
+    {"Brinellhärte"_cp437, "HB", "", 1, 2000, GEAR(MaterialData.HB)},
+    {"Werkstoffart (0 .. 8)", "Werkstoffart", "", 0, 8, GEAR(MaterialData.MaterialType)},
+    {"Messzähnezahl (0 = Vorschlag)"_cp437, "k", "", -kMaxTeethSpanned, kMaxTeethSpanned,
+     GEAR(GearInput.k)},
+    {"Rechenmethode", "Methode", "", 1, 3, PAIR(StrengthMethod)},
+    // Factors of the load capacity entered by hand.
+    {"Dynamikfaktor", "Kv", "", 0, kFactor, PAIR(StrengthFactors.Kv), true},
+    {"Breitenfaktor Flanke", "KHbeta", "", 0, kFactor, PAIR(StrengthFactors.KHbeta), true},
+    {"Breitenfaktor Zahnfuß"_cp437, "KFbeta", "", 0, kFactor, PAIR(StrengthFactors.KFbeta), true},
+    {"Stirnfaktor Flanke", "KHalpha", "", 0, kFactor, PAIR(StrengthFactors.KHalpha), true},
+    {"Stirnfaktor Zahnfuß"_cp437, "KFalpha", "", 0, kFactor, PAIR(StrengthFactors.KFalpha), true},
+    {"Zonenfaktor", "ZH", "", 0, kFactor, PAIR(StrengthFactors.ZH), true},
+    {"Einzeleingriffsfaktor", "ZB", "", 0, kFactor, PAIR(StrengthFactors.ZB), true},
+    {"Überdeckungsfaktor Flanke"_cp437, "Zeps", "", 0, kFactor, PAIR(StrengthFactors.Zeps), true},
+    {"Schrägenfaktor Flanke"_cp437, "Zbeta", "", 0, kFactor, PAIR(StrengthFactors.Zbeta), true},
+    {"Werkstoffpaarungsfaktor", "ZW", "", 0, kFactor, GEAR(StrengthFactors.ZW), true},
+    {"Größenfaktor Flanke"_cp437, "ZX", "", 0, kFactor, GEAR(StrengthFactors.ZX), true},
+    {"Formfaktor", "YF", "", 0, kFactor, GEAR(StrengthFactors.YF), true},
+    {"Spannungskorrekturfaktor", "YS", "", 0, kFactor, GEAR(StrengthFactors.YS), true},
+    {"Schrägenfaktor Zahnfuß"_cp437, "Ybeta", "", 0, kFactor, PAIR(StrengthFactors.Ybeta), true},
+    {"Relative Stützziffer"_cp437, "YdrelT", "", 0, kFactor, GEAR(StrengthFactors.YdrelT), true},
+    {"Relativer Oberflächenfaktor"_cp437, "YRrelT", "", 0, kFactor, GEAR(StrengthFactors.YRrelT),
+     true},
+    {"Größenfaktor Zahnfuß"_cp437, "YX", "", 0, kFactor, GEAR(StrengthFactors.YX), true},
+    {"Ölviskosität bei 50 °C"_cp437, "nu50", "mm²/s"_cp437, 1, 10000, PAIR(GearPairInput.nu50)},
+    {"Schmierstoffaktor", "ZL", "", 0, kFactor, GEAR(StrengthFactors.ZL), true},
+    {"Geschwindigkeitsfaktor", "Zv", "", 0, kFactor, GEAR(StrengthFactors.Zv), true},
+    {"Rauheitsfaktor", "ZR", "", 0, kFactor, GEAR(StrengthFactors.ZR), true},
+    {"Zahneingriffe je Umdrehung", "e", "", 1, 1e10L, GEAR(GearInput.e)},
+    {"Lastwechsel je Periode", "Np", "", 0, 1e10L, GEAR(GearInput.Np)},
+    {"Wechsellastfaktor", "YA", "", 0, kFactor, GEAR(StrengthFactors.YA), true},
+    {"Werkstoff-Datensatz", "Satz", "", 0, 65535, GEAR(MaterialRecNo)},
+    // Kept with the project for the drawings and the load spectrum.
+    {"Planetenzahl", "Planeten", "", 1, 100, PAIR(PlanetaryData.PlanetCount)},
+    {"Planetendaten ganzzahlig", "Planet-i", "", -kMaxTeeth, kMaxTeeth,
+     INDEXED(PlanetaryData.IntValues)},
+    {"Planetendaten", "Planet-r", "", -kLength, kLength, INDEXED(PlanetaryData.RealValues)},
+    {"Lastkollektivart", "Kollektiv", "", -kMaxTeeth, kMaxTeeth, PAIR(LoadSpectrum.SpectrumKind)},
+    {"Lastkollektiv: Stufen", "Stufen", "", 0, TLoadSpectrum::kMaxLevels,
+     PAIR(LoadSpectrum.SpectrumCount)},
+    {"Lastkollektiv: erster Wert der Stufe", "Stufe", "", -1e15L, 1e15L, LevelCount,
+     [](TGearPairData& d, int i) -> TInputField { return &d.LoadSpectrum.Levels[i].Value1; }},
+    {"Lastkollektiv: zweiter Wert der Stufe", "Stufe", "", -1e15L, 1e15L, LevelCount,
+     [](TGearPairData& d, int i) -> TInputField { return &d.LoadSpectrum.Levels[i].Value2; }},
+    {"Toleranz der Bearbeitungszugabe", "Aq", "mm", 0, kDeviation, GEAR(GearInput.Aq)},
+    {"Flankenrichtung (1 .. 3)", "Flankenrichtung", "", 1, 3, PAIR(HelixDirection[1])},
+    {"Fußradiusfaktor Werkzeug"_cp437, "rhofP0/mn", "", 0, kToolFactor, GEAR(GearInput.rhofP0_mn)},
+    {"Mittlere Rauhtiefe Zahnfuß"_cp437, "RzY", "µm"_cp437, 0.01L, 1000, GEAR(GearInput.RzY)},
+    {"Kopfeingabe (1 = c, 2 = kmn, 3 = da)", "Kopf", "", 1, 3, GEAR(TipInputMode)},
+    {"Kopfkürzung"_cp437, "kmn", "mm", -kLength, kLength, GEAR(GearInput.kmn)},
+    {"Kopfspiel", "c", "mm", -kLength, kLength, GEAR(GearInput.c)},
+};
+
+#undef PAIR
+#undef GEAR
+#undef INDEXED
+
+int CountOf(const TInputRange& r, const TGearPairData& d) { return r.count ? r.count(d) : 1; }
+
+bool Inside(const TInputRange& r, long double v) { return v >= r.min && v <= r.max; }
+
+}  // namespace
+
+std::span<const TInputRange> InputRanges() { return kRanges; }
+
+long double FieldValue(const TInputField& field) {
+  return std::visit([](auto* p) { return static_cast<long double>(*p); }, field);
+}
+
+std::optional<TRangeViolation> FirstInputOutOfRange(TGearPairData& d) {
+  for (const TInputRange& r : kRanges) {
+    if (r.factor && d.StrengthMethod != 3) continue;
+    const int n = CountOf(r, d);
+    for (int i = 1; i <= n; ++i) {
+      const long double v = FieldValue(r.field(d, i));
+      if (!Inside(r, v)) return TRangeViolation{&r, i, v};
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The entry, index and value of the field at this address of GearPairData.
+std::optional<TRangeViolation> FindField(const void* field) {
+  for (const TInputRange& r : kRanges) {
+    const int n = CountOf(r, GearPairData);
+    for (int i = 1; i <= n; ++i) {
+      const TInputField f = r.field(GearPairData, i);
+      if (std::visit([](auto* p) { return static_cast<const void*>(p); }, f) == field)
+        return TRangeViolation{&r, i, FieldValue(f)};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const TInputRange* RangeOf(const void* field) {
+  const std::optional<TRangeViolation> found = FindField(field);
+  return found ? found->range : nullptr;
+}
+
+std::string RangeNumberText(long double x) {
+  if (!std::isfinite(x)) return "***";
+  char buf[64];
+  std::string s;
+  if (std::fabs(x) < 1e15L && x == std::trunc(x)) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(x));
+    return std::string(buf, r.ptr);
+  }
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, static_cast<double>(x), std::chars_format::general, 6);
+  s.assign(buf, r.ptr);
+  // "2.5e-07" reads "2.5E-7", as the program's parser takes it back.
+  if (const std::size_t e = s.find('e'); e != std::string::npos) {
+    std::string exp = s.substr(e + 1);
+    const bool negative = !exp.empty() && exp[0] == '-';
+    if (!exp.empty() && (exp[0] == '-' || exp[0] == '+')) exp.erase(0, 1);
+    exp.erase(0, std::min(exp.find_first_not_of('0'), exp.size() - 1));
+    s = s.substr(0, e) + "E" + (negative ? "-" : "") + exp;
+  }
+  if (NumberFormatSettings.DecimalMark == 2) DotToComma(s);
+  return s;
+}
+
+std::string RangeSymbol(const TInputRange& r, int index) {
+  std::string s(r.symbol);
+  if (r.count) s += IntStr(index);
+  return s;
+}
+
+std::string RangeViolationText(const TRangeViolation& v) {
+  return std::string(v.range->name) + " " + RangeSymbol(*v.range, v.index) + " = " +
+         RangeNumberText(v.value) + std::string(" ist unmöglich. Gültiger Wertebereich: "_cp437) +
+         RangeNumberText(v.range->min) + " .. " + RangeNumberText(v.range->max) + " !";
+}
+
+void AddRangeFatal(const TRangeViolation& v) {
+  AddCalcMessage("Fatal  : Wertebereich " + RangeSymbol(*v.range, v.index) + " !");
+  RunFlags.CalcErrorFlag = 1;
+}

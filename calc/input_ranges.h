@@ -1,0 +1,63 @@
+// The one valid range of every number a user gives the gear pair, in the project file or in
+// a form: one table, each entry with its German name, symbol and unit. Ranges come from the
+// standards and the units and are wide: they refuse what no engineer can mean (a negative
+// bore, a viscosity of 2^31 mm²/s, a power of 1e-300 kW), never an odd but real pair.
+//
+// The table is checked in one routine: when a project file is read (the file loads, so the
+// value can be mended, and the load names it) and when an input is confirmed, by the
+// calculation that follows (CalculateAll, and the load-capacity input, which ends with the
+// load capacity alone), for which a value outside is fatal. Rules that join two inputs (a
+// span shorter than the gear, a bore inside the root circle) stay with the calculation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "calc/gear_data.h"
+
+// The largest number of teeth and of teeth spanned the program takes (racks included).
+inline constexpr std::int32_t kMaxTeeth = 100000;
+inline constexpr std::int32_t kMaxTeethSpanned = 10000;
+
+using TInputField = std::variant<Real*, std::int32_t*, std::uint16_t*>;
+
+struct TInputRange {
+  std::string_view name;    // German, code page 437: "Ölviskosität bei 50 °C"
+  std::string_view symbol;  // code page 437; an index follows it where count > 1: "nu50", "z1"
+  std::string_view unit;    // code page 437; empty for a number without unit
+  long double min, max;     // both inside
+  // How many values the entry has (2 per gear, one per load level), 1 when null.
+  int (*count)(const TGearPairData&);
+  TInputField (*field)(TGearPairData&, int index);  // index 1..count
+  // Factors of the load capacity are inputs only where they are entered by hand; the
+  // other methods compute them, and their stored values are results.
+  bool factor = false;
+};
+
+// The whole table in the order of the project file.
+std::span<const TInputRange> InputRanges();
+
+struct TRangeViolation {
+  const TInputRange* range = nullptr;
+  int index = 1;
+  long double value = 0;
+};
+
+// The value of one field as a real.
+long double FieldValue(const TInputField& field);
+// The first input of d outside its range, in table order.
+std::optional<TRangeViolation> FirstInputOutOfRange(TGearPairData& d);
+// The entry of the field at this address of GearPairData; null when it has none.
+const TInputRange* RangeOf(const void* field);
+// "<Name> <Symbol> = <Wert> ist unmöglich. Gültiger Wertebereich: a .. b !" (code page 437).
+std::string RangeViolationText(const TRangeViolation& v);
+// "nu50", "z1": the symbol with its index.
+std::string RangeSymbol(const TInputRange& r, int index);
+// A number of the range texts: up to 6 significant digits, powers of ten beyond.
+std::string RangeNumberText(long double x);
+// The fatal message of CalculateAll for a violation: "Fatal  : Wertebereich nu50 !".
+void AddRangeFatal(const TRangeViolation& v);
