@@ -20,6 +20,9 @@ constexpr long double kDeviation = 100;
 constexpr long double kFactor = 100;
 
 int PerGearCount(const TGearPairData&) { return 2; }
+int PlanetValueCount(const TGearPairData& d) {
+  return static_cast<int>(d.PlanetaryData.RealValues.size());
+}
 int LevelCount(const TGearPairData& d) {
   return std::clamp<int>(d.LoadSpectrum.SpectrumCount, 0, TLoadSpectrum::kMaxLevels);
 }
@@ -27,7 +30,7 @@ int LevelCount(const TGearPairData& d) {
 #define PAIR(expr) nullptr, [](TGearPairData& d, int) -> TInputField { return &d.expr; }
 #define GEAR(expr) PerGearCount, [](TGearPairData& d, int i) -> TInputField { return &d.expr[i]; }
 #define INDEXED(expr) \
-  PerGearCount, [](TGearPairData& d, int i) -> TInputField { return &d.expr[i - 1]; }
+  PlanetValueCount, [](TGearPairData& d, int i) -> TInputField { return &d.expr[i - 1]; }
 
 const TInputRange kRanges[] = {
     // Dimensions of the pair.
