@@ -1,5 +1,6 @@
 #include "cad/readable_colour.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -31,7 +32,9 @@ double ContrastRatio(GraphRgb a, GraphRgb b) {
   return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
 }
 
-GraphRgb ReadableOn(GraphRgb colour, GraphRgb ground) {
+namespace {
+
+GraphRgb Darkened(GraphRgb colour, GraphRgb ground) {
   // Only a light ground makes light colours unreadable.
   if (Luminance(ground) < 0.5) return colour;
   if (ContrastRatio(colour, ground) >= kTooLight) return colour;
@@ -43,4 +46,26 @@ GraphRgb ReadableOn(GraphRgb colour, GraphRgb ground) {
     c = Scaled(colour, k > 0 ? k : 0);
   }
   return c;
+}
+
+std::uint32_t Packed(GraphRgb c) {
+  return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+}
+
+}  // namespace
+
+GraphRgb ReadableOn(GraphRgb colour, GraphRgb ground) {
+  // The replay asks at every colour record of a picture, and the darkening takes up to 255
+  // steps: each pair of colours is worked out once. A pair sharing a slot with another is
+  // worked out again; the answer is the same.
+  struct Known {
+    std::uint64_t key = 0;  // 0: empty (a key has bit 48 set)
+    GraphRgb rgb;
+  };
+  thread_local std::array<Known, 64> known;
+  const std::uint64_t key =
+      std::uint64_t{1} << 48 | std::uint64_t{Packed(colour)} << 24 | Packed(ground);
+  Known& k = known[(key * 0x9E3779B97F4A7C15u) >> 58];
+  if (k.key != key) k = {key, Darkened(colour, ground)};
+  return k.rgb;
 }
