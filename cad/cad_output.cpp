@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -175,6 +176,21 @@ TeeToDrawn tee;
 
 enum class Section { None, Blocks, Entities };
 
+struct LogoPlace {
+  long double x, y;
+};
+
+// A logo of the sheet (not of a title block), read and measured when the entities begin.
+struct SheetLogo {
+  const char* file;
+  const char* block;
+  bool top;          // in the upper right corner, else in the lower one
+  LogoPlace rule{};  // its usual place (0.91 of the sheet's width)
+  bool present = false;
+  bool measured = false;
+  TBox box;  // block units; when measured
+};
+
 struct OutputRun {
   bool open = false;
   CadFileWriter* writer = nullptr;  // holds the output's file (file outputs only)
@@ -183,6 +199,10 @@ struct OutputRun {
   bool had_blocks = false;       // a BLOCKS section was begun
   bool logos_pending = false;    // the sheet logos wait for the end of the entities
   std::int32_t logo_layer = 0;   // the layer current when the entities began
+  // The sheet logos' scale, their distance from the sheet's edges, and the logos.
+  long double logo_scale = 1, logo_margin = 0;
+  SheetLogo logos[2] = {{"$LOGO_2.dx$", "LOGO_2", false, {}, false, false, {}},
+                        {"$LOGO_3.dx$", "LOGO_3", true, {}, false, false, {}}};
   std::set<std::string> blocks;  // defined in this output
 };
 OutputRun run;
@@ -403,27 +423,34 @@ void DefineLogoBlocks() {
   }
 }
 
-// The place of a sheet logo whose box (block units) is `box` at scale s: its usual place
-// (`rule`) when the box lies there on the sheet clear of everything drawn; otherwise
-// the first such place in the corners of the sheet, its box kept `margin` from both edges.
-// When none is free: the first of these places that keeps clear of the logos placed before
-// (`placed`), else the rule's place.
-struct LogoPlace {
-  long double x, y;
-};
-LogoPlace ClearLogoPlace(const TBox& box, long double s, LogoPlace rule, bool top,
-                         long double margin, const std::vector<TBox>& placed) {
+// The places of a sheet logo whose box (block units) is `box` at scale s, in the order they
+// are tried: its usual place (`rule`), then the corners of the sheet, its box kept `margin`
+// from both edges: the rule's corner first (its place may not hold a large logo), then the
+// other one of the same edge, then the other edge's, right before left.
+std::array<LogoPlace, 5> LogoPlaces(const TBox& box, long double s, LogoPlace rule, bool top,
+                                    long double margin) {
   const TDrawingExtents& e = DrawingExtents;
-  const TBox sheet{e.XMin, e.YMin, e.XMax, e.YMax};
   const long double left = e.XMin + margin - box.XMin * s;
   const long double right = e.XMax - margin - box.XMax * s;
   const long double bottom = e.YMin + margin - box.YMin * s;
   const long double upper = e.YMax - margin - box.YMax * s;
-  // The rule's corner first (its place may not hold a large logo), then the other one of
-  // the same edge, then the other edge's, right before left.
   const long double own = top ? upper : bottom, other = top ? bottom : upper;
-  const LogoPlace places[] = {rule, {right, own}, {left, own}, {right, other}, {left, other}};
-  const auto at = [&](LogoPlace p) { return InsertedBox(box, p.x, p.y, s); };
+  return {rule, LogoPlace{right, own}, {left, own}, {right, other}, {left, other}};
+}
+
+TBox SheetBox() {
+  const TDrawingExtents& e = DrawingExtents;
+  return {e.XMin, e.YMin, e.XMax, e.YMax};
+}
+
+// The place of a sheet logo: the first of its places that lies on the sheet clear of
+// everything drawn. When none is free: the first of them that keeps clear of the logos
+// placed before (`placed`), else the rule's place.
+LogoPlace ClearLogoPlace(const SheetLogo& l, const std::vector<TBox>& placed) {
+  const TBox sheet = SheetBox();
+  const long double s = run.logo_scale;
+  const auto places = LogoPlaces(l.box, s, l.rule, l.top, run.logo_margin);
+  const auto at = [&](LogoPlace p) { return InsertedBox(l.box, p.x, p.y, s); };
   const auto clear_of_logos = [&](LogoPlace p) {
     return BoxWithin(at(p), sheet) &&
            std::none_of(placed.begin(), placed.end(),
@@ -433,16 +460,20 @@ LogoPlace ClearLogoPlace(const TBox& box, long double s, LogoPlace rule, bool to
     if (clear_of_logos(p) && !drawn.Meets(at(p))) return p;
   for (const LogoPlace& p : places)
     if (clear_of_logos(p)) return p;
-  return rule;
+  return l.rule;
 }
 
-// The logo blocks of the screen and the plotting program, inserted once the drawing's own
-// entities are known, so that they can keep clear of them.
-void PlaceLogoBlocks() {
+// When the entities begin: the sheet logo files are read (every one) and the logos measured,
+// so that what the drawing draws is judged only against the places they may take. False
+// when no sheet logo is there.
+bool PrepareLogoBlocks() {
   const bool screen = CadOutputState.CadCode == kCadScreen;
-  const auto present = [&](const char* file, const char* block) {
-    return screen ? ReadLogoBlock(file, block) : CadBlockDefined(block);
-  };
+  bool any = false;
+  for (SheetLogo& l : run.logos) {  // reads every file
+    l.present = screen ? ReadLogoBlock(l.file, l.block) : CadBlockDefined(l.block);
+    any = any || l.present;
+  }
+  if (!any) return false;
   const TDrawingExtents& e = DrawingExtents;
   const long double w = e.Width, h = e.Height;
   // The logos are drawn for a 480 x 360 sheet, in the right corners. One scale for both
@@ -451,18 +482,30 @@ void PlaceLogoBlocks() {
   // made smaller moves into its corner, away from the views.
   const long double s = std::min(w / 480, h / 360);
   const long double x = e.XMin + w - 0.09L * 480 * s;
-  const long double margin = 0.01L * 360 * s;  // the lower logo's distance from the bottom
-  struct Logo {
-    const char* file;
-    const char* block;
-    LogoPlace rule;
-    bool top;
-  };
-  const Logo logos[] = {{"$LOGO_2.dx$", "LOGO_2", {x, e.YMin + margin}, false},
-                        {"$LOGO_3.dx$", "LOGO_3", {x, e.YMin + h - 0.04L * 360 * s}, true}};
-  bool any = false;
-  for (const Logo& l : logos) any = present(l.file, l.block) || any;  // reads every file
-  if (!any) return;
+  run.logo_scale = s;
+  run.logo_margin = 0.01L * 360 * s;  // the lower logo's distance from the bottom
+  run.logos[0].rule = {x, e.YMin + run.logo_margin};
+  run.logos[1].rule = {x, e.YMin + h - 0.04L * 360 * s};
+  // The places on the sheet that a logo may take, and only they, are watched.
+  const TBox sheet = SheetBox();
+  std::vector<TBox> watched;
+  for (SheetLogo& l : run.logos) {
+    l.measured = l.present && CadLogoBox(l.block, l.box);
+    if (!l.measured) continue;
+    for (const LogoPlace& p : LogoPlaces(l.box, s, l.rule, l.top, run.logo_margin)) {
+      const TBox b = InsertedBox(l.box, p.x, p.y, s);
+      if (BoxWithin(b, sheet)) watched.push_back(b);
+    }
+  }
+  drawn.Watch(std::move(watched));
+  return true;
+}
+
+// The logo blocks of the screen and the plotting program, inserted once the drawing's own
+// entities are known, so that they can keep clear of them.
+void PlaceLogoBlocks() {
+  const bool screen = CadOutputState.CadCode == kCadScreen;
+  const long double s = run.logo_scale;
   // The logos in their own coordinates, whatever the drawing has left set.
   const TCadOutputState kept = CadOutputState;
   CadOutputState.OriginX = CadOutputState.OriginY = 0;
@@ -470,13 +513,12 @@ void PlaceLogoBlocks() {
   SetCadLayer(run.logo_layer);
   SetCadLineStyle(0);
   std::vector<TBox> placed;
-  for (const Logo& l : logos) {
+  for (const SheetLogo& l : run.logos) {
     if (!(screen ? HasScreenBlock(l.block) : CadBlockDefined(l.block))) continue;
-    TBox box;
     LogoPlace at = l.rule;
-    if (CadLogoBox(l.block, box)) {
-      at = ClearLogoPlace(box, s, l.rule, l.top, margin, placed);
-      placed.push_back(InsertedBox(box, at.x, at.y, s));
+    if (l.measured) {
+      at = ClearLogoPlace(l, placed);
+      placed.push_back(InsertedBox(l.box, at.x, at.y, s));
     }
     InsertCadBlock(l.block, static_cast<double>(at.x), static_cast<double>(at.y), 0,
                    static_cast<double>(s), static_cast<double>(s));
@@ -605,7 +647,7 @@ void BeginCadEntities() {
   run.section = Section::Entities;
   const std::uint16_t code = CadOutputState.CadCode;
   run.logos_pending = (code == kCadScreen || code == kCadPlotter) &&
-                     PrintDefaults.SheetFrameKind != 2 && AnyLogoFile();
+                      PrintDefaults.SheetFrameKind != 2 && AnyLogoFile() && PrepareLogoBlocks();
   if (run.border_pending) {
     run.border_pending = false;
     const std::int32_t layer = CadOutputState.CurrentLayer;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "cad/cad_settings.h"
 
@@ -43,6 +44,17 @@ TBox ArcBox(long double cx, long double cy, long double start, long double end, 
   return b;
 }
 
+// Boxes that lie on either side of a line between them: their insides cannot overlap.
+bool Apart(const TBox& a, const TBox& b) {
+  return a.XMax <= b.XMin || a.XMin >= b.XMax || a.YMax <= b.YMin || a.YMin >= b.YMax;
+}
+
+// A box of a real drawing: an entity with a coordinate that is no number is not one.
+bool Finite(const TBox& b) {
+  return std::isfinite(b.XMin) && std::isfinite(b.YMin) && std::isfinite(b.XMax) &&
+         std::isfinite(b.YMax);
+}
+
 }  // namespace
 
 bool BoxesMeet(const TBox& a, const TBox& b) {
@@ -66,14 +78,56 @@ bool BoxWithin(const TBox& inner, const TBox& outer) {
 void DrawnBoxes::Reset() {
   drawing_.clear();
   blocks_.clear();
-  block_.clear();
-  in_block_ = false;
+  open_ = nullptr;
+  watching_ = false;
+  places_.clear();
+  met_.clear();
+  unmet_ = 0;
+  bands_.clear();
   has_vertex_ = false;
 }
 
+void DrawnBoxes::Watch(std::vector<TBox> places) {
+  watching_ = true;
+  // The places of the lower half and those of the upper one, each band with the box around
+  // its places: most of a drawing lies between the two and is passed over at once.
+  long double low = 0, high = 0;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    low = i == 0 ? places[i].YMin : std::min(low, places[i].YMin);
+    high = i == 0 ? places[i].YMax : std::max(high, places[i].YMax);
+  }
+  const auto lower = [mid = low / 2 + high / 2](const TBox& p) {
+    return p.YMin / 2 + p.YMax / 2 < mid;
+  };
+  const auto upper = std::stable_partition(places.begin(), places.end(), lower);
+  places_ = std::move(places);
+  met_.assign(places_.size(), 0);
+  unmet_ = places_.size();
+  bands_.clear();
+  const std::size_t split = static_cast<std::size_t>(upper - places_.begin());
+  for (const auto& [first, last] : {std::pair{std::size_t{0}, split}, {split, places_.size()}}) {
+    if (first == last) continue;
+    TBox hull = places_[first];
+    for (std::size_t i = first; i < last; ++i) {
+      Grow(hull, places_[i].XMin, places_[i].YMin);
+      Grow(hull, places_[i].XMax, places_[i].YMax);
+    }
+    bands_.push_back({hull, first, last});
+  }
+  for (const TBox& b : drawing_) Judge(b);
+  std::vector<TBox>().swap(drawing_);
+}
+
 bool DrawnBoxes::Meets(const TBox& box) const {
-  return std::any_of(drawing_.begin(), drawing_.end(),
-                     [&](const TBox& b) { return BoxesMeet(b, box); });
+  if (!watching_)
+    return std::any_of(drawing_.begin(), drawing_.end(),
+                       [&](const TBox& b) { return BoxesMeet(b, box); });
+  for (std::size_t i = 0; i < places_.size(); ++i) {
+    const TBox& p = places_[i];
+    if (p.XMin == box.XMin && p.YMin == box.YMin && p.XMax == box.XMax && p.YMax == box.YMax)
+      return met_[i] != 0;
+  }
+  return true;
 }
 
 bool DrawnBoxes::Extent(TBox& box) const {
@@ -86,24 +140,31 @@ bool DrawnBoxes::Extent(TBox& box) const {
   return true;
 }
 
-std::vector<TBox>& DrawnBoxes::Open() { return in_block_ ? blocks_[block_] : drawing_; }
+void DrawnBoxes::Judge(const TBox& box) {
+  if (unmet_ == 0) return;
+  for (const Band& band : bands_) {
+    if (Apart(box, band.hull)) continue;
+    for (std::size_t i = band.first; i < band.last; ++i)
+      if (!met_[i] && !Apart(box, places_[i]) && Finite(box) && BoxesMeet(box, places_[i])) {
+        met_[i] = 1;
+        --unmet_;
+      }
+  }
+}
 
 void DrawnBoxes::Add(const TBox& box) {
-  if (std::isfinite(box.XMin) && std::isfinite(box.YMin) && std::isfinite(box.XMax) &&
-      std::isfinite(box.YMax))
-    Open().push_back(box);
+  if (watching_ && !open_)
+    Judge(box);
+  else if (Finite(box))
+    (open_ ? *open_ : drawing_).push_back(box);
 }
 
 void DrawnBoxes::BeginBlock(std::string_view name) {
-  block_ = name;
-  in_block_ = true;
-  blocks_[block_].clear();
+  open_ = &blocks_[std::string(name)];
+  open_->clear();
 }
 
-void DrawnBoxes::EndBlock() {
-  in_block_ = false;
-  block_.clear();
-}
+void DrawnBoxes::EndBlock() { open_ = nullptr; }
 
 void DrawnBoxes::Line(long double x1, long double y1, long double x2, long double y2) {
   TBox b = PointBox(x1, y1);

@@ -1,8 +1,14 @@
 #include "cad/cad_blocks.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <filesystem>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator, which then stands in for the C library's.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "cad/cad_format.h"
 #include "tests/cad/cad_file_fixture.h"
@@ -237,6 +243,38 @@ TEST_F(ScreenBlocksTest, LogoFilesAreInsertedAndKept) {
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "$LOGO_2.dx$"));
   CloseCadOutput();
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "$LOGO_2.dx$"));
+}
+
+// The bytes the program holds on the heap, as its allocator counts them.
+long long HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<long long>(m.uordblks + m.hblkhd);
+#endif
+}
+
+TEST_F(ScreenBlocksTest, AWaitingLogoKeepsNothingOfWhatIsDrawn) {
+  // A logo 40 x 12; a drawing of 200,000 short lines over the lower half of the sheet, as
+  // many as the largest tooth form has.
+  TempDir::Write(tmp_ / "$LOGO_2.dx$", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n40\n21\n12\n0\nEOF\n");
+  EndCadBlocks();
+  CadTarget quiet;
+  SetCadTargetOverride(&quiet);
+  BeginCadEntities();
+  const long long before = HeapInUse();
+  for (int i = 0; i < 200000; ++i) {
+    const long double x = i % 4800 / 10.0L, y = i / 4800 * 4;
+    DrawCadLine(x, y, x + 0.1L, y + 0.1L);
+  }
+  EXPECT_LT(HeapInUse() - before, 1 << 20);
+  // Its usual place and the lower corners are taken: the upper right corner, 3.6 from the
+  // edges.
+  SetCadTargetOverride(&rec);
+  rec.calls.clear();
+  EndCadBlocks();
+  ExpectNear(rec.Of("line"), {{436.4, 344.4, 476.4, 356.4}});
 }
 
 TEST_F(ScreenBlocksTest, EveryInsertReadsTheBlocksNumbersAlike) {
