@@ -92,21 +92,25 @@ bool QuickDigits(long double a, std::uint32_t& n, int& exponent) {
 }
 
 // Writes the record form of v at p (at most kMaxRealChars characters); returns the end.
+// With read set: *read := the value the list reads back from what was written (as
+// FastRecordReal does), or *read stays and *read_known := false where only the general
+// reader would know it.
 constexpr std::size_t kMaxRealChars = 24;
-char* WriteRecordReal(char* p, long double v) {
+char* WriteRecordReal(char* p, long double v, long double* read = nullptr,
+                      bool* read_known = nullptr) {
   const auto put = [&p](std::string_view t) {
     for (char c : t) *p++ = c;
   };
-  if (std::isnan(v)) {
-    put("NAN");
-    return p;
-  }
-  if (std::isinf(v)) {
-    put(v < 0 ? "-INF" : "INF");
-    return p;
-  }
-  if (v == 0) {
-    *p++ = '0';
+  if (!std::isfinite(v) || v == 0) {
+    // "NAN", "INF" and "-INF" read as no number, 0; "0" as 0.
+    if (read) *read = 0;
+    if (std::isnan(v)) {
+      put("NAN");
+    } else if (std::isinf(v)) {
+      put(v < 0 ? "-INF" : "INF");
+    } else {
+      *p++ = '0';
+    }
     return p;
   }
   // Eight significant digits, rounded once, decide the notation.
@@ -129,6 +133,21 @@ char* WriteRecordReal(char* p, long double v) {
   std::size_t len = 8;
   while (len > 1 && digits[len - 1] == '0') --len;
   const std::string_view d(digits, len);
+  if (read) {
+    // Whichever notation is written, the reader takes the digits written as one integer
+    // and the place of the decimal point as a power of ten: one multiplication or division.
+    std::uint64_t whole = 0;
+    for (const char c : d) whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    const int scale = exponent + 1 - static_cast<int>(len);
+    if (scale > kExactPow10 || scale < -kExactPow10) {
+      *read_known = false;
+    } else {
+      const long double r =
+          scale >= 0 ? static_cast<long double>(whole) * kPow10[static_cast<std::size_t>(scale)]
+                     : static_cast<long double>(whole) / kPow10[static_cast<std::size_t>(-scale)];
+      *read = v < 0 ? -r : r;
+    }
+  }
 
   if (v < 0) *p++ = '-';
   if (exponent < 8 && exponent >= -5) {
@@ -259,6 +278,26 @@ long double FastRecordReal(std::string_view s) {
   return negative ? -v : v;
 }
 
+// How many reals a record of the code holds when it holds reals only; 0 for the others.
+int RealFields(std::int32_t code) {
+  switch (code) {
+    case dlMoveTo:
+    case dlLineTo:
+      return 2;
+    case dlCircle:
+      return 3;
+    case dlLine:
+    case dlTextStyle:
+      return 4;
+    case dlArc:
+    case dlSolid:
+    case dlWindow:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 // The fields of a record by its code, each real read with read_real.
 template <typename ReadReal>
 ParsedRecord SplitRecord(std::string_view record, ReadReal read_real) {
@@ -266,24 +305,7 @@ ParsedRecord SplitRecord(std::string_view record, ReadReal read_real) {
   std::string_view rest = record;
   const std::string_view code = NextField(rest, false);
   p.code = ParseRecordInt(code);
-  int reals = 0;
   switch (p.code) {
-    case dlMoveTo:
-    case dlLineTo:
-      reals = 2;
-      break;
-    case dlCircle:
-      reals = 3;
-      break;
-    case dlLine:
-    case dlTextStyle:
-      reals = 4;
-      break;
-    case dlArc:
-    case dlSolid:
-    case dlWindow:
-      reals = 8;
-      break;
     case dlText:
       p.v[0] = read_real(NextField(rest, false));
       p.v[1] = read_real(NextField(rest, false));
@@ -297,8 +319,9 @@ ParsedRecord SplitRecord(std::string_view record, ReadReal read_real) {
       p.n = ParseRecordInt(rest);
       return p;
     default:
-      return p;
+      break;
   }
+  const int reals = RealFields(p.code);
   for (int i = 0; i < reals; ++i) p.v[i] = read_real(NextField(rest, i == reals - 1));
   p.reals = reals;
   return p;
@@ -366,6 +389,15 @@ template struct DisplayListAllocator<long double>;
 template struct DisplayListAllocator<float>;
 
 void TDisplayList::AddParsed(std::size_t offset) {
+  const std::string_view record(text_.data() + offset, text_.size() - offset);
+  const ParsedRecord p = SplitRecord(record, FastRecordReal);
+  AddItem(offset, p.code,
+          p.code == dlText ? static_cast<std::int32_t>(p.text.data() - record.data()) : p.n, p.v,
+          p.reals);
+}
+
+void TDisplayList::AddItem(std::size_t offset, std::int32_t code, std::int32_t n,
+                           const long double* v, int reals) {
   if (items_.capacity() < kStartRecords) {
     // Room for a long picture from the start: the kernel gives memory only to the pages that
     // are written, and the arrays are not copied (and faulted in anew) as the picture grows.
@@ -377,17 +409,15 @@ void TDisplayList::AddParsed(std::size_t offset) {
   if (text_.size() > std::numeric_limits<std::uint32_t>::max() ||
       reals_.size() + 8 > std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("display list too long");
-  const std::string_view record(text_.data() + offset, text_.size() - offset);
-  const ParsedRecord p = SplitRecord(record, FastRecordReal);
   DisplayItem item;
-  item.code = p.code;
-  item.n = p.code == dlText ? static_cast<std::int32_t>(p.text.data() - record.data()) : p.n;
+  item.code = code;
+  item.n = n;
   item.first = static_cast<std::uint32_t>(reals_.size());
   item.text = static_cast<std::uint32_t>(offset);
-  item.size = static_cast<std::uint32_t>(record.size());
-  for (int k = 0; k < p.reals; ++k) {
-    reals_.push_back(p.v[k]);
-    floats_.push_back(static_cast<float>(p.v[k]));
+  item.size = static_cast<std::uint32_t>(text_.size() - offset);
+  for (int k = 0; k < reals; ++k) {
+    reals_.push_back(v[k]);
+    floats_.push_back(static_cast<float>(v[k]));
   }
   if (item.code == dlLine) {
     if (!items_.empty() && items_.back().code == dlLine) {
@@ -417,12 +447,20 @@ void TDisplayList::AppendReals(DisplayListCode code, std::initializer_list<long 
   text_.resize(offset + 16 + reals.size() * (kMaxRealChars + 1));
   char* const start = text_.data() + offset;
   char* p = std::to_chars(start, start + 16, static_cast<int>(code)).ptr;
+  // A record of reals only, as the list reads them: the values read back are known from
+  // their writing, and the text need not be read again.
+  long double read[8] = {};
+  bool known = static_cast<std::size_t>(RealFields(code)) == reals.size();
+  std::size_t k = 0;
   for (long double v : reals) {
     *p++ = ';';
-    p = WriteRecordReal(p, v);
+    p = known ? WriteRecordReal(p, v, &read[k++], &known) : WriteRecordReal(p, v);
   }
   text_.resize(offset + static_cast<std::size_t>(p - start));
-  AddParsed(offset);
+  if (known)
+    AddItem(offset, code, 0, read, static_cast<int>(reals.size()));
+  else
+    AddParsed(offset);
 }
 
 void TDisplayList::AppendText(long double x, long double y, std::string_view text) {

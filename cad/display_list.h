@@ -173,6 +173,10 @@ class TDisplayList {
  private:
   // Parses the record just added at the end of the text.
   void AddParsed(std::size_t offset);
+  // The record from offset to the end of the text, with its code, integer or text offset,
+  // and reals as the list reads them.
+  void AddItem(std::size_t offset, std::int32_t code, std::int32_t n, const long double* v,
+               int reals);
 
   std::vector<char, DisplayListAllocator<char>> text_;
   std::vector<DisplayItem, DisplayListAllocator<DisplayItem>> items_;

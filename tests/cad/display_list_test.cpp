@@ -222,6 +222,34 @@ TEST(DisplayListParsedForm, KeptInStepWithTheRecords) {
   ExpectParsedAsText(list);
 }
 
+// The recording operations' records of reals over the whole range (digits next to a half,
+// numbers far out, no numbers), each code with its count of reals: the list holds the reals
+// as the text reads.
+TEST(DisplayListParsedForm, RecordsOfRealsReadAsTheirText) {
+  std::mt19937_64 rng(19);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-45, 45);
+  std::vector<long double> values = {0, -0.0L, 99999999.5L, 12345678.5L, 1.00000005L,
+                                     9.99999995e-6L, 0.00001L, 1e27L, 1e-27L, 1e28L, 1e-28L,
+                                     3e-4000L, 1.18e4000L, NAN, INFINITY, -INFINITY};
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(static_cast<long double>(mantissa(rng)) * std::pow(10.0L, exponent(rng)));
+    const long double half = static_cast<long double>(10000000 + rng() % 90000000) + 0.5L;
+    const long double scale = std::pow(10.0L, static_cast<int>(rng() % 30) - 15);
+    values.push_back(-half * scale);
+    values.push_back(std::nextafter(half, 0.0L) * scale);
+  }
+  TDisplayList list;
+  for (std::size_t i = 0; i + 8 <= values.size(); i += 3) {
+    const long double* v = &values[i];
+    list.AppendReals(dlLine, {v[0], v[1], v[2], v[3]});
+    list.AppendReals(dlCircle, {v[4], v[5], v[6]});
+    list.AppendReals(dlArc, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+    list.AppendReals(dlSolid, {v[7], v[6], v[5], v[4], v[3], v[2], v[1], v[0]});
+  }
+  ExpectParsedAsText(list);
+}
+
 // A list longer than the room it starts with, written by the recording operations: every
 // record reads back as DisplayRecord writes it; cut inside a run of lines and grown again,
 // the runs are counted anew.
