@@ -7,8 +7,12 @@
 // the replay alone, the replay onto a canvas that draws nothing (its own share), and the
 // floor: Qt drawing the same lines, already in pixels, with the same pens (and the same
 // arcs, circles and texts besides). Goals: replay within 1.5 times the floor, first drawing
-// under 0.3 s. The machine may be loaded: compare the ratios of one run.
+// under 0.3 s, also with the user's logo files in the temporary directory, and with no more
+// memory then than without them. The machine may be loaded: compare the ratios of one run.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <QGuiApplication>
 #include <QFont>
@@ -23,6 +27,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "base/numfmt.h"
@@ -145,28 +153,94 @@ void DrawGear2WithEnvelopes() {
   ToothFormDrawing(kCadScreen, 2, kItemGearEnvelope, kDirect);
 }
 
+// A logo as users supply it: a frame with a few lines, an arc and a text, drawn for a
+// 480 x 360 sheet.
+std::string LogoGroups() {
+  std::string g;
+  const auto line = [&](double x1, double y1, double x2, double y2) {
+    g += "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+         std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+  };
+  line(0, 0, 40, 0), line(40, 0, 40, 12), line(40, 12, 0, 12), line(0, 12, 0, 0);
+  for (int i = 1; i < 8; ++i) line(2 + i, 2, 10 + i, 10);
+  g += "0\nARC\n8\n0\n10\n30\n20\n6\n40\n4\n50\n30\n51\n300\n";
+  g += "0\nTEXT\n1\nGetriebebau\n8\n0\n10\n14\n20\n2\n40\n3\n";
+  return g + "0\nEOF\n";
+}
+
+// The three logo files in a temporary directory of their own, for as long as it lives.
+struct LogoFiles {
+  std::filesystem::path dir;
+  LogoFiles() {
+    char name[] = "/tmp/graph_bench_logosXXXXXX";
+    if (!mkdtemp(name)) std::exit(1);
+    dir = name;
+    for (const char* f : {"$LOGO_2.dx$", "$LOGO_3.dx$", "$logo_1.dx$"})
+      std::ofstream(dir / f, std::ios::binary) << LogoGroups();
+    Directories.TempDir = dir.string();
+  }
+  ~LogoFiles() { std::filesystem::remove_all(dir); }
+};
+
+double MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_minflt);
+}
+
+double HeapMb() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20);
+}
+
 // The picture's first drawing, the drawing into the display list and its replay (and the
-// share of each); Arg 1: the process's first, Arg 0: again and again (memory the earlier ones
-// freed reused).
+// share of each), with the logo files or without (logos). first:1 the process's first (run
+// it alone, --benchmark_filter=first:1/logos:L, for the first of each kind and the process's
+// peak_rss_mb), first:0 again and again (memory the earlier ones freed reused). faults: fresh
+// pages per drawing; heap_mb: the heap held after the drawing beyond what it held before.
 void BM_Gear2EnvelopesFirstDrawing(benchmark::State& state) {
   GearScreen s;
+  std::unique_ptr<LogoFiles> logos;
+  if (state.range(1)) logos = std::make_unique<LogoFiles>();
   QImage picture(1015, 709, QImage::Format_RGB32);
-  double build_ms = 0;
+  double build_ms = 0, faults = 0, heap = 0;
+  const double heap_before = HeapMb();
   for (auto _ : state) {
+    const double f0 = MinorFaults();
     const auto t0 = std::chrono::steady_clock::now();
     DrawGear2WithEnvelopes();
-    build_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    build_ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     picture.fill(Qt::white);
     QtGraphCanvas canvas(&picture);
     s.window.Replay(canvas, nullptr);
+    faults += MinorFaults() - f0;
+    heap = HeapMb() - heap_before;
   }
   if (RunFlags.CalcErrorFlag || DisplayList->empty()) state.SkipWithError("nothing drawn");
   state.counters["records"] = static_cast<double>(DisplayList->size());
-  state.counters["build_ms"] =
-      benchmark::Counter(build_ms, benchmark::Counter::kAvgIterations);
+  state.counters["build_ms"] = benchmark::Counter(build_ms, benchmark::Counter::kAvgIterations);
+  state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+  state.counters["heap_mb"] = heap;
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["peak_rss_mb"] = static_cast<double>(u.ru_maxrss) / 1024;
 }
-BENCHMARK(BM_Gear2EnvelopesFirstDrawing)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gear2EnvelopesFirstDrawing)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gear2EnvelopesFirstDrawing)
+    ->ArgNames({"first", "logos"})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gear2EnvelopesFirstDrawing)
+    ->ArgNames({"first", "logos"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gear2EnvelopesFirstDrawing)
+    ->ArgNames({"first", "logos"})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Gear2EnvelopesReplay(benchmark::State& state) {
   GearScreen s;
