@@ -511,10 +511,6 @@ void CloseMemoFds(MemoFileState& m) {
   m.Fd = m.LockFd = -1;
 }
 
-std::string MemoPathFor(const std::string& table_stem, std::uint8_t kind) {
-  return table_stem + "." + MemoFileExt(kind);
-}
-
 }  // namespace
 
 std::uint8_t MemoKindOf(std::uint8_t version) {
@@ -558,11 +554,11 @@ bool CheckMemoField(std::string_view routine) {
   return false;
 }
 
-std::uint16_t OpenMemofile(const std::string& table_stem) {
+std::uint16_t OpenMemofile(const std::string& table) {
   WorkArea* a = Current();
   if (a == nullptr) return 215;
   const std::uint8_t kind = MemoKindOf(a->Header[0]);
-  const std::string path = MemoPathFor(table_stem, kind);
+  const std::string path = MemoFileName(table, kind);
   if (StateOf(a) != nullptr) {
     EngineError(1007, path + " [USE]");
     return 1007;
@@ -925,7 +921,7 @@ void ZapMemofile() {
   const std::uint16_t block_size = m->BlockSize;
   CloseMemofile();
   if (!NewMemoFile(path, kind, block_size, "CreateMemofile()")) return;
-  OpenMemofile(StripExt(path));
+  OpenMemofile(a->FileName);
 }
 
 namespace {
@@ -1156,7 +1152,7 @@ void InitMemoModule() {
     return AssignMemo(block, reader);
   };
   MemoHooks.PackMemofile = [] { return PackMemofile(); };
-  MemoHooks.OpenMemofile = [](const std::string& stem) { return OpenMemofile(stem); };
+  MemoHooks.OpenMemofile = [](const std::string& table) { return OpenMemofile(table); };
   MemoHooks.CloseMemofile = [] { CloseMemofile(); };
   MemoHooks.CopyMemoFrom = [](std::uint8_t area, std::int32_t block) {
     return CopyMemoFrom(area, block);

@@ -54,7 +54,8 @@ MemoFileState* CurrentMemo();
 std::uint8_t GetMemoType();
 bool CreateMemofile(const std::string& path);
 
-std::uint16_t OpenMemofile(const std::string& table_stem);
+// Opens the memo file of the current area's table `table` (see MemoFileName).
+std::uint16_t OpenMemofile(const std::string& table);
 void CloseMemofile();
 
 // Reads the memo of `block` (its magnitude) into the line table; block 0 is an empty memo.

@@ -388,7 +388,7 @@ bool OpenDbf(WorkArea& a) {
     if (WriteBack(a) == 0) a.HeaderState = 1;
   }
   if (a.HasMemo) {
-    const std::string memo = ForceExt(a.FileName, MemoFileExt(a.Header[0]));
+    const std::string memo = MemoFileName(a.FileName, a.Header[0]);
     if (DbfEngineConfig.LockingEnabled) RecoverKeptMemo(memo, a.Inode);
     RemoveLeftoverNewFiles(memo);
   }
@@ -987,7 +987,8 @@ bool CreateDBF(WorkArea& a, std::string_view name, std::span<const FieldDef> def
   if (memo_like) {
     struct stat table_st {};
     const ino_t table_inode = ::stat(a.FileName.c_str(), &table_st) == 0 ? table_st.st_ino : 0;
-    memo_name = ForceExt(a.FileName, "dbt");
+    // The memo file the table finds at its next open: the one in place is replaced.
+    memo_name = MemoFileName(a.FileName, kDbase4Memo);
     NewFile memo;
     if (rc = memo.Create(memo_name); rc != 0) {
       EngineError(rc, "Cannot create memo file " + memo_name + " [CreateDBF]");
@@ -1046,6 +1047,31 @@ CodePage TableCodePage(const WorkArea& a) {
 }
 
 std::string MemoFileExt(std::uint8_t v) { return v == kFoxPro ? "fpt" : "dbt"; }
+
+std::string MemoFileName(std::string_view table, std::uint8_t version) {
+  std::string dir, name, ext;
+  SplitPath(table, dir, name, ext);
+  const auto is_upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto is_lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  const bool upper = std::any_of(ext.begin(), ext.end(), is_upper) && std::none_of(ext.begin(), ext.end(), is_lower);
+  const auto in_case = [&](std::string s, bool to_upper) {
+    for (char& c : s) {
+      if (to_upper && is_lower(c)) c = static_cast<char>(c - 'a' + 'A');
+      if (!to_upper && is_upper(c)) c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+  };
+  const std::string memo_ext = MemoFileExt(version);
+  const std::string stem = StripExt(table).substr(dir.size());
+  // The table's case, then the extension in the other case, then the whole name in it.
+  const std::string names[] = {dir + stem + "." + in_case(memo_ext, upper),
+                               dir + stem + "." + in_case(memo_ext, !upper),
+                               dir + in_case(stem + "." + memo_ext, !upper)};
+  struct stat st {};
+  for (const std::string& n : names)
+    if (::stat(n.c_str(), &st) == 0) return n;
+  return names[0];
+}
 
 std::string ShortFileName(std::string_view name) {
   const std::size_t p = name.find_last_of("/:");

@@ -70,6 +70,10 @@ bool CheckVersionByte(std::uint8_t version);
 // drivers, code page 437 for its own driver, any other and none (dBASE II has none).
 CodePage TableCodePage(const WorkArea& area);
 std::string MemoFileExt(std::uint8_t version);
+// The memo file of `table`: its name with the memo kind's extension, in the case of the
+// table's own extension (x.dbf -> x.dbt, X.DBF -> X.DBT), as DOS-era programs write them.
+// Where that file is missing, the name in the other case: first of the extension, then whole.
+std::string MemoFileName(std::string_view table, std::uint8_t version);
 
 // While a create replaces a table and its memo file, the old memo file keeps a second name
 // of this prefix followed by the inode number of the table the create found.

@@ -58,7 +58,7 @@ struct TMemoHooks {
   // 0: attach the memo of the given block for reading line by line.
   std::function<bool(std::int32_t block, MemoTextReader& reader)> AssignMemo;
   std::function<bool()> PackMemofile;                                        // 1
-  std::function<std::uint16_t(const std::string& table_stem)> OpenMemofile;  // 2: 0 or a code
+  std::function<std::uint16_t(const std::string& table)> OpenMemofile;  // 2: 0 or a code
   std::function<void()> CloseMemofile;                                       // 3
   // 4: copy the memo of `block` in the source area's memo file; the new block number.
   std::function<std::int32_t(std::uint8_t source_area, std::int32_t block)> CopyMemoFrom;

@@ -137,10 +137,12 @@ void USE(std::string_view command_in, std::uint8_t* buffer, std::uint16_t size) 
   if (now == nullptr) return;
   now->SwapBuffer.assign(now->TypedRecordSize, 0);
   if (now->HasMemo && MemoHooks.OpenMemofile) {
-    const std::uint16_t rc = MemoHooks.OpenMemofile(StripExt(now->FileName));
+    const std::uint16_t rc = MemoHooks.OpenMemofile(now->FileName);
     if (rc != 0) {
+      const std::string memo = MemoFileName(now->FileName, now->Header[0]);
       CloseArea();
-      EngineError(rc, "Problem beim Öffnen der Memo-Datei "_l1.data() + UseTag(command_in, size));
+      EngineError(rc, "Problem beim Öffnen der Memo-Datei "_l1.data() + memo + " " +
+                          UseTag(command_in, size));
     }
   }
 }

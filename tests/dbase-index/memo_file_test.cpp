@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -305,6 +306,65 @@ TEST_F(MemoTest, RecordTransformsRefuseMemoWrites) {
     tz::CloseArea();
     EXPECT_EQ(ReadFileBytes(MemoPath(version, name)), before);
   }
+}
+
+// The memo file is named like its table, in the case of the table's extension, as DOS-era
+// programs and other libraries write them; a memo file in the other case is found too. A
+// missing one is named in the error.
+TEST_F(MemoTest, TheMemoFileIsFoundInTheCaseOfItsTable) {
+  const struct {
+    std::uint8_t version;
+    const char* table;
+    const char* memo;  // nullptr: none
+    const char* looked_for;
+  } cases[] = {
+      {0x8B, "memos.dbf", "memos.dbt", "memos.dbt"}, {0x8B, "MEMOS.DBF", "MEMOS.DBT", "MEMOS.DBT"},
+      {0x83, "Alt.DBF", "Alt.DBT", "Alt.DBT"},       {0xF5, "FOX.DBF", "FOX.FPT", "FOX.FPT"},
+      {0x8B, "MEMOS.DBF", "MEMOS.dbt", "MEMOS.dbt"}, {0x8B, "memos.dbf", "memos.DBT", "memos.DBT"},
+      {0x8B, "MEMOS.DBF", "memos.dbt", "memos.dbt"}, {0x8B, "memos.dbf", "MEMOS.DBT", "MEMOS.DBT"},
+      {0x8B, "KEINE.DBF", nullptr, "KEINE.DBT"},     {0xF5, "keine.dbf", nullptr, "keine.fpt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + (c.memo ? c.memo : "-"));
+    const std::filesystem::path sub = dir / (std::string("case") + std::to_string(&c - cases));
+    std::filesystem::create_directories(sub);
+    const std::string table = (sub / c.table).string();
+    WriteFileBytes(table, tz_test::MakeTable(c.version, {{"M", 'M', 10, 0}}, {"          "}));
+    if (c.memo != nullptr) {
+      ASSERT_TRUE(tz::NewMemoFile((sub / c.memo).string(), tz::MemoKindOf(c.version), 512, "test"));
+    }
+    const std::string looked_for = (sub / c.looked_for).string();
+    if (c.memo == nullptr) {
+      const std::string report = HaltOf([&] { tz::USE(table, nullptr, 0); });
+      EXPECT_EQ(tz_test::ReportedCode(report), 2) << report;
+      EXPECT_NE(report.find(looked_for), std::string::npos) << report;
+      EXPECT_EQ(tz::Current(), nullptr);
+      continue;
+    }
+    tz::USE(table, nullptr, 0);
+    ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0) << tz::LastErrorText();
+    ASSERT_NE(tz::CurrentMemo(), nullptr);
+    EXPECT_EQ(tz::CurrentMemo()->Path, looked_for);
+    const std::int32_t block = tz::AddMemo("Ritzel");
+    ASSERT_NE(block, 0);
+    tz::CloseArea();
+    EXPECT_GT(ReadFileBytes(looked_for).size(), 512u);
+    // No second memo file in the other case.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sub), {}), 2);
+  }
+}
+
+// A table created under an upper-case name gets its memo file in that case.
+TEST_F(MemoTest, ACreatedTableNamesItsMemoFileInItsOwnCase) {
+  tz::WorkArea a;
+  const tz::FieldDef defs[] = {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}};
+  ASSERT_TRUE(tz::CreateDBF(a, Path("NEU.DBF"), defs));
+  EXPECT_TRUE(std::filesystem::exists(Path("NEU.DBT")));
+  EXPECT_FALSE(std::filesystem::exists(Path("NEU.dbt")));
+  tz::USE(Path("NEU.DBF"), nullptr, 0);
+  ASSERT_NE(tz::CurrentMemo(), nullptr);
+  EXPECT_EQ(tz::CurrentMemo()->Path, Path("NEU.DBT"));
+  tz::CloseArea();
 }
 
 TEST_F(MemoTest, MissingMemoFileFailsUse) {
