@@ -254,15 +254,6 @@ bool ReadFieldList(WorkArea& a, std::int64_t size) {
   return true;
 }
 
-// Whole records past the header's count whose last one is followed by the end mark: an
-// append cut short between its records and its count. Every open takes them into the
-// count, so shared and exclusive opens agree.
-bool CountCutShort(const WorkArea& a, std::int32_t count, std::int32_t present) {
-  if (count >= present) return false;
-  std::uint8_t mark = 0;
-  return ReadAll(a.TableFile, &mark, 1, RecordOffset(a, present + 1LL)) == 0 && mark == kEndMark;
-}
-
 // `adopted` tells whether records past the header's count were taken into it.
 bool ReadDbfHeader(WorkArea& a, std::int64_t size, bool& adopted) {
   adopted = false;
@@ -330,7 +321,9 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size, bool& adopted) {
             std::to_string(count) +
             std::string(" angegebenen Datensätze; die Tabelle wird nur zum Lesen geöffnet."_l1));
     count = present;
-  } else if (CountCutShort(a, static_cast<std::int32_t>(count), present)) {
+  } else if (count < present) {
+    // Whole records past the count: an append cut short before its count, or a writer that
+    // keeps no end mark. Shared opens count by the file's size, so every open takes them.
     count = present;
     adopted = true;
   }

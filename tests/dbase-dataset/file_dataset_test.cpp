@@ -133,38 +133,39 @@ TEST_F(FileDataSetTest, WithoutCreateIfNotFoundAMissingTableIsNotCreated) {
 }
 
 TEST_F(FileDataSetTest, OpenSettingsApplyToTheOpenAndAreRestoredOnEveryPath) {
-  // Three records on disk, a header that counts one, and no end mark after them (which
-  // would have every open count them): only the repair request counts them.
+  // Three records on disk under a header that promises five: only the repair request opens
+  // the table for writing; without it the open warns and keeps it read-only.
   std::vector<std::string> recs = {" r1  ", " r2  ", " r3  "};
-  Bytes table = MakeTable(0x03, {{"NAME", 'C', 4, 0}}, recs, 1);
-  table.pop_back();
-  WriteFileBytes(Path("fix.dbf"), table);
+  WriteFileBytes(Path("fix.dbf"), MakeTable(0x03, {{"NAME", 'C', 4, 0}}, recs, 5));
   struct {
     const char* label;
     bool fix, read_only, exclusive;
-    int count;  // -1: not looked at
+    int warned;  // -1: not looked at
     std::uint16_t mode;
   } cases[] = {
       {"shared", false, false, false, -1, tz::kModeReadWriteShared},
       {"exclusive", false, false, true, 1, tz::kModeReadWriteExclusive},
-      {"exclusive, count fixed", true, false, true, 3, tz::kModeReadWriteExclusive},
+      {"exclusive, count fixed", true, false, true, 0, tz::kModeReadWriteExclusive},
       {"read-only shared", false, true, false, -1, tz::kModeReadOnlyShared},
-      {"read-only exclusive, count fixed", true, true, true, 3, tz::kModeReadOnlyExclusive},
+      {"read-only exclusive, count fixed", true, true, true, 0, tz::kModeReadOnlyExclusive},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     tz::DbfEngineConfig.FixRecCountOnOpen = 0;
     tz::DbfEngineConfig.ReadOnlyOpenMode = 0xFFFF;
+    ScriptedPromptUi ui;
     Dbf ds("T");
     ds.AutoFixRecCount = c.fix;
     ds.ReadOnly = c.read_only;
     ds.SetExclusive(c.exclusive);
     ds.SetDbfFileName(Path("fix.dbf"));
     ds.Open();
-    if (c.count >= 0) {
-      EXPECT_EQ(ds.RecCount(), c.count);
-    }
     tz::Select(ds.WorkArea());
+    if (c.warned >= 0) {
+      EXPECT_EQ(ds.RecCount(), 3);
+      EXPECT_EQ(tz::Current()->ReadOnly, c.warned == 1);
+      EXPECT_EQ(ui.Messages().size(), static_cast<std::size_t>(c.warned));
+    }
     EXPECT_EQ(tz::Current()->FileMode, c.mode);
     EXPECT_EQ(tz::DbfEngineConfig.FixRecCountOnOpen, 0);
     EXPECT_EQ(tz::DbfEngineConfig.ReadOnlyOpenMode, 0xFFFF);

@@ -269,6 +269,38 @@ TEST_F(NdxIndexTest, StampsAreCheckedBeforeUse) {
   EXPECT_EQ(Forward(), (std::vector<int>{4, 2, 3, 1}));
 }
 
+// A table that another program left with one whole record past its count and no end mark:
+// exclusive and shared opens count the same records, so an index stamped with that count
+// is used as it is in either mode, never rebuilt at a change of mode.
+TEST_F(NdxIndexTest, ARecordPastTheCountWithoutEndMarkKeepsTheIndexInEveryMode) {
+  OpenNumbers({3, 1, 2, 6, 5, 4});
+  tz::MakeIndexWithOptions("N", "s");
+  ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0);
+  tz::CloseAllAreas();
+  Bytes table = ReadFileBytes(Path("num.dbf"));
+  ASSERT_EQ(table.back(), 0x1A);
+  table.pop_back();
+  Put32(table, 4, 5);
+  WriteFileBytes(Path("num.dbf"), table);
+  struct stat before {};
+  ASSERT_EQ(::stat(Path("s.ndx").c_str(), &before), 0);
+  for (const char* options : {" EXCLUSIVE", "", " EXCLUSIVE", ""}) {
+    SCOPED_TRACE(options);
+    tz::Select(1);
+    tz::USE(Path("num.dbf") + options, nullptr, 0);
+    ASSERT_NE(tz::Current(), nullptr);
+    EXPECT_EQ(tz::RecCount(), 6);
+    tz::Set_Index_To("s");
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    EXPECT_EQ(Forward(), (std::vector<int>{2, 3, 1, 6, 5, 4}));
+    tz::CloseAllAreas();
+    struct stat now {};
+    ASSERT_EQ(::stat(Path("s.ndx").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, before.st_ino) << "rebuilt";
+    EXPECT_EQ(tz::IndexHeaderRecCount(Path("s.ndx")), 6);
+  }
+}
+
 TEST_F(NdxIndexTest, AForeignChangeLeavingAClearedStampIsCheckedAgain) {
   OpenNumbers({3, 1, 2});
   tz::MakeIndexWithOptions("N", "s");

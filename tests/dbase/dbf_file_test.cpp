@@ -487,43 +487,49 @@ TEST_F(DbfFileTest, CountAboveRecordsPresentOpensReadOnly) {
   tz::CloseDbf(a);
 }
 
-TEST_F(DbfFileTest, RecomputesCountOnRequest) {
-  // A record past the count without the end mark behind it is counted only on request.
-  Bytes table = MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " ghi"}, 2);
-  table.pop_back();
-  WriteFileBytes(Path("r.dbf"), table);
-  WorkArea a;
-  ASSERT_TRUE(OpenArea(a, Path("r.dbf")));
-  EXPECT_EQ(a.RecordCount, 2);
-  tz::CloseDbf(a);
-  DbfEngineConfig.FixRecCountOnOpen = 1;
-  ASSERT_TRUE(OpenArea(a, Path("r.dbf")));
-  EXPECT_EQ(a.RecordCount, 3);
-  tz::CloseDbf(a);
-}
-
-// Whole records past the count with the end mark behind them (an append cut short before
-// its count) are counted by every open, shared or exclusive, and the first open that may
-// write puts the count into the header; a read-only open counts them without writing.
-TEST_F(DbfFileTest, RecordsBeforeTheEndMarkAreCountedByEveryOpen) {
+// Whole records past the count (an append cut short before its count, or a writer that
+// keeps no end mark) are counted by every open, shared or exclusive, with or without the end
+// mark behind them, and the first open that may write puts the count and the end mark into
+// the file; a read-only open counts them without writing. A torn record is not counted.
+TEST_F(DbfFileTest, WholeRecordsPastTheCountAreCountedByEveryOpen) {
   const struct {
     const char* what;
     std::uint16_t mode;
+    bool end_mark;
     int header_after;
-  } cases[] = {
-      {"exclusive", 0x12, 3}, {"shared", 0x42, 3}, {"read-only", 0x40, 2}};
+  } cases[] = {{"exclusive", 0x12, true, 3},  {"shared", 0x42, true, 3},
+               {"read-only", 0x40, true, 2},  {"exclusive, no end mark", 0x12, false, 3},
+               {"shared, no end mark", 0x42, false, 3}, {"read-only, no end mark", 0x40, false, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFileBytes(Path("r.dbf"),
-                   MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " ghi"}, 2));
+    Bytes table = MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " ghi"}, 2);
+    if (!c.end_mark) table.pop_back();
+    WriteFileBytes(Path("r.dbf"), table);
     WorkArea a;
     ASSERT_TRUE(OpenArea(a, Path("r.dbf"), c.mode));
     EXPECT_EQ(a.RecordCount, 3);
     EXPECT_FALSE(a.ReadOnly);
-    EXPECT_EQ(ReadFileBytes(Path("r.dbf"))[4], c.header_after);
+    const Bytes after = ReadFileBytes(Path("r.dbf"));
+    EXPECT_EQ(after[4], c.header_after);
+    EXPECT_EQ(after.size(), table.size() + (c.header_after == 3 && !c.end_mark ? 1 : 0));
+    EXPECT_EQ(after.back(), c.end_mark || c.header_after == 3 ? 0x1A : 'i');
     tz::CloseDbf(a);
-    EXPECT_EQ(ReadFileBytes(Path("r.dbf")).back(), 0x1A);
+    // Every later open, in any mode, finds the same count.
+    for (std::uint16_t mode : {std::uint16_t{0x12}, std::uint16_t{0x42}, std::uint16_t{0x40}}) {
+      ASSERT_TRUE(OpenArea(a, Path("r.dbf"), mode));
+      EXPECT_EQ(a.RecordCount, 3) << mode;
+      tz::CloseDbf(a);
+    }
   }
+  // A torn last record is no record.
+  Bytes torn = MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " gh"}, 2);
+  torn.pop_back();
+  WriteFileBytes(Path("t.dbf"), torn);
+  WorkArea a;
+  ASSERT_TRUE(OpenArea(a, Path("t.dbf")));
+  EXPECT_EQ(a.RecordCount, 2);
+  tz::CloseDbf(a);
+  EXPECT_EQ(ReadFileBytes(Path("t.dbf")), torn);
 }
 
 // Mutated headers never crash the reader (run under the sanitizers).
