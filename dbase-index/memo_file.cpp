@@ -361,89 +361,117 @@ bool IsHole(const std::uint8_t* head, std::size_t got) {
   return got == kBlockHeader && std::all_of(head, head + kBlockHeader, [](std::uint8_t b) { return b == 0; });
 }
 
-// Reads the text of the memo at `block` in m's file, bounded by the file size. False after
-// raising the error.
+// Where a memo's data lies in its file.
+struct MemoExtent {
+  std::int64_t Start = 0;   // the first data byte
+  std::int64_t Length = 0;  // the data bytes
+  bool Headed = false;      // behind a block header that stores the length
+};
+
+std::string_view CutMarkText() { return {reinterpret_cast<const char*>(kCutMark), sizeof kCutMark}; }
+
+// A block inside the run of a dBASE IV memo that starts before it: a reference damaged to
+// point into another memo. Asked only of blocks without a block header in a dBASE IV file,
+// where every memo this engine writes has one, so the walk back ends at the memo before.
+bool InsideEarlierMemo(const MemoFileState& m, std::int64_t b) {
+  std::uint8_t head[kBlockHeader];
+  for (std::int64_t j = b - 1; j >= 1; --j) {
+    if (ReadAll(m.Fd, head, kBlockHeader, j * m.BlockSize) != 0) return false;
+    if (!IsMemo4BlockHeader(head)) continue;
+    const std::int64_t stored = std::max<std::int64_t>(Le32(head + kMemoLengthOffset), kBlockHeader);
+    return j + BlocksFor(stored, m.BlockSize) > b;
+  }
+  return false;
+}
+
+// Reads the memo at block `b` (above 0) of m's file through once: where its data lies and,
+// with `text`, its bytes. Whatever is not this memo's own data is damage, given as its code
+// (0 when the memo is sound): a start at or past the end of the file or in a hole (1003); a
+// block header that cannot be read whole, a stored length past the end of the file, a
+// FoxPro type no writer uses, a memo without block header that starts inside an earlier
+// memo, runs into the block header of another memo or to the end of the file without its
+// end mark, and any memo that runs across the cut mark (30).
+std::uint16_t ScanMemo(const MemoFileState& m, std::int64_t b, MemoExtent& e, std::string* text) {
+  const std::int64_t size = FileSizeOf(m.Fd);
+  const std::int64_t pos = b * m.BlockSize;
+  if (size < 0 || pos >= size - 1) return 1003;
+  std::uint8_t head[kBlockHeader] = {};
+  std::size_t got = 0;
+  ReadAll(m.Fd, head, kBlockHeader, pos, &got);
+  if (IsHole(head, got)) return 1003;
+  // A memo that starts at a cut is lost, also once the file has grown far past its mark
+  // (then the mark's length would fit in the file).
+  if (got == kBlockHeader && std::equal(head, head + kBlockHeader, kCutMark)) return 30;
+  const bool dbase4_head = got == kBlockHeader && IsMemo4BlockHeader(head);
+  e = MemoExtent{pos, -1, false};
+  if (m.Kind == kFoxPro || dbase4_head) {
+    if (got != kBlockHeader) return 30;
+    const bool fox = m.Kind == kFoxPro && !dbase4_head;
+    if (fox && Be32(head) > 2) return 30;  // 0 picture, 1 text, 2 object
+    const std::int64_t stored = fox ? Be32(head + kMemoLengthOffset)
+                                    : static_cast<std::int64_t>(Le32(head + kMemoLengthOffset)) - kBlockHeader;
+    e.Start = pos + kBlockHeader;
+    if (stored < 0 || stored > size - e.Start) return 30;
+    e.Length = stored;
+    e.Headed = true;
+  } else if (got == 0 || (IsDbase4(m) && InsideEarlierMemo(m, b))) {
+    return 30;
+  }
+  // Read in whole blocks from the memo's first block on, so that every piece after the first
+  // starts at a block boundary, where another memo may start.
+  const std::size_t chunk = static_cast<std::size_t>(BlocksFor(512, m.BlockSize)) * m.BlockSize;
+  std::vector<char> buf(chunk);
+  std::string tail;  // the last bytes of the piece before, for a cut mark across two pieces
+  std::int64_t at = pos, done = 0;
+  for (;;) {
+    std::size_t want = chunk;
+    if (e.Headed) want = static_cast<std::size_t>(std::min<std::int64_t>(chunk, e.Start + e.Length - at));
+    if (want == 0) break;
+    std::size_t n = 0;
+    ReadAll(m.Fd, buf.data(), want, at, &n);
+    if (n == 0) return 30;  // the file ends before the memo's length or its end mark
+    if (text != nullptr) ++g_blocks_read;
+    std::size_t from = 0;
+    if (at == pos && e.Headed) from = kBlockHeader;
+    if (!e.Headed && at != pos && n >= sizeof kMemo4BlockMark &&
+        IsMemo4BlockHeader(reinterpret_cast<const std::uint8_t*>(buf.data())))
+      return 30;
+    std::size_t upto = n;
+    bool ended = false;
+    if (!e.Headed) {
+      if (const void* mark = std::memchr(buf.data(), kEof, n); mark != nullptr) {
+        upto = static_cast<std::size_t>(static_cast<const char*>(mark) - buf.data());
+        ended = true;
+      }
+    }
+    const std::string_view piece(buf.data() + from, upto - from);
+    // The memo runs across the end of a cut file: stop there, not at its length or the next
+    // end mark, which may lie far behind the cut, past a header mark that made the file sparse.
+    const std::string across = tail + std::string(piece.substr(0, std::min(piece.size(), sizeof kCutMark)));
+    if (across.find(CutMarkText()) != std::string::npos || piece.find(CutMarkText()) != std::string_view::npos)
+      return 30;
+    if (text != nullptr) text->append(piece);
+    done += static_cast<std::int64_t>(piece.size());
+    tail.assign(piece.substr(piece.size() - std::min(piece.size(), sizeof kCutMark - 1)));
+    if (ended) break;
+    at += static_cast<std::int64_t>(n);
+  }
+  e.Length = done;
+  return 0;
+}
+
+// Reads the text of the memo at `block` in m's file (block 0: the empty text). False after
+// raising the error of its damage.
 bool ReadMemoText(MemoFileState& m, const WorkArea* a, std::int32_t block, std::string& text,
                   const std::string& tag) {
   text.clear();
   const std::int64_t b = block < 0 ? -static_cast<std::int64_t>(block) : block;
   if (b == 0) return true;
-  const std::int64_t size = FileSizeOf(m.Fd);
-  const std::int64_t pos = b * m.BlockSize;
-  if (size < 0 || pos >= size - 1) {
-    MemoError(m, 1003, m.Path + RecordTag(a) + tag);
+  MemoExtent e;
+  if (const std::uint16_t rc = ScanMemo(m, b, e, &text); rc != 0) {
+    text.clear();
+    MemoError(m, rc, m.Path + RecordTag(a) + tag);
     return false;
-  }
-  std::uint8_t head[kBlockHeader] = {};
-  std::size_t got = 0;
-  ReadAll(m.Fd, head, kBlockHeader, pos, &got);
-  if (IsHole(head, got)) {
-    MemoError(m, 1003, m.Path + RecordTag(a) + tag);
-    return false;
-  }
-  // A memo that starts at a cut is lost, also once the file has grown far past its mark
-  // (then the mark's length would fit in the file).
-  if (got == kBlockHeader && std::equal(head, head + kBlockHeader, kCutMark)) {
-    MemoError(m, 30, m.Path + RecordTag(a) + tag);
-    return false;
-  }
-  const bool dbase4_head = got == kBlockHeader && IsMemo4BlockHeader(head);
-  std::int64_t start = pos, length = -1;
-  if (m.Kind == kFoxPro || dbase4_head) {
-    if (got != kBlockHeader) {
-      MemoError(m, 30, m.Path);
-      return false;
-    }
-    std::int64_t stored = m.Kind == kFoxPro && !dbase4_head
-                              ? Be32(head + kMemoLengthOffset)
-                              : static_cast<std::int64_t>(Le32(head + kMemoLengthOffset)) - kBlockHeader;
-    start = pos + kBlockHeader;
-    if (stored < 0 || stored > size - start) {
-      MemoError(m, 30, m.Path + RecordTag(a) + tag);
-      return false;
-    }
-    length = stored;
-  } else if (got == 0) {
-    MemoError(m, 30, m.Path);
-    return false;
-  }
-  const std::size_t chunk = std::max<std::size_t>(m.BlockSize, 512);
-  std::vector<char> buf(chunk);
-  std::int64_t at = start;
-  for (;;) {
-    std::size_t want = chunk;
-    if (length >= 0) want = static_cast<std::size_t>(std::min<std::int64_t>(chunk, start + length - at));
-    if (want == 0) break;
-    std::size_t n = 0;
-    ReadAll(m.Fd, buf.data(), want, at, &n);
-    if (n == 0) {
-      // A dBASE III memo without its end mark at the end of a cut file lost its rest.
-      if (length >= 0 || CutShort(m, size)) {
-        MemoError(m, 30, m.Path + tag);
-        return false;
-      }
-      break;
-    }
-    ++g_blocks_read;
-    if (length < 0) {
-      const char* end = static_cast<const char*>(std::memchr(buf.data(), kEof, n));
-      if (end != nullptr) {
-        text.append(buf.data(), static_cast<std::size_t>(end - buf.data()));
-        break;
-      }
-    }
-    const std::size_t before = text.size();
-    text.append(buf.data(), n);
-    at += static_cast<std::int64_t>(n);
-    // The memo runs across the end of a cut file: stop there, not at the next end mark,
-    // which may lie far behind the cut, past a header mark that made the file sparse.
-    const std::size_t from = before > sizeof kCutMark ? before - sizeof kCutMark : 0;
-    if (text.find(std::string_view(reinterpret_cast<const char*>(kCutMark), sizeof kCutMark),
-                  from) != std::string::npos) {
-      text.clear();
-      MemoError(m, 30, m.Path + RecordTag(a) + tag);
-      return false;
-    }
   }
   return true;
 }
@@ -947,36 +975,21 @@ MemoFileState* BlobMemo(const char* routine) {
   return StateOf(Current());
 }
 
+// The memo is read through once to learn where its own data ends: reads never pass it.
 bool PrepareBlobRead(MemoFileState& m, BlobDescriptor& d) {
-  const std::int64_t size = FileSizeOf(m.Fd);
-  const std::int64_t pos = static_cast<std::int64_t>(d.Block) * m.BlockSize;
-  if (size < 0 || pos >= size - 1) {
-    BlobError(m, 1003, "CreateBlobDescriptor");
+  if (d.Block == 0) {  // no memo: empty
+    d.Size = d.Bound = 0;
+    return true;
+  }
+  MemoExtent e;
+  if (const std::uint16_t rc = ScanMemo(m, d.Block, e, nullptr); rc != 0) {
+    BlobError(m, rc, "CreateBlobDescriptor");
     return false;
   }
-  std::uint8_t head[kBlockHeader] = {};
-  std::size_t got = 0;
-  ReadAll(m.Fd, head, kBlockHeader, pos, &got);
-  if (IsHole(head, got)) {
-    BlobError(m, 1003, "CreateBlobDescriptor");
-    return false;
-  }
-  std::int64_t stored = -1;
-  if (m.Kind == kFoxPro) {
-    if (got == kBlockHeader) stored = Be32(head + kMemoLengthOffset);
-  } else if (got == kBlockHeader && IsMemo4BlockHeader(head)) {
-    stored = static_cast<std::int64_t>(Le32(head + kMemoLengthOffset)) - kBlockHeader;
-  }
-  if (stored >= 0 || m.Kind == kFoxPro) {
-    // A length that runs past the end of the file is not believed.
-    if (stored < 0 || stored > size - pos - kBlockHeader) {
-      BlobError(m, 30, "CreateBlobDescriptor");
-      return false;
-    }
-    d.Size = stored;
-    d.HeaderBytes = kBlockHeader;
-  }
-  d.Start = pos + d.HeaderBytes;
+  d.Start = e.Start;
+  d.HeaderBytes = e.Headed ? kBlockHeader : 0;
+  d.Size = e.Headed ? e.Length : -1;  // a memo without header: known once its end mark is met
+  d.Bound = e.Length;
   return true;
 }
 
@@ -1063,10 +1076,12 @@ std::int64_t ReadBlobStream(void* buffer, std::int64_t count) {
   MemoFileState& m = *mp;
   BlobDescriptor& d = m.Blob;
   if (!d.Active || d.Mode != kBlobRead || count <= 0) return 0;
-  const std::int64_t size = FileSizeOf(m.Fd);
-  count = std::min(count, std::max<std::int64_t>(size - (d.Start + d.Position), 0));
-  if (d.Size >= 0) count = std::min(count, std::max<std::int64_t>(d.Size - d.Position, 0));
-  if (count <= 0) return 0;
+  // Never past the memo's own data: its stored length, or a memo without header its end mark.
+  count = std::min(count, std::max<std::int64_t>(d.Bound - d.Position, 0));
+  if (count <= 0) {
+    if (d.Size < 0) d.Size = d.Bound;  // at the end mark
+    return 0;
+  }
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::int64_t done = 0;
   while (done < count) {
@@ -1075,17 +1090,10 @@ std::int64_t ReadBlobStream(void* buffer, std::int64_t count) {
       BlobError(m, rc, "ReadBlobStream");
       return 0;
     }
-    if (d.Size < 0) {
-      if (const void* mark = std::memchr(out + done, kEof, piece); mark != nullptr) {
-        done += static_cast<const std::uint8_t*>(mark) - (out + done);
-        d.Position += done;
-        d.Size = d.Position;
-        return done;
-      }
-    }
     done += static_cast<std::int64_t>(piece);
   }
   d.Position += done;
+  if (d.Size < 0 && d.Position >= d.Bound) d.Size = d.Bound;
   return done;
 }
 
@@ -1128,16 +1136,8 @@ std::int64_t SeekBlobStream(std::int64_t offset, int origin) {
   } else if (origin == 1) {
     to = d.Position + offset;
   } else if (origin == 2) {
-    if (d.Size < 0 && d.Mode == kBlobRead) {
-      // Read through to the end mark once to learn the size.
-      const BlobDescriptor saved = d;
-      std::vector<std::uint8_t> scratch(32767);
-      while (d.Size < 0 && ReadBlobStream(scratch.data(), static_cast<std::int64_t>(scratch.size())) > 0) {
-      }
-      const std::int64_t size = d.Size >= 0 ? d.Size : d.Position;
-      d = saved;
-      d.Size = size;
-    }
+    // A memo without header was read through to its end mark when it was opened.
+    if (d.Size < 0 && d.Mode == kBlobRead) d.Size = d.Bound;
     if (d.Size >= 0) to = d.Size + offset;
     else if (d.Mode == kBlobWrite) to = d.Position;
   }

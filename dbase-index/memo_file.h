@@ -24,6 +24,7 @@ struct BlobDescriptor {
   std::int32_t Block = 0;
   std::int32_t Spare = 0;       // -1 when a stream opened it
   std::int64_t Written = 0;     // the furthest byte written
+  std::int64_t Bound = 0;       // read mode: the length of the memo's own data
 };
 inline constexpr std::uint8_t kBlobRead = 1;
 inline constexpr std::uint8_t kBlobWrite = 2;

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -155,6 +157,34 @@ TEST_F(BlobStreamTest, ARefusedEditAtClosingStillReleasesTheMemo) {
   EXPECT_EQ(ReadMemo(2), "neu");
   EXPECT_EQ(ReadMemo(1), "eins");
   EXPECT_TRUE(halts.empty());
+}
+
+// A memo file cut inside a memo and grown again behind the cut: the stream over that
+// record's memo halts with the damage, never reading the bytes behind the cut; the other
+// records' memos read whole.
+TEST_F(BlobStreamTest, AMemoAcrossACutReadsAsDamaged) {
+  std::string long_text;
+  for (int i = 0; i < 1200; ++i) long_text.push_back(static_cast<char>('a' + i % 26));
+  ds.SetRecNo(2);
+  ds.Edit();
+  WriteMemo(long_text);
+  ds.Post();
+  const std::int32_t block = Note().Reference();
+  ds.Close();
+  ASSERT_EQ(::truncate(Path("memo.dbt").c_str(), block * 512 + 8 + 40), 0);
+  ScriptedPromptUi ui;
+  ds.Open();
+  ds.SetRecNo(1);
+  ds.Edit();
+  WriteMemo("Welle");
+  ds.Post();
+  EXPECT_GT(Note().Reference(), block + 2);
+  EXPECT_EQ(ReadMemo(1), "Welle");
+  std::string read = "nichts";
+  const std::string report = HaltOf([&] { read = ReadMemo(2); });
+  EXPECT_EQ(ReportedCode(report), 30) << report;
+  EXPECT_NE(report.find(Path("memo.dbt")), std::string::npos) << report;
+  EXPECT_EQ(read, "nichts");  // the read never returned
 }
 
 }  // namespace

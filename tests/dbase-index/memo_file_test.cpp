@@ -1103,3 +1103,147 @@ TEST_F(MemoTest, CopyMemoToKeepsTheBlockNumberThereAndBack) {
     EXPECT_EQ(b3.substr(0, long_text.size() + 2), long_text + "\x1A\x1A");
   }
 }
+
+namespace {
+
+// Every way of reading the memo at `block` of area 1 reports it with `code` (halts recorded)
+// and hands out none of its bytes: the lines, the BLOB view (and its seek to the end), the
+// stored text, and a copy into the memo file of area 2, which stays as it was.
+void ExpectUnreadable(std::int32_t block, std::uint16_t code, const std::string& memo,
+                      const std::string& copy_memo, std::vector<std::string>& halts) {
+  // Each way reports the damage once, naming the memo file; the next way starts afresh.
+  const auto reported = [&](const char* what) {
+    ASSERT_EQ(halts.size(), 1u) << what;
+    EXPECT_EQ(tz_test::ReportedCode(halts[0]), code) << what << ": " << halts[0];
+    EXPECT_NE(halts[0].find(memo), std::string::npos) << what << ": " << halts[0];
+    halts.clear();
+    tz::DbfEngineConfig.HaltInProgress = 0;
+    tz::DbfEngineConfig.LastErrorCode = 0;
+  };
+  halts.clear();
+  tz::Select(1);
+  EXPECT_FALSE(tz::GetMemo(block));
+  EXPECT_TRUE(tz::MemoLines().empty());
+  reported("lines");
+
+  EXPECT_EQ(tz::CreateBlobDescriptor(true, block, tz::kBlobRead), 0);
+  reported("BLOB");
+  char buf[100];
+  EXPECT_EQ(tz::ReadBlobStream(buf, sizeof buf), 0);
+  EXPECT_EQ(tz::SeekBlobStream(0, 2), 0);
+  EXPECT_FALSE(tz::CurrentBlobDescriptor()->Active);
+  EXPECT_TRUE(halts.empty());
+
+  std::string text = "alt";
+  EXPECT_FALSE(tz::MemoTextOf(1, block, text));
+  EXPECT_EQ(text, "");
+  reported("text");
+
+  const Bytes before = ReadFileBytes(copy_memo);
+  tz::Select(2);
+  EXPECT_EQ(tz::CopyMemoFrom(1, block), 0);
+  EXPECT_EQ(ReadFileBytes(copy_memo), before);
+  reported("copy");
+  tz::Select(1);
+}
+
+}  // namespace
+
+// A memo file cut inside a memo and grown again behind its cut: the memo that ran across
+// the cut is lost in every way of reading it (a dBASE III memo would run on through the cut
+// mark and the zeros into the text of the memo written after the cut, up to its end mark;
+// the others through their stored length), while the memos before and after it read whole.
+// Memos: A at 1, B at 2-4 (its first 40 bytes survive), C at 5; D written after the cut.
+TEST_F(MemoTest, AMemoAcrossACutIsLostInEveryWayOfReadingIt) {
+  // Return-and-continue: every way of reading the damaged memo is tried on the same open
+  // tables, and what each hands back after its error is looked at.
+  RecordHalts();
+  for (std::uint8_t v : {std::uint8_t{0x83}, std::uint8_t{0x8B}, std::uint8_t{0xF5}}) {
+    SCOPED_TRACE(v);
+    const std::string name = "across" + std::to_string(v);
+    const std::string table = Table(v, name, {"1", "2", "5"});
+    const std::string copy = Table(v, name + "_ziel");
+    tz::Select(1);
+    tz::USE(table, nullptr, 0);
+    ASSERT_EQ(tz::AddMemo("Ritzel"), 1);
+    ASSERT_EQ(tz::AddMemo(Text(1200)), 2);
+    ASSERT_EQ(tz::AddMemo("Rad"), 5);
+    tz::CloseArea();
+    const int head = v == 0x83 ? 0 : 8;
+    ASSERT_EQ(::truncate(MemoPath(v, name).c_str(), 2 * 512 + head + 40), 0);
+    ScriptedPromptUi ui;
+    tz::USE(table, nullptr, 0);
+    ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0);
+    ASSERT_EQ(tz::AddMemo("Welle"), 6);
+    tz::Select(2);
+    tz::USE(copy, nullptr, 0);
+
+    ExpectUnreadable(2, 30, MemoPath(v, name), MemoPath(v, name + "_ziel"), halts);
+    ExpectUnreadable(5, 1003, MemoPath(v, name), MemoPath(v, name + "_ziel"), halts);
+    for (const auto& [block, text] : {std::pair{1, "Ritzel"}, std::pair{6, "Welle"}}) {
+      ASSERT_EQ(tz::CreateBlobDescriptor(true, block, tz::kBlobRead), block);
+      EXPECT_EQ(ReadBlobAll(), text);
+      tz::DestroyBlobDescriptor();
+    }
+    tz::Select(2);
+    tz::CloseArea();
+    tz::Select(1);
+    tz::CloseArea();
+  }
+}
+
+// A reference that points into another memo, not at one (a damaged record), reads as a
+// damaged memo in every way of reading it, never as the other memo's rest and the memos
+// behind it up to the next end mark. A memo without block header in a dBASE IV file (as
+// another program may leave one) still reads up to its end mark; one that lost its end mark
+// stops at the next memo as damaged. dBASE IV memos: A at 1-3, B at 4, C at 5-6.
+TEST_F(MemoTest, AReferenceIntoAnotherMemoIsADamagedMemo) {
+  // Return-and-continue: every way of reading the damaged memo is tried on the same open
+  // tables, and what each hands back after its error is looked at.
+  RecordHalts();
+  const std::string table = Table(0x8B, "inside");
+  const std::string copy = Table(0x8B, "inside_ziel");
+  tz::Select(1);
+  tz::USE(table, nullptr, 0);
+  ASSERT_EQ(tz::AddMemo(Text(1200)), 1);
+  ASSERT_EQ(tz::AddMemo("Rad"), 4);
+  ASSERT_EQ(tz::AddMemo(Text(600)), 5);
+  tz::Select(2);
+  tz::USE(copy, nullptr, 0);
+  for (std::int32_t block : {2, 3, 6, -2}) {
+    SCOPED_TRACE(block);
+    ExpectUnreadable(block, 30, MemoPath(0x8B, "inside"), MemoPath(0x8B, "inside_ziel"), halts);
+  }
+  tz::Select(2);
+  tz::CloseArea();
+  tz::Select(1);
+  tz::CloseArea();
+
+  // Blocks 7-8: a memo without block header; 9: a dBASE IV memo.
+  const std::string memo = MemoPath(0x8B, "inside");
+  Bytes b = ReadFileBytes(memo);
+  b.resize(7 * 512, 0);
+  const std::string foreign = Text(700);
+  b.insert(b.end(), foreign.begin(), foreign.end());
+  b.resize(9 * 512, 0);
+  for (std::uint8_t c : {0xFF, 0xFF, 0x08, 0x00, 11, 0, 0, 0}) b.push_back(c);
+  for (char c : std::string("Rad")) b.push_back(static_cast<std::uint8_t>(c));
+  WriteFileBytes(memo, b);
+  tz::Select(2);
+  tz::USE(copy, nullptr, 0);
+  tz::Select(1);
+  tz::USE(table, nullptr, 0);
+  ExpectUnreadable(7, 30, MemoPath(0x8B, "inside"), MemoPath(0x8B, "inside_ziel"), halts);
+  tz::CloseArea();
+  b[7 * 512 + 700] = 0x1A;
+  WriteFileBytes(memo, b);
+  tz::USE(table, nullptr, 0);
+  ASSERT_TRUE(tz::GetMemo(7));
+  EXPECT_EQ(Joined(), foreign);
+  ASSERT_EQ(tz::CreateBlobDescriptor(true, 7, tz::kBlobRead), 7);
+  EXPECT_EQ(tz::SeekBlobStream(0, 2), 700);
+  tz::SeekBlobStream(0, 0);
+  EXPECT_EQ(ReadBlobAll(), foreign);
+  tz::DestroyBlobDescriptor();
+  tz::CloseArea();
+}
