@@ -1,5 +1,6 @@
 #include "dbase/engine_error.h"
 
+#include <exception>
 #include <utility>
 
 #include "base/codepage.h"
@@ -244,6 +245,35 @@ void EndHalt() {
   else
     g_close_pending = true;
   g_halt_requested = true;
+}
+
+void RunContained(const std::function<void()>& step) noexcept {
+  // A failure no caller can take ends the program as a halt does.
+  auto halt = [](std::string report) {
+    TDbfEngineConfig& c = DbfEngineConfig;
+    if (c.HaltInProgress) return;
+    c.HaltInProgress = 1;
+    if (g_halt_handler) {
+      try {
+        g_halt_handler(report);
+      } catch (...) {
+      }
+      return;
+    }
+    g_halt_pending = true;
+    g_halt_report = std::move(report);
+  };
+  try {
+    step();
+  } catch (const EngineHalt&) {
+    // Still pending: the command's entry point ends it.
+  } catch (const ETzError& e) {
+    if (DbfEngineConfig.ErrorHandlingOn) halt(e.what());
+  } catch (const std::exception& e) {
+    halt(e.what());
+  } catch (...) {
+    halt("Unbekannter Fehler");
+  }
 }
 
 bool RunEngineCommand(const std::function<void()>& command) {

@@ -73,6 +73,14 @@ bool HaltRequested();
 // Called once the halt has ended to close every work area; the work-area layer registers it.
 void SetHaltCloser(std::function<void()> closer);
 
+// Runs `step` where nothing may be thrown: in a destructor, or as one of several steps that
+// must each run whatever the others do. A halt it throws stays pending for the entry point;
+// any other exception becomes a halt of its own with the exception's text, which the entry
+// point ends as any halt. Once a halt is under way further failures are dropped, so the box
+// shows the first. An ETzError while error handling is off is an index routine's recorded
+// error and goes no further.
+void RunContained(const std::function<void()>& step) noexcept;
+
 // Resets the error state to its start values (module start and tests).
 void InitEngineErrors();
 

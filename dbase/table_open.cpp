@@ -194,15 +194,17 @@ void InitWorkAreas() {
 
 void DoneWorkAreas() {
   if (DbfEngineConfig.CloseAreasAtExit) {
-    try {
-      for (int n : {34, 35}) {
-        CurrentArea = static_cast<std::uint8_t>(n);
-        CloseArea();
-      }
-      CurrentArea = 1;
-      CloseAllAreas();
-    } catch (...) {
-      DbfEngineConfig.CloseAreasAtExit = 0;
+    // Each area on its own: a failed close costs its own table's unwritten records only.
+    // The first failure is the halt's (its box); while that is under way the others are
+    // only recorded, and the halt's closer comes back for an area left open.
+    for (int n : {34, 35}) {
+      CurrentArea = static_cast<std::uint8_t>(n);
+      RunContained(CloseArea);
+    }
+    DbfEngineConfig.LastErrorCode = 0;
+    for (int n = 1; n <= kSelectableAreas; ++n) {
+      CurrentArea = static_cast<std::uint8_t>(n);
+      RunContained(CloseArea);
     }
   }
   CurrentArea = 1;

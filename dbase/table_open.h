@@ -19,7 +19,7 @@ void CloseArea();
 void CloseAllAreas();
 // Module start of the work areas: empties every area, clears the memo hooks, sets the
 // shared open mode and registers the closing of all areas with the engine's halt. Module
-// end: closes areas 34, 35 and then 1..33 when CloseAreasAtExit is on.
+// end: closes areas 34, 35 and then 1..33, each on its own, when CloseAreasAtExit is on.
 void InitWorkAreas();
 void DoneWorkAreas();
 // 0 or the I/O code. Changes the share lock of the open file: no moment without it.

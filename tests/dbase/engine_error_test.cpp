@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "base/codepage.h"
 #include "dbase/engine_error.h"
 #include "engine_fixture.h"
@@ -148,6 +153,45 @@ TEST_F(EngineErrorTest, AHaltInANestedCommandClosesTheAreasWhenTheOuterOneReturn
             (std::vector<std::string>{"inner halted", "end asked", "1 box", "closed"}));
   EXPECT_EQ(ui.Messages().size(), 1u);
   tz::SetHaltCloser(nullptr);
+}
+
+// Steps that must not throw (a destructor's, one close among many): nothing leaves them, and
+// the first failure is the halt that the entry point ends.
+TEST_F(EngineErrorTest, AContainedStepLetsNothingOutAndItsFirstFailureIsTheHalt) {
+  const std::function<void()> halt = [] { tz::EngineError(2, "[CloseDbf(x)]"); };
+  const std::function<void()> refusal = [] { throw std::runtime_error("abgelehnt"); };
+  const struct {
+    const char* what;
+    bool handling;
+    std::vector<std::function<void()>> steps;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"nothing fails", true, {[] {}}, {}},
+      {"a halt", true, {halt, [] {}}, {"Fehler Nr. 2 (Datei nicht gefunden)\r\n[CloseDbf(x)]"}},
+      {"another exception", true, {refusal}, {"abgelehnt"}},
+      {"not even an exception", true, {[] { throw 42; }}, {"Unbekannter Fehler"}},
+      {"the first of two", true, {refusal, halt}, {"abgelehnt"}},
+      {"the first of two halts", true, {halt, refusal}, {"Fehler Nr. 2 (Datei nicht gefunden)\r\n[CloseDbf(x)]"}},
+      {"an index error with handling off", false, {[] { tz::RaiseTzError("[SetReadSemaphoreProc]"); }}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tz::InitEngineErrors();
+    tz::SetErrorHandling(c.handling);
+    ScriptedPromptUi ui;
+    int ran = 0;
+    const bool went_on = tz::RunEngineCommand([&] {
+      for (const auto& step : c.steps) {
+        tz::RunContained(step);
+        ++ran;
+      }
+    });
+    EXPECT_EQ(ran, static_cast<int>(c.steps.size()));
+    EXPECT_EQ(went_on, c.boxes.empty());
+    EXPECT_EQ(ui.Messages(), c.boxes);
+    EXPECT_EQ(tz::HaltRequested(), !c.boxes.empty());
+  }
+  tz::InitEngineErrors();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "dbase/search.h"
 #include "process_helper.h"
 #include "table_fixture.h"
+#include "tests/support/scripted_prompt.h"
 
 namespace {
 
@@ -234,6 +235,46 @@ TEST_F(TableBufferTest, FailedWriteOutLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadFileBytes(path), before) << write;
     tz::CloseArea();
     EXPECT_EQ(ReadFileBytes(path), before) << write;
+  }
+}
+
+// The end of the program as main runs it closes every area on its own: one table whose writes
+// fail loses its collected records, the others keep all of theirs, and the box names the
+// failure.
+TEST_F(TableBufferTest, AFailedCloseAtTheEndCostsOnlyItsOwnTable) {
+  const int appends[] = {3, 5, 7};
+  std::vector<std::string> tables;
+  for (int i = 0; i < 3; ++i) {
+    tables.push_back(Path("t" + std::to_string(i) + ".dbf"));
+    WriteFileBytes(tables[i], tz_test::MakeTable(0x03, {{"NR", 'N', 8, 0}, {"TXT", 'C', 6, 0}}, {}));
+    tz::Select(static_cast<std::uint8_t>(i + 1));
+    tz::USE(tables[i] + " EXCLUSIVE", nullptr, 0);
+    AppendRecords(1, appends[i]);
+  }
+  const Bytes first = ReadFileBytes(tables[0]);
+  ScriptedPromptUi ui;
+  {
+    FailingFiles io({tz::WorkAreas[1]->TableFile});
+    EXPECT_FALSE(Command([] {
+      tz::DoneWorkAreas();
+      tz::EngineDone();
+    }));
+  }
+  for (int n = 1; n <= 35; ++n) EXPECT_FALSE(tz::WorkAreas[n]) << n;
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].caption, "Programm angehalten.");
+  EXPECT_NE(ui.events[0].text.find("Speichermedium voll"), std::string::npos) << ui.events[0].text;
+  EXPECT_NE(ui.events[0].text.find(tables[0]), std::string::npos) << ui.events[0].text;
+  EXPECT_EQ(ReadFileBytes(tables[0]), first);
+  for (int i = 1; i < 3; ++i) {
+    tz::InitEngineErrors();
+    tz::USE(tables[i], nullptr, 0);
+    EXPECT_EQ(tz::RecCount(), appends[i]) << tables[i];
+    for (int r = 1; r <= appends[i]; ++r) {
+      tz::GO(r);
+      EXPECT_EQ(Nr(), r) << tables[i];
+    }
+    tz::CloseArea();
   }
 }
 

@@ -2,11 +2,14 @@
 // file, and a file-I/O layer that fails a chosen write.
 #pragma once
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbase/dbf_file.h"
@@ -102,6 +105,28 @@ class FailingIo : public tz::FileIo {
   bool short_;
   int writes_ = 0;
   bool fail_next_ = false;
+};
+
+// Every write to the files open on `fds` fails with `err`, every write at all when none is
+// named: a disk gone full or away under them.
+class FailingFiles : public tz::FileIo {
+ public:
+  explicit FailingFiles(std::vector<int> fds = {}, int err = ENOSPC)
+      : fds_(std::move(fds)), err_(err) {
+    tz::SetFileIo(this);
+  }
+  ~FailingFiles() override { tz::SetFileIo(nullptr); }
+  ssize_t PWrite(int fd, const void* buf, std::size_t n, off_t off) override {
+    if (fds_.empty() || std::find(fds_.begin(), fds_.end(), fd) != fds_.end()) {
+      errno = err_;
+      return -1;
+    }
+    return tz::FileIo::PWrite(fd, buf, n, off);
+  }
+
+ private:
+  std::vector<int> fds_;
+  int err_;
 };
 
 }  // namespace tz_test
