@@ -79,16 +79,19 @@ TTzDataSet::TTzDataSet() = default;
 
 TTzDataSet::~TTzDataSet() {
   if (!Active()) return;
-  try {
-    if (State() == DataSetState::Edit || State() == DataSetState::Insert) Cancel();
+  // Nothing leaves a destructor: a failure becomes the halt the entry point ends, and every
+  // step runs whatever the one before it did, so the work area is closed in any case.
+  if (State() == DataSetState::Edit || State() == DataSetState::Insert)
+    tz::RunContained([this] { Cancel(); });
+  tz::RunContained([this] {
     SetState(DataSetState::Inactive);
     TTzPrimDataset::CloseCursor();
-  } catch (...) {
-    // A destructor reports nothing; the work area is closed below in any case.
-  }
+  });
   if (work_area_ != 0) {
-    tz::Select(work_area_);
-    tz::USE("", nullptr, 0);
+    tz::RunContained([this] {
+      tz::Select(work_area_);
+      tz::USE("", nullptr, 0);
+    });
     work_area_ = 0;
   }
 }

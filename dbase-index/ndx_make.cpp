@@ -135,7 +135,9 @@ IndexBuildFailure BuildIndexFile(std::string_view name_in, std::string_view expr
         if (rc != 0 && err != nullptr && Current() != nullptr) err->Set(rc, Current()->FileName);
       }
     }
-    ~Cleanup() { Run(); }
+    ~Cleanup() {
+      RunContained([this] { Run(); });
+    }
   } cleanup{compiled, reopened, area_no};
 
   if (area == nullptr) {

@@ -320,10 +320,7 @@ bool Tdbf4::AppendRecord() {
     struct Unlock {
       tzds::TTzDbf& ds;
       ~Unlock() {
-        try {
-          ds.UnLock();
-        } catch (...) {
-        }
+        tz::RunContained([this] { ds.UnLock(); });
       }
     } unlock{*tzdbf};
     const int before = tzdbf->RecCount();

@@ -452,6 +452,35 @@ TEST_F(FileDataSetTest, WritesUnderLocksWhenNobodyElseHoldsThem) {
   EXPECT_TRUE(halts.empty());
 }
 
+// A dataset destroyed in the middle of an edit whose Cancel is refused, on a table that can
+// no longer be written: nothing leaves its destructor. The refusal, the first failure, is the
+// halt that the command's entry point ends; the table is closed all the same.
+TEST_F(FileDataSetTest, ADestructorLetsNoFailureOutAndTheEntryPointEndsTheProgram) {
+  ScriptedPromptUi ui;
+  auto ds = std::make_unique<tzds::TTzDbf>();
+  ds->Name = "T";
+  ds->SetExclusive(true);
+  ds->SetDbfFileName(MakeNames(3));
+  ds->Open();
+  ds->Append();  // collected: the close has to write it
+  ds->FieldByName("NAME").SetAsString("vier");
+  ds->Post();
+  const std::uint8_t area = ds->WorkArea();
+  ds->SetRecNo(1);
+  ds->Edit();
+  ds->FieldByName("NAME").SetAsString("neu");
+  ds->BeforeCancel = [](tzds::TDataSet&) { throw EDatasetError("Abbrechen abgelehnt"); };
+  {
+    FailingFiles io;
+    EXPECT_FALSE(Command([&] { ds.reset(); }));
+  }
+  EXPECT_EQ(ds, nullptr);
+  EXPECT_EQ(tz::WorkAreas[area], nullptr);
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].caption, "Programm angehalten.");
+  EXPECT_EQ(ui.events[0].text, "Abbrechen abgelehnt");
+}
+
 TEST_F(FileDataSetTest, PeekLocksAndDelimitedTransfer) {
   const std::string path = MakeNames(3);
   auto opened = OpenShared(path);
