@@ -12,6 +12,7 @@ namespace {
 
 HaltHandler g_halt_handler;
 std::function<void()> g_halt_closer;
+std::function<void()> g_halt_follow_up;
 bool g_halt_requested = false;
 bool g_halt_pending = false;
 std::string g_halt_report;
@@ -244,6 +245,13 @@ void EndHalt() {
     CloseAreasAfterHalt();
   else
     g_close_pending = true;
+  // Before the end is asked for: its questions run their own event loops.
+  if (g_halt_follow_up) {
+    try {
+      g_halt_follow_up();
+    } catch (...) {
+    }
+  }
   g_halt_requested = true;
 }
 
@@ -300,6 +308,9 @@ bool HaltPending() { return g_halt_pending; }
 
 void SetHaltHandler(HaltHandler handler) { g_halt_handler = std::move(handler); }
 void SetHaltCloser(std::function<void()> closer) { g_halt_closer = std::move(closer); }
+void SetHaltFollowUp(std::function<void()> follow_up) {
+  g_halt_follow_up = std::move(follow_up);
+}
 bool HaltRequested() { return g_halt_requested; }
 
 void InitEngineErrors() {

@@ -72,6 +72,10 @@ bool HaltRequested();
 
 // Called once the halt has ended to close every work area; the work-area layer registers it.
 void SetHaltCloser(std::function<void()> closer);
+// Called once a halt's box has been shown, before the program is asked to end: the window
+// program offers its changed project for saving there. Engine errors in it are only
+// recorded (the halt is under way), and nothing it throws goes further.
+void SetHaltFollowUp(std::function<void()> follow_up);
 
 // Runs `step` where nothing may be thrown: in a destructor, or as one of several steps that
 // must each run whatever the others do. A halt it throws stays pending for the entry point;

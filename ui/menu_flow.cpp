@@ -243,6 +243,16 @@ bool MainCloseQuery() {
   return can_close;
 }
 
+void OfferProjectAtHalt() {
+  // The project is no engine data: saving it after the halt is safe.
+  for (;;) {
+    CheckModified();
+    if (!Aborted()) break;
+    if (CurrentProject.ProjectName.empty()) FileSaveAs();
+  }
+  RunFlags.AbortFlag = 0;
+}
+
 // --- Input commands ---------------------------------------------------------------------
 
 void InputCommand(const std::function<void()>& body) {

@@ -67,6 +67,11 @@ void FileSaveAs();
 void OpenRecentFile(int i);
 // Whether the main window may close; when it may, the temporary block files are deleted.
 bool MainCloseQuery();
+// After a halt of the dBASE engine, which ends the program whatever is answered: a changed
+// project is offered for saving as on closing, until it is saved or given up. Cancel and a
+// failed save (which has said why) ask again; a project without a name that is not given
+// up goes to the save dialog.
+void OfferProjectAtHalt();
 // Deletes "$*.dx$" of the temporary directory; always true.
 bool DeleteTempFiles();
 

@@ -67,9 +67,11 @@ add_test(NAME vyr1_batch_limits
                  $<TARGET_FILE:refuse_locks>)
 
 # The program's application object ends the engine's halt for every event; it must be the
-# process's one application, so it has a test program of its own.
+# process's one application, so it has a test program of its own, which also runs the window
+# program through a halt at each kind of entry point.
 add_executable(test_ui_program_application
-               ${CMAKE_CURRENT_SOURCE_DIR}/ui/program/program_application_test.cpp)
+               ${CMAKE_CURRENT_SOURCE_DIR}/ui/program/program_application_test.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/ui/program/halt_project_test.cpp)
 target_link_libraries(test_ui_program_application PRIVATE ui_forms test_support GTest::gtest)
 vyr1_gtest_runs(test_ui_program_application SHARDS 1)
 

@@ -17,8 +17,11 @@
 #include "ui/forms/main_window.h"
 #include "ui/forms/online_form.h"
 #include "ui/forms/program_application.h"
+#include "ui/menu_flow.h"
 
 int RunMainWindow(const std::vector<std::string>& params) {
+  // After a halt's box the changed project is offered for saving, as on Beenden.
+  tz::SetHaltFollowUp(OfferProjectAtHalt);
   QMainWindow window;
   auto* hh = new Thh(&window);
   StartUpOutcome outcome;
@@ -35,6 +38,7 @@ int RunMainWindow(const std::vector<std::string>& params) {
     status = QApplication::exec();
   }
   tz::RunEngineCommand([&] { hh->FormDestroy(); });
+  tz::SetHaltFollowUp(nullptr);
   return tz::HaltRequested() ? 1 : status;
 }
 
