@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/codepage.h"
 #include "base/config.h"
@@ -86,6 +87,28 @@ void LoadDefaultsProject(bool keep_name) {
   }
 }
 
+// A new project named on the command line ("NAME /E") lies where its name says: a name
+// with a directory from the directory the program started in (the login has changed the
+// working directory since), a bare name in the user's directory. A name with an extension
+// of its own is its whole file name.
+void PlaceNewProject(const std::string& name) {
+  auto& project = CurrentProject;
+  std::string dir = ExtractPath(name);
+  if (dir.empty())
+    dir = project.ProjectDir;
+  else if (dir.front() != '/')
+    dir = std::filesystem::path(AddSlash(Directories.StartDir) + dir).lexically_normal().string();
+  const std::string ext = FileExtension(name);
+  if (ext.empty() || ext == ProgramIdentity.DataFileExt.str()) {
+    project.ProjectDir = dir;
+    project.ProjectName = FileBaseName(name);
+    project.NameIsFileName = 0;
+  } else {
+    project.ProjectName = AddSlash(dir) + name.substr(ExtractPath(name).size());
+    project.NameIsFileName = 1;
+  }
+}
+
 }  // namespace
 
 bool DisplayAvailable() {
@@ -163,6 +186,7 @@ StartUpOutcome StartUp(const std::vector<std::string>& params) {
     CurrentProject.ProjectDir = AddSlash(Directories.DefaultDataDir) + CurrentProject.ProjectDir;
     DrawStartPicture();
     if (!RunFlags.DemoTourRunning) LoadDefaultsProject(new_project_named);
+    if (new_project_named) PlaceNewProject(params[0]);
   }
 
   // The first calculation's messages are not shown.

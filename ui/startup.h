@@ -37,9 +37,9 @@ struct TStartUpHooks {
 extern TStartUpHooks StartUpHooks;
 
 // Runs the whole start-up for these parameters. After Continue: CurrentProject holds the
-// user's data directory (or, for a project named on the command line, its name with the
-// path as given and an empty directory), AbortFlag and ProjectModified are clear and the
-// pair is calculated.
+// user's data directory (or, for a project read from the command line, its name with the
+// path as given and an empty directory; a new one named there with a directory, that
+// directory), AbortFlag and ProjectModified are clear and the pair is calculated.
 StartUpOutcome StartUp(const std::vector<std::string>& params);
 
 // The usage text of "/?", one line per entry (lines 1 to 14 of the start screen).

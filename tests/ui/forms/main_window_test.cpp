@@ -1011,6 +1011,53 @@ TEST_F(MainWindowTest, NewProjectNamedOnTheCommandLineKeepsItsName) {
   }
 }
 
+// "NAME /E" with a directory is saved there, a relative one taken from the directory the
+// program started in (the login moves into the data directory); a bare name goes into the
+// user's directory, with or without its extension.
+TEST_F(MainWindowTest, NewProjectNamedOnTheCommandLineIsSavedWhereItsNameSays) {
+  SetProductIdentity();
+  Directories.DefaultDataDir = root_ / "daten/";
+  WriteConfig();
+  ASSERT_TRUE(fs::exists(root_ / "vyr1.cfg"));
+  fs::create_directories(root_ / "daten/user1");
+  fs::create_directories(root_ / "sub");
+  fs::create_directories(root_ / "abs");
+  struct Case {
+    std::string param;
+    std::string file;  // written by Ctrl+S
+  } const cases[] = {
+      {"sub/neu", root_ / "sub/neu.vyr"},
+      {"sub/neu2.vyr", root_ / "sub/neu2.vyr"},
+      {"./sub/neu3", root_ / "sub/neu3.vyr"},
+      {root_ / "abs/neu", root_ / "abs/neu.vyr"},
+      {"neu", root_ / "daten/user1/neu.vyr"},
+      {"neu4.vyr", root_ / "daten/user1/neu4.vyr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param);
+    window_.reset();
+    ASSERT_EQ(::chdir(root_.path().c_str()), 0);
+    InitAllModules();
+    ConfigFallbackDir = root_ / "no-fallback/";
+    ui_.events.clear();
+    ASSERT_TRUE(Start({c.param, "/E"}).GoOn);
+    ShowActive();
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ui_.Messages().empty());
+    EXPECT_EQ(ui_.Pending(), 0u);
+    ASSERT_TRUE(fs::exists(c.file));
+    EXPECT_EQ(CurrentProject.ProjectModified, 0);
+    // Closing asks nothing more, and the question a change brings names that file.
+    GearPairInput.P += 1;
+    CurrentProject.ProjectModified = 1;
+    ui_.events.clear();
+    ui_.Queue(Answer::Cancel());
+    Item("mi_fileexit")->trigger();
+    ASSERT_EQ(Asked(ui_).size(), 1u);
+    EXPECT_EQ(Asked(ui_)[0].text, "Datei speichern (" + c.file + ") ?");
+  }
+}
+
 // The documentation commands store into the project: after them closing offers to save.
 TEST_F(MainWindowTest, DocumentCommandsMarkTheProjectChanged) {
   RecordingDelivery delivery;
