@@ -85,6 +85,8 @@ struct TProjectTexts {
   std::array<ShortString<18>, 3> DrawingNo;
   std::array<ShortString<25>, 3> DrawingName;
   std::array<ShortString<30>, 3> DrawingName2;
+
+  bool operator==(const TProjectTexts&) const = default;
 };
 
 // The configured values that live in this block (labels of the configuration file).

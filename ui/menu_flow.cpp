@@ -45,6 +45,18 @@ TGearPairData Inputs() {
   return d;
 }
 
+// Everything the project file stores, as it stands when made: a command changed the
+// project exactly when this differs before and after it.
+struct TProjectState {
+  TGearPairData inputs = Inputs();
+  TProjectTexts texts = ProjectTexts;
+  TChangeLog changes = ChangeLog;
+  TDrawingInfo info = DrawingInfo;
+  TDocumentList documents = DocumentList;
+
+  bool operator==(const TProjectState&) const = default;
+};
+
 std::string DataFileExt() { return ProgramIdentity.DataFileExt.str(); }
 
 // The recalculation of a command that recalculates whatever its dialog answered; a Cancel
@@ -158,11 +170,10 @@ void FileNew() {
   Call(MenuWindow.ClearDevice);
   InputCommand([] {
     QuickInput(0);
-    if (!Aborted()) {
-      UpdateErrorMenu();
-      CurrentProject.ProjectModified = 1;
-    }
+    if (!Aborted()) UpdateErrorMenu();
   });
+  // A new project is unsaved, whatever its values.
+  if (!Aborted()) CurrentProject.ProjectModified = 1;
 }
 
 void FileOpen() {
@@ -258,9 +269,15 @@ void OfferProjectAtHalt() {
 void InputCommand(const std::function<void()>& body) {
   const MessageListOnce once;
   RunFlags.AbortFlag = 0;
-  const TGearPairData before = Inputs();
+  const TProjectState before;
+  const std::uint8_t modified = CurrentProject.ProjectModified;
   body();
-  if (Aborted() && !(Inputs() == before)) {
+  if (TProjectState() == before) {
+    // A form confirmed as it was shown leaves nothing to save.
+    CurrentProject.ProjectModified = modified;
+    return;
+  }
+  if (Aborted()) {
     CalculateAll();
     UpdateErrorMenu();
     CurrentProject.ProjectModified = 1;
@@ -269,10 +286,9 @@ void InputCommand(const std::function<void()>& body) {
 }
 
 void DocumentCommand(const std::function<void()>& body) {
-  const TChangeLog changes = ChangeLog;
-  const TDrawingInfo info = DrawingInfo;
+  const TProjectState before;
   body();
-  if (!(ChangeLog == changes) || !(DrawingInfo == info)) CurrentProject.ProjectModified = 1;
+  if (!(TProjectState() == before)) CurrentProject.ProjectModified = 1;
 }
 
 void QuickInput(int flag) {

@@ -6,11 +6,13 @@
 //
 // Form factory rule (for every input form that is added later): a form entry opens its
 // form modally with the main window as owner and frees it; OK stores the values and
-// leaves AbortFlag clear, Cancel (and the title-bar close button) sets AbortFlag. Values
-// the form wrote before Cancel may stay: InputCommand compares the inputs before and
-// after, and when Cancel left them changed it recalculates, updates the error-message
-// item and sets ProjectModified, so results always match the inputs. A form then only
-// has to install its entry and enable its item (Thh::SetCommand with the routine below).
+// leaves AbortFlag clear, Cancel (and the title-bar close button) sets AbortFlag.
+// InputCommand compares everything the project file stores before and after: a command
+// that changed none of it leaves ProjectModified as it was, whatever its form answered.
+// Values the form wrote before Cancel may stay: when Cancel left them changed it
+// recalculates, updates the error-message item and sets ProjectModified, so results
+// always match the inputs. A form then only has to install its entry and enable its item
+// (Thh::SetCommand with the routine below).
 #pragma once
 
 #include <functional>
@@ -78,11 +80,11 @@ bool DeleteTempFiles();
 // Guided input: flag 0 with the pre-dimensioning step (none in this version), 1 without.
 void QuickInput(int flag);
 
-// Runs an input command: AbortFlag cleared, body, and the Cancel rule above. The body
-// holds the command's own follow-up steps.
+// Runs an input command: AbortFlag cleared, body, and the rules above. The body holds the
+// command's own follow-up steps.
 void InputCommand(const std::function<void()>& body);
-// Runs a command of the Dokument menu: when it changed the change history or the drawing
-// information, the project counts as changed (closing then offers to save it).
+// Runs a command of the Dokument menu: when it changed what the project file stores, the
+// project counts as changed (closing then offers to save it).
 void DocumentCommand(const std::function<void()>& body);
 
 // The input commands of the Edit menu, each with its follow-up order.

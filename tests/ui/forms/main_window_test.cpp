@@ -53,6 +53,7 @@
 #include "tables/forms/printconf_form.h"
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
+#include "tests/calc/project_file_fixture.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/scripted_prompt.h"
 #include "calc/geometry_chain.h"
@@ -726,7 +727,8 @@ TEST_F(MainWindowTest, NamesFormBeginsTextQuickAndNew) {
       {"mi_EditText", {names_ok}, true, true, false, 0},
       {"mi_EditText", {names_cancel}, false, false, false, 1},
       {"mi_EditQuick", {names_cancel}, false, false, false, 1},
-      {"mi_EditQuick", {names_ok, material_cancel}, true, false, true, 1},
+      // The names stored before the Cancel are the project's: closing offers to save them.
+      {"mi_EditQuick", {names_ok, material_cancel}, true, true, true, 1},
       {"mi_fileNew", {names_cancel}, false, false, false, 1},
   };
   for (const Case& c : cases) {
@@ -1104,6 +1106,98 @@ TEST_F(MainWindowTest, DocumentCommandsMarkTheProjectChanged) {
   ASSERT_EQ(Asked(ui_).size(), 1u);
   EXPECT_EQ(Asked(ui_)[0].text, "Datei speichern (" + (root_ / "user1/demo.vyr") + ") ?");
   EXPECT_TRUE(window_->isVisible());
+}
+
+// A form confirmed as it was shown leaves nothing to save: every input command, answered
+// with OK (Return in the dimensions form, as a user does) and the values as they stand,
+// on the built-in pair and on the shipped examples, keeps the project unchanged, and
+// Beenden then asks nothing.
+TEST_F(MainWindowTest, ConfirmingFormsUnchangedLeavesNothingToSave) {
+  // Presses OK in the next forms, in the order they come; counts them.
+  std::function<void(int, int*)> confirm = [&confirm](int forms, int* shown) {
+    if (forms == 0) return;
+    WhenModal([=, &confirm](QWidget* w) {
+      ++*shown;
+      confirm(forms - 1, shown);
+      if (qobject_cast<TForm_vyr1geo*>(w)) {
+        QTest::keyClick(w, Qt::Key_Return);
+        return;
+      }
+      for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == "OK") return b->click();
+      ADD_FAILURE() << "no OK in " << w->metaObject()->className();
+    });
+  };
+  // The load-capacity questions before its forms, answered with what they show.
+  auto strength_answers = [this] {
+    ui_.Queue(Answer::Choose(StrengthMethod - 1));
+    if (StrengthMethod != 1) return 1;
+    ui_.Queue(Answer::Choose(GearPairInput.ContactPattern - 1));
+    ui_.Queue(Answer::Choose(GearPairInput.BearingArrangement - 1));
+    ui_.Queue(Answer::Input(FmtReal(GearPairInput.l)));
+    ui_.Queue(Answer::Input(FmtReal(GearPairInput.s)));
+    return 2;
+  };
+  struct Case {
+    const char* item;
+    std::function<int()> answers;  // queues the questions' answers; the forms that follow
+  };
+  const Case cases[] = {
+      {"mi_editabmessungen", [] { return 1; }},
+      {"mi_editantrieb", [] { return 1; }},
+      {"mi_editVerzahnungswerkzeug", [] { return 1; }},
+      {"mi_editqualitaet", [] { return 1; }},
+      {"mi_editmessen", [] { return 1; }},
+      {"mi_EditMaterial", [] { return 1; }},
+      {"mi_EditText", [] { return 1; }},
+      {"mi_editfestigkeit", strength_answers},
+      // Names, material, tool, dimensions, quality, measurement, drive, then load capacity.
+      {"mi_EditQuick", [&] { return 7 + strength_answers(); }},
+  };
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  HelpState.HelpLevel = 1;
+  // The examples calculate by DIN 3990 part 41; the last pass by part 1, with its shaft form.
+  for (const std::string stem : {"", "GERADE", "SCHRAEG", "INNEN", "SCHRAEG part 1"}) {
+    if (!stem.empty()) {
+      const std::string name = stem.substr(0, stem.find(' '));
+      const std::string file = root_ / (name + ".vyr");
+      TempDir::Write(file, ShippedBytes(name));
+      LoadProjectFile(file);
+      ASSERT_EQ(RunFlags.AbortFlag, 0) << stem;
+      if (name != stem) {
+        StrengthMethod = 1;
+        GearPairInput.ContactPattern = 3;
+        GearPairInput.BearingArrangement = 2;
+        GearPairInput.l = 180;
+      }
+      CalculateAll();
+    }
+    // The load-capacity input clears a contact pattern its method does not use, which
+    // changes the file; these pairs hold one with DIN 3990 part 41.
+    if (StrengthMethod != 1) GearPairInput.ContactPattern = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(stem + " " + c.item);
+      ui_.events.clear();
+      CurrentProject.ProjectModified = 0;
+      const TGearPairData before = GearPairData;
+      int shown = 0;
+      const int forms = c.answers();
+      confirm(forms, &shown);
+      Item(c.item)->trigger();
+      EXPECT_EQ(shown, forms);
+      EXPECT_EQ(ui_.Pending(), 0u);
+      EXPECT_EQ(RunFlags.AbortFlag, 0);
+      EXPECT_EQ(CurrentProject.ProjectModified, 0);
+      EXPECT_TRUE(GearPairData.GearPairInput == before.GearPairInput);
+      EXPECT_TRUE(GearPairData.GearInput == before.GearInput);
+    }
+  }
+  // Beenden after them asks nothing.
+  ui_.events.clear();
+  Item("mi_fileexit")->trigger();
+  EXPECT_TRUE(Asked(ui_).empty());
+  EXPECT_FALSE(window_->isVisible());
 }
 
 // Bearbeiten/Abmessungen opens the dimensions form; its OK calculates what was typed, and
