@@ -225,13 +225,26 @@ void ShowPlmPicture(std::string_view title, std::string_view name, std::uint16_t
 }
 
 void StrengthInput() {
+  // Esc at any step leaves the pair as it was before the questions: values, results and
+  // messages alike.
+  const TGearPairData before = GearPairData;
+  const TCalcMessageList messages = CalcMessageList;
   // A failed geometry is listed again by the full calculation at the end: the questions
   // start by emptying the message list, which would hide it.
-  const bool geometry_failed = RunFlags.CalcErrorFlag != 0;
+  const std::uint8_t geometry_failed = RunFlags.CalcErrorFlag;
   ClearCalcMessages();
   RunFlags.AbortFlag = 0;
   RunSequence();
   const std::uint8_t cancelled = RunFlags.AbortFlag;
+  if (cancelled) {
+    GearPairData = before;
+    CalcMessageList = messages;
+    RunFlags.CalcErrorFlag = geometry_failed;
+    // A failed pair is listed as after any load-capacity input.
+    if (RunFlags.CalcErrorFlag) ShowMessageList();
+    RunFlags.AbortFlag = 1;
+    return;
+  }
   if (geometry_failed) {
     CalculateAll();
   } else {
@@ -245,6 +258,7 @@ void StrengthInput() {
     if (!RunFlags.CalcErrorFlag) CheckGearPair();
   }
   if (RunFlags.CalcErrorFlag) ShowMessageList();
-  // The calculation and the list clear AbortFlag; the caller needs to know of a cancel.
-  RunFlags.AbortFlag = cancelled;
+  // The calculation and the list leave AbortFlag as they please: the questions were
+  // answered.
+  RunFlags.AbortFlag = 0;
 }

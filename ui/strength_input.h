@@ -4,9 +4,9 @@
 // capacity is calculated again.
 //
 // Which questions come, as single prompts or in the two forms, depends on the method and
-// on HelpState.HelpLevel. A set AbortFlag after any prompt or form ends the questions; the
-// values entered until then stay, the calculation runs all the same and AbortFlag is set
-// again afterwards.
+// on HelpState.HelpLevel. A set AbortFlag after any prompt or form ends the questions and
+// leaves the pair as it was before them (values, results and messages), with AbortFlag
+// set; nothing is calculated then.
 #pragma once
 
 #include <cstdint>

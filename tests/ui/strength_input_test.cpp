@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -63,6 +64,8 @@ void FormStub(int which) {
     if (which == 2) GearPairInput.dsh = 33;
     RunFlags.AbortFlag = 0;
   } else {
+    // The form's picture buttons store what was typed before its Abbrechen.
+    GearPairInput.KAF = 2.5L;
     RunFlags.AbortFlag = 1;
   }
 }
@@ -348,17 +351,71 @@ TEST_F(StrengthInputTest, InternalGearTwoGetsNoInnerDiameterQuestion) {
   EXPECT_EQ(GearInput.di[2], 0);
 }
 
-TEST_F(StrengthInputTest, CancelKeepsEarlierValuesAndStillCalculates) {
-  HelpState.HelpLevel = 2;
-  GearResults.SH[1] = -1;  // only a calculation puts a safety back
-  std::vector<Step> steps = Join(std::vector<Step>{Method(3)}, PairValues(false));
-  std::get<Number>(steps[5]).answer = "";  // cancel at KAF
-  Run(steps);
-  EXPECT_EQ(RunFlags.AbortFlag, 1);
-  EXPECT_EQ(StrengthMethod, 3);
-  EXPECT_EQ(GearInput.di[2], 40);
-  EXPECT_EQ(GearPairInput.KAH, 1.25L);
-  EXPECT_NE(GearResults.SH[1], -1);
+// Esc at any step, after a new method and values were answered, leaves the pair as it was
+// before the questions: its values, its results (nothing is calculated) and its messages.
+TEST_F(StrengthInputTest, CancelAtAnyStepLeavesThePairAsItWas) {
+  // The steps up to the one cancelled, which is the last.
+  auto cut = [](std::vector<Step> steps, std::size_t last) {
+    steps.resize(last + 1);
+    std::visit(
+        [](auto& s) {
+          using T = std::decay_t<decltype(s)>;
+          if constexpr (std::is_same_v<T, Choice>) s.answer = 0;
+          if constexpr (std::is_same_v<T, Number>) s.answer = "";
+          if constexpr (std::is_same_v<T, YesNo>) s.answer = std::nullopt;
+          if constexpr (std::is_same_v<T, Form>) s.ok = false;
+        },
+        steps.back());
+    return steps;
+  };
+  const std::vector<Step> one_forms = Join(std::vector<Step>{Method(1)}, ShaftLayout(false),
+                                           std::vector<Step>{Form{1, true}, Form{2, true}});
+  const std::vector<Step> three = Join(std::vector<Step>{Method(3)}, PairValues(false), Factors());
+  const std::vector<Step> one_prompts =
+      Join(std::vector<Step>{Method(1)}, ShaftLayout(true), PairValues(true), PinionShaft("40"));
+  const struct {
+    const char* what;
+    std::uint16_t level;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"method", 0, cut(one_forms, 0)},
+      {"contact pattern", 0, cut(one_forms, 1)},
+      {"offset", 0, cut(one_forms, 4)},
+      {"strength form", 0, cut(one_forms, 5)},
+      {"pinion shaft form", 0, cut(one_forms, 6)},
+      {"method two's form", 0, cut({Method(2), Form{1, true}}, 1)},
+      {"application factor", 2, cut(three, 5)},
+      {"a factor", 2, cut(three, 6 + 18)},
+      {"the last factor", 2, cut(three, three.size() - 1)},
+      {"viscosity", 2, cut(one_prompts, 16)},
+      {"end relief", 2, cut(one_prompts, one_prompts.size() - 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitGearPairModule();
+    CalculateAll();
+    ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+    const TGearPairData before = GearPairData;
+    GearResults.SH[1] = -1;  // only a calculation puts a safety back
+    ClearCalcMessages();
+    AddCalcMessage("Warnung: vorher");
+    ui.events.clear();
+    form_calls[1] = form_calls[2] = 0;
+    form_order.clear();
+    next_form_ok[1] = next_form_ok[2] = true;
+    if (auto* f = std::get_if<Form>(&c.steps.back())) next_form_ok[f->which] = false;
+    HelpState.HelpLevel = c.level;
+    Run(c.steps);
+    EXPECT_EQ(RunFlags.AbortFlag, 1);
+    EXPECT_EQ(StrengthMethod, before.StrengthMethod);
+    EXPECT_TRUE(GearPairInput == before.GearPairInput);
+    EXPECT_TRUE(GearInput == before.GearInput);
+    EXPECT_TRUE(StrengthFactors == before.StrengthFactors);
+    EXPECT_EQ(GearResults.SH[1], -1);
+    EXPECT_EQ(CalcMessageList.Count, 1);
+    EXPECT_EQ(CalcMessageList.Entries[1], "Warnung: vorher");
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 0);
+  }
 }
 
 TEST_F(StrengthInputTest, CancelledFormEndsTheQuestions) {
@@ -380,7 +437,7 @@ TEST_F(StrengthInputTest, ClutchToothingSkipsTheLoadCapacityButChecksThePair) {
   ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
   GearResults.SH[1] = -1;
   HelpState.HelpLevel = 0;
-  Run({Choice{"Berechnungsmethode", 5530, 3, 0}});
+  Run({Method(2), Form{1, true}});
   EXPECT_EQ(GearResults.SH[1], -1);  // no load capacity
   // The messages are those of the pair checks alone.
   const TCalcMessageList after = CalcMessageList;
@@ -389,7 +446,7 @@ TEST_F(StrengthInputTest, ClutchToothingSkipsTheLoadCapacityButChecksThePair) {
   CheckGearPair();
   EXPECT_EQ(after.Count, CalcMessageList.Count);
   for (int i = 1; i <= after.Count; ++i) EXPECT_EQ(after.Entries[i], CalcMessageList.Entries[i]);
-  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
 }
 
 TEST_F(StrengthInputTest, FailedGeometryIsListedAgain) {

@@ -1200,6 +1200,67 @@ TEST_F(MainWindowTest, ConfirmingFormsUnchangedLeavesNothingToSave) {
   EXPECT_FALSE(window_->isVisible());
 }
 
+// Festigkeit with another method chosen, then Esc at a later step: the project stays as it
+// was before the command, and Beenden asks nothing.
+TEST_F(MainWindowTest, EscInTheStrengthStepsLeavesTheProjectAsItWas) {
+  using Act = std::function<void(QWidget*)>;
+  const Act esc = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); };
+  const Act typed_ok = [](QWidget* w) {
+    auto* form = qobject_cast<TForm_vyr1fest1*>(w);
+    ASSERT_NE(form, nullptr);
+    form->Edit_kah->setText("1.75");
+    QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+  };
+  // Method 1 (the pair starts with 2), its contact pattern, bearing, distance and offset.
+  const std::vector<Answer> layout = {Answer::Choose(0), Answer::Choose(3), Answer::Choose(1),
+                                      Answer::Input("180"), Answer::Input("5")};
+  struct Case {
+    const char* what;
+    std::vector<Answer> answers;
+    std::vector<Act> forms;  // the modal forms in their order
+  };
+  const Case cases[] = {
+      {"contact pattern", {Answer::Choose(0), Answer::Choose(std::nullopt)}, {}},
+      {"offset", {Answer::Choose(0), Answer::Choose(3), Answer::Choose(1), Answer::Input("180"),
+                  Answer::Input(std::nullopt)}, {}},
+      {"strength form", layout, {esc}},
+      {"pinion shaft form", layout, {typed_ok, esc}},
+  };
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  HelpState.HelpLevel = 1;
+  ASSERT_EQ(StrengthMethod, 2);
+  const TGearPairData before = GearPairData;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.events.clear();
+    CurrentProject.ProjectModified = 0;
+    for (const Answer& a : c.answers) ui_.Queue(a);
+    std::size_t shown = 0;
+    std::function<void(std::size_t)> next = [&](std::size_t i) {
+      if (i >= c.forms.size()) return;
+      WhenModal([&, i](QWidget* w) {
+        ++shown;
+        next(i + 1);
+        c.forms[i](w);
+      });
+    };
+    next(0);
+    Item("mi_editfestigkeit")->trigger();
+    EXPECT_EQ(shown, c.forms.size());
+    EXPECT_EQ(ui_.Pending(), 0u);
+    EXPECT_EQ(RunFlags.AbortFlag, 1);
+    EXPECT_EQ(StrengthMethod, 2);
+    EXPECT_TRUE(GearPairInput == before.GearPairInput);
+    EXPECT_TRUE(GearInput == before.GearInput);
+    EXPECT_EQ(CurrentProject.ProjectModified, 0);
+  }
+  ui_.events.clear();
+  Item("mi_fileexit")->trigger();
+  EXPECT_TRUE(Asked(ui_).empty());
+  EXPECT_FALSE(window_->isVisible());
+}
+
 // Bearbeiten/Abmessungen opens the dimensions form; its OK calculates what was typed, and
 // the error item then counts the messages of that calculation.
 TEST_F(MainWindowTest, DimensionsItemOpensTheFormAndOkUpdatesTheErrorItem) {
