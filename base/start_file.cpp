@@ -58,7 +58,8 @@ std::optional<std::vector<std::string>> ReadStartFile(const std::string& path) {
     std::size_t end = bytes.find('\n', pos);
     if (end == std::string::npos) end = bytes.size();
     std::string line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Every CR: a line written back ends with LF alone and must read as it did.
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
     pos = end + 1;
   }

@@ -10,7 +10,7 @@
 // The largest start file read; a larger one is not one of ours.
 inline constexpr std::size_t kMaxStartFileBytes = 1u << 20;
 
-// The lines of the file (LF ends a line, a CR before it is dropped, the last line may lack
+// The lines of the file (LF ends a line, the CRs before it are dropped, the last line may lack
 // its LF). nullopt when it does not exist or cannot be opened. A file that is no regular
 // file, is larger than kMaxStartFileBytes or fails to read is skipped with a message
 // (ShowError) naming it and why; nullopt as well.

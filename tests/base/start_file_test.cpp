@@ -100,4 +100,12 @@ TEST_F(StartFileTest, LinesOfARegularFile) {
   EXPECT_FALSE(ReadStartFile(dir / "missing"));
 }
 
+// A line the program writes back (LF alone) reads as it was read the first time.
+TEST_F(StartFileTest, EveryCarriageReturnBeforeALineEndGoes) {
+  TempDir::Write(dir / "f", "a\r\r\n\r\r\nb\r\r");
+  const auto lines = ReadStartFile(dir / "f");
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, (std::vector<std::string>{"a", "", "b"}));
+}
+
 }  // namespace
