@@ -358,8 +358,9 @@ bool ParseStrictInt(std::string_view s, std::int64_t& value) {
   return true;
 }
 
-// A finite real with '.' or ',' as decimal mark and blanks around it, nothing else; the
-// value as the program's number parser reads it.
+// A finite real with '.' or ',' as decimal mark and blanks around it, nothing else, of a
+// size the file can hold (a save writes no real of 1e18 or more); the value as the
+// program's number parser reads it.
 bool ParseStrictReal(std::string_view s, long double& value) {
   s = TrimOf(s, kLineBlanks);
   std::string t(s);
@@ -371,6 +372,7 @@ bool ParseStrictReal(std::string_view s, long double& value) {
   long double v = 0;
   const auto [ptr, ec] = std::from_chars(t.data() + start, t.data() + t.size(), v);
   if (ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v)) return false;
+  if (std::fabs(v) >= 1e18L) return false;
   value = StrToRealOrZero(s);
   return true;
 }

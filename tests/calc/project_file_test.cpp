@@ -319,6 +319,9 @@ TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
       {"real not a number", 18, "nan", S::BadValue},
       {"real infinite", 18, "inf", S::BadValue},
       {"real beyond any range", 59, "1e99999", S::BadValue},
+      // A save would write it as "***", which no reader takes.
+      {"real too large to be saved", 21, "99999999999999999999", S::BadValue},
+      {"real too large to be saved, negative", 59, "-1e18", S::BadValue},
       {"real missing", 20, "", S::BadValue},
       {"real with two marks", 25, "1,2,5", S::BadValue},
       {"integer with text after it", 159, "3 Stufen", S::BadValue},
