@@ -57,3 +57,14 @@ set_tests_properties(help_picture_list_notices_unlisted help_picture_list_notice
 # Screenshots of the browser (scripts/help-list-screenshots), not a test case.
 add_executable(help_list_shots EXCLUDE_FROM_ALL ${here}/tools/help_list_shots.cpp)
 target_link_libraries(help_list_shots PRIVATE cad_forms base_forms)
+
+# libFuzzer over the configuration and the recent-files file, read from whatever a user's
+# disk holds, in the shared clang build of the fuzz targets.
+add_test(NAME config_fuzz
+         COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/fuzz-work 15 fuzz_config ${PROJECT_SOURCE_DIR}/fuzz/config_seeds.py)
+add_test(NAME recent_files_fuzz
+         COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/fuzz-work 15 fuzz_recent_files
+                 ${PROJECT_SOURCE_DIR}/fuzz/recent_files_seeds.py)
+set_tests_properties(config_fuzz recent_files_fuzz PROPERTIES TIMEOUT 900)
