@@ -578,8 +578,8 @@ TEST_F(GeometryFormTest, MenuCommand) {
 }
 
 // Looking is no entry: moving through every field with Tab, or an online input closed at
-// once, changes no value, whether the form then ends with OK or Abbrechen; only OK marks
-// the project changed. The pair is one as a stored project holds it: its centre distance
+// once, changes no value, whether the form then ends with OK or Abbrechen, and leaves
+// nothing to save. The pair is one as a stored project holds it: its centre distance
 // and tip values have more digits than the fields show, its tip diameters are given.
 TEST_F(GeometryFormTest, LookingWithoutTypingChangesNothing) {
   enum Look { kTabbing, kOnlineClosed };
@@ -618,7 +618,7 @@ TEST_F(GeometryFormTest, LookingWithoutTypingChangesNothing) {
     EditDimensionsCommand();
     SetOnlineRunner(nullptr);
     EXPECT_EQ(RunFlags.AbortFlag, c.ok ? 0 : 1);
-    EXPECT_EQ(CurrentProject.ProjectModified, c.ok ? 1 : 0);
+    EXPECT_EQ(CurrentProject.ProjectModified, 0);
     EXPECT_EQ(GearInput.x[2], before.GearInput.x[2]);
     EXPECT_EQ(GearPairInput.a, before.GearPairInput.a);
     EXPECT_EQ(GearInput.da[2], before.GearInput.da[2]);
