@@ -193,6 +193,12 @@ const TInputRange* RangeOf(const void* field) {
   return found ? found->range : nullptr;
 }
 
+std::optional<TRangeViolation> RangeViolationAt(const void* field, long double value) {
+  std::optional<TRangeViolation> found = FindField(field);
+  if (found) found->value = value;
+  return found;
+}
+
 std::string RangeNumberText(long double x) {
   if (!std::isfinite(x)) return "***";
   char buf[64];

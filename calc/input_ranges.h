@@ -53,6 +53,9 @@ long double FieldValue(const TInputField& field);
 std::optional<TRangeViolation> FirstInputOutOfRange(TGearPairData& d);
 // The entry of the field at this address of GearPairData; null when it has none.
 const TInputRange* RangeOf(const void* field);
+// The field at this address of GearPairData as a violation with the given value; none when
+// it is no input of the table.
+std::optional<TRangeViolation> RangeViolationAt(const void* field, long double value);
 // "<Name> <Symbol> = <Wert> ist unmöglich. Gültiger Wertebereich: a .. b !" (code page 437).
 std::string RangeViolationText(const TRangeViolation& v);
 // "nu50", "z1": the symbol with its index.

@@ -361,6 +361,8 @@ bool ParseStrictInt(std::string_view s, std::int64_t& value) {
 // A finite real with '.' or ',' as decimal mark and blanks around it, nothing else, of a
 // size the file can hold (a save writes no real of 1e18 or more); the value as the
 // program's number parser reads it.
+constexpr long double kUnwritableReal = 1e18L;
+
 bool ParseStrictReal(std::string_view s, long double& value) {
   s = TrimOf(s, kLineBlanks);
   std::string t(s);
@@ -372,9 +374,23 @@ bool ParseStrictReal(std::string_view s, long double& value) {
   long double v = 0;
   const auto [ptr, ec] = std::from_chars(t.data() + start, t.data() + t.size(), v);
   if (ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v)) return false;
-  if (std::fabs(v) >= 1e18L) return false;
+  if (std::fabs(v) >= kUnwritableReal) return false;
   value = StrToRealOrZero(s);
   return true;
+}
+
+// A finite real the file cannot hold: its value, else nullopt.
+std::optional<long double> UnwritableReal(std::string_view s) {
+  std::string t(TrimOf(s, kLineBlanks));
+  if (const std::size_t comma = t.find(','); comma != std::string::npos) t[comma] = '.';
+  std::size_t start = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+  if (start >= t.size() || !(IsDigitChar(t[start]) || t[start] == '.')) return std::nullopt;
+  long double v = 0;
+  const auto [ptr, ec] = std::from_chars(t.data() + start, t.data() + t.size(), v);
+  if (ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v) ||
+      std::fabs(v) < kUnwritableReal)
+    return std::nullopt;
+  return t[0] == '-' ? -v : v;
 }
 
 // Reads the lines in table order into the scratch copies. Past the end of the file every
@@ -384,6 +400,9 @@ class LineParser {
   explicit LineParser(const std::vector<std::string>& lines) : lines_(lines) {}
 
   ProjectReadResult Result() const { return result_; }
+  // The field whose line held a real too large for the file (the fault), or null.
+  const Real* Unwritable() const { return unwritable_; }
+  long double UnwritableValue() const { return unwritable_value_; }
   // Lines were missing: the file ended before the table did.
   bool RanOut() const { return ran_out_; }
   // The older layout the file ends with (0 = the first), or -1 when it ends elsewhere.
@@ -418,7 +437,13 @@ class LineParser {
     const std::string* l = Next();
     if (!l) return;
     long double v = 0;
-    if (!ParseStrictReal(*l, v)) return Fail(ProjectReadStatus::BadValue);
+    if (!ParseStrictReal(*l, v)) {
+      if (const std::optional<long double> huge = UnwritableReal(*l)) {
+        unwritable_ = &x;
+        unwritable_value_ = *huge;
+      }
+      return Fail(ProjectReadStatus::BadValue);
+    }
     x = v;
   }
   void Int(std::int32_t& i) { Enum(i, INT32_MIN, INT32_MAX); }
@@ -490,6 +515,8 @@ class LineParser {
   const std::vector<std::string>& lines_;
   std::size_t pos_ = 0;
   ProjectReadResult result_;
+  const Real* unwritable_ = nullptr;
+  long double unwritable_value_ = 0;
   bool ran_out_ = false;
   int layouts_ = 0;
   int ended_layout_ = -1;
@@ -626,6 +653,18 @@ ProjectReadResult ReadProjectFile(const std::string& path) {
   LineParser parser(lines);
   ProjectLines(parser, TProjectRefs{gear, texts, changes, info, docs});
   result = parser.Result();
+  if (result.status == ProjectReadStatus::BadValue && parser.Unwritable()) {
+    // An input too large for any file is named with its range, as a value the file could
+    // hold is when it loads.
+    const char* at = reinterpret_cast<const char*>(parser.Unwritable());
+    const char* scratch = reinterpret_cast<const char*>(&gear);
+    if (at >= scratch && at < scratch + sizeof gear) {
+      const void* field = reinterpret_cast<const char*>(&GearPairData) + (at - scratch);
+      if (const std::optional<TRangeViolation> v =
+              RangeViolationAt(field, parser.UnwritableValue()))
+        result.range_text = RangeViolationText(*v);
+    }
+  }
   if (result.status != ProjectReadStatus::Ok) return result;
   if (parser.RanOut()) {
     // An older layout is completed with the start values of what it lacks, never with the
@@ -718,7 +757,7 @@ void LoadProjectFile(std::string_view name) {
       break;
     case ProjectReadStatus::BadValue:
       ShowErrorBox("Projektdatei " + NameInText(path) + " fehlerhaft (Zeile " + IntStr(r.line) +
-                   ") !");
+                   ") !" + (r.range_text.empty() ? "" : " " + r.range_text));
       break;
   }
   RunFlags.AbortFlag = 1;

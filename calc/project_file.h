@@ -27,6 +27,9 @@ struct ProjectReadResult {
   int line = 0;  // 1-based line of the fault (NotProjectFile, BadValue), the first missing
                  // or cut line (Truncated), the first completed line (Ok, completed)
   bool completed = false;  // Ok: an older layout, whose missing values took start values
+  // BadValue of an input too large for the file: the range text that names it (code page
+  // 437); empty otherwise.
+  std::string range_text;
 };
 
 // Writes the project file to path (replacing an existing file only when complete).

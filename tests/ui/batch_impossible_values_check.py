@@ -33,7 +33,7 @@ CASES = [
     ("modulus -206000", E2, "-206000", "Fatal  : E-Modul < 0 !"),
     ("modulus 0", E1, "0", "Fatal  : E-Modul = 0 !"),
     ("density -7.85", RHO1, "-7.85", "Fatal  : rho < 0 !"),
-    ("power 1e18 kW", P, "1e18", "Fatal  : P > 1e18 !"),
+    ("power 1e18 kW", P, "1e18", "P = 1E18 ist unmöglich"),
     ("power -75", P, "-75", "Fatal  : P < 0 !"),
     ("speed 1e-300", N1, "1e-300", "Fatal  : T > 1e18 !"),
     ("speed -1450", N1, "-1450", "Fatal  : n1 < 0 !"),

@@ -43,9 +43,10 @@ def main(vyr1, project):
         ("cut after 128 lines", cut(lines, 128), 1, "unvollständig (ab Zeile 129)"),
         ("cut inside line 130", cut(lines, 129, 3), 1, "unvollständig (ab Zeile 130)"),
         ("older layout of 127 lines", cut(lines, 127), 0, "hat ein älteres Format"),
-        ("module 1e18", edited(lines, {18: "1e18"}), 1, "Fatal  : mn > 100000!"),
-        ("module 1e308", edited(lines, {18: "1e308"}), 1, "Fatal  : mn > 100000!"),
-        ("width 1e300", edited(lines, {19: "1e300"}), 1, "Fatal  : b > 100000!"),
+        # Reals no file can hold refuse the file, naming the value with its range.
+        ("module 1e18", edited(lines, {18: "1e18"}), 1, "mn = 1E18 ist unmöglich"),
+        ("module 1e308", edited(lines, {18: "1e308"}), 1, "mn = 1E308 ist unmöglich"),
+        ("width 1e300", edited(lines, {19: "1e300"}), 1, "b = 1E300 ist unmöglich"),
         ("gear width -10", edited(lines, {33: "-10.0000000"}), 1, "Fatal  : b1 < 0!"),
         ("tool addendum -1.25", edited(lines, {28: "4", 29: "-1.2500000"}), 1,
          "Fatal  : haP0/mn < 0 (1)"),
