@@ -150,6 +150,11 @@ Tdbf4::Tdbf4(QWidget* owner) : QDialog(owner), tzdbf(std::make_unique<tzds::TTzD
   TzNavigator1->ConfirmDelete = false;
   TzNavigator1->ConfirmRestore = false;
   TzNavigator1->SetDataSet(tzdbf.get());
+  // A new row is typed into at once: the cursor goes to its first cell, not the button.
+  TzNavigator1->OnClick = [this](tzds::NavigateBtn b) {
+    if (b == tzds::nbInsert && tzdbf->State() == tzds::DataSetState::Insert)
+      TzGrid1->EnterFirstCell();
+  };
 
   TzGrid1 = new tzds::TTzGrid(this);
   TzGrid1->setObjectName("TzGrid1");
@@ -207,7 +212,17 @@ bool Tdbf4::PostPending() {
   if (!tzdbf->Active()) return true;
   const tzds::DataSetState s = tzdbf->State();
   if (s != tzds::DataSetState::Edit && s != tzds::DataSetState::Insert) return true;
-  return Guarded([this] { tzdbf->Post(); });
+  return Guarded([this] {
+    // A new record the user left blank is dropped, not stored as an empty row.
+    if (tzdbf->State() == tzds::DataSetState::Insert) {
+      tzdbf->UpdateRecord();
+      if (!tzdbf->Modified()) {
+        tzdbf->Cancel();
+        return;
+      }
+    }
+    tzdbf->Post();
+  });
 }
 
 bool Tdbf4::TableReadOnly() const {

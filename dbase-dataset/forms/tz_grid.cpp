@@ -478,6 +478,20 @@ void TTzGrid::FollowDataset() {
   following_ = false;
 }
 
+void TTzGrid::EnterFirstCell() {
+  if (model_ == nullptr) return;
+  const int row = model_->CurrentRow();
+  int first = -1;
+  for (int v = 0; v < horizontalHeader()->count() && first < 0; ++v) {
+    const int logical = horizontalHeader()->logicalIndex(v);
+    if (!isColumnHidden(logical)) first = logical;
+  }
+  if (row < 0 || first < 0) return;
+  setFocus(Qt::OtherFocusReason);
+  setCurrentIndex(model_->index(row, first));
+  ShowCurrent();
+}
+
 void TTzGrid::ShowCurrent() {
   const QModelIndex cur = currentIndex();
   if (!cur.isValid()) return;

@@ -152,6 +152,9 @@ class TTzGrid : public QTableView {
   // Toggles the logical cell when editing is allowed; false when it did nothing.
   bool ToggleLogical(const QModelIndex& index);
   bool CanEditCell(int logical) const;
+  // Takes the focus with the cursor in the current row's first shown cell, so that typing
+  // goes into that cell.
+  void EnterFirstCell();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <csignal>
@@ -630,6 +631,49 @@ TEST_F(BrowseTest, TheCurrentRowStaysInView) {
   w.hide();
   w.CloseTable();
   EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+}
+
+// "+" clicked with the mouse puts the cursor into the new row's first cell: what is typed
+// goes there, Enter ends the cell and Enter again is OK; a new row left blank is not stored.
+TEST_F(BrowseTest, PlusEntersTheNewRowAndABlankOneIsNotStored) {
+  const struct {
+    const char* keys;  // '\r' is Enter
+    const char* records;
+  } cases[] = {{"neu\r\r", "r1\nr2\nneu\n"}, {"\r", "r1\nr2\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ScriptedPromptUi ui;
+    const std::string path = MakeNames(2);
+    Tdbf4 w;
+    ASSERT_TRUE(w.OpenTable(path));
+    w.PrepareTable(2);
+    ShowSettled(w);
+    w.activateWindow();
+    w.Button_ok->setFocus();
+    QApplication::processEvents();
+    QWidget* plus = w.TzNavigator1->widgetForAction(w.TzNavigator1->Button(tzds::nbInsert));
+    ASSERT_NE(plus, nullptr);
+    QTest::mouseClick(plus, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(w.tzdbf->State(), DataSetState::Insert);
+    tzds::TTzGrid& g = *w.TzGrid1;
+    EXPECT_EQ(QApplication::focusWidget(), &g);
+    EXPECT_EQ(g.currentIndex().row(), g.Model()->CurrentRow());
+    EXPECT_EQ(g.currentIndex().column(), 0);
+    // Each key goes where the focus is at that moment, as from the keyboard.
+    for (const char* k = c.keys; *k != 0; ++k) {
+      if (*k == '\r')
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      else
+        QTest::keyClick(QApplication::focusWidget(), *k);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.tzdbf->State(), DataSetState::Browse);
+    w.CloseTable();
+    EXPECT_EQ(Dbfread(path, "records"), c.records);
+    EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+  }
 }
 
 }  // namespace
