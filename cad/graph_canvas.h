@@ -55,6 +55,9 @@ class GraphCanvas {
   // Size of the drawing surface (page size of a printer) in device pixels.
   virtual std::int32_t Width() const = 0;
   virtual std::int32_t Height() const = 0;
+  // Device pixels in a millimetre of the surface; a canvas that does not know takes a
+  // 96-dpi screen's.
+  virtual long double PixelsPerMillimetre() const { return 96 / 25.4L; }
 
   virtual void SetPenColour(GraphRgb c) = 0;
   virtual void SetBrushColour(GraphRgb c) = 0;

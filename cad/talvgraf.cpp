@@ -603,9 +603,3 @@ long double TGraphWindow::PrinterLengthReal(long double length, std::int32_t pw)
   const PageFrame f = CurrentPageFrame();
   return pw * length * f.zoom_x * PrintDefaults.PrintScaleX / f.width;
 }
-
-long double TGraphWindow::PrinterPixelsPerScreenPixel(std::int32_t pw) {
-  // A pixel of the screen is 1 / ScaleX world units.
-  const long double k = std::fabs(PrinterLengthReal(1, pw) / ScaleX);
-  return std::isfinite(k) && k > 0 ? k : 1;
-}

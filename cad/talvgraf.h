@@ -157,9 +157,6 @@ class TGraphWindow {
   // The same lengths before rounding.
   static long double ScreenLengthReal(long double length);
   static long double PrinterLengthReal(long double length, std::int32_t pw);
-  // Printer pixels that one pixel of the virtual screen becomes on a page pw pixels wide:
-  // line widths (and with them the line types' patterns) print as on the screen.
-  static long double PrinterPixelsPerScreenPixel(std::int32_t pw);
 
  protected:
   // Hooks of the toolkit window; the core alone does nothing with them.

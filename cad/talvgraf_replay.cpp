@@ -23,6 +23,10 @@ namespace {
 
 constexpr std::size_t kEventPassEvery = 50000;
 
+// Paper width of one step of a layer's line width: 1, 2 and 3 print as the thin, wide and
+// widest lines of a drawing (0.25, 0.5 and 0.75 mm).
+constexpr long double kPaperMillimetresPerWidth = 0.25L;
+
 // Toolkits draw with AVX and may return with the upper halves of the vector registers in
 // use; the SSE arithmetic of the mapping then waits on those halves at every instruction
 // (several times slower). Clearing them before a run of lines costs a cycle.
@@ -186,9 +190,13 @@ struct TGraphWindow::ReplayPass {
     targets[1].canvas = printer_canvas;
     targets[1].printer = true;
     targets[1].screen = &screen;
-    // A line keeps its width relative to the picture on the page, and with it its line
-    // type's pattern (patterns are counted in pen widths): never the printer's finest dot.
-    page_unit = printing ? PrinterPixelsPerScreenPixel(printer_canvas->Width()) : 1;
+    // A layer's width is a number of pen steps; on paper a step is a fixed length, so a
+    // print looks the same from every screen and window, and a line type's pattern
+    // (counted in pen widths) never shrinks to the printer's finest dot.
+    if (printing) {
+      const long double ppm = printer_canvas->PixelsPerMillimetre();
+      page_unit = kPaperMillimetresPerWidth * (std::isfinite(ppm) && ppm > 0 ? ppm : 1);
+    }
   }
   GraphCanvas* Printer() const { return targets[1].canvas; }
   // Texts go on the page only while printing.

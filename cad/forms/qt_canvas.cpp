@@ -77,6 +77,10 @@ bool QtGraphCanvas::Active() const { return painter_ && painter_->isActive(); }
 
 std::int32_t QtGraphCanvas::Width() const { return device_->width(); }
 std::int32_t QtGraphCanvas::Height() const { return device_->height(); }
+long double QtGraphCanvas::PixelsPerMillimetre() const {
+  const int dpi = device_->logicalDpiX();
+  return dpi > 0 ? dpi / 25.4L : GraphCanvas::PixelsPerMillimetre();
+}
 
 void QtGraphCanvas::SetPenColour(GraphRgb c) {
   pen_.setColor(ToQ(c));

@@ -29,6 +29,7 @@ class QtGraphCanvas : public GraphCanvas {
 
   std::int32_t Width() const override;
   std::int32_t Height() const override;
+  long double PixelsPerMillimetre() const override;
   void SetPenColour(GraphRgb c) override;
   void SetBrushColour(GraphRgb c) override;
   void SetFontColour(GraphRgb c) override;

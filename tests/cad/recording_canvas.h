@@ -18,6 +18,8 @@ class RecordingCanvas : public GraphCanvas {
 
   std::int32_t Width() const override { return w_; }
   std::int32_t Height() const override { return h_; }
+  long double PixelsPerMillimetre() const override { return pixels_per_mm; }
+  long double pixels_per_mm = 96 / 25.4L;
   void SetPenColour(GraphRgb c) override { calls.push_back("pen " + Rgb(c)); }
   void SetBrushColour(GraphRgb c) override { calls.push_back("brush " + Rgb(c)); }
   void SetFontColour(GraphRgb c) override { calls.push_back("font " + Rgb(c)); }

@@ -421,8 +421,8 @@ TEST_F(GraphWindowTest, ColoursOnScreenAndPrinter) {
                                  "polygon 0,480 1,480 1,479 0,479"};
   const Records background = {"pen 16 32 48", "brush 16 32 48", "font 16 32 48"};
   auto page = [&](Records colour9, const char* text_font, bool black_solid) {
-    // The thinnest line as wide on the page as on the screen: 1500 / 640 pixels.
-    Records r = {"width 2"};
+    // The thinnest line a quarter millimetre wide on the page: a pixel at 96 dpi.
+    Records r = {"width 1"};
     r.insert(r.end(), colour9.begin(), colour9.end());
     // The smallest font, as narrow as the default height 3.5 wants: 0.68 x 3.5 x 1500 / 640.
     r.insert(r.end(), {"setfont gothic l 8", text_font, "text 0,1484 T", "squeeze 70"});
@@ -459,9 +459,9 @@ TEST_F(GraphWindowTest, ColoursOnScreenAndPrinter) {
 }
 
 TEST_F(GraphWindowTest, PrintBorderAndPrinterPenWidth) {
-  // A line keeps its width relative to the picture on the page: a page as wide as the
-  // screen takes the screen's widths, one twice as wide twice them (never the printer's
-  // finest dot, which shows a line type's pattern as a solid line).
+  // On paper a step of a layer's width is a quarter millimetre, whatever the screen, the
+  // window, the view or the print scale (never the printer's finest dot either, which
+  // shows a line type's pattern as a solid line).
   PixelWindow();
   win.SetLineWidth(3);
   win.SleepMs(5000);
@@ -471,24 +471,44 @@ TEST_F(GraphWindowTest, PrintBorderAndPrinterPenWidth) {
   const std::string pen = "pen " + std::to_string(border.r) + " " + std::to_string(border.g) +
                           " " + std::to_string(border.b);
   RecordingCanvas screen, page(640, 480);
+  page.pixels_per_mm = 4;
   win.Replay(screen, &page);
   EXPECT_EQ(page.calls, (Records{"width 1", pen, "line 0,480-0,0", "line 0,0-640,0",
                                  "line 640,0-640,480", "line 640,480-0,480", "width 3"}));
   EXPECT_EQ(screen.calls, (Records{"width 3"}));
   PrintDefaults.PrintBorder = 0;
   const struct {
-    std::int32_t page_width;
-    long double scale_x;
+    std::uint16_t res_x, res_y;   // the screen
+    long double world_width;      // of the window the picture was drawn in
+    long double zoom;             // of the view, about the lower left
+    std::int32_t page_width;      // in printer pixels
+    long double scale_x;          // of the print settings
+    long double pixels_per_mm;    // of the printer
     Records widths;
-  } cases[] = {{1280, 1, {"width 2", "width 6"}},
-               {6400, 1, {"width 10", "width 30"}},
-               {6400, 0.5L, {"width 5", "width 15"}},
-               {320, 1, {"width 1", "width 2"}}};
+  } cases[] = {{640, 480, 640, 1, 1280, 1, 24, {"width 6", "width 18"}},
+               {1014, 708, 640, 1, 1280, 1, 24, {"width 6", "width 18"}},
+               {1910, 1020, 640, 1, 1280, 1, 24, {"width 6", "width 18"}},
+               {1910, 1020, 297, 1, 6400, 1, 24, {"width 6", "width 18"}},
+               {1014, 708, 297, 2, 6400, 0.5L, 24, {"width 6", "width 18"}},
+               {1014, 708, 297, 1, 320, 1, 8, {"width 2", "width 6"}},
+               {1014, 708, 297, 1, 320, 1, 1, {"width 1", "width 1"}}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.res_x << "x" << c.res_y << " world " << double(c.world_width)
+                                    << " zoom " << double(c.zoom) << " page " << c.page_width
+                                    << " scale " << double(c.scale_x) << " " << double(c.pixels_per_mm));
+    this->screen.Close();
+    this->screen.Open(&win, c.res_x, c.res_y);
+    win.SetWindow(0, 0, 0, 0, 1, 1, 0, 0, c.world_width, c.world_width * 3 / 4);
+    win.SetLineWidth(3);
+    const TViewport v = Viewport;
+    win.SetScale(v.left, v.top, v.left + static_cast<std::int32_t>((v.right - v.left) / c.zoom),
+                 v.top + static_cast<std::int32_t>((v.bottom - v.top) / c.zoom));
     PrintDefaults.PrintScaleX = c.scale_x;
+    PrintToPrinter = 1;
     RecordingCanvas s2, p2(c.page_width, 480);
+    p2.pixels_per_mm = c.pixels_per_mm;
     win.Replay(s2, &p2);
-    EXPECT_EQ(p2.Of("width"), c.widths) << c.page_width << " " << double(c.scale_x);
+    EXPECT_EQ(p2.Of("width"), c.widths);
   }
   PrintToPrinter = 0;
 }

@@ -1,11 +1,15 @@
 #include "cad/forms/talvgraf_form.h"
 
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRubberBand>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "base/config.h"
 #include "base/forms/placement.h"
@@ -375,3 +379,54 @@ TEST_F(GraphFormTest, PictureAreaIsWhereTheWorldWindowIsShown) {
 }
 
 }  // namespace
+
+// The same sheet printed from a small and a large screen draws its lines equally wide on
+// the paper, as the PDF's own stroke widths show.
+TEST_F(GraphFormTest, LineWidthsOnPaperDoNotDependOnTheScreen) {
+  TempDir dir;
+  auto stroke_widths = [&](int width, int height) {
+    screen.Close();
+    screen.Open(nullptr, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
+    TFtalvgra win;
+    win.resize(width + 1, height + 1);
+    GraphDevice->Header(0, 0, 297, 210);
+    for (std::uint16_t w = 1; w <= 3; ++w) {
+      win.SetLineWidth(w);
+      GraphDevice->Line(20, 20 + 50 * w, 270, 20 + 50 * w);
+    }
+    const QString pdf = QString::fromStdString(dir / ("sheet" + std::to_string(width) + ".pdf"));
+    const QString svg = pdf + ".svg";
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      printer.setPageOrientation(QPageLayout::Landscape);
+      EXPECT_TRUE(PrintGraphicsPage(printer));
+    }
+    QProcess tool;
+    tool.start("pdftocairo", {"-svg", pdf, svg});
+    EXPECT_TRUE(tool.waitForFinished(20000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    QFile file(svg);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    // Each line with its width in points on the page: the width under the path's transform.
+    static const QRegularExpression path(
+        R"re(stroke-width:([\d.]+);[^>]*transform="matrix\(([\d.\-]+),)re");
+    std::vector<double> widths;
+    for (auto it = path.globalMatch(text); it.hasNext();) {
+      const auto m = it.next();
+      widths.push_back(m.captured(1).toDouble() * m.captured(2).toDouble());
+    }
+    std::sort(widths.begin(), widths.end());
+    return widths;
+  };
+  const std::vector<double> small = stroke_widths(1014, 708);
+  const std::vector<double> large = stroke_widths(1910, 1020);
+  ASSERT_GE(small.size(), 3u);
+  ASSERT_EQ(small.size(), large.size());
+  for (std::size_t i = 0; i < small.size(); ++i) EXPECT_NEAR(small[i], large[i], 0.05) << i;
+  // A quarter millimetre a step: 0.71 pt, 1.42 pt and 2.13 pt.
+  EXPECT_NEAR(small.front(), 0.25 * 72 / 25.4, 0.05);
+  EXPECT_NEAR(small.back(), 0.75 * 72 / 25.4, 0.05);
+}
