@@ -358,39 +358,36 @@ bool ParseStrictInt(std::string_view s, std::int64_t& value) {
   return true;
 }
 
-// A finite real with '.' or ',' as decimal mark and blanks around it, nothing else, of a
-// size the file can hold (a save writes no real of 1e18 or more); the value as the
-// program's number parser reads it.
+// A save writes no real of this size or more (the formatter gives "***").
 constexpr long double kUnwritableReal = 1e18L;
 
-bool ParseStrictReal(std::string_view s, long double& value) {
-  s = TrimOf(s, kLineBlanks);
-  std::string t(s);
+// A finite real with '.' or ',' as decimal mark and blanks around it, nothing else.
+std::optional<long double> FiniteReal(std::string_view s) {
+  std::string t(TrimOf(s, kLineBlanks));
   if (const std::size_t comma = t.find(','); comma != std::string::npos) t[comma] = '.';
-  std::size_t start = 0;
-  if (!t.empty() && (t[0] == '+' || t[0] == '-')) start = 1;
+  const std::size_t start = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
   // from_chars would also take "inf" and "nan".
-  if (start >= t.size() || !(IsDigitChar(t[start]) || t[start] == '.')) return false;
+  if (start >= t.size() || !(IsDigitChar(t[start]) || t[start] == '.')) return std::nullopt;
   long double v = 0;
   const auto [ptr, ec] = std::from_chars(t.data() + start, t.data() + t.size(), v);
-  if (ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v)) return false;
-  if (std::fabs(v) >= kUnwritableReal) return false;
-  value = StrToRealOrZero(s);
+  if (ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+  return t[0] == '-' ? -v : v;
+}
+
+// A finite real of a size the file can hold; the value as the program's number parser
+// reads it.
+bool ParseStrictReal(std::string_view s, long double& value) {
+  const std::optional<long double> v = FiniteReal(s);
+  if (!v || std::fabs(*v) >= kUnwritableReal) return false;
+  value = StrToRealOrZero(TrimOf(s, kLineBlanks));
   return true;
 }
 
 // A finite real the file cannot hold: its value, else nullopt.
 std::optional<long double> UnwritableReal(std::string_view s) {
-  std::string t(TrimOf(s, kLineBlanks));
-  if (const std::size_t comma = t.find(','); comma != std::string::npos) t[comma] = '.';
-  std::size_t start = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
-  if (start >= t.size() || !(IsDigitChar(t[start]) || t[start] == '.')) return std::nullopt;
-  long double v = 0;
-  const auto [ptr, ec] = std::from_chars(t.data() + start, t.data() + t.size(), v);
-  if (ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v) ||
-      std::fabs(v) < kUnwritableReal)
-    return std::nullopt;
-  return t[0] == '-' ? -v : v;
+  const std::optional<long double> v = FiniteReal(s);
+  if (!v || std::fabs(*v) < kUnwritableReal) return std::nullopt;
+  return v;
 }
 
 // Reads the lines in table order into the scratch copies. Past the end of the file every
