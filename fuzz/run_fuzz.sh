@@ -37,12 +37,16 @@ cd "$work/out-$target"
 scratch="$work/tmp-$target"
 rm -rf "$scratch"
 mkdir -p "$scratch"
+# Only what appears in /tmp while the target runs is its stray: /tmp may hold older files
+# under the same process number (numbers come round again), from other programs or runs.
+started="$work/started-$target"
+touch "$started"
 TMPDIR="$scratch" "$program" -max_total_time="$secs" -seed=1 -rss_limit_mb=2048 \
   -print_final_stats=1 "$corpus" &
 pid=$!
 wait "$pid"
 left=$(find "$scratch" -mindepth 1 -print -quit)
-strays=$(find /tmp -maxdepth 1 \( -name "*_$pid" -o -name "*_$pid.*" \) -print -quit)
+strays=$(find /tmp -maxdepth 1 -newer "$started" \( -name "*_$pid" -o -name "*_$pid.*" \) -print -quit)
 if [ -n "$left" ] || [ -n "$strays" ]; then
   echo "run_fuzz.sh: $target left files behind: ${left:-}${strays:+ $strays}" >&2
   exit 1
