@@ -52,6 +52,14 @@ void ShowForm(void (*show)()) {
     RunFlags.AbortFlag = 1;
 }
 
+// A choice among pictures: asked beside them, not over them, whether they come with it or
+// from its picture button.
+void ChooseAmongPictures(std::string_view title, int count, std::uint16_t& choice) {
+  Ui().BesidePicture(true);
+  ChooseOption(title, count, choice);
+  Ui().BesidePicture(false);
+}
+
 // Contact pattern, bearing arrangement, bearing distance and offset (method 1).
 bool AskShaftLayout() {
   SetOptionLines({"Bild a", "Bild b", "Bild c", "Bild d", "Bild e", "Bild f"});
@@ -60,13 +68,14 @@ bool AskShaftLayout() {
   if (pictures)
     ShowPlmPicture("Kontakttragbild", "TRAGBILD", GearPairInput.ContactPattern, 6);
   else
-    ChooseOption("Kontakttragbild nach DIN 3990-1", 6, GearPairInput.ContactPattern);
+    ChooseAmongPictures("Kontakttragbild nach DIN 3990-1", 6, GearPairInput.ContactPattern);
   if (Aborted()) return false;
   SetHelpContext(5550);
   if (pictures)
     ShowPlmPicture("Lagerung der Ritzelwelle", "LAGERUNG", GearPairInput.BearingArrangement, 5);
   else
-    ChooseOption("Lagerung der Ritzelwelle nach DIN 3990", 5, GearPairInput.BearingArrangement);
+    ChooseAmongPictures("Lagerung der Ritzelwelle nach DIN 3990", 5,
+                        GearPairInput.BearingArrangement);
   if (Aborted()) return false;
   RestoreCursor();
   return AskNumber(5560, "Lagerabstand l [mm]", GearPairInput.l, 0, 100000) &&
@@ -218,10 +227,7 @@ void ShowPlmPicture(std::string_view title, std::string_view name, std::uint16_t
   PlotHpglFile(AddSlash(Directories.PltDir.str()) + std::string(name) + ".PLM");
   RunFlags.AbortFlag = 0;
   if (GraphDevice) GraphDevice->SetColor(15);
-  // The choice is among the pictures: asked beside them, not over them.
-  Ui().BesidePicture(true);
-  ChooseOption(title, count, choice);
-  Ui().BesidePicture(false);
+  ChooseAmongPictures(title, count, choice);
 }
 
 void StrengthInput() {

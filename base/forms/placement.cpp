@@ -94,6 +94,41 @@ FormRect YieldRoom(const FormRect& framed, const QRect& picture, const FormRect&
   return ToFormRect(size(top_part) >= size(left_part) ? top_part : g_picture_room(beside));
 }
 
+// Places a dialog: centred on the main window, or beside the picture it asks about, and kept
+// on the screen; a form with a remembered place keeps it.
+void Place(QWidget* w, bool by_hint) {
+  // A form laid out by its layout gets the size the layout asks for, not its least one.
+  QSize hint = by_hint ? w->minimumSizeHint() : w->size();
+  if (QLayout* layout = w->layout(); layout && by_hint) {
+    layout->activate();
+    hint = hint.expandedTo(w->sizeHint());
+  }
+  const FormRect asked{w->x(), w->y(), std::max(w->width(), hint.width()),
+                       std::max(w->height(), hint.height())};
+  FormRect r = asked;
+  const FormRect screen = ScreenRect(g_main_form ? g_main_form.data() : w);
+  if (!w->property(kKeepPlace).toBool()) {
+    const QRect picture = PictureToKeepClear();
+    if (picture.isEmpty()) {
+      r = CenterOnMainRect(r, MainRect(), 100);
+    } else {
+      // A window's position is its frame's; its size is without the frame the window
+      // manager adds.
+      const QMargins m = FrameMargins(w);
+      const FormRect framed{r.left, r.top, r.width + m.left() + m.right(),
+                            r.height + m.top() + m.bottom()};
+      const FormRect beside = BesideRect(framed, YieldRoom(framed, picture, screen), screen);
+      r.left = beside.left;
+      r.top = beside.top;
+    }
+  }
+  r = KeepOnScreen(r, screen);
+  if (r.width != w->width() || r.height != w->height()) w->resize(r.width, r.height);
+  // While a window is being shown its position reads without the frame it is about to
+  // get; moving it there would shift a remembered place by the frame on every showing.
+  if (r.left != asked.left || r.top != asked.top) w->move(r.left, r.top);
+}
+
 // Every dialog is centred on the main window once its layout has given it its size, and
 // kept on the screen; forms with a remembered place keep it, only brought on the screen.
 class DialogPlacer : public QObject {
@@ -114,40 +149,6 @@ class DialogPlacer : public QObject {
       }
     }
     return false;
-  }
-
- private:
-  static void Place(QWidget* w, bool by_hint) {
-    // A form laid out by its layout gets the size the layout asks for, not its least one.
-    QSize hint = by_hint ? w->minimumSizeHint() : w->size();
-    if (QLayout* layout = w->layout(); layout && by_hint) {
-      layout->activate();
-      hint = hint.expandedTo(w->sizeHint());
-    }
-    const FormRect asked{w->x(), w->y(), std::max(w->width(), hint.width()),
-                         std::max(w->height(), hint.height())};
-    FormRect r = asked;
-    const FormRect screen = ScreenRect(g_main_form ? g_main_form.data() : w);
-    if (!w->property(kKeepPlace).toBool()) {
-      const QRect picture = PictureToKeepClear();
-      if (picture.isEmpty()) {
-        r = CenterOnMainRect(r, MainRect(), 100);
-      } else {
-        // A window's position is its frame's; its size is without the frame the window
-        // manager adds.
-        const QMargins m = FrameMargins(w);
-        const FormRect framed{r.left, r.top, r.width + m.left() + m.right(),
-                              r.height + m.top() + m.bottom()};
-        const FormRect beside = BesideRect(framed, YieldRoom(framed, picture, screen), screen);
-        r.left = beside.left;
-        r.top = beside.top;
-      }
-    }
-    r = KeepOnScreen(r, screen);
-    if (r.width != w->width() || r.height != w->height()) w->resize(r.width, r.height);
-    // While a window is being shown its position reads without the frame it is about to
-    // get; moving it there would shift a remembered place by the frame on every showing.
-    if (r.left != asked.left || r.top != asked.top) w->move(r.left, r.top);
   }
 };
 
@@ -188,6 +189,10 @@ void PlaceBesidePicture(bool on) {
   }
 }
 QRect PictureArea() { return g_picture_area ? g_picture_area() : QRect(); }
+
+void KeepBesidePicture(QWidget* dialog) {
+  if (g_beside_picture && g_placer && dialog->isVisible()) Place(dialog, false);
+}
 
 void KeepPlace(QWidget* form) { form->setProperty(kKeepPlace, true); }
 QWidget* MainForm() { return g_main_form; }

@@ -28,6 +28,9 @@ void SetPictureRoom(std::function<QRect(std::optional<QPoint>)> room);
 // screen, the picture gives up the room at the window's right or bottom, whichever leaves it
 // larger, until this is turned off.
 void PlaceBesidePicture(bool on);
+// While that is on, the dialog is placed beside the picture again, as when it was shown: its
+// picture button may have drawn another picture where it stands. Otherwise nothing.
+void KeepBesidePicture(QWidget* dialog);
 // The form keeps the place it was given (a remembered position) when it is shown; it is
 // only brought on the screen.
 void KeepPlace(QWidget* form);

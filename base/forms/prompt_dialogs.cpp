@@ -88,6 +88,8 @@ void TPromptForm::reject() {
 
 void TPromptForm::Help(int mode) {
   if (g_help_handler) g_help_handler(HelpState.CurrentHelpNumber, mode);
+  // A question about pictures keeps clear of the picture its button drew.
+  KeepBesidePicture(this);
   raise();
   activateWindow();
   if (clears_abort_after_help_) RunFlags.AbortFlag = 0;

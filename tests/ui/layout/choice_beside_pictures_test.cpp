@@ -1,12 +1,14 @@
 // The contact-pattern and bearing choices over their pictures after a login start, on the
 // screen named by VYR1_TEST_SCREEN (a 4:3 and a 16:9 one): the choice stands beside every
-// picture it asks about, the pictures stay large enough to see, and once the choice is made
-// the picture has its whole window again.
+// picture it asks about, whether the pictures come with it or from its picture button, at
+// every help level; the pictures stay large enough to see, and once the choice is made the
+// picture has its whole window again.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include "base/shared_state.h"
 #include "cad/forms/talvgraf_form.h"
 #include "cad/talvgraf.h"
+#include "calc/gear_data.h"
 #include "tests/base/forms/forms_test_support.h"
 #include "tests/base/temp_dir.h"
 #include "tests/support/scripted_prompt.h"
@@ -55,19 +58,59 @@ std::string Text(const QRect& r) {
          "x" + std::to_string(r.height());
 }
 
+// The contact patterns a..f and the bearing arrangements, in the files' plotter units.
+const std::vector<PlotterBox> kContactPatterns = {
+    {400, 2150, 1900, 3500}, {2400, 2150, 3900, 3500}, {4400, 2150, 5900, 3500},
+    {400, 250, 1900, 1600},  {2400, 250, 3900, 1600},  {4400, 250, 5900, 1600}};
+const std::vector<PlotterBox> kBearings = {{240, 200, 5980, 3780}};
+
+// The choice w is on the screen and covers none of the pictures, not even a pixel of what
+// the window shows; the pictures keep at least half the size the whole window gives them.
+void ExpectBeside(const QWidget* w, const std::vector<PlotterBox>& pictures,
+                  long double whole_fit) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const TFtalvgra* graphics = MainGraphicsWindow();
+  const QRect frame = w->frameGeometry();
+  EXPECT_TRUE(screen.contains(frame)) << Text(frame);
+  for (const PlotterBox& b : pictures) {
+    const QRect picture = OnScreen(b);
+    EXPECT_FALSE(frame.intersects(picture))
+        << "choice " << Text(frame) << ", picture " << Text(picture);
+  }
+  // Still large enough to tell the pictures apart.
+  EXPECT_GE(ScreenFit, whole_fit / 2);
+  // What the window shows where the choice stands is background only.
+  const QImage& shown = graphics->Picture();
+  const QRect under = QRect(graphics->mapFromGlobal(frame.topLeft()), frame.size()) & shown.rect();
+  const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);
+  int drawn = 0;
+  for (int y = under.top(); y <= under.bottom(); ++y)
+    for (int x = under.left(); x <= under.right(); ++x) drawn += shown.pixel(x, y) != background;
+  EXPECT_EQ(drawn, 0) << "pixels of the picture under the choice";
+}
+
+// Runs act once the graphics window shows its picture as its list has it.
+void WhenReplayed(std::function<void()> act) {
+  auto* timer = new QTimer(&TestApp());
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (!MainGraphicsWindow()->PictureCurrent()) return;
+    timer->stop();
+    timer->deleteLater();
+    act();
+  });
+  timer->start(20);
+}
+
 // Runs act on the modal dialog once the picture behind it is replayed (a replay lets
 // events through, so the dialog may come up while it runs).
 void WhenPictureShown(std::function<void(QWidget*)> act) {
-  WhenModal([act](QWidget* w) {
-    auto* timer = new QTimer(w);
-    QObject::connect(timer, &QTimer::timeout, [timer, w, act] {
-      if (!MainGraphicsWindow()->PictureCurrent()) return;
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    });
-    timer->start(20);
-  });
+  WhenModal([act](QWidget* w) { WhenReplayed([act, w] { act(w); }); });
+}
+
+QPushButton* PictureButton(QWidget* dialog) {
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->text() == "Hilfe&bild") return b;
+  return nullptr;
 }
 
 class ChoiceBesidePicturesTest : public LoginStartTest<::testing::Test> {
@@ -92,17 +135,9 @@ TEST_F(ChoiceBesidePicturesTest, TheChoiceStandsBesideThePictures) {
     int count;
     std::vector<PlotterBox> pictures;
   } cases[] = {
-      {"TRAGBILD",
-       6,
-       {{400, 2150, 1900, 3500},
-        {2400, 2150, 3900, 3500},
-        {4400, 2150, 5900, 3500},
-        {400, 250, 1900, 1600},
-        {2400, 250, 3900, 1600},
-        {4400, 250, 5900, 1600}}},
-      {"LAGERUNG", 5, {{240, 200, 5980, 3780}}},
+      {"TRAGBILD", 6, kContactPatterns},
+      {"LAGERUNG", 5, kBearings},
   };
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const TFtalvgra* graphics = MainGraphicsWindow();
   ASSERT_NE(graphics, nullptr);
   const long double whole_fit = ClientFit(graphics->width(), graphics->height());
@@ -113,24 +148,7 @@ TEST_F(ChoiceBesidePicturesTest, TheChoiceStandsBesideThePictures) {
     bool asked = false;
     WhenPictureShown([&](QWidget* w) {
       asked = true;
-      const QRect frame = w->frameGeometry();
-      EXPECT_TRUE(screen.contains(frame)) << Text(frame);
-      for (const PlotterBox& b : c.pictures) {
-        const QRect picture = OnScreen(b);
-        EXPECT_FALSE(frame.intersects(picture)) << "choice " << Text(frame) << ", picture "
-                                                << Text(picture);
-        // Still large enough to tell the pictures apart.
-        EXPECT_GE(ScreenFit, whole_fit / 2);
-      }
-      // What the window shows where the choice stands is background only.
-      const QImage& shown = MainGraphicsWindow()->Picture();
-      const QRect under =
-          QRect(graphics->mapFromGlobal(frame.topLeft()), frame.size()) & shown.rect();
-      const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);
-      int drawn = 0;
-      for (int y = under.top(); y <= under.bottom(); ++y)
-        for (int x = under.left(); x <= under.right(); ++x) drawn += shown.pixel(x, y) != background;
-      EXPECT_EQ(drawn, 0) << "pixels of the picture under the choice";
+      ExpectBeside(w, c.pictures, whole_fit);
       QTest::keyClick(w, Qt::Key_Return);
     });
     std::uint16_t choice = 1;
@@ -138,6 +156,67 @@ TEST_F(ChoiceBesidePicturesTest, TheChoiceStandsBesideThePictures) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(RunFlags.AbortFlag, 0);
     // The choice made, the picture fills its window again.
+    QTest::qWait(100);
+    EXPECT_EQ(ScreenFit, whole_fit);
+    EXPECT_EQ(MainGraphicsWindow()->Picture().size(), graphics->size());
+  }
+}
+
+// The load-capacity input of method 1 at each help level: the choices come without their
+// pictures below level 2, and the picture button draws them. Wherever the pictures come
+// from, the choice stands beside them.
+TEST_F(ChoiceBesidePicturesTest, TheChoiceStandsBesideItsPicturesAtEveryHelpLevel) {
+  const TFtalvgra* graphics = MainGraphicsWindow();
+  ASSERT_NE(graphics, nullptr);
+  const long double whole_fit = ClientFit(graphics->width(), graphics->height());
+  const struct Choice {
+    const char* name;
+    const std::vector<PlotterBox>* pictures;
+  } choices[] = {{"contact pattern", &kContactPatterns}, {"bearing", &kBearings}};
+  for (const std::uint16_t level : {0, 1, 2}) {
+    SCOPED_TRACE("help level " + std::to_string(level));
+    HelpState.HelpLevel = level;
+    StrengthMethod = 1;
+    int asked = 0;
+    // Each dialog answered arms the answer to the next one first.
+    std::function<void(int)> answer = [&](int step) {
+      WhenModal([&, step](QWidget* w) {
+        if (step == 0) {  // the method: DIN 3990 Teil 1
+          answer(1);
+          QTest::keyClick(w, Qt::Key_Return);
+          return;
+        }
+        if (step == 3) {  // the bearing distance: enough seen
+          ++asked;
+          QTest::keyClick(w, Qt::Key_Escape);
+          return;
+        }
+        WhenReplayed([&, w, step] {
+          const Choice& c = choices[step - 1];
+          SCOPED_TRACE(c.name);
+          if (level == 2) ExpectBeside(w, *c.pictures, whole_fit);
+          QPushButton* button = PictureButton(w);
+          if (!button) {
+            ADD_FAILURE() << "no picture button";
+            QTest::keyClick(w, Qt::Key_Escape);
+            return;
+          }
+          QTest::mouseClick(button, Qt::LeftButton);
+          WhenReplayed([&, w, step] {
+            const Choice& c = choices[step - 1];
+            SCOPED_TRACE(c.name);
+            ++asked;
+            ExpectBeside(w, *c.pictures, whole_fit);
+            answer(step + 1);
+            QTest::keyClick(w, Qt::Key_Return);
+          });
+        });
+      });
+    };
+    answer(0);
+    StrengthInput();
+    EXPECT_EQ(asked, 3);
+    // The choices made, the picture fills its window again.
     QTest::qWait(100);
     EXPECT_EQ(ScreenFit, whole_fit);
     EXPECT_EQ(MainGraphicsWindow()->Picture().size(), graphics->size());
