@@ -548,6 +548,16 @@ void WriteConfig() {
   CloseSharedOrTell();
 }
 
+namespace {
+
+// A configured directory that cannot be used is named after the warning: the user sees
+// which entry to mend, a blank one as "".
+void UnusableDir(std::string_view warning, std::string_view dir) {
+  ShowError(std::string(warning) + ": \"" + std::string(dir) + "\"");
+}
+
+}  // namespace
+
 void CheckConfigDirs(bool all) {
   auto& d = Directories;
   const std::string start = AddSlash(d.StartDir);
@@ -555,11 +565,14 @@ void CheckConfigDirs(bool all) {
     if (RemoveBlanks(*dir).empty()) *dir = start;
   if (RemoveBlanks(d.DefaultDataDir).empty()) d.DefaultDataDir = start;
 
-  if (all && !DirWritable(d.CadDir)) ShowError("ungültiges CAD Verzeichnis konfiguriert"_cp437);
-  if (all && !DirListable(d.DbfDir)) ShowError("ungültiges DBF Verzeichnis konfiguriert"_cp437);
-  if (all && !DirListable(d.PltDir)) ShowError("ungültiges PLT Verzeichnis konfiguriert"_cp437);
+  if (all && !DirWritable(d.CadDir))
+    UnusableDir("ungültiges CAD Verzeichnis konfiguriert"_cp437, d.CadDir);
+  if (all && !DirListable(d.DbfDir))
+    UnusableDir("ungültiges DBF Verzeichnis konfiguriert"_cp437, d.DbfDir);
+  if (all && !DirListable(d.PltDir))
+    UnusableDir("ungültiges PLT Verzeichnis konfiguriert"_cp437, d.PltDir);
   if (!DirWritable(d.TempDir)) {
-    ShowError("ungültiges Verzeichnis für temporäre Files konfiguriert"_cp437);
+    UnusableDir("ungültiges Verzeichnis für temporäre Files konfiguriert"_cp437, d.TempDir);
     // A batch run asks nobody: its private directory goes elsewhere.
     if (all) {
       std::string temp = d.TempDir;
@@ -568,6 +581,8 @@ void CheckConfigDirs(bool all) {
     }
   }
   if (!all) return;
-  if (!DirWritable(d.EdiDir)) ShowError("ungültiges EDI Verzeichnis konfiguriert"_cp437);
-  if (!DirWritable(d.DefaultDataDir)) ShowError("ungültiges Data Verzeichnis konfiguriert"_cp437);
+  if (!DirWritable(d.EdiDir))
+    UnusableDir("ungültiges EDI Verzeichnis konfiguriert"_cp437, d.EdiDir);
+  if (!DirWritable(d.DefaultDataDir))
+    UnusableDir("ungültiges Data Verzeichnis konfiguriert"_cp437, d.DefaultDataDir);
 }

@@ -19,8 +19,6 @@ inline constexpr std::uint16_t kCadText = 5;
 inline constexpr std::string_view kCadExtDxf = "dxf";
 inline constexpr std::string_view kCadExtIges = "igs";
 inline constexpr std::string_view kCadExtText = "txt";
-// The plotting program's hand-over file, in the temporary directory.
-inline constexpr std::string_view kPlotterFileName = "KARVENO.DXF";
 
 // Texts of the target choice, in the order of the codes 1..5.
 inline constexpr std::string_view kCadCodeOptions[5] = {

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <numbers>
@@ -206,6 +205,7 @@ struct OutputRun {
   std::set<std::string> blocks;  // defined in this output
 };
 OutputRun run;
+bool plotter_delivered = false;  // the last plotter file was written whole
 bool plotter_started = false;
 
 // The writer of a file target; nullptr for the screen, and for IGES without its writer.
@@ -317,7 +317,9 @@ bool ReservePlotterFile() {
   const int fd = ::mkostemps(name.data(), static_cast<int>(kPlotFileExt.size()), O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    ShowError("Datei " + name + " kann nicht angelegt werden (" + std::strerror(err) + ")");
+    ShowError("Datei " + name + " kann nicht angelegt werden: " + WriteFailureReason(err));
+    // The name tried, for whoever reports the failed output; no file of ours is under it.
+    CadOutputState.FileName = name;
     RunFlags.AbortFlag = 1;
     return false;
   }
@@ -353,10 +355,15 @@ void DropOpenFile() {
   if (CadOutputState.CadCode == kCadPlotter) DropEmptyPlotterFile();
 }
 
+// A file that could not be written whole is named with the reason, as a report's is.
+void TellWriteFailure(const std::string& name, int err) {
+  ShowError("Fehler bei Zugriff auf Diskette/Platte: " + name + ": " + WriteFailureReason(err));
+}
+
 CadOutcome DeliverCadFile(TSharedTextFile& file) {
   if (const int err = file.WriteError(); err != 0) {
     file.Discard();
-    ShowError(err == ENOSPC ? "Diskette/Platte voll" : "Fehler bei Zugriff auf Diskette/Platte");
+    TellWriteFailure(file.Name(), err);
     RunFlags.AbortFlag = 1;
     return CadOutcome::Failed;
   }
@@ -365,8 +372,13 @@ CadOutcome DeliverCadFile(TSharedTextFile& file) {
     file.Discard();
     return CadOutcome::Cancelled;
   }
-  CloseChecked(file);
-  return RunFlags.AbortFlag ? CadOutcome::Failed : CadOutcome::Done;
+  // Buffered bytes meet a full disk or the file size limit only here.
+  if (const int err = file.Close(); err != 0 || RunFlags.AbortFlag) {
+    TellWriteFailure(file.Name(), err != 0 ? err : EIO);
+    RunFlags.AbortFlag = 1;
+    return CadOutcome::Failed;
+  }
+  return CadOutcome::Done;
 }
 
 void StampLine(long double xmin, long double ymin, long double w, long double h) {
@@ -536,12 +548,15 @@ void InitCadOutput() {
   measuring = nullptr;
   drawn.Reset();
   run = OutputRun{};
+  plotter_delivered = false;
   plotter_started = false;
 }
 
 void SetCadTargetOverride(CadTarget* target) { target_override = target; }
 
 bool IsCadOutputOpen() { return run.open; }
+
+bool PlotterFileDelivered() { return plotter_delivered; }
 
 bool PlotterStarted() { return plotter_started; }
 
@@ -560,6 +575,7 @@ CadOutcome OpenCadOutput(std::uint16_t code, std::string_view /*name*/) {
   // An output left open by a drawing never becomes a file.
   if (run.open) DropOpenFile();
   run = OutputRun{};
+  plotter_delivered = false;
   plotter_started = false;
   ClearScreenBlocks();
   drawn.Reset();
@@ -672,8 +688,9 @@ CadOutcome CloseCadOutput() {
   const CadOutcome outcome = DeliverCadFile(*file);
   if (code == kCadPlotter && outcome != CadOutcome::Done) DropEmptyPlotterFile();
   if (code == kCadPlotter) {
+    plotter_delivered = outcome == CadOutcome::Done;
     plotter_started =
-        outcome == CadOutcome::Done && CadOutputHooks.StartPlotter && CadOutputHooks.StartPlotter();
+        plotter_delivered && CadOutputHooks.StartPlotter && CadOutputHooks.StartPlotter();
     // Nobody will read a file whose program did not start.
     if (!plotter_started && !CadOutputState.FileName.empty())
       ::unlink(CadOutputState.FileName.c_str());

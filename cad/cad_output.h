@@ -48,6 +48,9 @@ void BeginCadEntities();
 CadOutcome CloseCadOutput();
 // True while an output is open.
 bool IsCadOutputOpen();
+// Whether the last plotter output (code 4) wrote its file whole, before its program was
+// started.
+bool PlotterFileDelivered();
 // Whether the last plotter output (code 4) was delivered and its program started.
 bool PlotterStarted();
 

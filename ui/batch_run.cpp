@@ -138,8 +138,9 @@ std::string DrawingFile(std::uint16_t code) {
       return CurrentProject.ProjectName + "." + std::string(kCadExtIges);
     case kCadText:
       return CurrentProject.ProjectName + "." + std::string(kCadExtText);
-    case kCadPlotter:
-      return AddSlash(Directories.TempDir.str()) + std::string(kPlotterFileName);
+    case kCadPlotter:  // a new name of this pattern each time
+      return AddSlash(Directories.TempDir.str()) + std::string(kPlotFileStem) + "-XXXXXX" +
+             std::string(kPlotFileExt);
     default:
       return "";
   }
@@ -185,7 +186,7 @@ int RunBatchDrawing(const std::string& file, const std::string& option) {
   }
   const std::string target = plotter ? CadOutputState.FileName : DrawingFile(code);
   // A hand-over file whose program did not start is gone again.
-  if (plotter && !target.empty() && !PlotterStarted()) {
+  if (plotter && !target.empty() && PlotterFileDelivered() && !PlotterStarted()) {
     Fail(target, "Plotprogramm wurde nicht gestartet");
     return kExitFailed;
   }

@@ -454,9 +454,43 @@ TEST_F(ConfigTest, CheckConfigDirs) {
   EXPECT_EQ(Directories.TempDir, dir.path() + "/");    // as typed
   const auto msgs = ui.Messages();
   ASSERT_EQ(msgs.size(), 2u);
-  EXPECT_EQ(msgs[0], "ungültiges CAD Verzeichnis konfiguriert"_l1);
-  EXPECT_EQ(msgs[1], "ungültiges Verzeichnis für temporäre Files konfiguriert"_l1);
+  EXPECT_EQ(msgs[0], std::string("ungültiges CAD Verzeichnis konfiguriert: \""_l1) +
+                         (dir / "missing-cad") + "\"");
+  EXPECT_EQ(msgs[1], std::string("ungültiges Verzeichnis für temporäre Files konfiguriert: \""_l1) +
+                         (dir / "missing-temp") + "\"");
   EXPECT_EQ(ui.Pending(), 0u);
+}
+
+// Each warning names the directory it is about, so the user knows which entry to mend.
+TEST_F(ConfigTest, CheckConfigDirsNamesEachUnusableDirectory) {
+  const std::string plain = dir / "plain";
+  TempDir::Write(plain, "x");
+  auto& d = Directories;
+  const struct {
+    std::function<void(const std::string&)> set;
+    std::string_view warning;
+  } cases[] = {
+      {[&](const std::string& v) { d.CadDir = v; }, "ungültiges CAD Verzeichnis konfiguriert"_l1},
+      {[&](const std::string& v) { d.DbfDir = v; }, "ungültiges DBF Verzeichnis konfiguriert"_l1},
+      {[&](const std::string& v) { d.PltDir = v; }, "ungültiges PLT Verzeichnis konfiguriert"_l1},
+      {[&](const std::string& v) { d.TempDir = v; },
+       "ungültiges Verzeichnis für temporäre Files konfiguriert"_l1},
+      {[&](const std::string& v) { d.EdiDir = v; }, "ungültiges EDI Verzeichnis konfiguriert"_l1},
+      {[&](const std::string& v) { d.DefaultDataDir = v; },
+       "ungültiges Data Verzeichnis konfiguriert"_l1},
+  };
+  for (const std::string& bad : {dir / "missing/", plain + "/"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.warning) + " " + bad);
+      for (const auto& other : cases) other.set(dir.path() + "/");
+      c.set(bad);
+      ScriptedPromptUi ui;
+      if (&c == &cases[3]) ui.Queue(Answer::Input(std::nullopt));  // asked for again
+      CheckConfigDirs();
+      EXPECT_EQ(ui.Messages(),
+                std::vector<std::string>{std::string(c.warning) + ": \"" + bad + "\""});
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "base/codepage.h"
 #include "base/datetime.h"
 #include "base/mathx.h"
 #include "cad/cad_format.h"
@@ -540,6 +541,9 @@ TEST_F(CadOpenTest, AnAbortedDrawingKeepsTheOldFile) {
   EXPECT_TRUE(ui.Messages().empty());
 }
 
+constexpr std::string_view kOverTheLimit =
+    "Datei größer als erlaubt (Dateigrößengrenze, ulimit -f)"_l1;
+
 TEST_F(CadOpenTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   const std::string file = dir_ / "gear.dxf";
   const std::string old(5000, 'o');
@@ -561,7 +565,58 @@ TEST_F(CadOpenTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_EQ(TempDir::Read(file), old);
   EXPECT_EQ(Entries(), 1u);
-  EXPECT_EQ(ui.Messages().size(), 1u);
+  // The file and the reason, not just that something failed.
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Fehler bei Zugriff auf Diskette/Platte: " +
+                                                    file + ": " + std::string(kOverTheLimit)});
+}
+
+// The plotter's file that cannot be written whole is named with the reason; its program is
+// not started and the file does not stay.
+TEST_F(CadOpenTest, APlotterFileOverTheSizeLimitIsNamedAndNotHandedOver) {
+  Directories.TempDir = dir_.path();
+  static bool asked_to_start;
+  asked_to_start = false;
+  CadOutputHooks.StartPlotter = [] { return asked_to_start = true; };
+  ScriptedPromptUi ui;
+  ASSERT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
+  const std::string file = CadOutputState.FileName;
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 200;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Draw();
+  const CadOutcome close = CloseCadOutput();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(close, CadOutcome::Failed);
+  EXPECT_FALSE(PlotterFileDelivered());
+  EXPECT_FALSE(PlotterStarted());
+  EXPECT_FALSE(asked_to_start);
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Fehler bei Zugriff auf Diskette/Platte: " +
+                                                    file + ": " + std::string(kOverTheLimit)});
+  EXPECT_EQ(Entries(), 0u);
+}
+
+// A hand-over file that cannot be made is named as it was tried, in the temporary
+// directory, with the reason; the output keeps that name for whoever reports it.
+TEST_F(CadOpenTest, AHandOverFileThatCannotBeMadeIsNamedWithTheReason) {
+  const std::string missing = dir_ / "fehlt";
+  Directories.TempDir = missing + "/";
+  ScriptedPromptUi ui;
+  EXPECT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Failed);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  EXPECT_FALSE(IsCadOutputOpen());
+  const std::string tried = CadOutputState.FileName;
+  EXPECT_EQ(std::filesystem::path(tried).parent_path(), std::filesystem::path(missing));
+  const std::string file = std::filesystem::path(tried).filename().string();
+  EXPECT_TRUE(file.starts_with("KARVENO-") && file.ends_with(".DXF") && file.size() == 18) << file;
+  EXPECT_EQ(ui.Messages(),
+            std::vector<std::string>{"Datei " + tried +
+                                     " kann nicht angelegt werden: Verzeichnis nicht gefunden"});
+  EXPECT_EQ(CloseCadOutput(), CadOutcome::Cancelled);
+  EXPECT_EQ(Entries(), 0u);
 }
 
 // Runs fn where the directory cannot be written: as root in a child that gives up root.

@@ -9,7 +9,8 @@ with one, standard input closed:
   standard error and write nothing;
 - an old file of the same name does not count as written;
 - code 4 hands the drawing to the configured plotting program: exit 0 only when the
-  hand-over file was written and the program started;
+  hand-over file was written and the program started; where the temporary directory is
+  missing, the run names the directory, the file it tried and the reason;
 - with the logo files "$LOGO_2.dx$" and "$logo_1.dx$" in the temporary directory, the
   plotting program's file of a diagram (/CAD4:33) defines and inserts LOGO_2 at its place,
   and that of the manufacturing sheet (/CAD4:7) defines logo_1 and inserts it in its title
@@ -18,6 +19,7 @@ with one, standard input closed:
 usage: drawing_batch.py VYR1 MAKE_CONFIG PROJECT FATAL_PROJECT"""
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -114,9 +116,37 @@ def main(vyr1, make_config, project, fatal):
                 if status:
                     check("Plotprogramm wurde nicht gestartet" in err, f"{label}: {err!r}")
                     check(f"Plotprogramm {program} nicht gefunden" in err, f"{label}: {err!r}")
+        unusable_temporary_directory(vyr1, make_config, project, label, env)
         concurrent_plots(vyr1, make_config, project, label, env)
     plotted_logos(vyr1, make_config, project, *environments()[0])
     return checks.finish()
+
+
+def unusable_temporary_directory(vyr1, make_config, project, label, env):
+    """Where the hand-over file cannot be made, the run names the directory, the file it
+    tried and why, never a file of another name."""
+    with tempfile.TemporaryDirectory() as work:
+        name = os.path.basename(project)
+        shutil.copy(project, os.path.join(work, name))
+        missing = os.path.join(os.path.realpath(work), "fehlt")
+        r = run([make_config, work, missing + "/"], work, env)
+        check(r.returncode == 0, f"{label}: configuration: {r.stderr!r}")
+        check(set_plot_command(os.path.join(work, "vyr1.cfg"), "/bin/true") > 0,
+              f"{label}: no plot command")
+        r = run([vyr1, name, "/CAD4:23"], work, env)
+        err = r.stderr.decode("utf-8", "replace")
+        tag = f"{label}: /CAD4 without its temporary directory"
+        check(r.returncode == 1, f"{tag}: exit {r.returncode}: {err!r}")
+        check(f'ungültiges Verzeichnis für temporäre Files konfiguriert: "{missing}/"' in err,
+              f"{tag}: the directory not named: {err!r}")
+        tried = re.findall(f"^Fehler :  Datei ({re.escape(missing)}/KARVENO-\\w{{6}}\\.DXF) kann nicht "
+                           "angelegt werden: Verzeichnis nicht gefunden$", err, re.M)
+        check(len(tried) == 1, f"{tag}: the file tried or the reason not named: {err!r}")
+        if tried:
+            check(f"\nvyr1: {tried[0]}: Zeichnung wurde nicht geschrieben\n" in err,
+                  f"{tag}: the last line names another file: {err!r}")
+        check("KARVENO.DXF" not in err, f"{tag}: a file of another name: {err!r}")
+        check(files(work) == sorted([name, "vyr1.cfg"]), f"{tag}: files {files(work)}")
 
 
 STAND_IN = """#!/bin/sh

@@ -7,11 +7,13 @@ German reason and an exit status, never hang, are never killed by a signal.
   the batch report is written all the same and its private directory removed.
 - A window start without a display (none named, or one named that does not answer): a
   German line on standard error and exit 1, not the toolkit's abort and English lines.
-- A file size limit (ulimit -f) smaller than the report: the failed write is reported,
-  exit 1, no report.
+- A file size limit (ulimit -f) smaller than the report or the drawing: the failed write
+  is reported naming the file and the reason, exit 1, no report or drawing; a plotter
+  file is not handed over.
 
 usage: batch_limits_check.py VYR1 PROJECT REFUSE_LOCKS_LIBRARY"""
 import os
+import re
 import resource
 import shutil
 import stat
@@ -105,6 +107,29 @@ def file_size_limit(vyr1, project):
             check(r.returncode == 1, f"{label}: /I over ulimit -f: exit {r.returncode}: {err!r}")
             check("Dateigrößengrenze" in err, f"{label}: /I over ulimit -f: reason {err!r}")
             check(sorted(os.listdir(work)) == [name], f"{label}: /I over ulimit -f left {os.listdir(work)}")
+
+        # The drawings: the line that says the write failed names the file and the reason;
+        # the plotter's file is not handed over.
+        for switch, output in (("/CAD1:5", base + ".dxf"), ("/CAD2:5", base + ".igs"),
+                               ("/CAD5:33", base + ".txt"), ("/CAD4:5", None)):
+            with tempfile.TemporaryDirectory() as work:
+                shutil.copy(project, os.path.join(work, name))
+                # The plotter's file: a new name in the temporary directory.
+                named = (re.escape(output) if output else
+                         re.escape(os.path.realpath(work)) + r"/KARVENO-\w{6}\.DXF")
+                r = subprocess.run([vyr1, name, switch], cwd=work, env=dict(env, TMPDIR=work),
+                                   stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
+                                   preexec_fn=limited)
+                err = r.stderr.decode("utf-8", "replace")
+                tag = f"{label}: {switch} over ulimit -f"
+                check(r.returncode == 1, f"{tag}: exit {r.returncode}: {err!r}")
+                check(re.search(f"^Fehler :  Fehler bei Zugriff auf Diskette/Platte: {named}: "
+                                r"Datei größer als erlaubt \(Dateigrößengrenze, ulimit -f\)$", err, re.M),
+                      f"{tag}: the file or the reason not named: {err!r}")
+                check(re.search(f"^vyr1: {named}: Zeichnung wurde nicht geschrieben$", err, re.M),
+                      f"{tag}: the last line: {err!r}")
+                check("Plotprogramm" not in err, f"{tag}: a plotting program was tried: {err!r}")
+                check(sorted(os.listdir(work)) == [name], f"{tag}: left {os.listdir(work)}")
 
 
 def main(vyr1, project, refuse_locks):

@@ -2,7 +2,7 @@
 behind but their output.
 
 - An unusable temporary directory in the configuration and $TMPDIR naming no directory:
-  the batch report says so on standard error, does not wait for another one (standard
+  the batch report names it on standard error, does not wait for another one (standard
   input is closed, the run has a time limit), keeps its scratch files in a private
   directory elsewhere, writes the report and exits 0.
 - Neither the usage text nor a batch run, successful or not, writes the recent-files file
@@ -47,8 +47,8 @@ def main(vyr1, make_config, project):
             check(r.returncode == 0, f"{label}: /I exit {r.returncode}: {err!r}")
             check(os.path.isfile(os.path.join(work, base + ".txt")),
                   f"{label}: report not written")
-            check("ungültiges Verzeichnis für temporäre Files konfiguriert" in err,
-                  f"{label}: unusable temporary directory not reported: {err!r}")
+            check(f'ungültiges Verzeichnis für temporäre Files konfiguriert: "{missing_temp}"' in err,
+                  f"{label}: unusable temporary directory not named: {err!r}")
 
             r = run([vyr1, "fehlt.vyr", "/I"], work, env, timeout=60)
             check(r.returncode == 1, f"{label}: missing project exit {r.returncode}")

@@ -271,7 +271,9 @@ TEST_F(StartUpTest, InvalidTemporaryDirectoryIsAskedForFirst) {
   const StartUpOutcome outcome = StartUp({});
   EXPECT_TRUE(outcome.GoOn);
   ASSERT_EQ(ui.events.size(), 3u);
-  EXPECT_EQ(ui.events[0].text, "ungültiges Verzeichnis für temporäre Files konfiguriert"_l1);
+  EXPECT_EQ(ui.events[0].text,
+            std::string("ungültiges Verzeichnis für temporäre Files konfiguriert: \""_l1) +
+                (root_ / "missing") + "\"");
   EXPECT_EQ(ui.events[1].text, "Verzeichnis für temporäre Files"_l1);
   EXPECT_EQ(ui.events[2].text, "Passwort (User) eingeben ...");
   EXPECT_EQ(Directories.TempDir, root_ / "missing");
@@ -296,7 +298,9 @@ TEST_F(StartUpTest, BatchRunsReportOnlyWhatConcernsTheirOutput) {
     EXPECT_EQ(messages.size(), ui.events.size());  // nothing asked
     ASSERT_FALSE(messages.empty());
     // The temporary directory holds the run's scratch files: it alone is named.
-    const std::string temp("ungültiges Verzeichnis für temporäre Files konfiguriert"_l1);
+    const std::string temp(
+        std::string("ungültiges Verzeichnis für temporäre Files konfiguriert: \""_l1) +
+        (root_ / "missing") + "\"");
     for (const std::string& m : messages)
       if (m != temp) {
         EXPECT_EQ(m.find("Verzeichnis"), std::string::npos) << m;
