@@ -68,6 +68,7 @@ class PromptUi {
   virtual std::optional<FontChoice> ChooseFont(const FontChoice& font) = 0;
 
   virtual void SetBusyCursor(bool busy) = 0;
+  // The main window's caption, in UTF-8 (it may name a file).
   virtual void SetTitle(std::string_view title) = 0;
   // While on, questions are asked beside the picture of the main window (the one they ask
   // about) instead of over it.

@@ -622,11 +622,13 @@ void SetNormalCursor() { Ui().SetBusyCursor(false); }
 void RestoreCursor() { SetNormalCursor(); }
 
 void SetAppTitle(std::string& title) {
-  std::string t = DosToAnsi(ProgramIdentity.ProgramTitle.str());
+  // UTF-8, the file system's encoding: the project's name is shown as its file is named.
+  std::string t = BytesToUtf8(ProgramIdentity.ProgramTitle.str(), CodePage::Cp437);
   const std::string& project = CurrentProject.ProjectName;
   if (!project.empty()) {
     t += "  -  " + project;
-    if (!NamesItsFile()) t += "." + ProgramIdentity.DataFileExt.str();
+    if (!NamesItsFile())
+      t += "." + BytesToUtf8(ProgramIdentity.DataFileExt.str(), CodePage::Cp437);
   }
   Ui().SetTitle(t);
   SetNormalCursor();

@@ -116,7 +116,8 @@ void SetBusyCursor();
 void SetNormalCursor();
 void RestoreCursor();
 // Builds the application title from the program title and the project name, shows it,
-// restores the arrow cursor and returns it in title (Latin-1).
+// restores the arrow cursor and returns it in title (UTF-8, as the file system names the
+// project).
 void SetAppTitle(std::string& title);
 // Progress notices; nothing shows them.
 void ShowStatus(std::string_view text);

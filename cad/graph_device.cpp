@@ -115,7 +115,8 @@ std::uint8_t AcadToBgiColour(std::uint8_t number) { return TGraphWindow::GetColo
 
 std::string DataFilePath() {
   if (CurrentProject.ProjectName.empty()) return "";
-  if (CurrentProject.OpenedFromCommandLine) return CurrentProject.ProjectName;
-  return AddSlash(CurrentProject.ProjectDir) + CurrentProject.ProjectName + "." +
+  // The file system names files in UTF-8; drawings show their texts in code page 437.
+  if (CurrentProject.OpenedFromCommandLine) return NameInText(CurrentProject.ProjectName);
+  return NameInText(AddSlash(CurrentProject.ProjectDir) + CurrentProject.ProjectName) + "." +
          ProgramIdentity.DataFileExt.str();
 }

@@ -57,5 +57,6 @@ extern TGraphDevice* GraphDevice;
 // AutoCAD colour number to palette number (as TGraphWindow::GetColorTurbo).
 std::uint8_t AcadToBgiColour(std::uint8_t number);
 
-// Full name of the current project's data file, "" without a project.
+// Full name of the current project's data file as drawings show it (code page 437, a
+// character without one as '?'), "" without a project. Not for opening the file.
 std::string DataFilePath();

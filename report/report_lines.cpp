@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/datetime.h"
 #include "base/fileops.h"
 #include "base/numfmt.h"
@@ -315,11 +316,14 @@ void CloseFramedLine(std::string& line) { InsertField(line, std::string(1, Frame
 std::string ProjectText() {
   auto& project = CurrentProject;
   project.ProjectName = TrimBlanks(project.ProjectName);
-  const std::string& name = project.ProjectName;
+  // The file system names files in UTF-8; the report shows them in its own code page, and
+  // the width rule counts what it shows.
+  const std::string name = NameInText(project.ProjectName);
   const std::string ext = ProgramIdentity.DataFileExt;
   if (project.OpenedFromCommandLine) return name;
-  if (project.ProjectDir.size() + name.size() > 50) return name + "." + ext;
-  return AddSlash(project.ProjectDir) + name + "." + ext;
+  const std::string dir = NameInText(project.ProjectDir);
+  if (dir.size() + name.size() > 50) return name + "." + ext;
+  return AddSlash(dir) + name + "." + ext;
 }
 
 void TextPageHeader(std::int32_t kind) {

@@ -10,4 +10,9 @@ inline QString L1(std::string_view s) {
   return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The window caption and file names are UTF-8; bytes that are not read as U+FFFD.
+inline QString Utf8(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
 inline std::string L1Bytes(const QString& s) { return s.toLatin1().toStdString(); }

@@ -206,7 +206,7 @@ void QtPromptUi::SetBusyCursor(bool busy) {
 
 void QtPromptUi::SetTitle(std::string_view title) {
   title_ = std::string(title);
-  if (QWidget* m = MainForm()) m->setWindowTitle(L1(title));
+  if (QWidget* m = MainForm()) m->setWindowTitle(Utf8(title));
 }
 
 void QtPromptUi::BesidePicture(bool on) { PlaceBesidePicture(on); }

@@ -771,12 +771,15 @@ TEST_F(PromptsTest, SetAppTitleAddsTheProjectName) {
     bool whole;  // the name is the file's whole name, as given on the command line
     std::string title;
   };
-  const std::string program = "Zahnradpaar Größen"_l1.data();
+  // The title is UTF-8, as the file system names the project's file.
+  const std::string program = "Zahnradpaar Größen";
   // A dot in a project's name is part of the name; only a name given as the whole file
   // name goes without the extension.
-  for (const Case& c : {Case{"", false, program}, Case{"test", false, program + "  -  test.vyr"},
-                        Case{"a.b", false, program + "  -  a.b.vyr"},
-                        Case{"/d/a.b", true, program + "  -  /d/a.b"}}) {
+  for (const Case& c :
+       {Case{"", false, program}, Case{"test", false, program + "  -  test.vyr"},
+        Case{"a.b", false, program + "  -  a.b.vyr"}, Case{"/d/a.b", true, program + "  -  /d/a.b"},
+        Case{"Zahnräder Müller", false, program + "  -  Zahnräder Müller.vyr"},
+        Case{"/d/Łódź €", true, program + "  -  /d/Łódź €"}}) {
     CurrentProject.ProjectName = c.project;
     CurrentProject.NameIsFileName = c.whole;
     ui_.busy = true;

@@ -774,6 +774,26 @@ TEST_F(CadScreenTest, StampAfterACommandLineStartNamesTheFileOnce) {
             (std::vector<std::string>{"6;1;0.2;15.01.2024 9:05 - VYR1 V2.1 - SCHRAEG.vyr"}));
 }
 
+// The screen picture's foot shows the file's UTF-8 name decoded, through the drawing's
+// code page 437: a character without a counterpart there as '?'.
+TEST_F(CadScreenTest, StampShowsTheFileNameDecoded) {
+  const struct {
+    const char* name;
+    std::string shown;
+  } cases[] = {{"Zahnräder Müller", std::string("/p/Zahnräder Müller.vyr"_l1)},
+               {"Łódź €", std::string("/p/?ód? ?.vyr"_l1)}};
+  for (const auto& c : cases) {
+    CurrentProject.ProjectName = c.name;
+    CurrentProject.ProjectDir = "/p";
+    DisplayList->clear();
+    ASSERT_EQ(OpenCadOutput(kCadScreen, "t"), CadOutcome::Done);
+    BeginCadDrawing(0, 0, 200, 100);
+    CloseCadOutput();
+    EXPECT_EQ(Kind("6;"),
+              (std::vector<std::string>{"6;1;0.2;15.01.2024 9:05 - VYR1 V2.1 - " + c.shown}));
+  }
+}
+
 TEST_F(CadScreenTest, StampWithoutAProjectEndsAfterTheVersion) {
   CurrentProject.ProjectName.clear();
   ASSERT_EQ(OpenCadOutput(kCadScreen, "t"), CadOutcome::Done);

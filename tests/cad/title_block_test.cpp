@@ -122,6 +122,35 @@ TEST_F(TitleBlockTest, FrameNamesAndInfoStandWhereTheSheetNeedsThem) {
   EXPECT_TRUE(frame);
 }
 
+// The foot of the sheet names the project's file, whose name the file system holds in
+// UTF-8, in the drawing's code page 437: a character without a counterpart there as '?'.
+TEST_F(TitleBlockTest, FootNamesTheProjectFileInTheDrawingsCodePage) {
+  ProgramIdentity.DataFileExt = "vyr";
+  const struct {
+    const char* name;
+    const char* dir;
+    int command_line;
+    std::string shown;
+  } cases[] = {
+      {"Zahnräder Müller", "/daten/Größen", 0,
+       std::string("/daten/Größen/Zahnräder Müller.vyr"_cp437)},
+      {"Łódź €", "/daten", 0, std::string("/daten/?ód? ?.vyr"_cp437)},
+      {"../Zahnräder Müller.vyr", "/daten", 1, std::string("../Zahnräder Müller.vyr"_cp437)},
+      {"M\xFCller", "/daten", 0, "/daten/M?ller.vyr"},
+  };
+  for (const auto& c : cases) {
+    CurrentProject.ProjectName = c.name;
+    CurrentProject.ProjectDir = c.dir;
+    CurrentProject.OpenedFromCommandLine = c.command_line;
+    rec.calls.clear();
+    DrawTitleBlock("a", "b", "c");
+    const auto foot = At(18);
+    ASSERT_EQ(foot.size(), 1u) << c.name;
+    EXPECT_EQ(foot[0].text, c.shown) << c.name;
+    EXPECT_NEAR(foot[0].y, 1.0, 1e-9);
+  }
+}
+
 TEST_F(TitleBlockTest, TheLogoGoesOnTheScreenAndToThePlotterOnlyFromItsFile) {
   const std::string logo = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n7\n21\n0\n0\nEOF\n";
   const auto logo_line = [&] {

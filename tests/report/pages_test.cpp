@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "base/codepage.h"
 #include "report/report_lines.h"
 #include "report/report_rules.h"
 #include "report/report_units.h"
@@ -141,6 +142,42 @@ TEST_F(PagesTest, HeaderSpaceLinesPrecedeTheFrame) {
   EXPECT_EQ(lines[1], "       ");
   EXPECT_EQ(lines[2][7], '\xC9');
   EXPECT_EQ(ReportOutputState.LineNo, 15);
+}
+
+// Line 2 of the header names the project's file, whose name the file system holds in
+// UTF-8, in the report's code page: a character without a counterpart there shows as '?'.
+// The path is left out by what the line shows, not by the name's bytes.
+TEST_F(PagesTest, ProjectFileLineShowsTheNameInTheReportsCodePage) {
+  const struct {
+    const char* name;
+    const char* dir;
+    int command_line;
+    std::string shown;
+  } cases[] = {
+      {"Zahnräder Müller", "/daten/wunor", 0,
+       std::string("/daten/wunor/Zahnräder Müller.vyr"_cp437)},
+      {"Łódź €", "/daten/Łódź", 0, std::string("/daten/?ód?/?ód? ?.vyr"_cp437)},
+      {"../Zahnräder Müller.vyr", "/daten", 1, std::string("../Zahnräder Müller.vyr"_cp437)},
+      {"Zahnräder Müller Öl", "/daten/Größen/Übersetzung/Öl", 0,
+       std::string("/daten/Größen/Übersetzung/Öl/Zahnräder Müller Öl.vyr"_cp437)},
+      {"M\xFCller", "/daten", 0, "/daten/M?ller.vyr"},
+  };
+  for (const auto& c : cases) {
+    CurrentProject.ProjectName = c.name;
+    CurrentProject.ProjectDir = c.dir;
+    CurrentProject.OpenedFromCommandLine = c.command_line;
+    Open();
+    OutPageHeader(0);
+    const auto lines = Lines(CloseScreen());
+    delivery.calls.clear();
+    ASSERT_GT(lines.size(), 4u) << c.name;
+    const std::string& line = lines[4];
+    // Columns 6 to 57, before the date.
+    ASSERT_LE(c.shown.size(), 52u);
+    EXPECT_EQ(line.substr(12, 52), c.shown + std::string(52 - c.shown.size(), ' ')) << c.name;
+    EXPECT_EQ(line.substr(7 + 57, 10), "07.03.2003") << c.name;
+    EXPECT_EQ(CurrentProject.ProjectName, c.name);  // the file keeps its name
+  }
 }
 
 TEST_F(PagesTest, PauseQuestionBeforeEachPrintedPage) {

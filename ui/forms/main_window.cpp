@@ -224,7 +224,7 @@ void Thh::ConnectCommands() {
 void Thh::UpdateCaption() {
   std::string title;
   SetAppTitle(title);
-  window_->setWindowTitle(L1(title));
+  window_->setWindowTitle(Utf8(title));
   recent_.Update();
 }
 

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -952,6 +953,49 @@ TEST_F(MainWindowTest, NamesWithDotsAndBackslashesStayWhole) {
   ASSERT_EQ(ReadProjectFile(dir / cases[0].file).status, ProjectReadStatus::Ok);
   EXPECT_EQ(GearPairInput.P, 99);
   for (const Case& c : cases) EXPECT_EQ(TempDir::Read(dir / c.shorter), "fremd") << c.shorter;
+}
+
+// The file system names files in UTF-8: the caption shows the name so decoded, the whole
+// character set included; bytes that are not UTF-8 show as the replacement character. The
+// file itself is opened and saved under its bytes as they are.
+TEST_F(MainWindowTest, CaptionShowsTheFileNameAsTheFileSystemHoldsIt) {
+  struct Case {
+    std::string file;
+    QString shown;
+  } cases[] = {
+      {"Zahnräder Müller.vyr", QStringLiteral(u"Zahnräder Müller.vyr")},
+      {"Łódź €.vyr", QStringLiteral(u"Łódź €.vyr")},
+      {"M\xFCller.vyr", QStringLiteral(u"M\uFFFDller.vyr")},
+  };
+  const fs::path dir = root_ / "user1";
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string file = (dir / c.file).string();
+    GearPairInput.P = 10 + k;
+    ASSERT_TRUE(WriteProjectFile(file)) << c.file;
+    CurrentProject.ProjectModified = 0;
+    ui_.events.clear();
+    ui_.Queue(Answer::File(file));
+    Item("mi_fileOpen")->trigger();
+    ASSERT_EQ(ui_.Pending(), 0u) << c.file;
+    EXPECT_EQ(window_->windowTitle(), "VYR1 - Zahnradberechnung  -  " + c.shown);
+    EXPECT_EQ(GearPairInput.P, 10 + k) << c.file;
+
+    GearPairInput.P = 50 + k;
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    InitGearPairModule();
+    ASSERT_EQ(ReadProjectFile(file).status, ProjectReadStatus::Ok) << c.file;
+    EXPECT_EQ(GearPairInput.P, 50 + k) << c.file;
+    ++k;
+  }
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".vyr") files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"M\xFCller.vyr", "Zahnräder Müller.vyr", "Łódź €.vyr"}));
 }
 
 // A user directory without a defaults project starts the project "demo" with the start
