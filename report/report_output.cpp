@@ -191,7 +191,7 @@ void Deliver() {
       ConvertToLatin1Copy();
       RunFlags.ErrorBoxesEnabled = 1;
       if (s.Device == kDeviceTextFile)
-        ShowMessageBox(s.FileName + " " + "und Windows-Datei" + " outwin.txt " +
+        ShowMessageBox(NameInText(s.FileName) + " " + "und Windows-Datei" + " outwin.txt " +
                        "wurden angelegt." + ".");
       break;
     case kDeviceSystemPrinter:

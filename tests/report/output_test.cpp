@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "base/codepage.h"
 #include "base/fileops.h"
 #include "report/report_lines.h"
 #include "tests/report/report_fixture.h"
@@ -123,6 +124,19 @@ TEST_F(OutputTest, TextFileAsksForTheNameAndNamesBothFiles) {
   EXPECT_EQ(CurrentProject.ProjectName, "getriebe");  // given back after the dialog
   EXPECT_EQ(CurrentProject.ProjectDir, dir_.string() + "/");
   EXPECT_EQ(ProgramIdentity.DataFileExt, "vyr");
+}
+
+// The file is written under the name as chosen (UTF-8); the message box shows the name as
+// typed.
+TEST_F(OutputTest, TextFileWithAnUmlautNameIsNamedAsTyped) {
+  const std::string path = (dir_ / "Zahnräder Müller.txt").string();
+  ui.Queue(Answer::File(path));
+  Report(kDeviceTextFile);
+  EXPECT_EQ(ReadBytes(path), "       " + kLine + "\n");
+  EXPECT_EQ(ui.Messages(),
+            std::vector<std::string>{Utf8ToBytes(dir_.string(), CodePage::Latin1) +
+                                     std::string("/Zahnräder Müller.txt"_l1) +
+                                     " und Windows-Datei outwin.txt wurden angelegt.."});
 }
 
 TEST_F(OutputTest, AbortedReportLeavesTheExistingFileAsItWas) {
