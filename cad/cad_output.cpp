@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -179,6 +180,11 @@ struct LogoPlace {
   long double x, y;
 };
 
+// How far a logo's corner places lie from the sheet's edges, in its margins: a drawing's
+// frame may run just inside the edges, and a logo then goes inside it.
+constexpr long double kCornerInsets[] = {1, 2, 4, 8};
+constexpr std::size_t kLogoPlaces = 1 + 4 * std::size(kCornerInsets);
+
 // A logo of the sheet (not of a title block), read and measured when the entities begin.
 struct SheetLogo {
   const char* file;
@@ -188,6 +194,8 @@ struct SheetLogo {
   bool present = false;
   bool measured = false;
   TBox box;  // block units; when measured
+  std::array<TLogoCorner, kLogoPlaces> places{};  // where it may go, in the order tried
+  std::size_t first_place = 0;          // of places[0] among the places watched
 };
 
 struct OutputRun {
@@ -437,17 +445,29 @@ void DefineLogoBlocks() {
 
 // The places of a sheet logo whose box (block units) is `box` at scale s, in the order they
 // are tried: its usual place (`rule`), then the corners of the sheet, its box kept `margin`
-// from both edges: the rule's corner first (its place may not hold a large logo), then the
-// other one of the same edge, then the other edge's, right before left.
-std::array<LogoPlace, 5> LogoPlaces(const TBox& box, long double s, LogoPlace rule, bool top,
-                                    long double margin) {
+// (and then more of it) from both edges: the rule's corner first (its place may not hold a
+// large logo), then the other one of the same edge, then the other edge's, right before
+// left.
+std::array<TLogoCorner, kLogoPlaces> LogoPlaces(const TBox& box, long double s, LogoPlace rule,
+                                                bool top, long double margin) {
   const TDrawingExtents& e = DrawingExtents;
-  const long double left = e.XMin + margin - box.XMin * s;
-  const long double right = e.XMax - margin - box.XMax * s;
-  const long double bottom = e.YMin + margin - box.YMin * s;
-  const long double upper = e.YMax - margin - box.YMax * s;
-  const long double own = top ? upper : bottom, other = top ? bottom : upper;
-  return {rule, LogoPlace{right, own}, {left, own}, {right, other}, {left, other}};
+  const long double w = (box.XMax - box.XMin) * s, h = (box.YMax - box.YMin) * s;
+  const TBox at_rule = InsertedBox(box, rule.x, rule.y, s);
+  std::array<TLogoCorner, kLogoPlaces> places;
+  places[0] = {at_rule.XMin, at_rule.YMin, 1, 1, w, h};
+  std::size_t n = 1;
+  for (const long double inset : kCornerInsets) {
+    const long double m = margin * inset;
+    const long double left = e.XMin + m, right = e.XMax - m;
+    const long double bottom = e.YMin + m, upper = e.YMax - m;
+    const long double own = top ? upper : bottom, other = top ? bottom : upper;
+    const int own_dy = top ? -1 : 1;
+    places[n++] = {right, own, -1, own_dy, w, h};
+    places[n++] = {left, own, 1, own_dy, w, h};
+    places[n++] = {right, other, -1, -own_dy, w, h};
+    places[n++] = {left, other, 1, -own_dy, w, h};
+  }
+  return places;
 }
 
 TBox SheetBox() {
@@ -455,24 +475,56 @@ TBox SheetBox() {
   return {e.XMin, e.YMin, e.XMax, e.YMax};
 }
 
-// The place of a sheet logo: the first of its places that lies on the sheet clear of
-// everything drawn. When none is free: the first of them that keeps clear of the logos
-// placed before (`placed`), else the rule's place.
-LogoPlace ClearLogoPlace(const SheetLogo& l, const std::vector<TBox>& placed) {
-  const TBox sheet = SheetBox();
-  const long double s = run.logo_scale;
-  const auto places = LogoPlaces(l.box, s, l.rule, l.top, run.logo_margin);
-  const auto at = [&](LogoPlace p) { return InsertedBox(l.box, p.x, p.y, s); };
-  const auto clear_of_logos = [&](LogoPlace p) {
-    return BoxWithin(at(p), sheet) &&
-           std::none_of(placed.begin(), placed.end(),
-                        [&](const TBox& b) { return BoxesMeet(b, at(p)); });
-  };
-  for (const LogoPlace& p : places)
-    if (clear_of_logos(p) && !drawn.Meets(at(p))) return p;
-  for (const LogoPlace& p : places)
-    if (clear_of_logos(p)) return p;
-  return l.rule;
+// Where the logo's block is inserted to fill the place's box at k times its full size.
+LogoPlace InsertionAt(const SheetLogo& l, const TLogoCorner& c, long double k) {
+  const long double s = run.logo_scale * k;
+  return {c.X - (c.DX < 0 ? l.box.XMax : l.box.XMin) * s,
+          c.Y - (c.DY < 0 ? l.box.YMax : l.box.YMin) * s};
+}
+
+struct LogoSpot {
+  LogoPlace at;
+  long double k;  // of the logo's full size
+};
+
+// A logo made smaller than this is left out.
+constexpr long double kSmallestLogo = 0.25L;
+
+// The place of a sheet logo: at its full size the first of its places that lies on the
+// sheet clear of everything drawn and of the logos placed before (`placed`); else, made
+// smaller with its shape kept, the corner that holds it largest; none when even that
+// holds less than a quarter of it.
+std::optional<LogoSpot> ClearLogoSpot(const SheetLogo& l, const std::vector<TBox>& placed) {
+  const TDrawingExtents& e = DrawingExtents;
+  const long double margin = run.logo_margin;
+  std::size_t best = 0;
+  long double best_k = 0;
+  for (std::size_t i = 0; i < l.places.size(); ++i) {
+    const TLogoCorner& c = l.places[i];
+    long double k = drawn.FreeScale(l.first_place + i);
+    for (const TBox& b : placed) k = std::min(k, FreeScaleBeside(c, b));
+    if (i == 0) {
+      // The usual place is taken only whole, and only on the sheet.
+      if (!BoxWithin(InsertedBox(l.box, l.rule.x, l.rule.y, run.logo_scale), SheetBox())) k = 0;
+      if (k >= 1) return LogoSpot{l.rule, 1};
+      continue;
+    }
+    // On the sheet, between the corner and the opposite edge's margin.
+    const long double room_x = c.DX < 0 ? c.X - e.XMin - margin : e.XMax - margin - c.X;
+    const long double room_y = c.DY < 0 ? c.Y - e.YMin - margin : e.YMax - margin - c.Y;
+    if (c.W > 0) k = std::min(k, room_x / c.W);
+    if (c.H > 0) k = std::min(k, room_y / c.H);
+    k = std::max(k, 0.0L);
+    if (k >= 1) return LogoSpot{InsertionAt(l, c, 1), 1};
+    if (k > best_k) {
+      best = i;
+      best_k = k;
+    }
+  }
+  if (best == 0 || best_k < kSmallestLogo) return std::nullopt;
+  // A little room between the logo and what it was made smaller for.
+  const long double k = std::max(kSmallestLogo, best_k * 0.99L);
+  return LogoSpot{InsertionAt(l, l.places[best], k), k};
 }
 
 // When the entities begin: the sheet logo files are read (every one) and the logos measured,
@@ -499,15 +551,13 @@ bool PrepareLogoBlocks() {
   run.logos[0].rule = {x, e.YMin + run.logo_margin};
   run.logos[1].rule = {x, e.YMin + h - 0.04L * 360 * s};
   // The places on the sheet that a logo may take, and only they, are watched.
-  const TBox sheet = SheetBox();
-  std::vector<TBox> watched;
+  std::vector<TLogoCorner> watched;
   for (SheetLogo& l : run.logos) {
     l.measured = l.present && CadLogoBox(l.block, l.box);
     if (!l.measured) continue;
-    for (const LogoPlace& p : LogoPlaces(l.box, s, l.rule, l.top, run.logo_margin)) {
-      const TBox b = InsertedBox(l.box, p.x, p.y, s);
-      if (BoxWithin(b, sheet)) watched.push_back(b);
-    }
+    l.places = LogoPlaces(l.box, s, l.rule, l.top, run.logo_margin);
+    l.first_place = watched.size();
+    watched.insert(watched.end(), l.places.begin(), l.places.end());
   }
   drawn.Watch(std::move(watched));
   return true;
@@ -528,12 +578,19 @@ void PlaceLogoBlocks() {
   for (const SheetLogo& l : run.logos) {
     if (!(screen ? HasScreenBlock(l.block) : CadBlockDefined(l.block))) continue;
     LogoPlace at = l.rule;
+    long double k = 1;
     if (l.measured) {
-      at = ClearLogoPlace(l, placed);
-      placed.push_back(InsertedBox(l.box, at.x, at.y, s));
+      const std::optional<LogoSpot> spot = ClearLogoSpot(l, placed);
+      if (!spot) {
+        AddCalcMessage("Logo " + std::string(l.file) + ": kein Platz frei");
+        continue;
+      }
+      at = spot->at;
+      k = spot->k;
+      placed.push_back(InsertedBox(l.box, at.x, at.y, s * k));
     }
     InsertCadBlock(l.block, static_cast<double>(at.x), static_cast<double>(at.y), 0,
-                   static_cast<double>(s), static_cast<double>(s));
+                   static_cast<double>(s * k), static_cast<double>(s * k));
   }
   CadOutputState = kept;
 }

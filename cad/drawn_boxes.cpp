@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -55,6 +56,97 @@ bool Finite(const TBox& b) {
          std::isfinite(b.YMax);
 }
 
+constexpr long double kNone = std::numeric_limits<long double>::infinity();
+
+// A corner's box in its own units: (0, 0) at the corner, (k, k) its far corner at k times
+// the full size. A logo of no width or height (a line) is judged as a very thin box.
+struct Frame {
+  explicit Frame(const TLogoCorner& c) : c(c) {
+    const long double tiny = 1e-9L * std::max({c.W, c.H, 1.0L});
+    w = std::max(c.W, tiny);
+    h = std::max(c.H, tiny);
+  }
+  long double U(long double x) const { return (x - c.X) * c.DX / w; }
+  long double V(long double y) const { return (y - c.Y) * c.DY / h; }
+  const TLogoCorner& c;
+  long double w, h;
+};
+
+// The smallest k at which the line from (u0, v0) to (u1, v1) enters the inside of the
+// corner's box [0, k] x [0, k]; kNone when it never does. The line is cut to u, v >= 0;
+// there max(u, v) is convex along it, so it is least at an end or where u = v.
+long double SegmentScale(long double u0, long double v0, long double u1, long double v1) {
+  long double t0 = 0, t1 = 1;
+  const auto cut = [&](long double a, long double b) {
+    if (a < 0 && b < 0) return false;
+    if (a < 0) t0 = std::max(t0, a / (a - b));
+    if (b < 0) t1 = std::min(t1, a / (a - b));
+    return true;
+  };
+  if (!cut(u0, u1) || !cut(v0, v1) || t0 > t1) return kNone;
+  const long double au = std::max(0.0L, u0 + t0 * (u1 - u0));
+  const long double av = std::max(0.0L, v0 + t0 * (v1 - v0));
+  const long double bu = std::max(0.0L, u0 + t1 * (u1 - u0));
+  const long double bv = std::max(0.0L, v0 + t1 * (v1 - v0));
+  // Along an edge of the box, or only at its corner: it touches, it does not enter.
+  if ((au == 0 && bu == 0) || (av == 0 && bv == 0)) return kNone;
+  long double m = std::min(std::max(au, av), std::max(bu, bv));
+  const long double da = au - av, db = bu - bv;
+  if ((da < 0) != (db < 0)) m = std::min(m, au + da / (da - db) * (bu - au));
+  return m;
+}
+
+// Whether the triangle covers the corner's box where it begins: a point just inside the box
+// from its corner lies within the triangle.
+bool OriginInside(const long double* u, const long double* v, int a, int b, int c) {
+  constexpr long double e = 1e-9L;
+  const auto side = [&](int i, int j) {
+    return (u[i] - e) * (v[j] - e) - (u[j] - e) * (v[i] - e);
+  };
+  const long double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+  return (s1 > 0 && s2 > 0 && s3 > 0) || (s1 < 0 && s2 < 0 && s3 < 0);
+}
+
+// A filled solid (triangles 1-2-3 and 2-3-4): its sides, and the corner itself when the
+// solid covers it.
+long double SolidScale(const Frame& f, const long double* p) {
+  long double u[4], v[4];
+  for (int i = 0; i < 4; ++i) {
+    u[i] = f.U(p[2 * i]);
+    v[i] = f.V(p[2 * i + 1]);
+  }
+  if (OriginInside(u, v, 0, 1, 2) || OriginInside(u, v, 1, 2, 3)) return 0;
+  long double m = kNone;
+  for (const auto& [i, j] : {std::pair{0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 3}})
+    m = std::min(m, SegmentScale(u[i], v[i], u[j], v[j]));
+  return m;
+}
+
+// An arc as a chain of chords close to it; what the chords leave between them and the arc
+// (their sagitta) is taken off the result, so the arc itself is never entered.
+long double ArcScale(const Frame& f, long double cx, long double cy, long double r,
+                     long double start, long double sweep) {
+  const long double unit = std::min(f.w, f.h);
+  const long double tol = std::max(1e-3L * unit, 1e-12L);
+  long double step = 2 * kPi;
+  if (r > tol) step = 2 * std::acos(1 - tol / r);
+  const long double rad = sweep * kPi / 180;
+  const int n = static_cast<int>(std::clamp<long double>(std::ceil(rad / step), 1, 4096));
+  const long double d = rad / n;
+  const long double sag = r * (1 - std::cos(d / 2));
+  const long double a0 = start * kPi / 180;
+  long double pu = f.U(cx + r * std::cos(a0)), pv = f.V(cy + r * std::sin(a0));
+  long double m = kNone;
+  for (int k = 1; k <= n; ++k) {
+    const long double a = a0 + d * k;
+    const long double u = f.U(cx + r * std::cos(a)), v = f.V(cy + r * std::sin(a));
+    m = std::min(m, SegmentScale(pu, pv, u, v));
+    pu = u;
+    pv = v;
+  }
+  return m == kNone ? kNone : std::max(0.0L, m - sag / unit);
+}
+
 }  // namespace
 
 bool BoxesMeet(const TBox& a, const TBox& b) {
@@ -74,6 +166,42 @@ bool BoxWithin(const TBox& inner, const TBox& outer) {
   return inner.XMin >= outer.XMin && inner.XMax <= outer.XMax && inner.YMin >= outer.YMin &&
          inner.YMax <= outer.YMax;
 }
+long double FreeScaleBeside(const TLogoCorner& corner, const TBox& b) {
+  const long double p[8] = {b.XMin, b.YMin, b.XMax, b.YMin, b.XMin, b.YMax, b.XMax, b.YMax};
+  return std::clamp(SolidScale(Frame(corner), p), 0.0L, 1.0L);
+}
+
+TBox DrawnBoxes::BoxOf(const Piece& c) {
+  const long double* p = c.p;
+  switch (c.kind) {
+    case Piece::Arc:
+      return ArcBox(p[0], p[1], p[3], p[3] + p[4], p[2]);
+    case Piece::Solid: {
+      TBox b = PointBox(p[0], p[1]);
+      for (int i = 1; i < 4; ++i) Grow(b, p[2 * i], p[2 * i + 1]);
+      return b;
+    }
+    case Piece::Segment:
+      break;
+  }
+  TBox b = PointBox(p[0], p[1]);
+  Grow(b, p[2], p[3]);
+  return b;
+}
+
+long double DrawnBoxes::ScaleOf(const TLogoCorner& corner, const Piece& c) {
+  const Frame f(corner);
+  const long double* p = c.p;
+  switch (c.kind) {
+    case Piece::Arc:
+      return ArcScale(f, p[0], p[1], p[2], p[3], p[4]);
+    case Piece::Solid:
+      return SolidScale(f, p);
+    case Piece::Segment:
+      break;
+  }
+  return SegmentScale(f.U(p[0]), f.V(p[1]), f.U(p[2]), f.V(p[3]));
+}
 
 void DrawnBoxes::Reset() {
   drawing_.clear();
@@ -81,82 +209,94 @@ void DrawnBoxes::Reset() {
   open_ = nullptr;
   watching_ = false;
   places_.clear();
-  met_.clear();
-  unmet_ = 0;
+  free_.clear();
   bands_.clear();
   has_vertex_ = false;
 }
 
-void DrawnBoxes::Watch(std::vector<TBox> places) {
+namespace {
+
+// A corner's box at k times its full size.
+TBox CornerBox(const TLogoCorner& c, long double k) {
+  const long double x2 = c.X + c.DX * c.W * k, y2 = c.Y + c.DY * c.H * k;
+  return {std::min(c.X, x2), std::min(c.Y, y2), std::max(c.X, x2), std::max(c.Y, y2)};
+}
+
+}  // namespace
+
+void DrawnBoxes::Watch(std::vector<TLogoCorner> places) {
   watching_ = true;
   // The places of the lower half and those of the upper one, each band with the box around
   // its places: most of a drawing lies between the two and is passed over at once.
   long double low = 0, high = 0;
   for (std::size_t i = 0; i < places.size(); ++i) {
-    low = i == 0 ? places[i].YMin : std::min(low, places[i].YMin);
-    high = i == 0 ? places[i].YMax : std::max(high, places[i].YMax);
+    const TBox b = CornerBox(places[i], 1);
+    low = i == 0 ? b.YMin : std::min(low, b.YMin);
+    high = i == 0 ? b.YMax : std::max(high, b.YMax);
   }
-  const auto lower = [mid = low / 2 + high / 2](const TBox& p) {
-    return p.YMin / 2 + p.YMax / 2 < mid;
+  const auto lower = [mid = low / 2 + high / 2](const TLogoCorner& p) {
+    const TBox b = CornerBox(p, 1);
+    return b.YMin / 2 + b.YMax / 2 < mid;
   };
-  const auto upper = std::stable_partition(places.begin(), places.end(), lower);
+  // Kept in the caller's order; the bands hold indices into it.
   places_ = std::move(places);
-  met_.assign(places_.size(), 0);
-  unmet_ = places_.size();
+  std::vector<std::size_t> order(places_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto upper = std::stable_partition(order.begin(), order.end(),
+                                           [&](std::size_t i) { return lower(places_[i]); });
+  band_order_ = std::move(order);
+  free_.assign(places_.size(), 1);
   bands_.clear();
-  const std::size_t split = static_cast<std::size_t>(upper - places_.begin());
-  for (const auto& [first, last] : {std::pair{std::size_t{0}, split}, {split, places_.size()}}) {
+  const std::size_t split = static_cast<std::size_t>(upper - band_order_.begin());
+  for (const auto& [first, last] :
+       {std::pair{std::size_t{0}, split}, {split, band_order_.size()}}) {
     if (first == last) continue;
-    TBox hull = places_[first];
+    TBox hull = CornerBox(places_[band_order_[first]], 1);
     for (std::size_t i = first; i < last; ++i) {
-      Grow(hull, places_[i].XMin, places_[i].YMin);
-      Grow(hull, places_[i].XMax, places_[i].YMax);
+      const TBox b = CornerBox(places_[band_order_[i]], 1);
+      Grow(hull, b.XMin, b.YMin);
+      Grow(hull, b.XMax, b.YMax);
     }
     bands_.push_back({hull, first, last});
   }
-  for (const TBox& b : drawing_) Judge(b);
-  std::vector<TBox>().swap(drawing_);
+  for (const Piece& c : drawing_) Judge(c);
+  std::vector<Piece>().swap(drawing_);
 }
 
-bool DrawnBoxes::Meets(const TBox& box) const {
-  if (!watching_)
-    return std::any_of(drawing_.begin(), drawing_.end(),
-                       [&](const TBox& b) { return BoxesMeet(b, box); });
-  for (std::size_t i = 0; i < places_.size(); ++i) {
-    const TBox& p = places_[i];
-    if (p.XMin == box.XMin && p.YMin == box.YMin && p.XMax == box.XMax && p.YMax == box.YMax)
-      return met_[i] != 0;
-  }
-  return true;
+long double DrawnBoxes::FreeScale(std::size_t i) const {
+  return watching_ && i < free_.size() ? std::clamp(free_[i], 0.0L, 1.0L) : 0;
 }
 
 bool DrawnBoxes::Extent(TBox& box) const {
-  if (drawing_.empty()) return false;
-  box = drawing_.front();
-  for (const TBox& b : drawing_) {
+  bool any = false;
+  for (const Piece& c : drawing_) {
+    const TBox b = BoxOf(c);
+    if (!any) box = b;
     Grow(box, b.XMin, b.YMin);
     Grow(box, b.XMax, b.YMax);
+    any = true;
   }
-  return true;
+  return any;
 }
 
-void DrawnBoxes::Judge(const TBox& box) {
-  if (unmet_ == 0) return;
+void DrawnBoxes::Judge(const Piece& c) {
+  const TBox box = BoxOf(c);
+  if (!Finite(box)) return;
   for (const Band& band : bands_) {
     if (Apart(box, band.hull)) continue;
-    for (std::size_t i = band.first; i < band.last; ++i)
-      if (!met_[i] && !Apart(box, places_[i]) && Finite(box) && BoxesMeet(box, places_[i])) {
-        met_[i] = 1;
-        --unmet_;
-      }
+    for (std::size_t k = band.first; k < band.last; ++k) {
+      const std::size_t i = band_order_[k];
+      if (free_[i] <= 0 || Apart(box, CornerBox(places_[i], free_[i]))) continue;
+      free_[i] = std::min(free_[i], ScaleOf(places_[i], c));
+    }
   }
 }
 
-void DrawnBoxes::Add(const TBox& box) {
+void DrawnBoxes::Add(const Piece& c) {
   if (watching_ && !open_)
-    Judge(box);
-  else if (Finite(box))
-    (open_ ? *open_ : drawing_).push_back(box);
+    Judge(c);
+  else if (Finite(BoxOf(c)))
+    (open_ ? *open_ : drawing_).push_back(c);
 }
 
 void DrawnBoxes::BeginBlock(std::string_view name) {
@@ -167,19 +307,27 @@ void DrawnBoxes::BeginBlock(std::string_view name) {
 void DrawnBoxes::EndBlock() { open_ = nullptr; }
 
 void DrawnBoxes::Line(long double x1, long double y1, long double x2, long double y2) {
-  TBox b = PointBox(x1, y1);
-  Grow(b, x2, y2);
-  Add(b);
+  Piece c;
+  c.kind = Piece::Segment;
+  c.p[0] = x1, c.p[1] = y1, c.p[2] = x2, c.p[3] = y2;
+  Add(c);
 }
 
-void DrawnBoxes::Circle(long double x, long double y, long double r) {
-  const long double a = std::fabs(r);
-  Add({x - a, y - a, x + a, y + a});
+void DrawnBoxes::AddArc(long double x, long double y, long double start, long double sweep,
+                        long double r) {
+  Piece c;
+  c.kind = Piece::Arc;
+  c.p[0] = x, c.p[1] = y, c.p[2] = std::fabs(r), c.p[3] = start, c.p[4] = sweep;
+  Add(c);
 }
+
+void DrawnBoxes::Circle(long double x, long double y, long double r) { AddArc(x, y, 0, 360, r); }
 
 void DrawnBoxes::Arc(long double x, long double y, long double start, long double end,
                      long double r) {
-  Add(ArcBox(x, y, start, end, std::fabs(r)));
+  long double sweep = std::fmod(end - start, 360.0L);
+  if (!(sweep > 0)) sweep += 360;  // equal angles: the whole circle
+  AddArc(x, y, start, sweep, r);
 }
 
 void DrawnBoxes::Text(std::string_view text, long double x, long double y) {
@@ -188,28 +336,27 @@ void DrawnBoxes::Text(std::string_view text, long double x, long double y) {
   const long double h = s.TextHeight;
   const long double a = s.TextAngle * kPi / 180;
   const long double c = std::cos(a), sn = std::sin(a);
-  TBox b = PointBox(x, y);
-  for (const auto& [u, v] : {std::pair{w, 0.0L}, std::pair{w, h}, std::pair{0.0L, h}})
-    Grow(b, x + u * c - v * sn, y + u * sn + v * c);
-  Add(b);
+  Solid(x, y, x + w * c, y + w * sn, x - h * sn, y + h * c, x + w * c - h * sn,
+        y + w * sn + h * c);
 }
 
 void DrawnBoxes::Solid(long double x1, long double y1, long double x2, long double y2,
                        long double x3, long double y3, long double x4, long double y4) {
-  TBox b = PointBox(x1, y1);
-  Grow(b, x2, y2);
-  Grow(b, x3, y3);
-  Grow(b, x4, y4);
-  Add(b);
+  Piece c;
+  c.kind = Piece::Solid;
+  const long double p[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+  std::copy(p, p + 8, c.p);
+  Add(c);
 }
 
-// The block's boxes under the insert's transform (scaled, turned, moved), each the box
-// around its turned corners.
+// The block's pieces under the insert's transform (scaled, turned, moved). An arc stays an
+// arc under one scale in both directions (mirrored by a negative one); under two it is
+// drawn as the chords of its ellipse.
 void DrawnBoxes::Insert(std::string_view name, long double x, long double y, long double angle,
                         long double sx, long double sy) {
   const auto it = blocks_.find(name);
   if (it == blocks_.end()) return;
-  const std::vector<TBox> parts = it->second;  // a block may be inserted into itself
+  const std::vector<Piece> parts = it->second;  // a block may be inserted into itself
   const long double a = angle * kPi / 180;
   const long double c = std::cos(a), s = std::sin(a);
   const auto place = [&](long double u, long double v) {
@@ -217,15 +364,44 @@ void DrawnBoxes::Insert(std::string_view name, long double x, long double y, lon
     v *= sy;
     return std::pair{x + u * c - v * s, y + u * s + v * c};
   };
-  for (const TBox& p : parts) {
-    const auto [x0, y0] = place(p.XMin, p.YMin);
-    TBox b = PointBox(x0, y0);
-    for (const auto& [u, v] :
-         {std::pair{p.XMax, p.YMin}, std::pair{p.XMax, p.YMax}, std::pair{p.XMin, p.YMax}}) {
-      const auto [px, py] = place(u, v);
-      Grow(b, px, py);
+  for (const Piece& p : parts) {
+    if (p.kind == Piece::Segment) {
+      const auto [x1, y1] = place(p.p[0], p.p[1]);
+      const auto [x2, y2] = place(p.p[2], p.p[3]);
+      Line(x1, y1, x2, y2);
+    } else if (p.kind == Piece::Solid) {
+      Piece q;
+      q.kind = Piece::Solid;
+      for (int i = 0; i < 4; ++i) {
+        const auto [px, py] = place(p.p[2 * i], p.p[2 * i + 1]);
+        q.p[2 * i] = px;
+        q.p[2 * i + 1] = py;
+      }
+      Add(q);
+    } else if (std::fabs(std::fabs(sx) - std::fabs(sy)) <= 1e-12L * std::fabs(sx)) {
+      const auto [cx, cy] = place(p.p[0], p.p[1]);
+      long double start = p.p[3];
+      const long double sweep = p.p[4];
+      if (sx < 0 && sy < 0)
+        start += 180;
+      else if (sx < 0)
+        start = 180 - (start + sweep);
+      else if (sy < 0)
+        start = -(start + sweep);
+      AddArc(cx, cy, start + angle, sweep, p.p[2] * std::fabs(sx));
+    } else {
+      const int n = std::max(1, static_cast<int>(std::ceil(p.p[4])));  // a degree each
+      const auto on = [&](int k) {
+        const long double t = (p.p[3] + p.p[4] * k / n) * kPi / 180;
+        return place(p.p[0] + p.p[2] * std::cos(t), p.p[1] + p.p[2] * std::sin(t));
+      };
+      auto prev = on(0);
+      for (int k = 1; k <= n; ++k) {
+        const auto next = on(k);
+        Line(prev.first, prev.second, next.first, next.second);
+        prev = next;
+      }
     }
-    Add(b);
   }
 }
 
@@ -248,7 +424,7 @@ void DrawnBoxes::Vertex(long double x, long double y, long double included_angle
       long double a1 = std::atan2(vy_ - cy, vx_ - cx) * 180 / kPi;
       long double a2 = std::atan2(y - cy, x - cx) * 180 / kPi;
       if (vangle_ < 0) std::swap(a1, a2);
-      Add(ArcBox(cx, cy, a1, a2, r));
+      Arc(cx, cy, a1, a2, r);
     }
   }
   has_vertex_ = true;

@@ -1,9 +1,10 @@
-// The boxes of what a CAD output has drawn: a target that takes every call of the output
-// beside its real target and judges the axis-parallel box of each entity (texts by their
-// height and width factor, arcs by their sweep, inserts by the boxes of their block). The
-// logos, placed once the drawing is known, look here for a place clear of the views: the
-// few places they may take are known before the drawing's entities, so each box is judged
-// against them as it comes and none is kept (a drawing may have hundreds of thousands).
+// The boxes of what a CAD output has drawn, and its geometry where the logos may go: a target
+// that takes every call of the output beside its real target. Lines and the sides of solids
+// count as drawn, arcs and circles by their arc (not their square), texts by the box their
+// height and width factor give them, inserts by what their block draws. The logos, placed
+// once the drawing is known, look here for room: the few places they may take are known
+// before the drawing's entities, so each entity is judged against them as it comes and
+// none is kept (a drawing may have hundreds of thousands).
 #pragma once
 
 #include <cstdint>
@@ -26,17 +27,29 @@ bool BoxWithin(const TBox& inner, const TBox& outer);
 // Where a block's box lies once the block is inserted at x, y with scale s in both directions.
 TBox InsertedBox(const TBox& box, long double x, long double y, long double s);
 
+// A place a logo may take: a box that grows from its corner (X, Y) towards DX, DY (+1 or
+// -1), W x H at its full size.
+struct TLogoCorner {
+  long double X = 0, Y = 0;
+  int DX = 1, DY = 1;
+  long double W = 0, H = 0;
+};
+
+// The largest part (0..1) of the corner's full size whose box keeps clear of the box b
+// (its inside counts, as a logo placed before it).
+long double FreeScaleBeside(const TLogoCorner& corner, const TBox& b);
+
 class DrawnBoxes final : public CadTarget {
  public:
   // Forgets the drawing, its blocks and the places watched.
   void Reset();
-  // From now on only whether the drawing meets each of `places` is kept: the boxes drawn so
-  // far outside block definitions are judged against them and forgotten, and so is every
-  // box drawn afterwards as it comes.
-  void Watch(std::vector<TBox> places);
-  // Whether any entity drawn outside block definitions meets box. Once places are watched,
-  // only they are known: any other box counts as met.
-  bool Meets(const TBox& box) const;
+  // From now on only the room at each of `places` is kept: what was drawn so far outside
+  // block definitions is judged against them and forgotten, and so is everything drawn
+  // afterwards as it comes.
+  void Watch(std::vector<TLogoCorner> places);
+  // The largest part (0..1) of places[i]'s full size that meets nothing drawn outside
+  // block definitions; 0 for a place not watched.
+  long double FreeScale(std::size_t i) const;
   // The box around everything drawn outside block definitions; false when nothing was.
   // Known only while no places are watched.
   bool Extent(TBox& box) const;
@@ -57,19 +70,31 @@ class DrawnBoxes final : public CadTarget {
   void Vertex(long double x, long double y, long double included_angle) override;
 
  private:
-  void Add(const TBox& box);
-  void Judge(const TBox& box);
+  // A piece of what is drawn: a line, a filled triangle pair in the order of a solid
+  // (1-2-3 and 2-3-4), or a counter-clockwise arc (centre, radius, start and sweep in
+  // degrees).
+  struct Piece {
+    enum Kind : std::uint8_t { Segment, Solid, Arc } kind = Segment;
+    long double p[8] = {};
+  };
+  static TBox BoxOf(const Piece& piece);
+  // The smallest part of the corner's full size whose box the piece enters (infinite when
+  // it never does).
+  static long double ScaleOf(const TLogoCorner& corner, const Piece& piece);
+  void Add(const Piece& piece);
+  void Judge(const Piece& piece);
+  void AddArc(long double x, long double y, long double start, long double sweep, long double r);
 
-  std::vector<TBox> drawing_;  // while no places are watched
-  std::map<std::string, std::vector<TBox>, std::less<>> blocks_;
-  std::vector<TBox>* open_ = nullptr;  // the boxes of the block being defined, if any
+  std::vector<Piece> drawing_;  // while no places are watched
+  std::map<std::string, std::vector<Piece>, std::less<>> blocks_;
+  std::vector<Piece>* open_ = nullptr;  // the pieces of the block being defined, if any
   bool watching_ = false;
-  std::vector<TBox> places_;
-  std::vector<std::uint8_t> met_;  // 1: something drawn meets places_[i]
-  std::size_t unmet_ = 0;
+  std::vector<TLogoCorner> places_;
+  std::vector<long double> free_;  // of each place
+  std::vector<std::size_t> band_order_;  // the places, lower band first
   struct Band {
-    TBox hull;                // around its places
-    std::size_t first, last;  // its places in places_
+    TBox hull;                // around its places at full size
+    std::size_t first, last;  // its places in band_order_
   };
   std::vector<Band> bands_;
   bool has_vertex_ = false;

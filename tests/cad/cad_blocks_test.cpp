@@ -235,11 +235,12 @@ TEST_F(ScreenBlocksTest, LogoFilesAreInsertedAndKept) {
   EndCadBlocks();
   rec.calls.clear();
   BeginCadEntities();
-  // Inserted at the end of the entities, where the drawing left room; a logo that fits
-  // nowhere on the sheet (this one is wider than it) at (0.91 W, 0.01 H) with scale W / 480.
+  // Inserted at the end of the entities, where the drawing left room; a logo wider than
+  // the sheet is made smaller to fit its corner, 3.6 from the edges, less a hundredth:
+  // 480 x 0.99 x 472.8 / 480.
   EXPECT_TRUE(rec.Of("line").empty());
   EndCadBlocks();
-  ExpectNear(rec.Of("line"), {{436.8, 3.6, 916.8, 3.6}});
+  ExpectNear(rec.Of("line"), {{476.4 - 0.99 * 472.8, 3.6, 476.4, 3.6}});
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "$LOGO_2.dx$"));
   CloseCadOutput();
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "$LOGO_2.dx$"));
@@ -292,6 +293,57 @@ TEST_F(ScreenBlocksTest, EveryInsertReadsTheBlocksNumbersAlike) {
   rec.calls.clear();
   InsertCadBlock("T", 0, 0, 0, 1, 1);
   ExpectNear(rec.Of("line"), {{7, 8, 9, 10}});
+}
+
+}  // namespace
+
+namespace {
+
+// A logo keeps clear of what the drawing draws, judged by the drawn lines and arcs: at its
+// full size where a place has room, else made smaller into the corner that holds it
+// largest; where no corner holds a quarter of it, it is left out and the list says so.
+TEST_F(ScreenBlocksTest, LogosGoWhereTheDrawingLeavesRoomOrAreLeftOut) {
+  // A logo 40 x 12 (its diagonal); the sheet is 480 x 360, 3.6 the distance to its edges.
+  TempDir::Write(tmp_ / "$LOGO_2.dx$", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n40\n21\n12\n0\nEOF\n");
+  const struct {
+    const char* what;
+    std::function<void()> drawing;
+    Nums logo;  // its line as drawn, none when left out
+  } cases[] = {
+      {"a circle whose square covers every corner, a line over the usual place",
+       [] {
+         DrawCadCircle(240, 180, 235);
+         DrawCadLine(400, 10, 478, 10);
+       },
+       {{3.6, 3.6, 43.6, 15.6}}},
+      {"lines 10 apart from 10 to 350: 6.4 free at the corners, less further in",
+       [] {
+         for (int y = 10; y <= 350; y += 10) DrawCadLine(0, y, 480, y);
+       },
+       // 6.4 / 12 of it, less a hundredth, into the lower right corner.
+       {{476.4 - 40 * 0.528, 3.6, 476.4, 3.6 + 12 * 0.528}}},
+      {"lines 2 apart over the whole sheet",
+       [] {
+         for (int y = 0; y <= 360; y += 2) DrawCadLine(0, y, 480, y);
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CalcMessageList = TCalcMessageList{};
+    ASSERT_EQ(OpenCadOutput(kCadScreen, "t"), CadOutcome::Done);
+    BeginCadDrawing(0, 0, 480, 360);
+    BeginCadBlocks();
+    Draw();
+    c.drawing();
+    rec.calls.clear();
+    EndCadBlocks();
+    ExpectNear(rec.Of("line"), c.logo);
+    const bool said = CalcMessageList.Count == 1 &&
+                      CalcMessageList.Entries[1] == "Logo $LOGO_2.dx$: kein Platz frei";
+    EXPECT_EQ(said, c.logo.empty()) << CalcMessageList.Count;
+    CloseCadOutput();
+  }
 }
 
 }  // namespace

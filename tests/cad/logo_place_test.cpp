@@ -8,6 +8,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/settings.h"
@@ -36,6 +37,36 @@ bool Meet(const Box& a, const Box& b) {
   return over(a.x1, a.x2, b.x1, b.x2) && over(a.y1, a.y2, b.y1, b.y2);
 }
 
+// Whether the line from a to b runs through the inside of box b (touching its edges does
+// not count).
+bool LineEnters(std::pair<double, double> p, std::pair<double, double> q, const Box& b) {
+  double t0 = 0, t1 = 1;
+  const double dx = q.first - p.first, dy = q.second - p.second;
+  const auto cut = [&](double num, double den) {  // keeps num + t * den >= 0
+    if (den == 0) return num >= 0;
+    const double t = -num / den;
+    if (den > 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    return true;
+  };
+  if (!cut(p.first - b.x1, dx) || !cut(b.x2 - p.first, -dx) || !cut(p.second - b.y1, dy) ||
+      !cut(b.y2 - p.second, -dy) || t0 > t1)
+    return false;
+  const double t = (t0 + t1) / 2, x = p.first + t * dx, y = p.second + t * dy;
+  return b.x1 < x && x < b.x2 && b.y1 < y && y < b.y2;
+}
+
+bool InTriangle(std::pair<double, double> a, std::pair<double, double> b,
+                std::pair<double, double> c, double x, double y) {
+  const auto side = [&](std::pair<double, double> p, std::pair<double, double> q) {
+    return (q.first - p.first) * (y - p.second) - (q.second - p.second) * (x - p.first);
+  };
+  const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+  return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+}
+
 // Takes what a drawing draws as boxes by layer (arcs and texts by sampled points), and the
 // inserts outside block definitions.
 class BoxTarget : public CadTarget {
@@ -48,7 +79,16 @@ class BoxTarget : public CadTarget {
     std::string name;
     double x, y, sx, sy;
   };
+  // What is drawn, as drawn: lines (arcs as short chords), and filled pieces (texts by
+  // their box, solids) as the two triangles 1-2-3 and 2-3-4.
+  struct Shape {
+    int layer;
+    bool filled;
+    std::vector<std::pair<double, double>> p;
+    Box box;  // around p
+  };
   std::vector<Drawn> drawn;
+  std::vector<Shape> shapes;
   std::vector<Inserted> inserts;
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
 
@@ -62,20 +102,20 @@ class BoxTarget : public CadTarget {
   void Layer(std::int32_t layer) override { layer_ = layer; }
   void Line(long double x1, long double y1, long double x2, long double y2) override {
     Points({{x1, y1}, {x2, y2}});
+    Shaped(false, {{x1, y1}, {x2, y2}});
   }
-  void Circle(long double x, long double y, long double r) override {
-    Points({{x - r, y - r}, {x + r, y + r}});
-  }
+  void Circle(long double x, long double y, long double r) override { Arc(x, y, 0, 360, r); }
   void Arc(long double x, long double y, long double s, long double e, long double r) override {
-    if (e < s) e += 360;
+    if (e <= s) e += 360;
     std::vector<std::pair<long double, long double>> p;
-    for (long double a = s;; a += 0.5L) {
+    for (long double a = s;; a += 0.1L) {
       a = std::min(a, e);
       const long double t = a * std::numbers::pi_v<long double> / 180;
       p.emplace_back(x + r * std::cos(t), y + r * std::sin(t));
       if (a >= e) break;
     }
     Points(p);
+    Shaped(false, p);
   }
   void Text(std::string_view text, long double x, long double y) override {
     const TCadOutputState& st = CadOutputState;
@@ -84,10 +124,13 @@ class BoxTarget : public CadTarget {
     const long double c = std::cos(a), s = std::sin(a);
     Points({{x, y}, {x + w * c, y + w * s}, {x - h * s, y + h * c},
             {x + w * c - h * s, y + w * s + h * c}});
+    Shaped(true, {{x, y}, {x + w * c, y + w * s}, {x - h * s, y + h * c},
+                  {x + w * c - h * s, y + w * s + h * c}});
   }
   void Solid(long double a, long double b, long double c, long double d, long double e,
              long double f, long double g, long double h) override {
     Points({{a, b}, {c, d}, {e, f}, {g, h}});
+    Shaped(true, {{a, b}, {c, d}, {e, f}, {g, h}});
   }
   void Insert(std::string_view name, long double x, long double y, long double, long double sx,
               long double sy) override {
@@ -98,6 +141,16 @@ class BoxTarget : public CadTarget {
   bool TakesPolylines() const override { return false; }
 
  private:
+  void Shaped(bool filled, const std::vector<std::pair<long double, long double>>& p) {
+    if (in_block_) return;
+    Shape sh{layer_, filled, {}, {}};
+    for (const auto& [x, y] : p) sh.p.emplace_back(static_cast<double>(x), static_cast<double>(y));
+    sh.box = {sh.p[0].first, sh.p[0].second, sh.p[0].first, sh.p[0].second};
+    for (const auto& [x, y] : sh.p)
+      sh.box = {std::min(sh.box.x1, x), std::min(sh.box.y1, y), std::max(sh.box.x2, x),
+                std::max(sh.box.y2, y)};
+    shapes.push_back(std::move(sh));
+  }
   void Points(const std::vector<std::pair<long double, long double>>& p) {
     if (in_block_) return;  // the plotter's blocks count where they are inserted
     Box b{static_cast<double>(p[0].first), static_cast<double>(p[0].second),
@@ -136,6 +189,7 @@ class LogoPlaceTest : public ProjectDrawingTest {
 
   void Draw(std::uint16_t code, int j) {
     boxes_ = BoxTarget{};
+    CalcMessageList = TCalcMessageList{};
     if (j <= 16)
       ManufacturingDrawing(code, j <= 8 ? 1 : 2, static_cast<std::uint16_t>((j - 1) % 8 + 1));
     else if (j <= 32)
@@ -170,13 +224,48 @@ class LogoPlaceTest : public ProjectDrawingTest {
     return hits;
   }
 
+  // What of the drawing (the logos and the layer skipped aside) runs into the inside of a
+  // logo's box, judged by what is drawn: lines and arcs as lines, texts and solids filled.
+  // A thousandth of a millimetre at its edges is left to the reals.
+  static int GeometryHits(const Box& logo, const std::vector<BoxTarget::Shape>& shapes,
+                          int skip = -1) {
+    const Box b{logo.x1 + 1e-3, logo.y1 + 1e-3, logo.x2 - 1e-3, logo.y2 - 1e-3};
+    const double cx = (b.x1 + b.x2) / 2, cy = (b.y1 + b.y2) / 2;
+    int hits = 0;
+    for (const BoxTarget::Shape& sh : shapes) {
+      if (sh.layer == kLogo2Layer || sh.layer == kLogo3Layer || sh.layer == kLogo1Layer ||
+          sh.layer == skip || sh.box.x2 < b.x1 || sh.box.x1 > b.x2 || sh.box.y2 < b.y1 ||
+          sh.box.y1 > b.y2)
+        continue;
+      bool hit = false;
+      if (sh.filled) {
+        const auto& p = sh.p;
+        hit = InTriangle(p[0], p[1], p[2], cx, cy) || InTriangle(p[1], p[2], p[3], cx, cy);
+        for (const auto& [i, j] : {std::pair{0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 3}})
+          hit = hit || LineEnters(p[i], p[j], b);
+      } else {
+        for (std::size_t i = 0; !hit && i + 1 < sh.p.size(); ++i)
+          hit = LineEnters(sh.p[i], sh.p[i + 1], b);
+      }
+      hits += hit;
+    }
+    return hits;
+  }
+
+  // Whether the message list says that the logo of this file was left out.
+  static bool LeftOutMessage(const std::string& file) {
+    for (int i = 1; i <= CalcMessageList.Count; ++i)
+      if (CalcMessageList.Entries[i] == "Logo " + file + ": kein Platz frei") return true;
+    return false;
+  }
+
   TempDir tmp_;
   BoxTarget boxes_;
 };
 
 TEST_F(LogoPlaceTest, LogosKeepTheirShapeAndStayClearOfEveryDrawing) {
   const std::pair<double, double> sizes[] = {{40, 12}, {43, 30}};
-  int moved = 0;
+  int moved = 0, placed_logos = 0, smaller = 0, left_out = 0;
   for (const char* project : {"SCHRAEG", "GERADE", "INNEN"}) {
     Load(project);
     for (const auto& [lw, lh] : sizes) {
@@ -191,38 +280,24 @@ TEST_F(LogoPlaceTest, LogosKeepTheirShapeAndStayClearOfEveryDrawing) {
         const Box sheet{screen.xmin, screen.ymin, screen.xmax, screen.ymax};
         const double w = sheet.x2 - sheet.x1, h = sheet.y2 - sheet.y1;
         const double s = std::min(w / 480, h / 360);
-        // The rule's places of the sheet logos, the right corners.
-        const std::map<int, std::pair<double, double>> rule = {
-            {kLogo2Layer, {sheet.x2 - 0.09 * 480 * s, sheet.y1 + 0.01 * 360 * s}},
-            {kLogo3Layer, {sheet.x2 - 0.09 * 480 * s, sheet.y2 - 0.04 * 360 * s}}};
-        // A box on the sheet that meets nothing drawn (the logos placed before it aside).
-        const auto clear = [&](const Box& b, int skip, const std::vector<Box>& others) {
-          return b.x1 >= sheet.x1 && b.y1 >= sheet.y1 && b.x2 <= sheet.x2 && b.y2 <= sheet.y2 &&
-                 Hits(b, screen.drawn, skip).empty() &&
-                 std::none_of(others.begin(), others.end(),
-                              [&](const Box& o) { return Meet(o, b); });
-        };
-        // Whether a corner of the sheet has room for the logo, a hundredth of the sheet's
-        // height from its edges.
-        const auto corner_free = [&](int skip, const std::vector<Box>& others) {
-          const double m = 0.01 * 360 * s, bw = lw * s, bh = lh * s;
-          for (const double x : {sheet.x1 + m, sheet.x2 - m - bw})
-            for (const double y : {sheet.y1 + m, sheet.y2 - m - bh})
-              if (clear({x, y, x + bw, y + bh}, skip, others)) return true;
-          return false;
-        };
-        // Clear of the drawing; when no corner has room, at the rule's place or clear of the
-        // logo placed before.
-        const auto judge = [&](int layer, const Box& b, int skip, const std::vector<Box>& others) {
-          const bool at_rule = std::fabs(b.x1 - rule.at(layer).first) < 1e-6 &&
-                               std::fabs(b.y1 - rule.at(layer).second) < 1e-6;
-          const bool off_logos = std::none_of(others.begin(), others.end(),
-                                              [&](const Box& o) { return Meet(o, b); });
-          EXPECT_TRUE(clear(b, skip, others) ||
-                      ((at_rule || off_logos) && !corner_free(skip, others)))
-              << "logo on layer " << layer << " at " << b.x1 << " " << b.y1 << " meets "
-              << Hits(b, screen.drawn, skip).size() << " entities";
-          return at_rule;
+        // A sheet logo lies on the sheet, meets nothing drawn (judged by what is drawn) nor
+        // the logo placed before it, keeps its shape and at least a quarter of its size.
+        const auto judge = [&](const char* name, const Box& b, int skip,
+                               const std::vector<Box>& others) {
+          SCOPED_TRACE(std::string(name) + " at " + std::to_string(b.x1) + " " +
+                       std::to_string(b.y1) + " " + std::to_string(b.x2) + " " +
+                       std::to_string(b.y2));
+          const double eps = 1e-6 * (w + h);
+          EXPECT_TRUE(b.x1 >= sheet.x1 - eps && b.y1 >= sheet.y1 - eps && b.x2 <= sheet.x2 + eps &&
+                      b.y2 <= sheet.y2 + eps);
+          EXPECT_EQ(GeometryHits(b, screen.shapes, skip), 0);
+          for (const Box& o : others) EXPECT_FALSE(Meet(o, b));
+          EXPECT_NEAR((b.x2 - b.x1) / (b.y2 - b.y1), lw / lh, 1e-6);
+          const double k = (b.x2 - b.x1) / (lw * s);
+          EXPECT_GE(k, 0.25 - 1e-9);
+          EXPECT_LE(k, 1 + 1e-9);
+          ++placed_logos;
+          smaller += k < 1 - 1e-9;
         };
 
         std::map<int, Box> logo;
@@ -234,38 +309,51 @@ TEST_F(LogoPlaceTest, LogosKeepTheirShapeAndStayClearOfEveryDrawing) {
           EXPECT_NEAR((b.x2 - b.x1) / (b.y2 - b.y1), lw / lh, 1e-6) << layer;
         }
         if (screen.drawn.empty()) continue;  // a drawing this gear does not have
-        // A sheet with a title block has its logo there, the others both sheet logos.
-        ASSERT_NE(logo.contains(kLogo1Layer), logo.contains(kLogo2Layer));
-        ASSERT_EQ(logo.contains(kLogo2Layer), logo.contains(kLogo3Layer));
         if (logo.contains(kLogo1Layer)) {
-          // The title block's logo fits its field, made smaller when it must.
+          // A sheet with a title block has its logo there, which fits its field (made
+          // smaller when it must), and no sheet logos.
+          EXPECT_FALSE(logo.contains(kLogo2Layer) || logo.contains(kLogo3Layer));
           EXPECT_TRUE(Hits(logo[kLogo1Layer], screen.drawn).empty());
           continue;
         }
-        moved += !judge(kLogo2Layer, logo[kLogo2Layer], -1, {});
-        moved += !judge(kLogo3Layer, logo[kLogo3Layer], -1, {logo[kLogo2Layer]});
-        EXPECT_FALSE(Meet(logo[kLogo2Layer], logo[kLogo3Layer]))
-            << logo[kLogo2Layer].x1 << " " << logo[kLogo2Layer].y1 << " / "
-            << logo[kLogo3Layer].x1 << " " << logo[kLogo3Layer].y1 << " sheet " << sheet.x1
-            << " " << sheet.y1 << " " << sheet.x2 << " " << sheet.y2;
+        // Each sheet logo is there, or the message list says it was left out.
+        std::vector<Box> on_screen;
+        for (const auto& [layer, name, file] :
+             {std::tuple{kLogo2Layer, "LOGO_2", "$LOGO_2.dx$"},
+              {kLogo3Layer, "LOGO_3", "$LOGO_3.dx$"}}) {
+          if (logo.contains(layer)) {
+            judge(name, logo[layer], -1, on_screen);
+            on_screen.push_back(logo[layer]);
+            moved += std::fabs(logo[layer].x1 - (sheet.x2 - 0.09 * 480 * s)) > 1e-6;
+          } else {
+            EXPECT_TRUE(LeftOutMessage(file)) << name;
+            ++left_out;
+          }
+        }
 
         // The plotting program's file: the same drawing without the screen's stamp line,
         // the sheet logos inserted with one scale where nothing else is.
         Draw(kCadPlotter, j);
+        const BoxTarget plotter = boxes_;
         std::vector<Box> placed;
-        for (const BoxTarget::Inserted& i : boxes_.inserts) {
+        for (const BoxTarget::Inserted& i : plotter.inserts) {
           if (i.name != "LOGO_2" && i.name != "LOGO_3") continue;
           EXPECT_DOUBLE_EQ(i.sx, i.sy) << i.name;
           const Box b{i.x, i.y, i.x + lw * i.sx, i.y + lh * i.sy};
-          judge(i.name == "LOGO_2" ? kLogo2Layer : kLogo3Layer, b, kStampLayer, placed);
+          judge(i.name.c_str(), b, kStampLayer, placed);
+          EXPECT_EQ(GeometryHits(b, plotter.shapes), 0) << i.name;
           placed.push_back(b);
         }
-        EXPECT_EQ(placed.size(), 2u);
+        EXPECT_EQ(placed.size(), on_screen.size());
       }
     }
   }
-  // The rule's corner is taken in some drawings: the logos did move.
+  // Every sheet logo was judged, some took another place than their usual one, some were
+  // made smaller to keep clear of the drawing.
+  EXPECT_GT(placed_logos, 200);
   EXPECT_GT(moved, 0);
+  EXPECT_GT(smaller, 0);
+  EXPECT_EQ(left_out, 0);
 }
 
 }  // namespace
