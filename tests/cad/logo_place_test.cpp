@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <numbers>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/settings.h"
@@ -37,9 +40,11 @@ bool Meet(const Box& a, const Box& b) {
   return over(a.x1, a.x2, b.x1, b.x2) && over(a.y1, a.y2, b.y1, b.y2);
 }
 
-// Whether the line from a to b runs through the inside of box b (touching its edges does
+using Point = std::pair<double, double>;
+
+// Whether the line from p to q runs through the inside of box b (touching its edges does
 // not count).
-bool LineEnters(std::pair<double, double> p, std::pair<double, double> q, const Box& b) {
+bool LineEnters(Point p, Point q, const Box& b) {
   double t0 = 0, t1 = 1;
   const double dx = q.first - p.first, dy = q.second - p.second;
   const auto cut = [&](double num, double den) {  // keeps num + t * den >= 0
@@ -58,36 +63,60 @@ bool LineEnters(std::pair<double, double> p, std::pair<double, double> q, const 
   return b.x1 < x && x < b.x2 && b.y1 < y && y < b.y2;
 }
 
-bool InTriangle(std::pair<double, double> a, std::pair<double, double> b,
-                std::pair<double, double> c, double x, double y) {
-  const auto side = [&](std::pair<double, double> p, std::pair<double, double> q) {
+bool InTriangle(Point a, Point b, Point c, double x, double y) {
+  const auto side = [&](Point p, Point q) {
     return (q.first - p.first) * (y - p.second) - (q.second - p.second) * (x - p.first);
   };
   const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
   return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
 }
 
-// Takes what a drawing draws as boxes by layer (arcs and texts by sampled points), and the
-// inserts outside block definitions.
+constexpr double kDeg = std::numbers::pi / 180;
+
+// Whether the counter-clockwise arc (centre, radius, start and end in degrees, end after
+// start) runs through the inside of box b: an end of it lies inside, or it crosses an edge
+// of the box between the edge's ends (a crossing, not a touch, goes in on one side).
+bool ArcEnters(double cx, double cy, double r, double start, double end, const Box& b) {
+  const auto inside = [&](double x, double y) {
+    return b.x1 < x && x < b.x2 && b.y1 < y && y < b.y2;
+  };
+  const auto on_arc = [&](double x, double y) {
+    const double a = std::atan2(y - cy, x - cx) / kDeg;
+    return std::fmod(std::fmod(a - start, 360.0) + 360.0, 360.0) <= end - start;
+  };
+  if (inside(cx + r * std::cos(start * kDeg), cy + r * std::sin(start * kDeg)) ||
+      inside(cx + r * std::cos(end * kDeg), cy + r * std::sin(end * kDeg)))
+    return true;
+  for (const double x : {b.x1, b.x2}) {
+    const double d = r * r - (x - cx) * (x - cx);
+    if (d <= 0) continue;
+    for (const double y : {cy - std::sqrt(d), cy + std::sqrt(d)})
+      if (b.y1 < y && y < b.y2 && on_arc(x, y)) return true;
+  }
+  for (const double y : {b.y1, b.y2}) {
+    const double d = r * r - (y - cy) * (y - cy);
+    if (d <= 0) continue;
+    for (const double x : {cx - std::sqrt(d), cx + std::sqrt(d)})
+      if (b.x1 < x && x < b.x2 && on_arc(x, y)) return true;
+  }
+  return false;
+}
+
+// Takes what a drawing draws outside block definitions, as drawn: lines, arcs as arcs,
+// filled pieces (texts by their box, solids) as the two triangles 1-2-3 and 2-3-4; and the
+// inserts.
 class BoxTarget : public CadTarget {
  public:
-  struct Drawn {
-    int layer;
-    Box box;
-  };
   struct Inserted {
     std::string name;
     double x, y, sx, sy;
   };
-  // What is drawn, as drawn: lines (arcs as short chords), and filled pieces (texts by
-  // their box, solids) as the two triangles 1-2-3 and 2-3-4.
   struct Shape {
+    enum Kind : std::uint8_t { Segment, Arc, Filled } kind;
     int layer;
-    bool filled;
-    std::vector<std::pair<double, double>> p;
-    Box box;  // around p
+    double p[8];  // a segment's ends; an arc's centre, radius, start and end; four corners
+    Box box;      // around what is drawn
   };
-  std::vector<Drawn> drawn;
   std::vector<Shape> shapes;
   std::vector<Inserted> inserts;
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
@@ -101,36 +130,37 @@ class BoxTarget : public CadTarget {
   void EndSection() override { in_block_ = false; }
   void Layer(std::int32_t layer) override { layer_ = layer; }
   void Line(long double x1, long double y1, long double x2, long double y2) override {
-    Points({{x1, y1}, {x2, y2}});
-    Shaped(false, {{x1, y1}, {x2, y2}});
+    Add(Shape::Segment, {x1, y1, x2, y2}, 2);
   }
   void Circle(long double x, long double y, long double r) override { Arc(x, y, 0, 360, r); }
   void Arc(long double x, long double y, long double s, long double e, long double r) override {
-    if (e <= s) e += 360;
-    std::vector<std::pair<long double, long double>> p;
-    for (long double a = s;; a += 0.1L) {
-      a = std::min(a, e);
-      const long double t = a * std::numbers::pi_v<long double> / 180;
-      p.emplace_back(x + r * std::cos(t), y + r * std::sin(t));
-      if (a >= e) break;
-    }
-    Points(p);
-    Shaped(false, p);
+    while (e <= s) e += 360;
+    if (in_block_) return;
+    const double cx = static_cast<double>(x), cy = static_cast<double>(y);
+    const double rr = std::fabs(static_cast<double>(r));
+    const double a = static_cast<double>(s), b = static_cast<double>(e);
+    Shape sh{Shape::Arc, layer_, {cx, cy, rr, a, b}, {}};
+    // Its box: its ends and the points of it straight above, below and beside the centre.
+    const auto at = [&](double deg) {
+      return Point{cx + rr * std::cos(deg * kDeg), cy + rr * std::sin(deg * kDeg)};
+    };
+    std::vector<Point> p = {at(a), at(b)};
+    for (double q = std::ceil(a / 90) * 90; q < b; q += 90) p.push_back(at(q));
+    sh.box = BoxAround(p);
+    shapes.push_back(sh);
   }
   void Text(std::string_view text, long double x, long double y) override {
     const TCadOutputState& st = CadOutputState;
     const long double w = text.size() * st.TextHeight * st.TextWidthFactor, h = st.TextHeight;
     const long double a = st.TextAngle * std::numbers::pi_v<long double> / 180;
     const long double c = std::cos(a), s = std::sin(a);
-    Points({{x, y}, {x + w * c, y + w * s}, {x - h * s, y + h * c},
-            {x + w * c - h * s, y + w * s + h * c}});
-    Shaped(true, {{x, y}, {x + w * c, y + w * s}, {x - h * s, y + h * c},
-                  {x + w * c - h * s, y + w * s + h * c}});
+    Add(Shape::Filled, {x, y, x + w * c, y + w * s, x - h * s, y + h * c, x + w * c - h * s,
+                        y + w * s + h * c},
+        4);
   }
   void Solid(long double a, long double b, long double c, long double d, long double e,
              long double f, long double g, long double h) override {
-    Points({{a, b}, {c, d}, {e, f}, {g, h}});
-    Shaped(true, {{a, b}, {c, d}, {e, f}, {g, h}});
+    Add(Shape::Filled, {a, b, c, d, e, f, g, h}, 4);
   }
   void Insert(std::string_view name, long double x, long double y, long double, long double sx,
               long double sy) override {
@@ -141,25 +171,22 @@ class BoxTarget : public CadTarget {
   bool TakesPolylines() const override { return false; }
 
  private:
-  void Shaped(bool filled, const std::vector<std::pair<long double, long double>>& p) {
-    if (in_block_) return;
-    Shape sh{layer_, filled, {}, {}};
-    for (const auto& [x, y] : p) sh.p.emplace_back(static_cast<double>(x), static_cast<double>(y));
-    sh.box = {sh.p[0].first, sh.p[0].second, sh.p[0].first, sh.p[0].second};
-    for (const auto& [x, y] : sh.p)
-      sh.box = {std::min(sh.box.x1, x), std::min(sh.box.y1, y), std::max(sh.box.x2, x),
-                std::max(sh.box.y2, y)};
-    shapes.push_back(std::move(sh));
+  static Box BoxAround(const std::vector<Point>& p) {
+    Box b{p[0].first, p[0].second, p[0].first, p[0].second};
+    for (const auto& [x, y] : p)
+      b = {std::min(b.x1, x), std::min(b.y1, y), std::max(b.x2, x), std::max(b.y2, y)};
+    return b;
   }
-  void Points(const std::vector<std::pair<long double, long double>>& p) {
-    if (in_block_) return;  // the plotter's blocks count where they are inserted
-    Box b{static_cast<double>(p[0].first), static_cast<double>(p[0].second),
-          static_cast<double>(p[0].first), static_cast<double>(p[0].second)};
-    for (const auto& [x, y] : p) {
-      b.x1 = std::min(b.x1, static_cast<double>(x)), b.y1 = std::min(b.y1, static_cast<double>(y));
-      b.x2 = std::max(b.x2, static_cast<double>(x)), b.y2 = std::max(b.y2, static_cast<double>(y));
-    }
-    drawn.push_back({layer_, b});
+  // The plotter's blocks count where they are inserted.
+  void Add(Shape::Kind kind, std::initializer_list<long double> v, int points) {
+    if (in_block_) return;
+    Shape sh{kind, layer_, {}, {}};
+    std::vector<Point> p;
+    int i = 0;
+    for (const long double x : v) sh.p[i++] = static_cast<double>(x);
+    for (int k = 0; k < points; ++k) p.emplace_back(sh.p[2 * k], sh.p[2 * k + 1]);
+    sh.box = BoxAround(p);
+    shapes.push_back(sh);
   }
   int layer_ = 0;
   bool in_block_ = false;
@@ -203,7 +230,7 @@ class LogoPlaceTest : public ProjectDrawingTest {
   // The box around what was drawn on a layer; false when nothing was.
   bool LayerBox(int layer, Box& box) const {
     bool any = false;
-    for (const BoxTarget::Drawn& d : boxes_.drawn)
+    for (const BoxTarget::Shape& d : boxes_.shapes)
       if (d.layer == layer) {
         box = any ? Box{std::min(box.x1, d.box.x1), std::min(box.y1, d.box.y1),
                         std::max(box.x2, d.box.x2), std::max(box.y2, d.box.y2)}
@@ -213,19 +240,20 @@ class LogoPlaceTest : public ProjectDrawingTest {
     return any;
   }
 
-  // What a logo's box meets, but for the logos and the layers skipped.
-  std::vector<Box> Hits(const Box& logo, const std::vector<BoxTarget::Drawn>& drawn,
-                        int skip = -1) const {
+  static bool OfALogo(const BoxTarget::Shape& sh) {
+    return sh.layer == kLogo2Layer || sh.layer == kLogo3Layer || sh.layer == kLogo1Layer;
+  }
+
+  // What a logo's box meets, judged by the boxes of what is drawn, the logos aside.
+  std::vector<Box> Hits(const Box& logo, const std::vector<BoxTarget::Shape>& shapes) const {
     std::vector<Box> hits;
-    for (const BoxTarget::Drawn& d : drawn)
-      if (d.layer != kLogo2Layer && d.layer != kLogo3Layer && d.layer != kLogo1Layer &&
-          d.layer != skip && Meet(d.box, logo))
-        hits.push_back(d.box);
+    for (const BoxTarget::Shape& d : shapes)
+      if (!OfALogo(d) && Meet(d.box, logo)) hits.push_back(d.box);
     return hits;
   }
 
   // What of the drawing (the logos and the layer skipped aside) runs into the inside of a
-  // logo's box, judged by what is drawn: lines and arcs as lines, texts and solids filled.
+  // logo's box, judged by what is drawn: lines and arcs as such, texts and solids filled.
   // A thousandth of a millimetre at its edges is left to the reals.
   static int GeometryHits(const Box& logo, const std::vector<BoxTarget::Shape>& shapes,
                           int skip = -1) {
@@ -233,19 +261,25 @@ class LogoPlaceTest : public ProjectDrawingTest {
     const double cx = (b.x1 + b.x2) / 2, cy = (b.y1 + b.y2) / 2;
     int hits = 0;
     for (const BoxTarget::Shape& sh : shapes) {
-      if (sh.layer == kLogo2Layer || sh.layer == kLogo3Layer || sh.layer == kLogo1Layer ||
-          sh.layer == skip || sh.box.x2 < b.x1 || sh.box.x1 > b.x2 || sh.box.y2 < b.y1 ||
-          sh.box.y1 > b.y2)
+      if (OfALogo(sh) || sh.layer == skip || sh.box.x2 < b.x1 || sh.box.x1 > b.x2 ||
+          sh.box.y2 < b.y1 || sh.box.y1 > b.y2)
         continue;
+      const double* q = sh.p;
       bool hit = false;
-      if (sh.filled) {
-        const auto& p = sh.p;
-        hit = InTriangle(p[0], p[1], p[2], cx, cy) || InTriangle(p[1], p[2], p[3], cx, cy);
-        for (const auto& [i, j] : {std::pair{0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 3}})
-          hit = hit || LineEnters(p[i], p[j], b);
-      } else {
-        for (std::size_t i = 0; !hit && i + 1 < sh.p.size(); ++i)
-          hit = LineEnters(sh.p[i], sh.p[i + 1], b);
+      switch (sh.kind) {
+        case BoxTarget::Shape::Segment:
+          hit = LineEnters({q[0], q[1]}, {q[2], q[3]}, b);
+          break;
+        case BoxTarget::Shape::Arc:
+          hit = ArcEnters(q[0], q[1], q[2], q[3], q[4], b);
+          break;
+        case BoxTarget::Shape::Filled: {
+          const Point p[4] = {{q[0], q[1]}, {q[2], q[3]}, {q[4], q[5]}, {q[6], q[7]}};
+          hit = InTriangle(p[0], p[1], p[2], cx, cy) || InTriangle(p[1], p[2], p[3], cx, cy);
+          for (const auto& [i, j] : {std::pair{0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 3}})
+            hit = hit || LineEnters(p[i], p[j], b);
+          break;
+        }
       }
       hits += hit;
     }
@@ -308,12 +342,12 @@ TEST_F(LogoPlaceTest, LogosKeepTheirShapeAndStayClearOfEveryDrawing) {
           // One scale: the logo keeps its proportions.
           EXPECT_NEAR((b.x2 - b.x1) / (b.y2 - b.y1), lw / lh, 1e-6) << layer;
         }
-        if (screen.drawn.empty()) continue;  // a drawing this gear does not have
+        if (screen.shapes.empty()) continue;  // a drawing this gear does not have
         if (logo.contains(kLogo1Layer)) {
           // A sheet with a title block has its logo there, which fits its field (made
           // smaller when it must), and no sheet logos.
           EXPECT_FALSE(logo.contains(kLogo2Layer) || logo.contains(kLogo3Layer));
-          EXPECT_TRUE(Hits(logo[kLogo1Layer], screen.drawn).empty());
+          EXPECT_TRUE(Hits(logo[kLogo1Layer], screen.shapes).empty());
           continue;
         }
         // Each sheet logo is there, or the message list says it was left out.
