@@ -1,6 +1,8 @@
 #include "cad/drawn_boxes.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -123,26 +125,58 @@ long double SolidScale(const Frame& f, const long double* p) {
 }
 
 // An arc as a chain of chords close to it; what the chords leave between them and the arc
-// (their sagitta) is taken off the result, so the arc itself is never entered.
+// (their sagitta) is taken off the result, so the arc itself is never entered. Only the
+// part of the arc within the corner's box at its full size can count: the circle's
+// crossings with the box's sides (a little outside them) cut the arc into pieces that lie
+// wholly inside or wholly outside, and only those inside are followed.
 long double ArcScale(const Frame& f, long double cx, long double cy, long double r,
                      long double start, long double sweep) {
   const long double unit = std::min(f.w, f.h);
   const long double tol = std::max(1e-3L * unit, 1e-12L);
   long double step = 2 * kPi;
   if (r > tol) step = 2 * std::acos(1 - tol / r);
-  const long double rad = sweep * kPi / 180;
-  const int n = static_cast<int>(std::clamp<long double>(std::ceil(rad / step), 1, 4096));
-  const long double d = rad / n;
-  const long double sag = r * (1 - std::cos(d / 2));
-  const long double a0 = start * kPi / 180;
-  long double pu = f.U(cx + r * std::cos(a0)), pv = f.V(cy + r * std::sin(a0));
-  long double m = kNone;
-  for (int k = 1; k <= n; ++k) {
-    const long double a = a0 + d * k;
-    const long double u = f.U(cx + r * std::cos(a)), v = f.V(cy + r * std::sin(a));
-    m = std::min(m, SegmentScale(pu, pv, u, v));
-    pu = u;
-    pv = v;
+  const long double a0 = start * kPi / 180, rad = sweep * kPi / 180;
+  const TLogoCorner& c = f.c;
+  const long double x1 = std::min(c.X, c.X + c.DX * f.w) - tol;
+  const long double x2 = std::max(c.X, c.X + c.DX * f.w) + tol;
+  const long double y1 = std::min(c.Y, c.Y + c.DY * f.h) - tol;
+  const long double y2 = std::max(c.Y, c.Y + c.DY * f.h) + tol;
+  std::array<long double, 10> cut;
+  std::size_t n = 0;
+  cut[n++] = 0;
+  cut[n++] = rad;
+  const auto add = [&](long double a) {  // an angle of the circle, radians
+    a = std::fmod(a - a0, 2 * kPi);
+    if (a < 0) a += 2 * kPi;
+    if (a > 0 && a < rad) cut[n++] = a;
+  };
+  for (const long double x : {x1, x2}) {
+    const long double q = (x - cx) / r;
+    if (std::fabs(q) < 1) add(std::acos(q)), add(-std::acos(q));
+  }
+  for (const long double y : {y1, y2}) {
+    const long double q = (y - cy) / r;
+    if (std::fabs(q) < 1) add(std::asin(q)), add(kPi - std::asin(q));
+  }
+  std::sort(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(n));
+  long double m = kNone, sag = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const long double t0 = cut[i], t1 = cut[i + 1];
+    if (!(t1 > t0)) continue;
+    const long double mid = a0 + (t0 + t1) / 2;
+    const long double mx = cx + r * std::cos(mid), my = cy + r * std::sin(mid);
+    if (mx < x1 || mx > x2 || my < y1 || my > y2) continue;
+    const int k = static_cast<int>(std::clamp<long double>(std::ceil((t1 - t0) / step), 1, 4096));
+    const long double d = (t1 - t0) / k;
+    sag = std::max(sag, r * (1 - std::cos(d / 2)));
+    long double pu = f.U(cx + r * std::cos(a0 + t0)), pv = f.V(cy + r * std::sin(a0 + t0));
+    for (int j = 1; j <= k; ++j) {
+      const long double a = a0 + t0 + d * j;
+      const long double u = f.U(cx + r * std::cos(a)), v = f.V(cy + r * std::sin(a));
+      m = std::min(m, SegmentScale(pu, pv, u, v));
+      pu = u;
+      pv = v;
+    }
   }
   return m == kNone ? kNone : std::max(0.0L, m - sag / unit);
 }
@@ -169,6 +203,16 @@ bool BoxWithin(const TBox& inner, const TBox& outer) {
 long double FreeScaleBeside(const TLogoCorner& corner, const TBox& b) {
   const long double p[8] = {b.XMin, b.YMin, b.XMax, b.YMin, b.XMin, b.YMax, b.XMax, b.YMax};
   return std::clamp(SolidScale(Frame(corner), p), 0.0L, 1.0L);
+}
+
+void DrawnBoxes::Pieces::push_back(const Piece& piece) {
+  kinds_.push_back(piece.kind);
+  values_.insert(values_.end(), piece.p, piece.p + Count(piece.kind));
+}
+
+void DrawnBoxes::Pieces::clear() {
+  kinds_.clear();
+  values_.clear();
 }
 
 TBox DrawnBoxes::BoxOf(const Piece& c) {
@@ -210,6 +254,7 @@ void DrawnBoxes::Reset() {
   watching_ = false;
   places_.clear();
   free_.clear();
+  reach_.clear();
   bands_.clear();
   has_vertex_ = false;
 }
@@ -226,41 +271,51 @@ TBox CornerBox(const TLogoCorner& c, long double k) {
 
 void DrawnBoxes::Watch(std::vector<TLogoCorner> places) {
   watching_ = true;
-  // The places of the lower half and those of the upper one, each band with the box around
-  // its places: most of a drawing lies between the two and is passed over at once.
-  long double low = 0, high = 0;
+  // The places in four groups, by the quarter of the sheet they lie in, each with the box
+  // around the room left at its places: most of a drawing lies between them and is passed
+  // over at once, and the more of a place is taken, the less is looked at.
+  TBox all;
   for (std::size_t i = 0; i < places.size(); ++i) {
     const TBox b = CornerBox(places[i], 1);
-    low = i == 0 ? b.YMin : std::min(low, b.YMin);
-    high = i == 0 ? b.YMax : std::max(high, b.YMax);
+    if (i == 0) all = b;
+    Grow(all, b.XMin, b.YMin);
+    Grow(all, b.XMax, b.YMax);
   }
-  const auto lower = [mid = low / 2 + high / 2](const TLogoCorner& p) {
+  const long double mid_x = all.XMin / 2 + all.XMax / 2, mid_y = all.YMin / 2 + all.YMax / 2;
+  const auto quarter = [&](const TLogoCorner& p) {
     const TBox b = CornerBox(p, 1);
-    return b.YMin / 2 + b.YMax / 2 < mid;
+    return (b.YMin / 2 + b.YMax / 2 < mid_y ? 0 : 2) + (b.XMin / 2 + b.XMax / 2 < mid_x ? 0 : 1);
   };
   // Kept in the caller's order; the bands hold indices into it.
   places_ = std::move(places);
-  std::vector<std::size_t> order(places_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  const auto upper = std::stable_partition(order.begin(), order.end(),
-                                           [&](std::size_t i) { return lower(places_[i]); });
-  band_order_ = std::move(order);
   free_.assign(places_.size(), 1);
+  reach_.clear();
+  for (const TLogoCorner& p : places_) reach_.push_back(CornerBox(p, 1));
+  band_order_.clear();
   bands_.clear();
-  const std::size_t split = static_cast<std::size_t>(upper - band_order_.begin());
-  for (const auto& [first, last] :
-       {std::pair{std::size_t{0}, split}, {split, band_order_.size()}}) {
-    if (first == last) continue;
-    TBox hull = CornerBox(places_[band_order_[first]], 1);
-    for (std::size_t i = first; i < last; ++i) {
-      const TBox b = CornerBox(places_[band_order_[i]], 1);
-      Grow(hull, b.XMin, b.YMin);
-      Grow(hull, b.XMax, b.YMax);
-    }
-    bands_.push_back({hull, first, last});
+  for (int q = 0; q < 4; ++q) {
+    const std::size_t first = band_order_.size();
+    for (std::size_t i = 0; i < places_.size(); ++i)
+      if (quarter(places_[i]) == q) band_order_.push_back(i);
+    if (band_order_.size() == first) continue;
+    bands_.push_back({{}, first, band_order_.size()});
+    Shrink(bands_.back());
   }
-  for (const Piece& c : drawing_) Judge(c);
-  std::vector<Piece>().swap(drawing_);
+  drawing_.ForEach([&](const Piece& c) { Judge(c); });
+  drawing_ = Pieces();
+}
+
+void DrawnBoxes::Shrink(Band& band) const {
+  band.open = false;
+  for (std::size_t k = band.first; k < band.last; ++k) {
+    const std::size_t i = band_order_[k];
+    if (free_[i] <= 0) continue;
+    const TBox& b = reach_[i];
+    if (!band.open) band.hull = b;
+    Grow(band.hull, b.XMin, b.YMin);
+    Grow(band.hull, b.XMax, b.YMax);
+    band.open = true;
+  }
 }
 
 long double DrawnBoxes::FreeScale(std::size_t i) const {
@@ -269,26 +324,33 @@ long double DrawnBoxes::FreeScale(std::size_t i) const {
 
 bool DrawnBoxes::Extent(TBox& box) const {
   bool any = false;
-  for (const Piece& c : drawing_) {
+  drawing_.ForEach([&](const Piece& c) {
     const TBox b = BoxOf(c);
     if (!any) box = b;
     Grow(box, b.XMin, b.YMin);
     Grow(box, b.XMax, b.YMax);
     any = true;
-  }
+  });
   return any;
 }
 
 void DrawnBoxes::Judge(const Piece& c) {
   const TBox box = BoxOf(c);
   if (!Finite(box)) return;
-  for (const Band& band : bands_) {
-    if (Apart(box, band.hull)) continue;
+  for (Band& band : bands_) {
+    if (!band.open || Apart(box, band.hull)) continue;
+    bool less = false;
     for (std::size_t k = band.first; k < band.last; ++k) {
       const std::size_t i = band_order_[k];
-      if (free_[i] <= 0 || Apart(box, CornerBox(places_[i], free_[i]))) continue;
-      free_[i] = std::min(free_[i], ScaleOf(places_[i], c));
+      if (free_[i] <= 0 || Apart(box, reach_[i])) continue;
+      const long double scale = ScaleOf(places_[i], c);
+      if (scale < free_[i]) {
+        free_[i] = scale;
+        reach_[i] = CornerBox(places_[i], std::max(scale, 0.0L));
+        less = true;
+      }
     }
+    if (less) Shrink(band);
   }
 }
 
@@ -356,7 +418,10 @@ void DrawnBoxes::Insert(std::string_view name, long double x, long double y, lon
                         long double sx, long double sy) {
   const auto it = blocks_.find(name);
   if (it == blocks_.end()) return;
-  const std::vector<Piece> parts = it->second;  // a block may be inserted into itself
+  // A block inserted into its own definition grows while it is read: it is read from a copy.
+  Pieces copy;
+  if (open_ == &it->second) copy = it->second;
+  const Pieces& parts = open_ == &it->second ? copy : it->second;
   const long double a = angle * kPi / 180;
   const long double c = std::cos(a), s = std::sin(a);
   const auto place = [&](long double u, long double v) {
@@ -364,7 +429,7 @@ void DrawnBoxes::Insert(std::string_view name, long double x, long double y, lon
     v *= sy;
     return std::pair{x + u * c - v * s, y + u * s + v * c};
   };
-  for (const Piece& p : parts) {
+  parts.ForEach([&](const Piece& p) {
     if (p.kind == Piece::Segment) {
       const auto [x1, y1] = place(p.p[0], p.p[1]);
       const auto [x2, y2] = place(p.p[2], p.p[3]);
@@ -402,7 +467,7 @@ void DrawnBoxes::Insert(std::string_view name, long double x, long double y, lon
         prev = next;
       }
     }
-  }
+  });
 }
 
 void DrawnBoxes::PolylineBegin(std::uint8_t /*flags*/) { has_vertex_ = false; }

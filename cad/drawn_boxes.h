@@ -7,6 +7,7 @@
 // none is kept (a drawing may have hundreds of thousands).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -77,6 +78,32 @@ class DrawnBoxes final : public CadTarget {
     enum Kind : std::uint8_t { Segment, Solid, Arc } kind = Segment;
     long double p[8] = {};
   };
+  // Pieces kept packed, each with only the numbers its kind has (a line four), as a block
+  // may hold a tooth form's thousands.
+  class Pieces {
+   public:
+    void push_back(const Piece& piece);
+    void clear();
+    template <typename F>
+    void ForEach(F f) const {
+      Piece piece;
+      std::size_t at = 0;
+      for (const Piece::Kind kind : kinds_) {
+        piece.kind = kind;
+        const std::size_t n = Count(kind);
+        for (std::size_t i = 0; i < n; ++i) piece.p[i] = values_[at + i];
+        at += n;
+        f(piece);
+      }
+    }
+
+   private:
+    static std::size_t Count(Piece::Kind kind) {
+      return kind == Piece::Solid ? 8 : kind == Piece::Arc ? 5 : 4;
+    }
+    std::vector<Piece::Kind> kinds_;
+    std::vector<long double> values_;
+  };
   static TBox BoxOf(const Piece& piece);
   // The smallest part of the corner's full size whose box the piece enters (infinite when
   // it never does).
@@ -85,17 +112,21 @@ class DrawnBoxes final : public CadTarget {
   void Judge(const Piece& piece);
   void AddArc(long double x, long double y, long double start, long double sweep, long double r);
 
-  std::vector<Piece> drawing_;  // while no places are watched
-  std::map<std::string, std::vector<Piece>, std::less<>> blocks_;
-  std::vector<Piece>* open_ = nullptr;  // the pieces of the block being defined, if any
+  Pieces drawing_;  // while no places are watched
+  std::map<std::string, Pieces, std::less<>> blocks_;
+  Pieces* open_ = nullptr;  // the pieces of the block being defined, if any
   bool watching_ = false;
   std::vector<TLogoCorner> places_;
   std::vector<long double> free_;  // of each place
-  std::vector<std::size_t> band_order_;  // the places, lower band first
+  std::vector<TBox> reach_;        // the box of each place at its free part
+  std::vector<std::size_t> band_order_;  // the places, band by band
   struct Band {
-    TBox hull;                // around its places at full size
+    TBox hull;                // around the room left at its places
     std::size_t first, last;  // its places in band_order_
+    bool open = true;         // some room is left
   };
+  // The band's hull made anew from the room left at its places.
+  void Shrink(Band& band) const;
   std::vector<Band> bands_;
   bool has_vertex_ = false;
   long double vx_ = 0, vy_ = 0, vangle_ = 0;  // the previous vertex and its segment's angle

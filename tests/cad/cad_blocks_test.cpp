@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cmath>
 #include <filesystem>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -344,6 +345,39 @@ TEST_F(ScreenBlocksTest, LogosGoWhereTheDrawingLeavesRoomOrAreLeftOut) {
     EXPECT_EQ(said, c.logo.empty()) << CalcMessageList.Count;
     CloseCadOutput();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An arc through every corner place (at each distance from the edges): the logo is made
+// smaller up to the arc itself, not up to the circle's square (which covers the whole
+// sheet).
+TEST_F(ScreenBlocksTest, ALogoBesideAnArcIsMadeSmallerUpToTheArc) {
+  TempDir::Write(tmp_ / "$LOGO_2.dx$", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n40\n21\n12\n0\nEOF\n");
+  CalcMessageList = TCalcMessageList{};
+  Draw();
+  DrawCadCircle(240, 180, 258);
+  rec.calls.clear();
+  EndCadBlocks();
+  // A lower corner, 3.6 from the edges (the four are alike; the lower ones come first):
+  // the logo's far corner (3.6 + 40 k, 3.6 + 12 k) from the left one reaches the circle at
+  // (236.4 - 40 k)^2 + (176.4 - 12 k)^2 = 258^2, the right one's alike; it is made a
+  // hundredth smaller still.
+  const double b = 2 * (236.4 * 40 + 176.4 * 12), c = 236.4 * 236.4 + 176.4 * 176.4 - 258 * 258;
+  const double k = (b - std::sqrt(b * b - 4 * 1744 * c)) / (2 * 1744) * 0.99;
+  const Nums got = Numbers(rec.Of("line"));
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].size(), 4u);
+  const bool left = got[0][0] < 240;
+  const std::vector<double> want = left ? std::vector{3.6, 3.6, 3.6 + 40 * k, 3.6 + 12 * k}
+                                        : std::vector{476.4 - 40 * k, 3.6, 476.4, 3.6 + 12 * k};
+  // The arc is followed by chords a thousandth of the logo's height off it.
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[0][i], want[i], 40 * 0.002);
+  EXPECT_GT(k, 0.25);
+  EXPECT_LT(k, 0.99);
+  EXPECT_EQ(CalcMessageList.Count, 0);
 }
 
 }  // namespace
