@@ -193,9 +193,9 @@ struct SheetLogo {
   LogoPlace rule{};  // its usual place (0.91 of the sheet's width)
   bool present = false;
   bool measured = false;
-  TBox box;  // block units; when measured
+  TBox box;                                       // block units; when measured
   std::array<TLogoCorner, kLogoPlaces> places{};  // where it may go, in the order tried
-  std::size_t first_place = 0;          // of places[0] among the places watched
+  std::size_t first_place = 0;                    // of places[0] among the places watched
 };
 
 struct OutputRun {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -102,9 +102,7 @@ long double SegmentScale(long double u0, long double v0, long double u1, long do
 // from its corner lies within the triangle.
 bool OriginInside(const long double* u, const long double* v, int a, int b, int c) {
   constexpr long double e = 1e-9L;
-  const auto side = [&](int i, int j) {
-    return (u[i] - e) * (v[j] - e) - (u[j] - e) * (v[i] - e);
-  };
+  const auto side = [&](int i, int j) { return (u[i] - e) * (v[j] - e) - (u[j] - e) * (v[i] - e); };
   const long double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
   return (s1 > 0 && s2 > 0 && s3 > 0) || (s1 < 0 && s2 < 0 && s3 < 0);
 }
@@ -398,8 +396,7 @@ void DrawnBoxes::Text(std::string_view text, long double x, long double y) {
   const long double h = s.TextHeight;
   const long double a = s.TextAngle * kPi / 180;
   const long double c = std::cos(a), sn = std::sin(a);
-  Solid(x, y, x + w * c, y + w * sn, x - h * sn, y + h * c, x + w * c - h * sn,
-        y + w * sn + h * c);
+  Solid(x, y, x + w * c, y + w * sn, x - h * sn, y + h * c, x + w * c - h * sn, y + w * sn + h * c);
 }
 
 void DrawnBoxes::Solid(long double x1, long double y1, long double x2, long double y2,

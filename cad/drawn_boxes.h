@@ -117,8 +117,8 @@ class DrawnBoxes final : public CadTarget {
   Pieces* open_ = nullptr;  // the pieces of the block being defined, if any
   bool watching_ = false;
   std::vector<TLogoCorner> places_;
-  std::vector<long double> free_;  // of each place
-  std::vector<TBox> reach_;        // the box of each place at its free part
+  std::vector<long double> free_;        // of each place
+  std::vector<TBox> reach_;              // the box of each place at its free part
   std::vector<std::size_t> band_order_;  // the places, band by band
   struct Band {
     TBox hull;                // around the room left at its places

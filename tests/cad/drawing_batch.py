@@ -12,7 +12,8 @@ with one, standard input closed:
   hand-over file was written and the program started; where the temporary directory is
   missing, the run names the directory, the file it tried and the reason;
 - with the logo files "$LOGO_2.dx$" and "$logo_1.dx$" in the temporary directory, the
-  plotting program's file of a diagram (/CAD4:33) defines and inserts LOGO_2 at its place,
+  plotting program's file of a diagram (/CAD4:33) defines and inserts LOGO_2 on the sheet,
+  made smaller with its shape kept (it is as wide as the sheet it was drawn for),
   and that of the manufacturing sheet (/CAD4:7) defines logo_1 and inserts it in its title
   block; both pass ezdxf's strict read and audit with every used layer defined.
 
@@ -251,12 +252,16 @@ def plotted_logos(vyr1, make_config, project, label, env):
                 w, h = x1 - x0, y1 - y0
                 check(len(msp_logos) == 1, f"{tag}: LOGO_2 inserted {len(msp_logos)} times")
                 for e in msp_logos:
-                    got = (e.dxf.insert[0], e.dxf.insert[1], e.dxf.xscale, e.dxf.yscale)
-                    # One scale for both directions: the logo keeps its shape.
+                    x, y, sx, sy = e.dxf.insert[0], e.dxf.insert[1], e.dxf.xscale, e.dxf.yscale
+                    # One scale for both directions: the logo keeps its shape. It is as wide
+                    # as the sheet it was drawn for, so it is made smaller (to no less than
+                    # a quarter) to lie on this one: its box is 480 x 30 (line and circle).
                     s = min(w / 480, h / 360)
-                    want = (x0 + w - 0.09 * 480 * s, y0 + 0.01 * 360 * s, s, s)
-                    check(all(abs(a - b) < 1e-5 for a, b in zip(got, want)),
-                          f"{tag}: LOGO_2 at {got}, not {want}")
+                    check(abs(sx - sy) < 1e-9 and s / 4 - 1e-9 <= sx < s,
+                          f"{tag}: LOGO_2 scaled {sx}, {sy} (full size {s})")
+                    check(x0 - 1e-6 <= x and x + 480 * sx <= x1 + 1e-6 and
+                          y0 - 1e-6 <= y and y + 30 * sy <= y1 + 1e-6,
+                          f"{tag}: LOGO_2 at {x}, {y} scaled {sx} off the sheet {x0} {y0} {x1} {y1}")
             else:
                 check(not msp_logos, f"{tag}: a sheet with a title block got LOGO_2")
                 check("logo_1" in doc.blocks, f"{tag}: logo_1 not defined")

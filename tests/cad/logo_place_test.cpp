@@ -154,8 +154,8 @@ class BoxTarget : public CadTarget {
     const long double w = text.size() * st.TextHeight * st.TextWidthFactor, h = st.TextHeight;
     const long double a = st.TextAngle * std::numbers::pi_v<long double> / 180;
     const long double c = std::cos(a), s = std::sin(a);
-    Add(Shape::Filled, {x, y, x + w * c, y + w * s, x - h * s, y + h * c, x + w * c - h * s,
-                        y + w * s + h * c},
+    Add(Shape::Filled,
+        {x, y, x + w * c, y + w * s, x - h * s, y + h * c, x + w * c - h * s, y + w * s + h * c},
         4);
   }
   void Solid(long double a, long double b, long double c, long double d, long double e,
@@ -352,9 +352,8 @@ TEST_F(LogoPlaceTest, LogosKeepTheirShapeAndStayClearOfEveryDrawing) {
         }
         // Each sheet logo is there, or the message list says it was left out.
         std::vector<Box> on_screen;
-        for (const auto& [layer, name, file] :
-             {std::tuple{kLogo2Layer, "LOGO_2", "$LOGO_2.dx$"},
-              {kLogo3Layer, "LOGO_3", "$LOGO_3.dx$"}}) {
+        for (const auto& [layer, name, file] : {std::tuple{kLogo2Layer, "LOGO_2", "$LOGO_2.dx$"},
+                                                {kLogo3Layer, "LOGO_3", "$LOGO_3.dx$"}}) {
           if (logo.contains(layer)) {
             judge(name, logo[layer], -1, on_screen);
             on_screen.push_back(logo[layer]);
