@@ -325,7 +325,7 @@ bool ReservePlotterFile() {
   const int fd = ::mkostemps(name.data(), static_cast<int>(kPlotFileExt.size()), O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    ShowError("Datei " + name + " kann nicht angelegt werden: " + WriteFailureReason(err));
+    ShowError("Datei " + NameInText(name) + " kann nicht angelegt werden: " + WriteFailureReason(err));
     // The name tried, for whoever reports the failed output; no file of ours is under it.
     CadOutputState.FileName = name;
     RunFlags.AbortFlag = 1;
@@ -365,7 +365,8 @@ void DropOpenFile() {
 
 // A file that could not be written whole is named with the reason, as a report's is.
 void TellWriteFailure(const std::string& name, int err) {
-  ShowError("Fehler bei Zugriff auf Diskette/Platte: " + name + ": " + WriteFailureReason(err));
+  ShowError("Fehler bei Zugriff auf Diskette/Platte: " + NameInText(name) + ": " +
+            WriteFailureReason(err));
 }
 
 CadOutcome DeliverCadFile(TSharedTextFile& file) {

@@ -105,7 +105,7 @@ void TGraphDevice::CheckFile(const std::string& name) {
   // A handle of its own: the shared text file may be carrying a file being written.
   if (FileCanOpen(name)) return;
   std::string shown;
-  for (char c : name)
+  for (char c : NameInText(name))
     if (c != ' ') shown += c;
   ShowMessage(shown + " " + "nicht gefunden" + " !");
   RunFlags.AbortFlag = 1;

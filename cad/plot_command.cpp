@@ -39,12 +39,12 @@ bool WriteBatchFile(std::string& line) {
     const std::string file = name + ".BAT";
     SharedTextFile.Assign(file);
     if (SharedTextFile.Rewrite() != 0) {
-      ShowError("Datei " + file + " kann nicht angelegt werden");
+      ShowError("Datei " + NameInText(file) + " kann nicht angelegt werden");
       continue;
     }
     WriteLine(line);
     if (SharedTextFile.Close() != 0) {
-      ShowError("Datei " + file + " kann nicht angelegt werden");
+      ShowError("Datei " + NameInText(file) + " kann nicht angelegt werden");
       continue;
     }
     line = file;
@@ -197,7 +197,7 @@ bool StartPlotter() {
     // The batch file's one line is started the same way: never through a shell.
     std::ifstream f(parts[0], std::ios::binary);
     if (!f) {
-      ShowError("Batch-Datei " + parts[0] + " des Plotprogramms nicht gefunden");
+      ShowError("Batch-Datei " + NameInText(parts[0]) + " des Plotprogramms nicht gefunden");
       SetNormalCursor();
       return false;
     }
@@ -214,9 +214,9 @@ bool StartPlotter() {
   NamePlotFile(parts, CadOutputState.FileName);
   const int r = starter(program, parts);
   if (r == 2 || r == 3)
-    ShowError("Plotprogramm " + program + std::string(" nicht gefunden oder nicht ausführbar"_cp437));
+    ShowError("Plotprogramm " + NameInText(program) + std::string(" nicht gefunden oder nicht ausführbar"_cp437));
   else if (r >= 4 && r <= 31)
-    ShowError("Plotprogramm " + program + " kann nicht gestartet werden (Fehler " +
+    ShowError("Plotprogramm " + NameInText(program) + " kann nicht gestartet werden (Fehler " +
               std::to_string(r) + ")");
   SetNormalCursor();
   return r == 0;

@@ -19,6 +19,7 @@
 #include "base/codepage.h"
 #include "base/datetime.h"
 #include "base/mathx.h"
+#include "base/strutil.h"
 #include "cad/cad_format.h"
 #include "tests/cad/cad_file_fixture.h"
 #include "tests/cad/graph_window_fixture.h"
@@ -602,21 +603,31 @@ TEST_F(CadOpenTest, APlotterFileOverTheSizeLimitIsNamedAndNotHandedOver) {
 // A hand-over file that cannot be made is named as it was tried, in the temporary
 // directory, with the reason; the output keeps that name for whoever reports it.
 TEST_F(CadOpenTest, AHandOverFileThatCannotBeMadeIsNamedWithTheReason) {
-  const std::string missing = dir_ / "fehlt";
-  Directories.TempDir = missing + "/";
-  ScriptedPromptUi ui;
-  EXPECT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Failed);
-  EXPECT_EQ(RunFlags.AbortFlag, 1);
-  EXPECT_FALSE(IsCadOutputOpen());
-  const std::string tried = CadOutputState.FileName;
-  EXPECT_EQ(std::filesystem::path(tried).parent_path(), std::filesystem::path(missing));
-  const std::string file = std::filesystem::path(tried).filename().string();
-  EXPECT_TRUE(file.starts_with("KARVENO-") && file.ends_with(".DXF") && file.size() == 18) << file;
-  EXPECT_EQ(ui.Messages(),
-            std::vector<std::string>{"Datei " + tried +
-                                     " kann nicht angelegt werden: Verzeichnis nicht gefunden"});
-  EXPECT_EQ(CloseCadOutput(), CadOutcome::Cancelled);
-  EXPECT_EQ(Entries(), 0u);
+  // The directory as the file system names it (UTF-8), and as the message box gets it (Latin-1).
+  const struct {
+    std::string dir, shown;
+  } cases[] = {{"fehlt", "fehlt"}, {"für Müller", "f\xFCr M\xFCller"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    RunFlags.AbortFlag = 0;
+    const std::string missing = dir_ / c.dir;
+    Directories.TempDir = missing + "/";
+    ScriptedPromptUi ui;
+    EXPECT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Failed);
+    EXPECT_EQ(RunFlags.AbortFlag, 1);
+    EXPECT_FALSE(IsCadOutputOpen());
+    const std::string tried = CadOutputState.FileName;
+    EXPECT_EQ(std::filesystem::path(tried).parent_path(), std::filesystem::path(missing));
+    const std::string file = std::filesystem::path(tried).filename().string();
+    EXPECT_TRUE(file.starts_with("KARVENO-") && file.ends_with(".DXF") && file.size() == 18)
+        << file;
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Datei " + DosToAnsi(NameInText(dir_.path())) + "/" + c.shown +
+                                                      "/" + file +
+                                                      " kann nicht angelegt werden: Verzeichnis "
+                                                      "nicht gefunden"});
+    EXPECT_EQ(CloseCadOutput(), CadOutcome::Cancelled);
+    EXPECT_EQ(Entries(), 0u);
+  }
 }
 
 // Runs fn where the directory cannot be written: as root in a child that gives up root.
