@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -120,9 +119,7 @@ void TTzFileDataSet::SetExclusive(bool on) {
 
 bool TTzFileDataSet::TziOpenTable(const std::string& name) {
   if (CreateIfNotFound && !tz::FileExistsStr(DbfFileName()) && !CreateTable()) {
-    char text[600];
-    std::snprintf(text, sizeof text, "Konnte \"%s\" nicht erzeugen", DbfFileName().c_str());
-    Ui().Message("", text);
+    Ui().Message("", "Konnte \"" + DbfFileName() + "\" nicht erzeugen");
   }
   std::string command = name;
   if (exclusive_) command += " EXCLUSIVE";

@@ -788,7 +788,7 @@ bool SetIndexTo(std::string_view name_in, int slot, const KeyMaker& key_maker) {
 
 void Set_Index_To(std::string_view list_in) {
   if (Current() != nullptr) CloseAllIndexes();
-  std::string list = LTrim(list_in).substr(0, 255);
+  const std::string list = LTrim(list_in);
   // Runs of blanks and tabs become one blank; the text keeps its case (directories of
   // this system's file names are case-sensitive).
   std::string normal;

@@ -1080,7 +1080,7 @@ std::string FileNameOnly(std::string_view path) {
 std::string BareFileName(std::string_view path) {
   std::string d, n, e;
   SplitPath(path, d, n, e);
-  return n.substr(0, 64);
+  return n;
 }
 
 void CopyRecordToBuffer(const WorkArea& a, std::uint8_t* dest) {

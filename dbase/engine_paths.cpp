@@ -51,11 +51,11 @@ void SplitPath(std::string_view path, std::string& directory, std::string& name,
   }
   const std::size_t dot = file.find_last_of('.');
   if (dot == std::string_view::npos) {
-    name = std::string(file.substr(0, 64));
+    name = std::string(file);
     extension.clear();
   } else {
-    name = std::string(file.substr(0, std::min<std::size_t>(dot, 64)));
-    extension = std::string(file.substr(dot, 64));
+    name = std::string(file.substr(0, dot));
+    extension = std::string(file.substr(dot));
   }
 }
 
@@ -63,8 +63,8 @@ std::string AddDefaultExt(std::string_view name, std::string_view default_ext) {
   if (ExtensionPos(name) != std::string_view::npos) return std::string(name);
   std::string s = TrimRightBlanks(name);
   s += '.';
-  s += default_ext.substr(0, 64);
-  return s.substr(0, 255);
+  s += default_ext;
+  return s;
 }
 
 std::string ForceExt(std::string_view name, std::string_view ext) {

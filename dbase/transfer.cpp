@@ -311,7 +311,7 @@ void AppendFrom(std::string_view source_in, std::function<bool()> condition) {
 namespace {
 
 std::string DelimitedName(std::string_view name) {
-  return AddDefaultExt(AllTrim(name).substr(0, 255), "TXT");
+  return AddDefaultExt(AllTrim(name), "TXT");
 }
 
 // The line of the current record, from the stored bytes.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "dbase-index/ndx_index.h"
 #include "dbase/dbf_lock.h"
 #include "ndx_fixture.h"
 
@@ -207,6 +208,23 @@ TEST_F(NdxMakeTest, KeyMakerThrowingMidBuildLeavesEverythingAsItWas) {
   EXPECT_EQ(a.RecordBuffer, buffer);
   EXPECT_FALSE(a.Exclusive);
   ::close(other);
+}
+
+TEST_F(NdxMakeTest, IndexesFarDownTheTreeAreMadeAndOpenedWhole) {
+  // Four levels of 60 characters: deeper than 255 characters from any temporary directory.
+  std::string sub;
+  for (char c : {'d', 'e', 'f', 'g'}) sub += std::string(60, c) + "/";
+  std::filesystem::create_directories(Path(sub));
+  OpenTable(sub + "adr.dbf", {{"NAME", 'C', 10, 0}, {"N", 'N', 3, 0}},
+            {" Meier       2", " Anton       1"});
+  tz::MakeIndex(Path(sub + "name"), "NAME", false, nullptr, false, false, 0);
+  ASSERT_EQ(TakeError(), "");
+  tz::MakeIndex(Path(sub + "num.ndx"), "N", false, nullptr, false, false, 0);
+  ASSERT_EQ(TakeError(), "");
+  tz::Set_Index_To(Path(sub + "num.ndx") + "  " + Path(sub + "name.ndx"));
+  EXPECT_EQ(TakeError(), "");
+  EXPECT_EQ(tz::IndexFileName(1), Path(sub + "num.ndx"));
+  EXPECT_EQ(tz::IndexFileName(2), Path(sub + "name.ndx"));
 }
 
 TEST_F(NdxMakeTest, ErrorHandlingOnReportsOnce) {
