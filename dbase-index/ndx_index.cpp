@@ -806,14 +806,21 @@ void Set_Index_To(std::string_view list_in) {
     EngineError(221, "TZParser-Unit nicht eingebunden. [Set_Index_To]");
     return;
   }
-  int slot = 1;
-  std::size_t at = 0;
-  while (at < normal.size()) {
-    const std::size_t blank = normal.find(' ', at);
-    const std::string name =
-        normal.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
-    at = blank == std::string::npos ? normal.size() : blank + 1;
-    SetIndexTo(name, slot++, nullptr);
+  // Blanks separate the names, but a directory may have blanks in its name: a text that
+  // names an existing index file as a whole is that one file.
+  const std::string whole = AllTrim(list);
+  if (FileExistsStr(IndexPath(whole))) {
+    SetIndexTo(whole, 1, nullptr);
+  } else {
+    int slot = 1;
+    std::size_t at = 0;
+    while (at < normal.size()) {
+      const std::size_t blank = normal.find(' ', at);
+      const std::string name =
+          normal.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+      at = blank == std::string::npos ? normal.size() : blank + 1;
+      SetIndexTo(name, slot++, nullptr);
+    }
   }
   // The failing name's message, which names its file, goes on with the list's tag.
   const std::uint16_t code = DbfEngineConfig.LastErrorCode;

@@ -217,14 +217,28 @@ TEST_F(NdxMakeTest, IndexesFarDownTheTreeAreMadeAndOpenedWhole) {
   std::filesystem::create_directories(Path(sub));
   OpenTable(sub + "adr.dbf", {{"NAME", 'C', 10, 0}, {"N", 'N', 3, 0}},
             {" Meier       2", " Anton       1"});
-  tz::MakeIndex(Path(sub + "name"), "NAME", false, nullptr, false, false, 0);
+  // Long names, found beside the table: the list is longer than 255 characters.
+  const std::string name(150, 'n'), num(150, 'u');
+  tz::MakeIndex(Path(sub + name), "NAME", false, nullptr, false, false, 0);
   ASSERT_EQ(TakeError(), "");
-  tz::MakeIndex(Path(sub + "num.ndx"), "N", false, nullptr, false, false, 0);
+  tz::MakeIndex(Path(sub + num + ".ndx"), "N", false, nullptr, false, false, 0);
   ASSERT_EQ(TakeError(), "");
-  tz::Set_Index_To(Path(sub + "num.ndx") + "  " + Path(sub + "name.ndx"));
+  tz::Set_Index_To(num + ".ndx  " + name);
   EXPECT_EQ(TakeError(), "");
-  EXPECT_EQ(tz::IndexFileName(1), Path(sub + "num.ndx"));
-  EXPECT_EQ(tz::IndexFileName(2), Path(sub + "name.ndx"));
+  EXPECT_EQ(tz::IndexFileName(1), Path(sub + num + ".ndx"));
+  EXPECT_EQ(tz::IndexFileName(2), Path(sub + name + ".ndx"));
+}
+
+TEST_F(NdxMakeTest, OneIndexInADirectoryWithABlankInItsNameOpens) {
+  std::filesystem::create_directories(Path("mit Leerzeichen"));
+  OpenTable("mit Leerzeichen/adr.dbf", {{"NAME", 'C', 10, 0}}, {" Meier     ", " Anton     "});
+  tz::MakeIndex(Path("mit Leerzeichen/name"), "NAME", false, nullptr, false, false, 0);
+  ASSERT_EQ(TakeError(), "");
+  tz::Set_Index_To("");
+  tz::Set_Index_To(" " + Path("mit Leerzeichen/name") + " ");
+  EXPECT_EQ(TakeError(), "");
+  EXPECT_EQ(tz::IndexFileName(1), Path("mit Leerzeichen/name.ndx"));
+  EXPECT_EQ(tz::IndexFileName(2), "");
 }
 
 TEST_F(NdxMakeTest, ErrorHandlingOnReportsOnce) {
