@@ -104,8 +104,11 @@ void TGraphDevice::SetNormalCursor() {
 void TGraphDevice::CheckFile(const std::string& name) {
   // A handle of its own: the shared text file may be carrying a file being written.
   if (FileCanOpen(name)) return;
-  std::string shown;
-  for (char c : NameInText(name))
+  // The file's name is shown without its blanks, its directory as it is.
+  const std::string text = NameInText(name);
+  const std::size_t slash = text.find_last_of('/');
+  std::string shown = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+  for (char c : std::string_view(text).substr(shown.size()))
     if (c != ' ') shown += c;
   ShowMessage(shown + " " + "nicht gefunden" + " !");
   RunFlags.AbortFlag = 1;

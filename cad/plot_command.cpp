@@ -193,11 +193,14 @@ void NamePlotFile(std::vector<std::string>& args, const std::string& file) {
 bool StartPlotter() {
   std::string line = CadSettings.PlotCommandLines[CadSettings.SelectedPlotCommand].str();
   std::vector<std::string> parts = SplitCommandLine(line);
-  if (parts.size() == 1 && UpperStr(parts[0]).ends_with(".BAT")) {
+  // A line ending in .BAT is the batch file's name as a whole, blanks of its directory
+  // included.
+  const std::string batch(TrimOf(line, " \t\r"));
+  if (!parts.empty() && UpperStr(batch).ends_with(".BAT")) {
     // The batch file's one line is started the same way: never through a shell.
-    std::ifstream f(parts[0], std::ios::binary);
+    std::ifstream f(batch, std::ios::binary);
     if (!f) {
-      ShowError("Batch-Datei " + NameInText(parts[0]) + " des Plotprogramms nicht gefunden");
+      ShowError("Batch-Datei " + NameInText(batch) + " des Plotprogramms nicht gefunden");
       SetNormalCursor();
       return false;
     }

@@ -88,6 +88,10 @@ TEST(CheckFileTest, MissingFileNamedWithoutBlanks) {
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_EQ(ui.Messages(),
             (std::vector<std::string>{dir.path() + "/fehlthier.dxf nicht gefunden !"}));
+  // Only the file's own name loses its blanks: the directory is named as it is.
+  device.CheckFile(dir / "mit Leerzeichen/fehlt hier .dxf");
+  EXPECT_EQ(ui.Messages().back(),
+            dir.path() + "/mit Leerzeichen/fehlthier.dxf nicht gefunden !");
 }
 
 TEST(CheckFileTest, LeavesAFileBeingWrittenOpen) {

@@ -221,6 +221,8 @@ int Recorder(const std::string& program, const std::vector<std::string>& args) {
 TEST_F(PlotDialogTest, StartSplitsTheLineAlsoFromABatchFile) {
   SetPlotProgramStarter(&Recorder);
   TempDir::Write(tmp_ / "P.BAT", "/opt/k/KARVENO /t/KARVENO /CHPL /R\r\n");
+  std::filesystem::create_directories(tmp_ / "mit Leerzeichen");
+  TempDir::Write(tmp_ / "mit Leerzeichen/Q.bat", "/opt/k/KARVENO /CPS\n");
   const std::string kFile = "/t/KARVENO-a1B2c3.DXF";
   CadOutputState.FileName = kFile;
   const struct {
@@ -232,6 +234,8 @@ TEST_F(PlotDialogTest, StartSplitsTheLineAlsoFromABatchFile) {
       {"/opt/k/KARVENO  /t/KARVENO /CPS", {"/opt/k/KARVENO", kFile, "/CPS"}, ""},
       {"C:\\KARVENO\\WKARVENO karveno.dxf /M1.0", {"C:\\KARVENO\\WKARVENO", kFile, "/M1.0"}, ""},
       {tmp_ / "P.BAT", {"/opt/k/KARVENO", kFile, "/CHPL", "/R"}, ""},
+      // A batch file in a directory with a blank in its name.
+      {" " + tmp_ / "mit Leerzeichen/Q.bat ", {"/opt/k/KARVENO", kFile, "/CPS"}, ""},
       // A line naming no plot file gets it first.
       // A start that failed names the program, in German.
       {"/opt/missing x", {"/opt/missing", kFile, "x"},
