@@ -157,16 +157,28 @@ cp "$1" "$PLOT_COPY.part" && mv "$PLOT_COPY.part" "$PLOT_COPY"
 """
 
 
+def install_stand_in(work, text, env):
+    """Makes text the plotting program of work's configuration, found on the PATH of the
+    environment returned: a command line names its program up to the first blank, and the
+    temporary directory may have blanks in its name."""
+    bin_dir = os.path.join(work, "bin")
+    os.mkdir(bin_dir)
+    stand_in = os.path.join(bin_dir, "vyr1-plot-stand-in")
+    open(stand_in, "w").write(text)
+    os.chmod(stand_in, 0o755)
+    set_plot_command(os.path.join(work, "vyr1.cfg"), "vyr1-plot-stand-in")
+    env = dict(env or os.environ)
+    env["PATH"] = bin_dir + os.pathsep + env.get("PATH", os.defpath)
+    return env
+
+
 def concurrent_plots(vyr1, make_config, project, label, env):
     """Two plot exports at once in one directory (one temporary directory): the stand-in
     plotting program copies its file after a delay; each copy is its own run's drawing."""
     with tempfile.TemporaryDirectory() as work:
         r = run([make_config, work], work, env)
         check(r.returncode == 0, f"{label}: configuration: {r.stderr!r}")
-        stand_in = os.path.join(work, "plotter.sh")
-        open(stand_in, "w").write(STAND_IN)
-        os.chmod(stand_in, 0o755)
-        set_plot_command(os.path.join(work, "vyr1.cfg"), stand_in)
+        env = install_stand_in(work, STAND_IN, env)
         name = os.path.basename(project)
         shutil.copy(project, os.path.join(work, name))
         runs = []
@@ -207,11 +219,9 @@ def plotted_logos(vyr1, make_config, project, label, env):
     with tempfile.TemporaryDirectory() as work:
         r = run([make_config, work], work, env)
         check(r.returncode == 0, f"{label}: configuration: {r.stderr!r}")
-        stand_in = os.path.join(work, "plotter.sh")
-        open(stand_in, "w").write(
-            "#!/bin/sh\ncp \"$1\" \"$PLOT_COPY.part\" && mv \"$PLOT_COPY.part\" \"$PLOT_COPY\"\n")
-        os.chmod(stand_in, 0o755)
-        set_plot_command(os.path.join(work, "vyr1.cfg"), stand_in)
+        env = install_stand_in(
+            work, "#!/bin/sh\ncp \"$1\" \"$PLOT_COPY.part\" && mv \"$PLOT_COPY.part\" \"$PLOT_COPY\"\n",
+            env)
         open(os.path.join(work, "$LOGO_2.dx$"), "w").write(LOGO_2)
         open(os.path.join(work, "$logo_1.dx$"), "w").write(LOGO_1)
         name = os.path.basename(project)

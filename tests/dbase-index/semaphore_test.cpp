@@ -82,8 +82,18 @@ class SemaphoreTest : public EngineTest {
     return tz::SemaphoreOf(1) != nullptr ? 0 : 91;
   }
 
-  std::string Peer(const std::string& args) const {
-    const std::string cmd = "/usr/bin/python3 " VYR1_TEST_DIR "/peer_semaphore.py " + args;
+  // The peer's command line, the semaphore file's name quoted for the shell.
+  std::string PeerCommand(const std::string& verb, const std::string& numbers) const {
+    std::string quoted = "'";
+    for (char c : sema) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return "/usr/bin/python3 " VYR1_TEST_DIR "/peer_semaphore.py " + verb + " " + quoted + "' " +
+           numbers;
+  }
+
+  // What the peer sees of the semaphore file's bytes start .. start + length - 1.
+  std::string Probe(int start, int length) const {
+    const std::string cmd =
+        PeerCommand("probe", std::to_string(start) + " " + std::to_string(length));
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
       char buf[64];
@@ -526,10 +536,7 @@ TEST_F(SemaphoreTest, LoginsOfKilledProgramsAreDropped) {
 TEST_F(SemaphoreTest, APeerHoldingTheLockBytesIsWaitedFor) {
   Open(1);
   Login(1);
-  FILE* peer = ::popen(("/usr/bin/python3 " VYR1_TEST_DIR "/peer_semaphore.py hold " + sema +
-                        " 1 4 0.5")
-                           .c_str(),
-                       "r");
+  FILE* peer = ::popen(PeerCommand("hold", "1 4 0.5").c_str(), "r");
   ASSERT_NE(peer, nullptr);
   char line[32] = {};
   ASSERT_NE(std::fgets(line, sizeof line, peer), nullptr);
@@ -543,18 +550,18 @@ TEST_F(SemaphoreTest, APeerHoldingTheLockBytesIsWaitedFor) {
   EXPECT_STREQ(line, "releasing\n");
   ::pclose(peer);
   // The peer sees the documented bytes: 1-4 held by the writer.
-  EXPECT_EQ(Peer("probe " + sema + " 1 1"), "busy\n");
-  EXPECT_EQ(Peer("probe " + sema + " 4 1"), "busy\n");
-  EXPECT_EQ(Peer("probe " + sema + " 5 1"), "free\n");
+  EXPECT_EQ(Probe(1, 1), "busy\n");
+  EXPECT_EQ(Probe(4, 1), "busy\n");
+  EXPECT_EQ(Probe(5, 1), "free\n");
   tz::SetLockSemaphoreProc(false);
-  EXPECT_EQ(Peer("probe " + sema + " 1 4"), "free\n");
+  EXPECT_EQ(Probe(1, 4), "free\n");
   // A reader holds byte 5, a logged-in area byte 6, both only while inside.
-  EXPECT_EQ(Peer("probe " + sema + " 6 1"), "busy\n");
+  EXPECT_EQ(Probe(6, 1), "busy\n");
   tz::SetReadSemaphoreProc(true);
-  EXPECT_EQ(Peer("probe " + sema + " 5 1"), "busy\n");
-  EXPECT_EQ(Peer("probe " + sema + " 1 4"), "free\n");
+  EXPECT_EQ(Probe(5, 1), "busy\n");
+  EXPECT_EQ(Probe(1, 4), "free\n");
   tz::SetReadSemaphoreProc(false);
-  EXPECT_EQ(Peer("probe " + sema + " 5 1"), "free\n");
+  EXPECT_EQ(Probe(5, 1), "free\n");
   EXPECT_TRUE(halts.empty());
 }
 
@@ -569,7 +576,7 @@ TEST_F(SemaphoreTest, AFailedWriteEndsTheActionAndLeavesNothingHeld) {
   EXPECT_NE(DbfEngineConfig.LastErrorCode, 0);
   EXPECT_EQ(DbfEngineConfig.LastErrorMessage, "Cannot write to: " + sema + " INCREAD");
   EXPECT_EQ(OnDisk().Readers, 0);
-  EXPECT_EQ(Peer("probe " + sema + " 1 5"), "free\n");
+  EXPECT_EQ(Probe(1, 5), "free\n");
   // Nothing half-entered: the next enter registers, a writer of another program gets in.
   tz::SetReadSemaphoreProc(true);
   EXPECT_EQ(OnDisk().Readers, 1);

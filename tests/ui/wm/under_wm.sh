@@ -4,7 +4,15 @@
 # status is the result.
 #   under_wm.sh PROGRAM [ARGUMENT...]
 set -eu
-exec xvfb-run -a -s "-screen 0 ${VYR1_SCREEN_SIZE:-1024x768}x24" sh -c '
+# xvfb-run hands its authority file to the X server unquoted: the file goes where no blank
+# splits its name, whatever TMPDIR the program itself is given.
+case ${TMPDIR:-/tmp} in
+  *[[:space:]]*) auth_dir=/tmp ;;
+  *) auth_dir=${TMPDIR:-/tmp} ;;
+esac
+auth=$(mktemp "$auth_dir/vyr1-xauth.XXXXXX")
+trap 'rm -f "$auth"' EXIT
+xvfb-run -a -f "$auth" -s "-screen 0 ${VYR1_SCREEN_SIZE:-1024x768}x24" sh -c '
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
   # The manager owns the screen once it names its check window on the root.
