@@ -37,3 +37,20 @@ function(vyr1_gtest_runs target)
                          TIMEOUT 1500)
   endforeach()
 endfunction()
+
+# Runs cases of <target> with TMPDIR over 200 characters deep and with a blank in it, so the
+# suite shows that names made under the temporary directory reach the program whole.
+#
+#   vyr1_deep_tmpdir_run(<name> <target> <gtest filter>)
+function(vyr1_deep_tmpdir_run name target filter)
+  set(deep "${CMAKE_CURRENT_BINARY_DIR}/deep tmpdir/${name}")
+  foreach(c d e f g)
+    string(REPEAT ${c} 50 level)
+    string(APPEND deep "/${level}")
+  endforeach()
+  add_test(NAME ${name}
+           COMMAND sh -c "mkdir -p \"$1\" && TMPDIR=\"$1\" exec \"$2\" --gtest_filter=\"$3\""
+                   sh ${deep} $<TARGET_FILE:${target}> ${filter})
+  set_tests_properties(${name} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "\\] 0 tests from 0 test suites ran")
+endfunction()

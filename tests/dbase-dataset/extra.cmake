@@ -10,3 +10,7 @@ add_test(NAME dataset_peers
 add_test(NAME table_writer_html_parses
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/table_writer_check.py
                  ${PROJECT_SOURCE_DIR}/tests/report/golden/table_writer.htm)
+
+# The dataset's tables and indexes from a deep temporary directory with a blank in it.
+vyr1_deep_tmpdir_run(dbase_dataset_deep_tmpdir test_dbase_dataset
+                     "FileDataSetTest.*:FileDataSetIndexTest.*")

@@ -40,3 +40,6 @@ add_test(NAME semaphore_fuzz
          COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/fuzz-work 20 fuzz_semaphore ${PROJECT_SOURCE_DIR}/fuzz/semaphore_seeds.txt)
 set_tests_properties(semaphore_fuzz PROPERTIES TIMEOUT 900)
+
+# Index builds from a deep temporary directory with a blank in it.
+vyr1_deep_tmpdir_run(dbase_index_deep_tmpdir test_dbase_index "NdxMakeTest.*")

@@ -31,3 +31,6 @@ add_test(NAME shipped_tables
 add_test(NAME make_dbf_refuses
          COMMAND sh -c "rm -f bad.dbf; ! $<TARGET_FILE:vyr1_make_dbf> ${CMAKE_CURRENT_LIST_DIR}/data/make_dbf_bad.csv bad.dbf && test ! -e bad.dbf"
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+# Copies between tables from a deep temporary directory with a blank in it.
+vyr1_deep_tmpdir_run(dbase_deep_tmpdir test_dbase "TransferTest.*:SearchTest.*")
