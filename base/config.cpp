@@ -125,7 +125,17 @@ struct Entry {
 
 Entry Text(std::string label, std::function<void(const std::string&)> set,
            std::function<std::string()> get) {
-  return {std::move(label), 1, [set](Lines& l) { set(l.Next()); }, [get] { WriteLine(get()); }};
+  return {std::move(label), 1,
+          [set, get](Lines& l) {
+            set(l.Next());
+            // A value cut to its field's length may end in CRs, which the next read drops
+            // from the line it is written to: they go now, so the file reads back the same.
+            std::string kept = get();
+            if (kept.empty() || kept.back() != '\r') return;
+            while (!kept.empty() && kept.back() == '\r') kept.pop_back();
+            set(kept);
+          },
+          [get] { WriteLine(get()); }};
 }
 
 Entry Int(std::string label, std::function<void(std::int32_t)> set,

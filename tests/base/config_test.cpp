@@ -209,6 +209,30 @@ TEST_F(ConfigTest, ValuesReadBackAndRewriteIdentically) {
   for (std::size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i], before[i]) << "line " << i + 1;
 }
 
+// A text longer than its field is cut; where the cut ends in CRs, the line it is written to
+// would lose them on the next read, so the file would change with every read and write.
+TEST_F(ConfigTest, ATextCutBeforeCarriageReturnsReadsBackAsItIsWritten) {
+  const struct {
+    const char* label;
+    std::string value, kept;
+  } cases[] = {
+      {"Layer", std::string(30, 'a') + "\r\rbbb", std::string(30, 'a')},
+      {"Layer", std::string(31, 'a') + "\r" + std::string(8, 'b'), std::string(31, 'a')},
+      {"Layer", "a\rb", "a\rb"},  // a CR inside the value stays
+      {"Textstil Grafik", std::string(59, 'g') + "\rx", std::string(59, 'g')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label + std::string(" ") + c.value);
+    auto lines = WrittenLines();
+    lines[ValueLine(lines, c.label)] = c.value;
+    ReadBack(lines);
+    const auto first = WrittenLines();
+    EXPECT_EQ(first[ValueLine(first, c.label)], c.kept);
+    ReadBack(first);
+    EXPECT_EQ(WrittenLines(), first);
+  }
+}
+
 TEST_F(ConfigTest, CommaUserStillGetsPointsInTheFile) {
   NumberFormatSettings.DecimalMark = 2;
   GraphicsDefaults.PanFactor = 0.15L;
