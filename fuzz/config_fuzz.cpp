@@ -19,7 +19,36 @@
 
 namespace {
 
+// The CAD library's settings as the program starts them (this target links only the base
+// library): every input starts from them, not from what the inputs before it left.
+struct FuzzCad {
+  ShortString<32> name[6] = {"0", "1", "2", "3", "4", "5"};
+  std::int32_t colour[6] = {1, 2, 2, 2, 3, 1};
+  std::int32_t width[6] = {3, 1, 1, 1, 2, 3};
+  std::int32_t high_colour[32] = {}, high_width[32] = {};
+  ShortString<32> style = "TXT8";
+  long double width_factor = 1, oblique = 0;
+  std::uint16_t plot_count = 1;
+  PathText plot[6];
+  std::uint8_t mono = 0;
+  std::string row4;
+  std::int32_t decimals = 6;
+  long double angles[3] = {-0.2617993877991494365L, 1.5707963267948966192L,
+                           3.6651914291880921112L};
+  std::uint8_t edit3d = 1;
+  FuzzCad() {
+    for (int n = 16; n <= 31; ++n) high_colour[n] = n - 15, high_width[n] = 1;
+  }
+};
+
+FuzzCad fuzz_cad;
+
 void Reset() {
+  fuzz_cad = FuzzCad{};
+  BindCadConfig({fuzz_cad.name, fuzz_cad.colour, fuzz_cad.width, fuzz_cad.high_colour,
+                 fuzz_cad.high_width, &fuzz_cad.style, &fuzz_cad.width_factor,
+                 &fuzz_cad.oblique, &fuzz_cad.plot_count, fuzz_cad.plot, &fuzz_cad.mono,
+                 &fuzz_cad.row4, &fuzz_cad.decimals, fuzz_cad.angles, &fuzz_cad.edit3d});
   InitSharedState();
   InitNumberFormatSettings();
   InitGraphicsDefaults();
