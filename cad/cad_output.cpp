@@ -325,7 +325,8 @@ bool ReservePlotterFile() {
   const int fd = ::mkostemps(name.data(), static_cast<int>(kPlotFileExt.size()), O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    ShowError("Datei " + NameInText(name) + " kann nicht angelegt werden: " + WriteFailureReason(err));
+    ShowError("Datei " + NameInText(name) +
+              " kann nicht angelegt werden: " + WriteFailureReason(err));
     // The name tried, for whoever reports the failed output; no file of ours is under it.
     CadOutputState.FileName = name;
     RunFlags.AbortFlag = 1;

@@ -621,10 +621,11 @@ TEST_F(CadOpenTest, AHandOverFileThatCannotBeMadeIsNamedWithTheReason) {
     const std::string file = std::filesystem::path(tried).filename().string();
     EXPECT_TRUE(file.starts_with("KARVENO-") && file.ends_with(".DXF") && file.size() == 18)
         << file;
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Datei " + DosToAnsi(NameInText(dir_.path())) + "/" + c.shown +
-                                                      "/" + file +
-                                                      " kann nicht angelegt werden: Verzeichnis "
-                                                      "nicht gefunden"});
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"Datei " + DosToAnsi(NameInText(dir_.path())) + "/" +
+                                       c.shown + "/" + file +
+                                       " kann nicht angelegt werden: Verzeichnis "
+                                       "nicht gefunden"});
     EXPECT_EQ(CloseCadOutput(), CadOutcome::Cancelled);
     EXPECT_EQ(Entries(), 0u);
   }
