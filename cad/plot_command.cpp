@@ -193,10 +193,11 @@ void NamePlotFile(std::vector<std::string>& args, const std::string& file) {
 bool StartPlotter() {
   std::string line = CadSettings.PlotCommandLines[CadSettings.SelectedPlotCommand].str();
   std::vector<std::string> parts = SplitCommandLine(line);
-  // A line ending in .BAT is the batch file's name as a whole, blanks of its directory
-  // included.
+  // A batch file: the line's one name ending in .BAT, or the whole line where it names such
+  // a file with blanks in its directory; a program given a .BAT file as its last argument
+  // is still that program.
   const std::string batch(TrimOf(line, " \t\r"));
-  if (!parts.empty() && UpperStr(batch).ends_with(".BAT")) {
+  if (UpperStr(batch).ends_with(".BAT") && (parts.size() == 1 || FileCanOpen(batch))) {
     // The batch file's one line is started the same way: never through a shell.
     std::ifstream f(batch, std::ios::binary);
     if (!f) {
@@ -217,7 +218,8 @@ bool StartPlotter() {
   NamePlotFile(parts, CadOutputState.FileName);
   const int r = starter(program, parts);
   if (r == 2 || r == 3)
-    ShowError("Plotprogramm " + NameInText(program) + std::string(" nicht gefunden oder nicht ausführbar"_cp437));
+    ShowError("Plotprogramm " + NameInText(program) +
+              std::string(" nicht gefunden oder nicht ausführbar"_cp437));
   else if (r >= 4 && r <= 31)
     ShowError("Plotprogramm " + NameInText(program) + " kann nicht gestartet werden (Fehler " +
               std::to_string(r) + ")");

@@ -236,6 +236,8 @@ TEST_F(PlotDialogTest, StartSplitsTheLineAlsoFromABatchFile) {
       {tmp_ / "P.BAT", {"/opt/k/KARVENO", kFile, "/CHPL", "/R"}, ""},
       // A batch file in a directory with a blank in its name.
       {" " + tmp_ / "mit Leerzeichen/Q.bat ", {"/opt/k/KARVENO", kFile, "/CPS"}, ""},
+      // A program whose last argument is a .BAT file is started as that program.
+      {"/opt/k/KARVENO /CPS LISTE.BAT", {"/opt/k/KARVENO", kFile, "/CPS", "LISTE.BAT"}, ""},
       // A line naming no plot file gets it first.
       // A start that failed names the program, in German.
       {"/opt/missing x", {"/opt/missing", kFile, "x"},
