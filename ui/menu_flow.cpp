@@ -123,7 +123,7 @@ bool SaveGearFile(std::string_view name) {
   return true;
 }
 
-void CheckModified() {
+void CheckModified(YesNoCancel discard_preselected) {
   RunFlags.AbortFlag = 0;
   auto& project = CurrentProject;
   if (project.OpenedFromCommandLine && BlockConfig.ArchiveFlag) {
@@ -143,7 +143,7 @@ void CheckModified() {
     project.ProjectModified = 0;
     return;
   }
-  if (AskYesNo("Bisherige Eingaben verwerfen ?"))
+  if (AskYesNo("Bisherige Eingaben verwerfen ?", discard_preselected))
     project.ProjectModified = 0;
   else
     RunFlags.AbortFlag = 1;
@@ -257,7 +257,7 @@ bool MainCloseQuery() {
 void OfferProjectAtHalt() {
   // The project is no engine data: saving it after the halt is safe.
   for (;;) {
-    CheckModified();
+    CheckModified(YesNoCancel::No);
     if (!Aborted()) break;
     if (CurrentProject.ProjectName.empty()) FileSaveAs();
   }

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/prompt_ui.h"
+
 // The input forms. An empty entry is a form not built yet: its item stays disabled and
 // the guided input skips its step.
 struct TMenuForms {
@@ -53,8 +55,9 @@ extern TMenuWindow MenuWindow;
 void UpdateErrorMenu();
 
 // The question about unsaved changes; AbortFlag set afterwards means the caller stops.
-// A failed save after "Ja" keeps ProjectModified and AbortFlag set.
-void CheckModified();
+// A failed save after "Ja" keeps ProjectModified and AbortFlag set. discard_preselected is
+// the preselected answer of "Bisherige Eingaben verwerfen ?" (a project without a name).
+void CheckModified(YesNoCancel discard_preselected = YesNoCancel::Yes);
 // Writes the project under name (empty: save dialog; the project's name: its file); true
 // when it was written. Only the file the project was read from or saved as in this
 // session is replaced without a question; any other existing file is asked for, "No"
@@ -72,7 +75,8 @@ bool MainCloseQuery();
 // After a halt of the dBASE engine, which ends the program whatever is answered: a changed
 // project is offered for saving as on closing, until it is saved or given up. Cancel and a
 // failed save (which has said why) ask again; a project without a name that is not given
-// up goes to the save dialog.
+// up goes to the save dialog; for it "Nein" (keep) is preselected, since the user who
+// confirms the halt's box with Enter may press Enter once more.
 void OfferProjectAtHalt();
 // Deletes "$*.dx$" of the temporary directory; always true.
 bool DeleteTempFiles();

@@ -49,7 +49,8 @@ YesNoCancel ScriptedPromptUi::AskYesNoCancel(std::string_view caption, std::stri
   auto a = Next(Answer::Kind::YesNoCancel, {"yesno", std::string(caption), std::string(question),
                                             HelpState.CurrentHelpNumber,
                                             static_cast<int>(preselected)});
-  return a ? a->ync : YesNoCancel::Cancel;
+  if (!a) return YesNoCancel::Cancel;
+  return a->enter ? preselected : a->ync;
 }
 
 void ScriptedPromptUi::Message(std::string_view caption, std::string_view text) {

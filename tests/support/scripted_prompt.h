@@ -25,12 +25,19 @@ struct Answer {
   std::optional<std::string> text;  // input text or file/directory name
   std::optional<std::uint32_t> colour = std::nullopt;
   std::optional<FontChoice> font = std::nullopt;
+  bool enter = false;  // the preselected answer, as Enter on the box gives it
 
   static Answer Choose(std::optional<int> index) { return {Kind::Choose, index, {}, {}, {}}; }
   static Answer JaNein(std::optional<bool> ja) { return {Kind::JaNein, {}, ja, {}, {}}; }
   static Answer Yes() { return {Kind::YesNoCancel, {}, {}, YesNoCancel::Yes, {}}; }
   static Answer No() { return {Kind::YesNoCancel, {}, {}, YesNoCancel::No, {}}; }
   static Answer Cancel() { return {Kind::YesNoCancel, {}, {}, YesNoCancel::Cancel, {}}; }
+  // Enter on a Yes/No/Cancel box: whichever answer it preselects.
+  static Answer Enter() {
+    Answer a = Yes();
+    a.enter = true;
+    return a;
+  }
   static Answer Input(std::optional<std::string> t) {
     return {Kind::Input, {}, {}, {}, std::move(t)};
   }

@@ -149,6 +149,9 @@ TEST_F(HaltProjectTest, AChangedProjectIsOfferedForSavingAfterTheBoxThenTheProgr
       {"without a name, kept: the save dialog", menu_command, false,
        {Answer::No(), Answer::File(ProjectFile())}, false, true, {discard}},
       {"without a name, given up", event, false, {Answer::Yes()}, false, false, {discard}},
+      // The halt's box, then Enter once more: the input is kept and goes to the save dialog.
+      {"without a name, Enter keeps it", menu_command, false,
+       {Answer::Enter(), Answer::File(ProjectFile())}, false, true, {discard}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
