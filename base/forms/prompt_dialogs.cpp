@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -213,6 +214,18 @@ Tin_janeindialog::Tin_janeindialog(QWidget* parent) : TPromptForm(parent, false)
 
 void Tin_janeindialog::Setup(std::string_view prompt, char answer) {
   Label1->setText(L1(prompt));
+  // A question of more lines than the label holds is shown whole: the label, and the form
+  // with it, grow by what it lacks, and what lies below moves down.
+  Label1->ensurePolished();
+  const int grow = Label1->heightForWidth(Label1->width()) - Label1->height();
+  if (grow > 0) {
+    Label1->resize(Label1->width(), Label1->height() + grow);
+    for (QWidget* w : std::initializer_list<QWidget*>{RadioGroup_janein, button_ok, button_cancel,
+                                                      Button_hilfetext, Button_hilfebild})
+      w->move(w->x(), w->y() + grow);
+    resize(width(), height() + grow);
+    CenterOnMainForm(this);
+  }
   QRadioButton* b = (answer == 'N' || answer == 'n') ? Nein : Ja;
   b->setChecked(true);
   b->setFocus();

@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 
 #include <QAction>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +21,8 @@
 #include <csignal>
 #include <filesystem>
 
+#include "base/forms/prompt_dialogs.h"
+#include "base/forms/qt_prompt_ui.h"
 #include "base/help.h"
 #include "base/shared_state.h"
 #include "dbase-index/expr_compiler.h"
@@ -29,6 +33,7 @@
 #include "dbase-dataset/forms/table_model.h"
 #include "dbase-dataset/forms/tz_grid.h"
 #include "dbase-dataset/forms/tz_navigator.h"
+#include "dbase-dataset/tz_file_dataset.h"
 #include "tests/dbase-dataset/forms/forms_fixture.h"
 #include "tests/support/scripted_prompt.h"
 
@@ -674,6 +679,40 @@ TEST_F(BrowseTest, PlusEntersTheNewRowAndABlankOneIsNotStored) {
     EXPECT_EQ(Dbfread(path, "records"), c.records);
     EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
   }
+}
+
+// The question a post asks about another program's change, as the window program shows
+// it: every line of it lies inside the box, above the choice, with "Nein" preselected.
+TEST_F(BrowseTest, TheQuestionAboutAnotherProgramsChangeShowsWhole) {
+  QtPromptUi dialogs;
+  SetPromptUi(&dialogs);
+  bool seen = false;
+  WhenModal([&](QWidget* m) {
+    auto* d = qobject_cast<Tin_janeindialog*>(m);
+    if (d == nullptr) {
+      ADD_FAILURE() << "not the Ja/Nein box";
+      m->close();
+      return;
+    }
+    seen = true;
+    QLabel& l = *d->Label1;
+    const QFontMetrics fm(l.font());
+    // Several lines, each of them whole inside the label.
+    const QRect needed = fm.boundingRect(QRect(0, 0, l.width(), 10000), Qt::TextWordWrap, l.text());
+    EXPECT_GT(needed.height(), 2 * fm.lineSpacing());
+    EXPECT_GE(l.height(), needed.height());
+    EXPECT_GE(l.height(), l.heightForWidth(l.width()));
+    EXPECT_TRUE(d->rect().contains(l.geometry()));
+    EXPECT_LE(l.geometry().bottom(), d->RadioGroup_janein->geometry().top());
+    for (QWidget* b : std::initializer_list<QWidget*>{d->RadioGroup_janein, d->button_ok, d->button_cancel})
+      EXPECT_TRUE(d->rect().contains(b->geometry())) << b->objectName().toStdString();
+    EXPECT_TRUE(d->Nein->isChecked());
+    QTest::keyClick(d, Qt::Key_Return);
+  });
+  const std::optional<bool> answer = Ui().AskJaNein(tzds::kChangedElsewhereQuestion, false);
+  SetPromptUi(nullptr);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(answer, std::optional<bool>(false));
 }
 
 }  // namespace
