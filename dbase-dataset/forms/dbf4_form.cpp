@@ -174,6 +174,9 @@ Tdbf4::Tdbf4(QWidget* owner) : QDialog(owner), tzdbf(std::make_unique<tzds::TTzD
   connect(Button_SearchNext, &QPushButton::clicked, this, [this] { Button_SearchNextClick(); });
   connect(mi_viewSearchNext, &QAction::triggered, this, [this] { Button_SearchNextClick(); });
   connect(TzGrid1, &QAbstractItemView::clicked, this, [this] { TzGrid1CellClick(); });
+  // Keys and the navigator move the cursor as well as a click does.
+  connect(TzGrid1->Model(), &tzds::TTzTableModel::ActiveChanged, this,
+          [this] { ShowRecordNumber(); });
   connect(TzGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int logical) { TzGrid1TitleClick(logical); });
   connect(mi_fileExportHtml, &QAction::triggered, this, [this] { mi_fileExportHtmlClick(); });
@@ -540,7 +543,13 @@ void Tdbf4::Button_SearchNextClick() {
   if (!Halted() && !found) ShowMessageBox(search_text_ + " " + "nicht gefunden");
 }
 
-void Tdbf4::TzGrid1CellClick() {
+void Tdbf4::TzGrid1CellClick() { ShowRecordNumber(); }
+
+void Tdbf4::ShowRecordNumber() {
+  // A new record has no number yet, and after a halt there is no table left.
+  if (!isVisible() || !tzdbf->Active() || tz::HaltRequested() ||
+      tzdbf->State() == tzds::DataSetState::Insert)
+    return;
   Label_recno->setText(QString::number(CurrentRecNo()) + "/" + QString::number(RecordCount()));
 }
 

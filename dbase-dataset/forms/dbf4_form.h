@@ -121,6 +121,8 @@ class Tdbf4 : public QDialog {
   void Button_searchClick();
   void Button_SearchNextClick();
   void TzGrid1CellClick();
+  // The record indicator follows the cursor: the record it is on and the record count.
+  void ShowRecordNumber();
   // Sorting by the field of the view column (logical index).
   void TzGrid1TitleClick(int column);
   void mi_fileExportHtmlClick();

@@ -681,6 +681,49 @@ TEST_F(BrowseTest, PlusEntersTheNewRowAndABlankOneIsNotStored) {
   }
 }
 
+// The record indicator names the record the cursor is on, however the cursor got there.
+TEST_F(BrowseTest, TheRecordIndicatorShowsTheCursorsRecord) {
+  const struct {
+    const char* label;
+    std::function<void(Tdbf4&)> move;  // from record 1 to record 2
+  } cases[] = {
+      {"click", [](Tdbf4& w) {
+         tzds::TTzGrid& g = *w.TzGrid1;
+         QTest::mouseClick(g.viewport(), Qt::LeftButton, {},
+                           g.visualRect(g.Model()->index(1, 0)).center());
+       }},
+      {"Down", [](Tdbf4& w) {
+         tzds::TTzGrid& g = *w.TzGrid1;
+         QTest::mouseClick(g.viewport(), Qt::LeftButton, {},
+                           g.visualRect(g.Model()->index(0, 0)).center());
+         QTest::keyClick(&g, Qt::Key_Down);
+       }},
+      {"navigator", [](Tdbf4& w) {
+         tzds::TTzGrid& g = *w.TzGrid1;
+         QTest::mouseClick(g.viewport(), Qt::LeftButton, {},
+                           g.visualRect(g.Model()->index(0, 0)).center());
+         w.TzNavigator1->Button(tzds::nbNext)->trigger();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScriptedPromptUi ui;
+    Tdbf4 w;
+    ASSERT_TRUE(w.OpenTable(MakeNames(41)));
+    w.PrepareTable(2);
+    w.GoRecord(1);
+    ShowSettled(w);
+    c.move(w);
+    QApplication::processEvents();
+    EXPECT_EQ(w.CurrentRecNo(), 2);
+    EXPECT_EQ(w.TzGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(w.Label_recno->text(), "2/41");
+    w.hide();
+    w.CloseTable();
+    EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+  }
+}
+
 // The question a post asks about another program's change, as the window program shows
 // it: every line of it lies inside the box, above the choice, with "Nein" preselected.
 TEST_F(BrowseTest, TheQuestionAboutAnotherProgramsChangeShowsWhole) {
