@@ -308,11 +308,18 @@ void TTzFileDataSet::InternalEdit() {
   TTzCDataSet::InternalEdit();  // reads the record afresh
   edit_base_.clear();
   edit_record_ = 0;
+  changed_since_shown_ = false;
   // Nobody else writes a table open exclusively.
   const tz::WorkArea* a = tz::Current();
   if (a == nullptr || a->Exclusive || tz::DbfEngineConfig.LastErrorCode != 0) return;
   edit_base_ = a->RecordBuffer;
   edit_record_ = a->CurrentRecord;
+  // The user began with the record as a view showed it: a change another program made
+  // after the showing, before this read, is one the user has not seen either.
+  const std::vector<std::uint8_t>& shown = ShownRecord();
+  RecordBuffer now = ActiveBuffer();
+  changed_since_shown_ = !shown.empty() && now != nullptr &&
+                         std::memcmp(shown.data(), now, shown.size()) != 0;
 }
 
 bool TTzFileDataSet::KeepsChangeElsewhere(bool& retry) {
@@ -322,19 +329,21 @@ bool TTzFileDataSet::KeepsChangeElsewhere(bool& retry) {
     tz::Unlock();
     return true;
   }
-  if (stored == edit_base_) return false;
+  if (stored == edit_base_ && !changed_since_shown_) return false;
   // The user decides without the record locked.
   tz::Unlock();
   const std::optional<bool> save = Ui().AskJaNein(kChangedElsewhereQuestion, false);
   if (save && *save) {
     // Checked again under the lock: the other program may write once more meanwhile.
     edit_base_ = std::move(stored);
+    changed_since_shown_ = false;
     retry = true;
     return true;
   }
   if (!save) Ui().Message("", kChangedElsewhereKept);
   edit_base_.clear();
   edit_record_ = 0;
+  changed_since_shown_ = false;
   return true;
 }
 

@@ -10,8 +10,9 @@
 // its state. A ReadOnly dataset writes nothing and takes no lock.
 //
 // No lock is held while a record is edited. A post checks, under the record's lock, that
-// the record on disk is still the one the edit began with; where another program changed
-// it meanwhile, the user is asked whether to save all the same (kChangedElsewhereQuestion,
+// the record on disk is still the one the edit began with (for an edit begun by
+// EditAsShown: the one the view showed); where another program changed it meanwhile, the
+// user is asked whether to save all the same (kChangedElsewhereQuestion,
 // "Nein" preselected). "Nein" keeps the other program's record and drops this edit; without
 // an answer (no user: batch and scripted runs) the same happens and kChangedElsewhereKept
 // says so.
@@ -120,6 +121,8 @@ class TTzFileDataSet : public TTzCDataSet {
   // The record an edit began with, as stored, and its number (0: none to compare with).
   std::vector<std::uint8_t> edit_base_;
   std::int32_t edit_record_ = 0;
+  // The record had changed between its showing and the edit's read.
+  bool changed_since_shown_ = false;
   std::array<TKeyMakerProc, 17> key_makers_;
 };
 

@@ -155,6 +155,20 @@ void TTzPrimDataset::SetRecNo(int n) {
   DoAfterScroll();
 }
 
+void TTzPrimDataset::EditAsShown(const std::uint8_t* shown) {
+  RecordBuffer active = ActiveBuffer();
+  std::int32_t shown_record = 0;
+  if (shown != nullptr && active != nullptr && State() == DataSetState::Browse)
+    std::memcpy(&shown_record, shown + info_pos_, 4);
+  if (shown_record != 0 && shown_record == RecordNumberOf(active))
+    shown_.assign(shown, shown + record_size_);
+  struct Forget {
+    std::vector<std::uint8_t>& shown;
+    ~Forget() { shown.clear(); }
+  } forget{shown_};
+  Edit();
+}
+
 void TTzPrimDataset::InternalEdit() {
   std::int32_t recno = 0;
   CheckTziResult(TziGetRecord(ActiveBuffer(), recno));

@@ -47,6 +47,11 @@ class TTzPrimDataset : public TDataSet {
   bool IsSequenced() override { return true; }
   // Reads the cursor's record into the buffer when the active record is the current one.
   bool GetCurrentRecord(RecordBuffer b);
+  // Edit, begun from the active record as a view showed it: shown is that record's buffer
+  // as the view read it (RecordBufferSize bytes). A dataset that checks its posts against
+  // other programs' writes then also counts a change made between the showing and the
+  // edit. A buffer of another record counts for nothing.
+  void EditAsShown(const std::uint8_t* shown);
 
   // For views that list every record (a table model): the bookmarks of the records in the
   // dataset's order, and one record read by its bookmark into image (RecordBufferSize
@@ -136,6 +141,8 @@ class TTzPrimDataset : public TDataSet {
 
   // A spare buffer into which a descendant saves the active record and restores it.
   std::vector<std::uint8_t> SaveBuffer;
+  // While an edit begun by EditAsShown starts: the record image as the view showed it.
+  const std::vector<std::uint8_t>& ShownRecord() const { return shown_; }
   bool cursor_type_table_ = false;
 
  private:
@@ -145,6 +152,7 @@ class TTzPrimDataset : public TDataSet {
   std::uint16_t bookmark_pos_ = 0;
   std::uint16_t bookmark_size_ = 0;
   bool cursor_open_ = false;
+  std::vector<std::uint8_t> shown_;
 };
 
 }  // namespace tzds

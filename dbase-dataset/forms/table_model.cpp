@@ -286,12 +286,44 @@ bool TTzTableModel::setData(const QModelIndex& index, const QVariant& value, int
   if (role != Qt::EditRole || !InRange(index)) return false;
   TField* f = ColumnField(index.column());
   if (f == nullptr || f->ReadOnly || f->DataType() == FieldType::Memo) return false;
-  if (!GotoRow(index.row())) return false;
   const std::string text = Utf8ToBytes(value.toString().toStdString(), TextCodePage());
+  return EditRow(index.row(), [&] { f->SetText(text); });
+}
+
+bool TTzTableModel::EditRow(int row, const std::function<void()>& change) {
+  if (row < 0 || row >= rowCount()) return false;
+  // Taken before the move: posting another row's edit reads every row again.
+  std::vector<std::uint8_t> shown;
+  if (!ShowsActiveBuffer(row) && !InsertRow(row)) {
+    if (!typing_image_.empty() && typing_row_ == rows_[static_cast<std::size_t>(row)])
+      shown = typing_image_;
+    else if (auto it = cache_.find(row); it != cache_.end())
+      shown = it->second;
+  }
+  if (!GotoRow(row)) return false;
   return Guarded([&] {
-    if (ds_.State() == DataSetState::Browse) ds_.Edit();
-    f->SetText(text);
+    if (ds_.State() == DataSetState::Browse) {
+      if (shown.empty())
+        ds_.Edit();
+      else
+        ds_.EditAsShown(shown.data());
+    }
+    change();
   });
+}
+
+void TTzTableModel::BeginTyping(int row) {
+  EndTyping();
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || ShowsActiveBuffer(row)) return;
+  if (const auto* image = Image(row)) {
+    typing_row_ = rows_[static_cast<std::size_t>(row)];
+    typing_image_ = *image;
+  }
+}
+
+void TTzTableModel::EndTyping() {
+  typing_row_.clear();
+  typing_image_.clear();
 }
 
 }  // namespace tzds

@@ -38,6 +38,15 @@ class TTzTableModel : public QAbstractTableModel {
   // Edits the field of the cell in the dataset's record (moving the dataset to the row
   // first posts a pending edit of another row).
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  // Moves the dataset to the row and runs change with the row's record in edit. An edit
+  // begun here begins from the record as the row showed it: when the user began to type
+  // into it (BeginTyping), or as it shows now; another program's change since then is
+  // asked about at the post.
+  bool EditRow(int row, const std::function<void()>& change);
+  // A cell editor opened on the row: the user begins to type over what the row shows now.
+  void BeginTyping(int row);
+  // The cell editor closed.
+  void EndTyping();
 
   // Columns by field name (empty name: a column without field); none: one per field.
   void SetColumnFields(const std::vector<std::string>& names);
@@ -90,6 +99,9 @@ class TTzTableModel : public QAbstractTableModel {
   bool dirty_ = false;
   DataSetState last_state_ = DataSetState::Inactive;
   mutable std::unordered_map<int, std::vector<std::uint8_t>> cache_;
+  // The row's record as shown when the user began to type into it (empty: no editor open).
+  Bookmark typing_row_;
+  std::vector<std::uint8_t> typing_image_;
 };
 
 }  // namespace tzds

@@ -113,7 +113,14 @@ QWidget* TTzGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     return nullptr;
   QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
   if (auto* line = qobject_cast<QLineEdit*>(w); line && f->Size() > 0) line->setMaxLength(f->Size());
+  // What the user types over is the record as the row shows it now.
+  if (w != nullptr && grid_.Model() != nullptr) grid_.Model()->BeginTyping(index.row());
   return w;
+}
+
+void TTzGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+  if (grid_.Model() != nullptr) grid_.Model()->EndTyping();
+  QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void TTzGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -449,8 +456,7 @@ bool TTzGrid::ToggleLogical(const QModelIndex& index) {
   if (f == nullptr || !CanEditCell(index.column())) return false;
   if (!model_->GotoRow(index.row())) return false;
   const bool was_true = LogicalTrue(index.row(), index.column());
-  return model_->Guarded([&] {
-    if (ds_->State() == DataSetState::Browse) ds_->Edit();
+  return model_->EditRow(index.row(), [&] {
     const auto [t, fl] = LogicalTexts(f);
     if (f->DisplayValues.empty())
       f->SetAsBoolean(!was_true);

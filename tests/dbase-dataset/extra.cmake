@@ -1,6 +1,12 @@
 # The dataset layer against the Debian peers python3-dbf and python3-dbfread.
 add_executable(dataset_peer_tool ${CMAKE_CURRENT_LIST_DIR}/peer/dataset_peer_tool.cpp)
 target_link_libraries(dataset_peer_tool PRIVATE dbase_dataset)
+# The browse window's tests run it as a second program on the window's table.
+if(TARGET test_dbase_dataset_forms)
+  add_dependencies(test_dbase_dataset_forms dataset_peer_tool)
+  target_compile_definitions(test_dbase_dataset_forms
+                             PRIVATE VYR1_DATASET_PEER_TOOL="$<TARGET_FILE:dataset_peer_tool>")
+endif()
 add_test(NAME dataset_peers
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/peer_check.py
                  $<TARGET_FILE:dataset_peer_tool> ${CMAKE_CURRENT_BINARY_DIR}/dataset_peers)

@@ -758,5 +758,108 @@ TEST_F(BrowseTest, TheQuestionAboutAnotherProgramsChangeShowsWhole) {
   EXPECT_EQ(answer, std::optional<bool>(false));
 }
 
+// Material records as the window shows them: NAME C(8), SIGHLIM N(6,0); SIGHLIM 380 in
+// records 4 and 5.
+std::string MakeMaterials(const std::string& path) {
+  std::vector<std::string> records;
+  for (const auto& [name, sighlim] : std::vector<std::pair<std::string, std::string>>{
+           {"16MnCr5", "1500"}, {"42CrMo4", "740"}, {"GG25", "360"}, {"C45", "380"}, {"Ck45", "380"}})
+    records.push_back(" " + name + std::string(8 - name.size(), ' ') +
+                      std::string(6 - sighlim.size(), ' ') + sighlim);
+  WriteFileBytes(path, MakeTable(0x03, {{"NAME", 'C', 8, 0}, {"SIGHLIM", 'N', 6, 0}}, records));
+  return path;
+}
+
+// Another program, a process of its own, posts text into a field of a record through its
+// own dataset on the table.
+int OtherProgramPosts(const std::string& path, int record, const char* field, const char* text) {
+  const std::string cmd = std::string(VYR1_DATASET_PEER_TOOL) + " post '" + path + "' " +
+                          std::to_string(record) + " " + field + " " + text;
+  return std::system(cmd.c_str());
+}
+
+// SIGHLIM of a record as python3-dbfread reads the file.
+std::string SighlimRead(const std::string& path, int record) {
+  const std::string cmd = "/usr/bin/python3 -c \"import dbfread,sys\n"
+                          "t=list(dbfread.DBF(sys.argv[1]))\n"
+                          "print(t[int(sys.argv[2])-1]['SIGHLIM'])\" '" +
+                          path + "' " + std::to_string(record);
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[128];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// Two programs on one record: the other program posts 555 into SIGHLIM of record 4, which
+// this window showed with 380, while the user here types 777 into that cell and keeps it
+// open, before the user begins to type, or after the user confirmed the cell. Each time the
+// post here asks ("Nein" preselected): Ja writes 777, Nein keeps the other program's 555.
+TEST_F(BrowseTest, APostOverARowAnotherProgramChangedSinceItWasShownAsks) {
+  enum class Other { WhileTyping, BeforeTyping, AfterTheConfirmedCell };
+  const struct {
+    const char* label;
+    Other when;
+    bool ja;
+    const char* stored;
+  } cases[] = {
+      {"while typing, Ja", Other::WhileTyping, true, "777"},
+      {"while typing, Nein", Other::WhileTyping, false, "555"},
+      {"before typing, Ja", Other::BeforeTyping, true, "777"},
+      {"before typing, Nein", Other::BeforeTyping, false, "555"},
+      {"after the confirmed cell, Nein", Other::AfterTheConfirmedCell, false, "555"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = MakeMaterials(Path("vyrwst.dbf"));
+    ScriptedPromptUi ui;
+    ui.Queue(Answer::JaNein(c.ja));
+    Tdbf4 w;
+    ASSERT_TRUE(w.OpenTable(path));
+    w.PrepareTable(2);
+    ShowSettled(w);
+    tzds::TTzGrid& g = *w.TzGrid1;
+    g.setFocus();
+    g.setCurrentIndex(g.Model()->index(3, 1));
+    QApplication::processEvents();
+    ASSERT_EQ(w.CurrentRecNo(), 4);
+    ASSERT_EQ(g.Model()->CellText(3, 1), "380");
+    auto key = [](Qt::Key k, char text = 0) {
+      if (text != 0)
+        QTest::keyClick(QApplication::focusWidget(), text);
+      else
+        QTest::keyClick(QApplication::focusWidget(), k);
+      QApplication::processEvents();
+    };
+    auto other_posts = [&] {
+      ASSERT_EQ(OtherProgramPosts(path, 4, "SIGHLIM", "555"), 0);
+      ASSERT_EQ(SighlimRead(path, 4), "555\n");
+    };
+    if (c.when == Other::BeforeTyping) other_posts();
+    for (const char ch : std::string("777")) key(Qt::Key_unknown, ch);
+    if (c.when == Other::WhileTyping) other_posts();
+    key(Qt::Key_Return);
+    if (c.when == Other::AfterTheConfirmedCell) other_posts();
+    key(Qt::Key_Down);
+    EXPECT_EQ(w.tzdbf->State(), DataSetState::Browse);
+    EXPECT_EQ(w.CurrentRecNo(), 5);
+    std::vector<std::string> asked;
+    for (const PromptEvent& e : ui.events) {
+      if (e.kind != "janein") continue;
+      asked.push_back(e.text);
+      EXPECT_EQ(e.preselected, 0);  // Nein
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{std::string(tzds::kChangedElsewhereQuestion)});
+    EXPECT_EQ(ui.Pending(), 0u);
+    EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+    w.hide();
+    w.CloseTable();
+    EXPECT_EQ(SighlimRead(path, 4), std::string(c.stored) + "\n");
+    EXPECT_EQ(SighlimRead(path, 5), "380\n");
+  }
+}
+
 }  // namespace
 }  // namespace tz_test

@@ -1,6 +1,8 @@
 // Reads, changes and creates tables through the dataset layer for the Python peers.
 //   dataset_peer_tool dump <file> <century 0|1>   one line per record, fields joined by '|'
 //   dataset_peer_tool set <file> <record> <field> <text>
+//   dataset_peer_tool post <file> <record> <field> <text>   as another program would: the
+//       table opened shared in a file dataset, the record posted under its lock
 //   dataset_peer_tool create <file> <field line>...
 //   dataset_peer_tool blobwrite <file> <record> <field> <hex>   record 0 appends one
 //   dataset_peer_tool blobclear <file> <record> <field>   a write stream closed unwritten
@@ -88,6 +90,19 @@ int Set(const char* file, int record, const char* field, const char* text) {
   return g_halted ? 3 : 0;
 }
 
+int PostShared(const char* file, int record, const char* field, const char* text) {
+  Start(true);
+  tzds::TTzDbf ds;
+  ds.Name = "OTHER";
+  ds.SetDbfFileName(file);
+  ds.Open();
+  ds.SetRecNo(record);
+  ds.SetFieldText(field, text);
+  ds.Post();
+  ds.Close();
+  return g_halted ? 3 : 0;
+}
+
 int Create(const char* file, int n, char** lines) {
   Start(true);
   tz_test::TestDataSet ds("PEER");
@@ -156,6 +171,8 @@ int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "dump" && argc == 4) return Dump(argv[2], argv[3][0] == '1');
     if (cmd == "set" && argc == 6) return Set(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
+    if (cmd == "post" && argc == 6)
+      return PostShared(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
     if (cmd == "create" && argc >= 3) return Create(argv[2], argc - 3, argv + 3);
     if (cmd == "blobwrite" && argc == 6)
       return Blob(argv[2], std::atoi(argv[3]), argv[4], argv[5], false);
