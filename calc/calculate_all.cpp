@@ -14,16 +14,18 @@
 void CalculateAll() {
   RunFlags.AbortFlag = 0;
   ClearCalcMessages();
+  // A value no pair can have is named first and alone: nothing is computed from it, so no
+  // message of the chain (an arccosine, a tip diameter, a safety) can blame another value
+  // before it, and the results stay those of the last pair that existed.
+  const std::optional<TRangeViolation> outside = FirstInputOutOfRange(GearPairData);
+  if (outside) AddRangeFatal(*outside);
   // Every output of the project then tells that part of its values were not in its file.
   if (GearPairData.CompletedFromLine > 0)
     AddCalcMessage(std::string("Ältere Datei: ab Zeile "_cp437) +
                    IntStr(GearPairData.CompletedFromLine) + std::string(" ergänzt"_cp437));
-  // The inputs as given, before the chain adjusts some of them. The chain's own checks
-  // name the values it cannot use; a value it could use but no pair can have is fatal after.
-  const std::optional<TRangeViolation> outside = FirstInputOutOfRange(GearPairData);
+  if (outside) return;
   CalculateGeometry();
   if (!RunFlags.CalcErrorFlag) CalculateStrength();
-  if (outside && !RunFlags.CalcErrorFlag) AddRangeFatal(*outside);
 }
 
 void CalculateGeometry() {

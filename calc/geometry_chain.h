@@ -17,8 +17,9 @@
 inline constexpr long double kMaxPrintableLength = 1e5L;
 inline bool PrintableLength(long double x) { return std::fabs(x) <= kMaxPrintableLength; }
 
-// Clears AbortFlag and the message list, runs the geometry and then, unless CalcErrorFlag
-// is set, the load capacity.
+// Clears AbortFlag and the message list; an input outside its range (calc/input_ranges.h)
+// is then fatal at once, and nothing is computed. Otherwise runs the geometry and then,
+// unless CalcErrorFlag is set, the load capacity.
 void CalculateAll();
 // Unit0, CalcWorkingPressureAngle, Unit1, (AbortFlag: stop) ApplyTipInputMode, Unit2,
 // CalcTestDimensions, (CalcErrorFlag: stop) CheckGearPair, CalcCadMeanValues.

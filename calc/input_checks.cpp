@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "base/codepage.h"
@@ -7,6 +8,7 @@
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
+#include "calc/input_ranges.h"
 
 namespace {
 
@@ -39,11 +41,20 @@ bool InputsAccepted() {
     Fatal("Fatal  : b <= 0!");
     return false;
   }
-  for (int i = 1; i <= 2; ++i) {
-    if (std::llabs(static_cast<long long>(GearInput.z[i])) < 2) {
-      Fatal("Fatal  : z" + std::to_string(i) + " < 2!");
-      return false;
-    }
+  // Gear 1 is the pinion and external; only gear 2 may be internal.
+  if (GearInput.z[1] < 2) {
+    Fatal("Fatal  : z1 < 2!");
+    return false;
+  }
+  if (std::llabs(static_cast<long long>(GearInput.z[2])) < 2) {
+    Fatal("Fatal  : z2 < 2!");
+    return false;
+  }
+  // An internal gear smaller than its pinion cannot hold it; the clutch (z1 + z2 = 0) stays.
+  if (const std::optional<TRangeViolation> z2 = RangeViolationAt(&GearInput.z[2], GearInput.z[2]);
+      z2 && !z2->range->joined(GearPairData).empty()) {
+    AddRangeFatal(*z2);
+    return false;
   }
   // Lengths no report can print, and widths that cannot be.
   if (!PrintableLength(in.mn)) {

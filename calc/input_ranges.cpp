@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/codepage.h"
 #include "base/numfmt.h"
@@ -16,8 +18,13 @@ constexpr long double kLength = 1e5L;
 constexpr long double kToolFactor = 10;
 // Allowances, deviations and tolerances: DIN 3967 and ISO 286 stay far below 10 mm.
 constexpr long double kDeviation = 100;
-// Influence factors entered by hand; the calculated ones lie near 1.
+// Influence factors entered by hand. The load factors and ZB are at least 1 by their
+// definition; Kv may lie below 1 above the resonance, never near 0; every other factor
+// multiplies a stress or a strength, and 0 would make its safety 0 or endless.
 constexpr long double kFactor = 100;
+constexpr long double kLoadFactorMin = 1;
+constexpr long double kDynamicFactorMin = 0.5L;
+constexpr long double kFactorMin = 0.01L;
 
 int PerGearCount(const TGearPairData&) { return 2; }
 int PlanetValueCount(const TGearPairData& d) {
@@ -25,6 +32,17 @@ int PlanetValueCount(const TGearPairData& d) {
 }
 int LevelCount(const TGearPairData& d) {
   return std::clamp<int>(d.LoadSpectrum.SpectrumCount, 0, TLoadSpectrum::kMaxLevels);
+}
+
+// Gear 2 beside the pinion (gear 1, external, z1 >= 2): external, the clutch (z2 = -z1), or
+// an internal gear with more teeth than the pinion, which otherwise could not hold it.
+std::string InternalGearRule(const TGearPairData& d) {
+  const long long z1 = d.GearInput.z[1], z2 = d.GearInput.z[2];
+  if (z2 >= 2 || z2 == -z1 || (z2 < 0 && -z2 > z1)) return {};
+  std::string valid = "2 .. " + RangeNumberText(kMaxTeeth);
+  if (z1 + 1 <= kMaxTeeth)
+    valid += ", Hohlrad " + RangeNumberText(-kMaxTeeth) + " .. " + RangeNumberText(-(z1 + 1));
+  return valid + ", Kupplung " + RangeNumberText(-z1);
 }
 
 #define PAIR(expr) nullptr, [](TGearPairData& d, int) -> TInputField { return &d.expr; }
@@ -46,7 +64,10 @@ const TInputRange kRanges[] = {
      PAIR(GearPairInput.Aai)},
     // Each gear: tool, teeth, tolerances and test dimensions.
     {"Fußhöhenfaktor Werkzeug"_cp437, "hfP0/mn", "", 0, kToolFactor, GEAR(GearInput.hfP0_mn)},
-    {"Zähnezahl"_cp437, "z", "", -kMaxTeeth, kMaxTeeth, GEAR(GearInput.z)},
+    // Gear 1 is the pinion and external; only gear 2 may be internal (z2 < 0).
+    {"Zähnezahl"_cp437, "z1", "", 2, kMaxTeeth, PAIR(GearInput.z[1])},
+    {"Zähnezahl"_cp437, "z2", "", -kMaxTeeth, kMaxTeeth, PAIR(GearInput.z[2]), false,
+     InternalGearRule},
     {"Profilverschiebungsfaktor", "x", "", -100, 100, GEAR(GearInput.x)},
     {"Werkzeugvorgabe", "Werkzeug", "", 0, 9, GEAR(GearInput.ToolPreset)},
     {"Kopfhöhenfaktor Werkzeug"_cp437, "haP0/mn", "", 0, kToolFactor, GEAR(GearInput.haP0_mn)},
@@ -96,31 +117,31 @@ const TInputRange kRanges[] = {
      GEAR(GearInput.k)},
     {"Rechenmethode", "Methode", "", 1, 3, PAIR(StrengthMethod)},
     // Factors of the load capacity entered by hand.
-    {"Dynamikfaktor", "Kv", "", 0, kFactor, PAIR(StrengthFactors.Kv), true},
-    {"Breitenfaktor Flanke", "KHbeta", "", 0, kFactor, PAIR(StrengthFactors.KHbeta), true},
-    {"Breitenfaktor Zahnfuß"_cp437, "KFbeta", "", 0, kFactor, PAIR(StrengthFactors.KFbeta), true},
-    {"Stirnfaktor Flanke", "KHalpha", "", 0, kFactor, PAIR(StrengthFactors.KHalpha), true},
-    {"Stirnfaktor Zahnfuß"_cp437, "KFalpha", "", 0, kFactor, PAIR(StrengthFactors.KFalpha), true},
-    {"Zonenfaktor", "ZH", "", 0, kFactor, PAIR(StrengthFactors.ZH), true},
-    {"Einzeleingriffsfaktor", "ZB", "", 0, kFactor, PAIR(StrengthFactors.ZB), true},
-    {"Überdeckungsfaktor Flanke"_cp437, "Zeps", "", 0, kFactor, PAIR(StrengthFactors.Zeps), true},
-    {"Schrägenfaktor Flanke"_cp437, "Zbeta", "", 0, kFactor, PAIR(StrengthFactors.Zbeta), true},
-    {"Werkstoffpaarungsfaktor", "ZW", "", 0, kFactor, GEAR(StrengthFactors.ZW), true},
-    {"Größenfaktor Flanke"_cp437, "ZX", "", 0, kFactor, GEAR(StrengthFactors.ZX), true},
-    {"Formfaktor", "YF", "", 0, kFactor, GEAR(StrengthFactors.YF), true},
-    {"Spannungskorrekturfaktor", "YS", "", 0, kFactor, GEAR(StrengthFactors.YS), true},
-    {"Schrägenfaktor Zahnfuß"_cp437, "Ybeta", "", 0, kFactor, PAIR(StrengthFactors.Ybeta), true},
-    {"Relative Stützziffer"_cp437, "YdrelT", "", 0, kFactor, GEAR(StrengthFactors.YdrelT), true},
-    {"Relativer Oberflächenfaktor"_cp437, "YRrelT", "", 0, kFactor, GEAR(StrengthFactors.YRrelT),
+    {"Dynamikfaktor", "Kv", "", kDynamicFactorMin, kFactor, PAIR(StrengthFactors.Kv), true},
+    {"Breitenfaktor Flanke", "KHbeta", "", kLoadFactorMin, kFactor, PAIR(StrengthFactors.KHbeta), true},
+    {"Breitenfaktor Zahnfuß"_cp437, "KFbeta", "", kLoadFactorMin, kFactor, PAIR(StrengthFactors.KFbeta), true},
+    {"Stirnfaktor Flanke", "KHalpha", "", kLoadFactorMin, kFactor, PAIR(StrengthFactors.KHalpha), true},
+    {"Stirnfaktor Zahnfuß"_cp437, "KFalpha", "", kLoadFactorMin, kFactor, PAIR(StrengthFactors.KFalpha), true},
+    {"Zonenfaktor", "ZH", "", kFactorMin, kFactor, PAIR(StrengthFactors.ZH), true},
+    {"Einzeleingriffsfaktor", "ZB", "", kLoadFactorMin, kFactor, PAIR(StrengthFactors.ZB), true},
+    {"Überdeckungsfaktor Flanke"_cp437, "Zeps", "", kFactorMin, kFactor, PAIR(StrengthFactors.Zeps), true},
+    {"Schrägenfaktor Flanke"_cp437, "Zbeta", "", kFactorMin, kFactor, PAIR(StrengthFactors.Zbeta), true},
+    {"Werkstoffpaarungsfaktor", "ZW", "", kFactorMin, kFactor, GEAR(StrengthFactors.ZW), true},
+    {"Größenfaktor Flanke"_cp437, "ZX", "", kFactorMin, kFactor, GEAR(StrengthFactors.ZX), true},
+    {"Formfaktor", "YF", "", kFactorMin, kFactor, GEAR(StrengthFactors.YF), true},
+    {"Spannungskorrekturfaktor", "YS", "", kFactorMin, kFactor, GEAR(StrengthFactors.YS), true},
+    {"Schrägenfaktor Zahnfuß"_cp437, "Ybeta", "", kFactorMin, kFactor, PAIR(StrengthFactors.Ybeta), true},
+    {"Relative Stützziffer"_cp437, "YdrelT", "", kFactorMin, kFactor, GEAR(StrengthFactors.YdrelT), true},
+    {"Relativer Oberflächenfaktor"_cp437, "YRrelT", "", kFactorMin, kFactor, GEAR(StrengthFactors.YRrelT),
      true},
-    {"Größenfaktor Zahnfuß"_cp437, "YX", "", 0, kFactor, GEAR(StrengthFactors.YX), true},
+    {"Größenfaktor Zahnfuß"_cp437, "YX", "", kFactorMin, kFactor, GEAR(StrengthFactors.YX), true},
     {"Ölviskosität bei 50 °C"_cp437, "nu50", "mm²/s"_cp437, 1, 10000, PAIR(GearPairInput.nu50)},
-    {"Schmierstoffaktor", "ZL", "", 0, kFactor, GEAR(StrengthFactors.ZL), true},
-    {"Geschwindigkeitsfaktor", "Zv", "", 0, kFactor, GEAR(StrengthFactors.Zv), true},
-    {"Rauheitsfaktor", "ZR", "", 0, kFactor, GEAR(StrengthFactors.ZR), true},
+    {"Schmierstoffaktor", "ZL", "", kFactorMin, kFactor, GEAR(StrengthFactors.ZL), true},
+    {"Geschwindigkeitsfaktor", "Zv", "", kFactorMin, kFactor, GEAR(StrengthFactors.Zv), true},
+    {"Rauheitsfaktor", "ZR", "", kFactorMin, kFactor, GEAR(StrengthFactors.ZR), true},
     {"Zahneingriffe je Umdrehung", "e", "", 1, 1e10L, GEAR(GearInput.e)},
     {"Lastwechsel je Periode", "Np", "", 0, 1e10L, GEAR(GearInput.Np)},
-    {"Wechsellastfaktor", "YA", "", 0, kFactor, GEAR(StrengthFactors.YA), true},
+    {"Wechsellastfaktor", "YA", "", kFactorMin, kFactor, GEAR(StrengthFactors.YA), true},
     {"Werkstoff-Datensatz", "Satz", "", 0, 65535, GEAR(MaterialRecNo)},
     // Kept with the project for the drawings and the load spectrum.
     {"Planetenzahl", "Planeten", "", 1, 100, PAIR(PlanetaryData.PlanetCount)},
@@ -165,7 +186,10 @@ std::optional<TRangeViolation> FirstInputOutOfRange(TGearPairData& d) {
     const int n = CountOf(r, d);
     for (int i = 1; i <= n; ++i) {
       const long double v = FieldValue(r.field(d, i));
-      if (!Inside(r, v)) return TRangeViolation{&r, i, v};
+      if (!Inside(r, v)) return TRangeViolation{&r, i, v, {}};
+      if (r.joined)
+        if (std::string valid = r.joined(d); !valid.empty())
+          return TRangeViolation{&r, i, v, std::move(valid)};
     }
   }
   return std::nullopt;
@@ -180,7 +204,7 @@ std::optional<TRangeViolation> FindField(const void* field) {
     for (int i = 1; i <= n; ++i) {
       const TInputField f = r.field(GearPairData, i);
       if (std::visit([](auto* p) { return static_cast<const void*>(p); }, f) == field)
-        return TRangeViolation{&r, i, FieldValue(f)};
+        return TRangeViolation{&r, i, FieldValue(f), {}};
     }
   }
   return std::nullopt;
@@ -199,18 +223,14 @@ std::optional<TRangeViolation> RangeViolationAt(const void* field, long double v
   return found;
 }
 
-std::string RangeNumberText(long double x) {
-  if (!std::isfinite(x)) return "***";
+namespace {
+
+// x with `digits` significant digits, "2.5E-7" for "2.5e-07" as the program's parser takes
+// it back; '.' as decimal mark.
+std::string NumberText(long double x, int digits) {
   char buf[64];
-  std::string s;
-  if (std::fabs(x) < 1e15L && x == std::trunc(x)) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(x));
-    return std::string(buf, r.ptr);
-  }
-  const auto r =
-      std::to_chars(buf, buf + sizeof buf, static_cast<double>(x), std::chars_format::general, 6);
-  s.assign(buf, r.ptr);
-  // "2.5e-07" reads "2.5E-7", as the program's parser takes it back.
+  std::snprintf(buf, sizeof buf, "%.*Lg", digits, x);
+  std::string s = buf;
   if (const std::size_t e = s.find('e'); e != std::string::npos) {
     std::string exp = s.substr(e + 1);
     const bool negative = !exp.empty() && exp[0] == '-';
@@ -218,8 +238,41 @@ std::string RangeNumberText(long double x) {
     exp.erase(0, std::min(exp.find_first_not_of('0'), exp.size() - 1));
     s = s.substr(0, e) + "E" + (negative ? "-" : "") + exp;
   }
+  return s;
+}
+
+bool IsWholeText(long double x) { return std::fabs(x) < 1e15L && x == std::trunc(x); }
+
+std::string WholeText(long double x) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(x));
+  return std::string(buf, r.ptr);
+}
+
+std::string WithDecimalMark(std::string s) {
   if (NumberFormatSettings.DecimalMark == 2) DotToComma(s);
   return s;
+}
+
+}  // namespace
+
+std::string RangeNumberText(long double x) {
+  if (!std::isfinite(x)) return "***";
+  if (IsWholeText(x)) return WholeText(x);
+  return WithDecimalMark(NumberText(x, 6));
+}
+
+std::string OutsideNumberText(long double x, long double min, long double max) {
+  if (!std::isfinite(x)) return "***";
+  if (IsWholeText(x)) return WholeText(x);
+  // The fewest digits that, read back, still lie outside; a long double needs at most 21.
+  std::string s;
+  for (int digits = 6; digits <= 21; ++digits) {
+    s = NumberText(x, digits);
+    const long double back = std::strtold(s.c_str(), nullptr);
+    if (back < min || back > max) break;
+  }
+  return WithDecimalMark(s);
 }
 
 std::string RangeSymbol(const TInputRange& r, int index) {
@@ -229,9 +282,15 @@ std::string RangeSymbol(const TInputRange& r, int index) {
 }
 
 std::string RangeViolationText(const TRangeViolation& v) {
-  return std::string(v.range->name) + " " + RangeSymbol(*v.range, v.index) + " = " +
-         RangeNumberText(v.value) + std::string(" ist unmöglich. Gültiger Wertebereich: "_cp437) +
-         RangeNumberText(v.range->min) + " .. " + RangeNumberText(v.range->max) + " !";
+  const TInputRange& r = *v.range;
+  const std::string valid = !v.valid.empty()
+                                ? v.valid
+                                : RangeNumberText(r.min) + " .. " + RangeNumberText(r.max);
+  // A value that breaks a joined rule lies inside its own range: it needs no more digits.
+  const std::string value = !v.valid.empty() ? RangeNumberText(v.value)
+                                             : OutsideNumberText(v.value, r.min, r.max);
+  return std::string(r.name) + " " + RangeSymbol(r, v.index) + " = " + value +
+         std::string(" ist unmöglich. Gültiger Wertebereich: "_cp437) + valid + " !";
 }
 
 void AddRangeFatal(const TRangeViolation& v) {

@@ -6,8 +6,11 @@
 // The table is checked in one routine: when a project file is read (the file loads, so the
 // value can be mended, and the load names it) and when an input is confirmed, by the
 // calculation that follows (CalculateAll, and the load-capacity input, which ends with the
-// load capacity alone), for which a value outside is fatal. Rules that join two inputs (a
-// span shorter than the gear, a bore inside the root circle) stay with the calculation.
+// load capacity alone). A value outside is fatal there and checked before anything else:
+// no message or result computed from it comes before its own. One rule joining two inputs
+// is part of the table, since it decides whether a pair exists at all: an internal gear 2
+// has more teeth than the pinion (or exactly as many, the clutch). Other such rules (a span
+// shorter than the gear, a bore inside the root circle) stay with the calculation.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +39,9 @@ struct TInputRange {
   // Factors of the load capacity are inputs only where they are entered by hand; the
   // other methods compute them, and their stored values are results.
   bool factor = false;
+  // A rule joining this value with another: empty when it holds, else the values valid
+  // beside the other one ("2 .. 100000, Hohlrad -100000 .. -17, Kupplung -16").
+  std::string (*joined)(const TGearPairData&) = nullptr;
 };
 
 // The whole table in the order of the project file.
@@ -45,6 +51,7 @@ struct TRangeViolation {
   const TInputRange* range = nullptr;
   int index = 1;
   long double value = 0;
+  std::string valid;  // a joined rule's valid values; empty: the entry's min .. max
 };
 
 // The value of one field as a real.
@@ -62,5 +69,8 @@ std::string RangeViolationText(const TRangeViolation& v);
 std::string RangeSymbol(const TInputRange& r, int index);
 // A number of the range texts: up to 6 significant digits, powers of ten beyond.
 std::string RangeNumberText(long double x);
+// A value outside [min, max] with as many digits as show that it lies outside: 0.5000001
+// beside a bound of 0.5 is never shown as 0.5.
+std::string OutsideNumberText(long double x, long double min, long double max);
 // The fatal message of CalculateAll for a violation: "Fatal  : Wertebereich nu50 !".
 void AddRangeFatal(const TRangeViolation& v);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -94,18 +95,18 @@ void DocumentsSectionLines(Io& io, TDocumentList& docs) {
 template <class Io>
 void GearLines(Io& io, TGearInput& g, int i) {
   io.Ext(g.hfP0_mn[i]);
-  io.BoundedInt(g.z[i], -kMaxTeeth, kMaxTeeth);
+  io.Whole(g.z[i]);
   io.Ext(g.x[i]);
-  io.Enum(g.ToolPreset[i], 0, 9);  // the form offers 1 to 4, the calculation knows 0 to 9
+  io.Whole(g.ToolPreset[i]);
   io.Ext(g.haP0_mn[i]);
   io.Ext(g.rhoaP0_mn[i]);
   io.Ext(g.prP0_mn[i]);
   io.Ext(g.alprP0[i]);
   io.Ext(g.b[i]);
   io.Ext(g.da[i]);
-  io.Enum(g.Quality[i], 1, 12);
-  io.Enum(g.AsneSeries[i], 1, 11);
-  io.Enum(g.TsnSeries[i], 1, 11);
+  io.Whole(g.Quality[i]);
+  io.Whole(g.AsneSeries[i]);
+  io.Whole(g.TsnSeries[i]);
   io.Ext(g.q[i]);
   io.Ext(g.Dm[i]);
   io.Ext(g.hFfP0_mn[i]);
@@ -117,7 +118,7 @@ template <class Io>
 void MaterialLines(Io& io, TGearPairData& d, int i) {
   TMaterialData& m = d.MaterialData;
   io.Text(m.MaterialName[i]);
-  io.Enum(m.HeatTreatment[i], 0, 7);
+  io.Whole(m.HeatTreatment[i]);
   io.Ext(m.SigmaFE[i]);
   io.Ext(m.SigmaHlim[i]);
   io.Ext(m.E[i]);
@@ -152,15 +153,15 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   io.Ext(pair.b);
   io.Ext(pair.a);
   io.Ext(pair.Aae);
-  io.Enum(pair.AaField, 1, 9);
+  io.Whole(pair.AaField);
   io.Ext(pair.Aai);
   io.Label(Dashes(11));  // 24
   GearLines(io, g, 1);   // 25-41
   GearLines(io, g, 2);   // 42-58
   io.Ext(pair.n1);       // 59-67
   io.Ext(pair.P);
-  io.Enum(pair.ContactPattern, 0, 6);  // 0: not asked (methods 2 and 3)
-  io.Enum(pair.BearingArrangement, 0, 5);
+  io.Whole(pair.ContactPattern);  // 0: not asked (methods 2 and 3)
+  io.Whole(pair.BearingArrangement);
   io.Ext(pair.l);
   io.Ext(pair.s);
   io.Ext(g.RzZ[1]);
@@ -181,13 +182,13 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   MaterialLines(io, d, 1);  // 80-88
   MaterialLines(io, d, 2);  // 89-97
   // 0 stands for a material record whose class was no number.
-  io.Enum(d.MaterialData.MaterialType[1], 0, 8);  // 98, 99
-  io.Enum(d.MaterialData.MaterialType[2], 0, 8);
+  io.Whole(d.MaterialData.MaterialType[1]);  // 98, 99
+  io.Whole(d.MaterialData.MaterialType[2]);
   // The teeth spanned of an internal gear carry its sign, as its diameters do.
-  io.IntAsReal(g.k[1], -kMaxTeethSpanned, kMaxTeethSpanned);  // 100, 101
-  io.IntAsReal(g.k[2], -kMaxTeethSpanned, kMaxTeethSpanned);
+  io.IntAsReal(g.k[1]);  // 100, 101
+  io.IntAsReal(g.k[2]);
   io.Label("Rechenmethode  1=DIN3990T.1   2=DIN3990T.41   3=Faktoren manuell");  // 102
-  io.Enum(d.StrengthMethod, 1, 3);                                               // 103
+  io.Whole(d.StrengthMethod);                                               // 103
   for (Real* x :
        {&f.Kv, &f.KHbeta, &f.KFbeta, &f.KHalpha, &f.KFalpha, &f.ZH, &f.ZB, &f.Zeps, &f.Zbeta})
     io.Ext(*x);        // 104-112
@@ -212,10 +213,10 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   }
   io.Ext(f.YA[1]);  // 141, 142
   io.Ext(f.YA[2]);
-  io.Enum(d.MaterialRecNo[1], 0, 65535);  // 143, 144
-  io.Enum(d.MaterialRecNo[2], 0, 65535);
-  io.Count(d.PlanetaryData.PlanetCount, 1, 100);  // 145-148
-  for (std::int32_t& v : d.PlanetaryData.IntValues) io.Int(v);
+  io.Whole(d.MaterialRecNo[1]);  // 143, 144
+  io.Whole(d.MaterialRecNo[2]);
+  io.Whole(d.PlanetaryData.PlanetCount);  // 145-148
+  for (std::int32_t& v : d.PlanetaryData.IntValues) io.Whole(v);
   for (Real& v : d.PlanetaryData.RealValues) io.Ext(v);  // 149-151
   io.Text(g.ToothCorrection[1]);                         // 152-155
   io.Label(" ");
@@ -224,7 +225,7 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   io.Label("Lastkollektiv");  // 156, 157
   io.Label(Dashes(13));
   TLoadSpectrum& ls = d.LoadSpectrum;
-  io.Int(ls.SpectrumKind);                                   // 158
+  io.Whole(ls.SpectrumKind);                                   // 158
   io.Count(ls.SpectrumCount, 0, TLoadSpectrum::kMaxLevels);  // 159
   for (int j = 1; j <= ls.SpectrumCount; ++j) {
     io.Ext(ls.Levels[j].Value1);
@@ -236,7 +237,7 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   io.Text(d.ToolProfileName[2]);
   io.Ext(g.Aq[1]);
   io.Ext(g.Aq[2]);
-  io.Enum(d.HelixDirection[1], 1, 3);
+  io.Whole(d.HelixDirection[1]);
   io.Ext(g.rhofP0_mn[1]);
   io.Ext(g.rhofP0_mn[2]);
   io.LayoutEnd();
@@ -250,8 +251,8 @@ void ProjectLines(Io& io, const TProjectRefs& p) {
   io.Ext(g.RzZ[2]);
   io.Ext(g.RzY[2]);
   io.Ext(f.YRrelT[2]);
-  io.Enum(d.TipInputMode[1], 1, 3);
-  io.Enum(d.TipInputMode[2], 1, 3);
+  io.Whole(d.TipInputMode[1]);
+  io.Whole(d.TipInputMode[2]);
   io.Ext(g.kmn[1]);
   io.Ext(g.kmn[2]);
   io.Ext(g.c[1]);
@@ -297,11 +298,9 @@ class LineWriter {
   // Change descriptions keep their line breaks as '|'.
   void Description(std::string_view s) { Put(OneLine(s, '|')); }
   void Ext(Real x) { Put(RealLine(x)); }
-  void Int(std::int32_t i) { Put(IntStr(i)); }
-  void BoundedInt(std::int32_t i, int, int) { Put(IntStr(i)); }
-  void Enum(std::int32_t v, int, int) { Put(IntStr(v)); }
+  void Whole(std::int32_t v) { Put(IntStr(v)); }
   void Count(std::int32_t v, int, int) { Put(IntStr(v)); }
-  void IntAsReal(std::int32_t v, int, int) { Put(RealLine(v)); }
+  void IntAsReal(std::int32_t v) { Put(RealLine(v)); }
   void Flag(char c) { Put(std::string_view(&c, 1)); }
   void Fields6(std::string_view a, std::string_view b, std::string_view c, std::string_view d,
                std::string_view e, std::string_view f) {
@@ -397,8 +396,9 @@ class LineParser {
   explicit LineParser(const std::vector<std::string>& lines) : lines_(lines) {}
 
   ProjectReadResult Result() const { return result_; }
-  // The field whose line held a real too large for the file (the fault), or null.
-  const Real* Unwritable() const { return unwritable_; }
+  // The field whose line held a number it cannot take (the fault): a real too large for
+  // the file, a whole number beyond its type; or null.
+  const void* Unwritable() const { return unwritable_; }
   long double UnwritableValue() const { return unwritable_value_; }
   // Lines were missing: the file ended before the table did.
   bool RanOut() const { return ran_out_; }
@@ -435,36 +435,45 @@ class LineParser {
     if (!l) return;
     long double v = 0;
     if (!ParseStrictReal(*l, v)) {
-      if (const std::optional<long double> huge = UnwritableReal(*l)) {
-        unwritable_ = &x;
-        unwritable_value_ = *huge;
-      }
+      if (const std::optional<long double> huge = UnwritableReal(*l)) Unfit(&x, *huge);
       return Fail(ProjectReadStatus::BadValue);
     }
     x = v;
   }
-  void Int(std::int32_t& i) { Enum(i, INT32_MIN, INT32_MAX); }
-  void BoundedInt(std::int32_t& v, int lo, int hi) { Enum(v, lo, hi); }
+  // A whole number its field can hold loads, inside its range or not: the range table
+  // names a value outside, and the project opens so that it can be mended. One the field
+  // cannot hold is damage, named with its range.
   template <class T>
-  void Enum(T& v, int lo, int hi) {
+  void Whole(T& v) {
+    const std::string* l = Next();
+    if (!l) return;
+    std::int64_t x = 0;
+    if (!ParseStrictInt(*l, x)) return Fail(ProjectReadStatus::BadValue);
+    if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max()) {
+      Unfit(&v, static_cast<long double>(x));
+      return Fail(ProjectReadStatus::BadValue);
+    }
+    v = static_cast<T>(x);
+  }
+  // Counts decide how many lines follow: one outside its bounds is damage.
+  template <class T>
+  void Count(T& v, int lo, int hi) {
     std::int64_t x = 0;
     if (const std::string* l = Next()) {
       if (!ParseStrictInt(*l, x) || x < lo || x > hi) return Fail(ProjectReadStatus::BadValue);
       v = static_cast<T>(x);
     }
   }
-  template <class T>
-  void Count(T& v, int lo, int hi) {
-    Enum(v, lo, hi);
-  }
-  void IntAsReal(std::int32_t& v, int lo, int hi) {
+  void IntAsReal(std::int32_t& v) {
     const std::string* l = Next();
     if (!l) return;
-    long double x = 0;
-    if (!ParseStrictReal(*l, x)) return Fail(ProjectReadStatus::BadValue);
-    // Finite, so the range test guards the conversion.
-    x = std::round(x);
-    if (x < lo || x > hi) return Fail(ProjectReadStatus::BadValue);
+    const std::optional<long double> r = FiniteReal(*l);
+    if (!r) return Fail(ProjectReadStatus::BadValue);
+    const long double x = std::round(*r);
+    if (x < INT32_MIN || x > INT32_MAX) {
+      Unfit(&v, *r);
+      return Fail(ProjectReadStatus::BadValue);
+    }
     v = static_cast<std::int32_t>(x);
   }
   void Flag(char& c) {
@@ -503,6 +512,11 @@ class LineParser {
     }
     return &lines_[pos_++];
   }
+  void Unfit(const void* field, long double value) {
+    if (result_.status != ProjectReadStatus::Ok) return;
+    unwritable_ = field;
+    unwritable_value_ = value;
+  }
   void Fail(ProjectReadStatus status) {
     if (result_.status != ProjectReadStatus::Ok) return;
     result_.status = status;
@@ -512,7 +526,7 @@ class LineParser {
   const std::vector<std::string>& lines_;
   std::size_t pos_ = 0;
   ProjectReadResult result_;
-  const Real* unwritable_ = nullptr;
+  const void* unwritable_ = nullptr;
   long double unwritable_value_ = 0;
   bool ran_out_ = false;
   int layouts_ = 0;
@@ -651,8 +665,8 @@ ProjectReadResult ReadProjectFile(const std::string& path) {
   ProjectLines(parser, TProjectRefs{gear, texts, changes, info, docs});
   result = parser.Result();
   if (result.status == ProjectReadStatus::BadValue && parser.Unwritable()) {
-    // An input too large for any file is named with its range, as a value the file could
-    // hold is when it loads.
+    // An input too large for any file or for its field is named with its range, as a value
+    // the file could hold is when it loads.
     const char* at = reinterpret_cast<const char*>(parser.Unwritable());
     const char* scratch = reinterpret_cast<const char*>(&gear);
     if (at >= scratch && at < scratch + sizeof gear) {
@@ -733,14 +747,16 @@ void LoadProjectFile(std::string_view name) {
       }
       // The defaults project gives values, not the file a save may replace unasked.
       if (name != "NULL") CurrentProject.ProjectFile = path;
+      // Said however the project was opened (a start that silences the boxes of a file it
+      // cannot read included): the project loads, so its value can be mended, and the
+      // calculation refuses it. The refused value leads.
+      if (const std::optional<TRangeViolation> v = FirstInputOutOfRange(GearPairData))
+        ShowErrorBox(RangeViolationText(*v));
       if (r.completed)
-        ShowError(
+        ShowErrorBox(
             "Projektdatei " + NameInText(path) +
             std::string(" hat ein älteres Format: fehlende Werte haben ihre Startwerte"_cp437) +
             " (ab Zeile " + IntStr(r.line) + ")");
-      // The project loads, so its value can be mended; the calculation refuses it.
-      if (const std::optional<TRangeViolation> v = FirstInputOutOfRange(GearPairData))
-        ShowError(RangeViolationText(*v));
       return;
     case ProjectReadStatus::CannotOpen:
       ShowError("Datei " + NameInText(path) + " nicht gefunden oder kein Zugriffsrecht !");

@@ -4,7 +4,7 @@
 //
 // Writer and reader walk one table of lines (project_file.cpp), so they cannot disagree on
 // the order. Reading is all or nothing: the file is parsed into a scratch copy, its label
-// lines, counts and enumerations are checked, and the program's data change only when the
+// lines, counts and numbers are checked, and the program's data change only when the
 // whole file was accepted. A file that ends exactly where an older layout ended (before
 // the "V6.0" block, the change section, the documents section or the last additions) is
 // completed with the start values of what it lacks; one that ends anywhere else, or inside
@@ -18,7 +18,7 @@ enum class ProjectReadStatus {
   Ok,
   CannotOpen,      // missing, unreadable, or a read error
   NotProjectFile,  // a label line differs, the header is incomplete, or the file is too big
-  BadValue,        // a count or enumeration out of its range
+  BadValue,        // no number, a count out of its bounds, a number its field cannot hold
   Truncated,       // ends inside a line, or where no layout ends
 };
 
@@ -27,8 +27,8 @@ struct ProjectReadResult {
   int line = 0;  // 1-based line of the fault (NotProjectFile, BadValue), the first missing
                  // or cut line (Truncated), the first completed line (Ok, completed)
   bool completed = false;  // Ok: an older layout, whose missing values took start values
-  // BadValue of an input too large for the file: the range text that names it (code page
-  // 437); empty otherwise.
+  // BadValue of an input too large for the file or its field: the range text that names it
+  // (code page 437); empty otherwise.
   std::string range_text;
 };
 
@@ -47,10 +47,11 @@ void SaveProjectFile(std::string_view name);
 // the file was read, makes it the current project (name and directory); "NULL" reads the
 // defaults project NULL.<ext> of the project directory; any other name is used as it is.
 // A missing file sets AbortFlag (message only while error boxes are on); a refused file
-// sets AbortFlag with a message. Nothing changes unless the whole file was read. An older
-// file that was completed with start values loads with a message saying so (and
-// GearPairData.CompletedFromLine keeps its first completed line for the reports); a value
-// outside its range loads with a message naming it, and CalculateAll refuses it.
+// sets AbortFlag with a message. Nothing changes unless the whole file was read. A value
+// outside its range (an enumeration included) loads with a message naming it, and
+// CalculateAll refuses it; an older file that was completed with start values loads with a
+// message saying so after it (and GearPairData.CompletedFromLine keeps its first completed
+// line for the reports). Both are shown even while error boxes are off.
 void LoadProjectFile(std::string_view name);
 
 // The change and documents sections on their own, into the open SharedTextFile.

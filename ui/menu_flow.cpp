@@ -21,6 +21,7 @@
 #include "report/documents.h"
 #include "report/report_delivery.h"
 #include "ui/recent_list.h"
+#include "ui/refused_input.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +90,9 @@ void UpdateErrorMenu() {
                             CalcMessageList.Count > 0);
   // After a fatal message no picture may show values the data no longer hold.
   if (RunFlags.CalcErrorFlag) Call(MenuWindow.ClearDevice);
+  // A value the user confirmed outside its range is named before the picture's place
+  // lists the messages.
+  if (RefusedInputOnce::Active()) SayRefusedInput();
   if (!Aborted() && PicturesShown()) Call(MenuWindow.RedrawCurrentView);
 }
 
@@ -268,6 +272,7 @@ void OfferProjectAtHalt() {
 
 void InputCommand(const std::function<void()>& body) {
   const MessageListOnce once;
+  const RefusedInputOnce said_once;
   RunFlags.AbortFlag = 0;
   const TProjectState before;
   const std::uint8_t modified = CurrentProject.ProjectModified;

@@ -50,8 +50,9 @@ struct TMenuWindow {
 extern TMenuWindow MenuWindow;
 
 // Caption "&Fehlermeldungen (" + count + ")" (code page 437), enabled while messages
-// exist; the current view is redrawn when AbortFlag is clear, the help level above 0 and
-// no tour runs.
+// exist; inside an input command a value outside its range is named in a box (once per
+// command, ui/refused_input.h); the current view is redrawn when AbortFlag is clear, the
+// help level above 0 and no tour runs.
 void UpdateErrorMenu();
 
 // The question about unsaved changes; AbortFlag set afterwards means the caller stops.

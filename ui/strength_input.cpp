@@ -17,6 +17,7 @@
 #include "calc/input_ranges.h"
 #include "calc/strength.h"
 #include "calc/tooth_geometry.h"
+#include "ui/refused_input.h"
 
 TStrengthInputForms StrengthInputForms;
 
@@ -133,6 +134,12 @@ bool AskPinionShaft() {
          AskYes(5640, "Endrücknahme ? "_cp437, GearPairInput.EndRelief);
 }
 
+// A factor entered by hand, asked within the one range it has (calc/input_ranges.h).
+bool AskFactor(std::uint16_t help, std::string_view prompt, Real& value) {
+  const TInputRange& r = *RangeOf(&value);
+  return AskNumber(help, prompt, value, r.min, r.max);
+}
+
 bool AskFactors() {
   TStrengthFactors& f = StrengthFactors;
   struct Single {
@@ -152,7 +159,7 @@ bool AskFactors() {
       {5760, "Schrägenfaktor Flanke Zß"_cp437, &f.Zbeta},
   };
   for (const Single& s : pair)
-    if (!AskNumber(s.help, s.prompt, *s.value, 0.01L, 100)) return false;
+    if (!AskFactor(s.help, s.prompt, *s.value)) return false;
   struct PerGearFactor {
     std::uint16_t help;
     std::string_view prompt;  // the gear number follows
@@ -160,7 +167,7 @@ bool AskFactors() {
   };
   auto ask_both = [](const PerGearFactor& g) {
     for (int i = 1; i <= 2; ++i)
-      if (!AskNumber(g.help, Numbered(g.prompt, i), (*g.value)[i], 0.01L, 100)) return false;
+      if (!AskFactor(g.help, Numbered(g.prompt, i), (*g.value)[i])) return false;
     return true;
   };
   const PerGearFactor flank[] = {
@@ -173,10 +180,10 @@ bool AskFactors() {
   for (const PerGearFactor& g : flank)
     if (!ask_both(g)) return false;
   for (int i = 1; i <= 2; ++i)
-    if (!AskNumber(5800, Numbered("Formfaktor YF", i), f.YF[i], 0.01L, 100) ||
-        !AskNumber(5810, Numbered("Spannungskorrekturfaktor YS", i), f.YS[i], 0.01L, 100))
+    if (!AskFactor(5800, Numbered("Formfaktor YF", i), f.YF[i]) ||
+        !AskFactor(5810, Numbered("Spannungskorrekturfaktor YS", i), f.YS[i]))
       return false;
-  if (!AskNumber(5820, "Schrägenfaktor Zahnfuß Yß"_cp437, f.Ybeta, 0.01L, 100)) return false;
+  if (!AskFactor(5820, "Schrägenfaktor Zahnfuß Yß"_cp437, f.Ybeta)) return false;
   const PerGearFactor root[] = {
       {5830, "Relative Stützziffer YdrelT"_cp437, &f.YdrelT},
       {5840, "Relativer Oberflächenfaktor YRrelt "_cp437, &f.YRrelT},
@@ -253,17 +260,20 @@ void StrengthInput() {
   }
   if (geometry_failed) {
     CalculateAll();
+  } else if (const std::optional<TRangeViolation> v = FirstInputOutOfRange(GearPairData)) {
+    // What the questions and forms took is confirmed here, against the one range of each,
+    // before anything is computed from it: the refused value is listed first and alone.
+    AddRangeFatal(*v);
   } else {
     if (ToothSum() != 0) CalculateStrength();
-    // What the questions and forms took is confirmed here, against the one range of each.
-    if (!RunFlags.CalcErrorFlag)
-      if (const std::optional<TRangeViolation> v = FirstInputOutOfRange(GearPairData))
-        AddRangeFatal(*v);
     // A refused strength value is listed alone: the pair checks' measuring proposals would
     // only answer the pending flag with fatal lines about inputs the user did not touch.
     if (!RunFlags.CalcErrorFlag) CheckGearPair();
   }
-  if (RunFlags.CalcErrorFlag) ShowMessageList();
+  if (RunFlags.CalcErrorFlag) {
+    SayRefusedInput();
+    ShowMessageList();
+  }
   // The calculation and the list leave AbortFlag as they please: the questions were
   // answered.
   RunFlags.AbortFlag = 0;

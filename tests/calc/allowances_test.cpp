@@ -145,7 +145,10 @@ TEST_F(CalcTest, RootDiameterBelowZeroIsFatal) {
 TEST_F(CalcTest, WorkingPressureAngleNotFoundStopsTheChain) {
   GearInput.x[1] = 1e6L;  // involute far beyond that of 1.57 rad
   GearPairInput.a = 0;
-  CalculateAll();
+  // The chain's own stop, as the forms run it; CalculateAll refuses x1 before it.
+  ClearCalcMessages();
+  RunFlags.AbortFlag = 0;
+  CalculateGeometry();
   EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_EQ(Messages(),

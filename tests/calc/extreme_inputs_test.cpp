@@ -10,6 +10,7 @@
 
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
+#include "calc/strength.h"
 #include "tests/calc/calc_fixture.h"
 
 namespace {
@@ -101,7 +102,9 @@ TEST_F(CalcTest, ExtremeInputsGiveFiniteResultsOrAFatalStop) {
 
 // Values that make the pair impossible stop the calculation with a fatal message that names
 // the value, as "mn <= 0!" does: lengths no report can print, negative widths, tool heights
-// and strength limits, a root circle at or above the tip circle.
+// and strength limits, a root circle at or above the tip circle. The chain's own checks, as
+// the forms run its steps singly; CalculateAll refuses a value outside its range before
+// them (input_ranges_test).
 TEST_F(CalcTest, ImpossibleInputsStopWithAMessageNamingTheValue) {
   const struct {
     const char* name;
@@ -188,7 +191,9 @@ TEST_F(CalcTest, ImpossibleInputsStopWithAMessageNamingTheValue) {
     InitSharedState();
     InitGearPairModule();
     c.set();
-    CalculateAll();
+    ClearCalcMessages();
+    CalculateGeometry();
+    if (!RunFlags.CalcErrorFlag) CalculateStrength();
     EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
     const std::vector<std::string> messages = Messages();
     EXPECT_NE(std::find(messages.begin(), messages.end(), c.fatal), messages.end())

@@ -46,7 +46,16 @@ TEST_F(CalcTest, InputCheckTable) {
        },
        "Fatal  : z1 < 2!"},
       {"z2 -1", [] { GearInput.z[2] = -1; }, "Fatal  : z2 < 2!"},
-      {"z2 -2 internal", [] { GearInput.z[2] = -2; }, nullptr},
+      // Only gear 2 may be internal, and then it holds the pinion only with more teeth or
+      // as the clutch toothing with as many.
+      {"z1 -16 internal pinion", [] { GearInput.z[1] = -16; }, "Fatal  : z1 < 2!"},
+      {"z2 -2 internal, smaller than the pinion", [] { GearInput.z[2] = -2; },
+       "Fatal  : Wertebereich z2 !"},
+      {"z2 -15 internal, smaller than the pinion", [] { GearInput.z[2] = -15; },
+       "Fatal  : Wertebereich z2 !"},
+      {"z2 -16 clutch", [] { GearInput.z[2] = -16; }, nullptr},
+      {"z2 -17 internal", [] { GearInput.z[2] = -17; }, nullptr},
+      {"z1 3, z2 -4 internal", [] { GearInput.z[1] = 3, GearInput.z[2] = -4; }, nullptr},
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,12 +74,13 @@ TEST_F(CalcTest, InputCheckTable) {
 }
 
 TEST_F(CalcTest, StepsAfterAFatalInputAddOnlyTheirOwnLine) {
-  GearPairInput.mn = 0;
+  // A span the gear cannot have: inside its range, refused by the first step.
+  GearInput.k[1] = 500;
   const long double a = GearPairInput.a;
   CalculateAll();
   EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
   ASSERT_GE(CalcMessageList.Count, 3);
-  EXPECT_EQ(CalcMessageList.Entries[1], "Fatal  : mn <= 0!");
+  EXPECT_EQ(CalcMessageList.Entries[1], "Fatal  : k1 nicht in 1..z1-1!");
   // The steps that did not run name the input forms, not routines a user never sees.
   EXPECT_EQ(CalcMessageList.Entries[2], std::string("Fatal  : Qualität nicht berechnet"_cp437));
   EXPECT_EQ(CalcMessageList.Entries[3], "Fatal  : Abmessungen nicht berechnet");
@@ -78,7 +88,7 @@ TEST_F(CalcTest, StepsAfterAFatalInputAddOnlyTheirOwnLine) {
   EXPECT_EQ(GearPairInput.a, a);  // nothing adapted
 
   // A second run starts clean.
-  GearPairInput.mn = 6.5L;
+  GearInput.k[1] = 0;
   CalculateAll();
   EXPECT_EQ(RunFlags.CalcErrorFlag, 0);
   EXPECT_EQ(Messages(), std::vector<std::string>{"eps.beta < 1 !"});

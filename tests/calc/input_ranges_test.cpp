@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <string>
@@ -22,13 +23,31 @@
 
 namespace {
 
-// A state in which every entry of the table is checked: factors entered by hand and two
-// load levels.
+// Every factor the method of factors entered by hand asks, set to v.
+void SetHandFactors(TStrengthFactors& f, long double v) {
+  for (Real* x : {&f.Kv, &f.KHbeta, &f.KFbeta, &f.KHalpha, &f.KFalpha, &f.ZH, &f.ZB, &f.Zeps,
+                  &f.Zbeta, &f.Ybeta})
+    *x = v;
+  for (PerGear<Real>* x : {&f.ZL, &f.Zv, &f.ZR, &f.ZW, &f.ZX, &f.YF, &f.YS, &f.YdrelT, &f.YRrelT,
+                           &f.YX, &f.YA})
+    x->Fill(v);
+}
+
+// A state in which every entry of the table is checked: factors entered by hand (each 1, as
+// a user would start) and two load levels.
 TGearPairData CheckedState() {
   TGearPairData d = GearPairData;
   d.StrengthMethod = 3;
+  SetHandFactors(d.StrengthFactors, 1);
   d.LoadSpectrum.SpectrumCount = 2;
   return d;
+}
+
+// The calculation's whole message list.
+std::vector<std::string> AllMessages() {
+  std::vector<std::string> out;
+  for (int i = 1; i <= CalcMessageList.Count; ++i) out.push_back(CalcMessageList.Entries[i]);
+  return out;
 }
 
 // The field set to v; false when its type cannot hold v (an unsigned field below 0).
@@ -133,8 +152,7 @@ TEST_F(ProjectFileTest, TheTextNamesTheValueAndTheRange) {
   EXPECT_EQ(RangeNumberText(GearPairInput.P), "2,5E-7");
 }
 
-// A value outside its range is fatal for the calculation; where the chain's own checks
-// cannot use the value, their message names it as before, alone.
+// A value outside its range is fatal for the calculation, before the chain's own checks.
 TEST_F(ProjectFileTest, TheCalculationRefusesAValueOutside) {
   const struct {
     Real* field;
@@ -145,7 +163,7 @@ TEST_F(ProjectFileTest, TheCalculationRefusesAValueOutside) {
       {&GearPairInput.KAH, 1e18L, {"Fatal  : Wertebereich KA H !"}},
       {&GearInput.rhofP0_mn[1], -1, {"Fatal  : Wertebereich rhofP0/mn1 !"}},
       {&MaterialData.HB[2], -740, {"Fatal  : Wertebereich HB2 !"}},
-      {&GearInput.RzY[1], 2147483647.0L, {"Fatal  : RzY1 > 100000 !"}},
+      {&GearInput.RzY[1], 2147483647.0L, {"Fatal  : Wertebereich RzY1 !"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.messages.front());
@@ -161,6 +179,197 @@ TEST_F(ProjectFileTest, TheCalculationRefusesAValueOutside) {
         fatal.push_back(CalcMessageList.Entries[i]);
     EXPECT_EQ(fatal, c.messages);
   }
+}
+
+// Nothing computed from a refused value comes before its own message, and nothing else
+// follows it: teeth of an impossible sign gave arccosine and sliding messages or blamed the
+// span, an allowance blamed the tip diameter, an application factor listed the safeties it
+// gave. The results stay those of the last pair that existed.
+TEST_F(ProjectFileTest, TheRefusedValueIsNamedFirstAndAlone) {
+  const struct {
+    const char* what;
+    void (*set)();
+    const char* text;  // the value's text, UTF-8
+  } cases[] = {
+      {"pinion -5", [] { GearInput.z[1] = -5; },
+       "Zähnezahl z1 = -5 ist unmöglich. Gültiger Wertebereich: 2 .. 100000 !"},
+      {"internal gear -5 beside 16 teeth", [] { GearInput.z[2] = -5; },
+       "Zähnezahl z2 = -5 ist unmöglich. Gültiger Wertebereich: 2 .. 100000, Hohlrad -100000 "
+       ".. -17, Kupplung -16 !"},
+      {"allowance 1e18", [] { GearInput.q[1] = 1e18L; },
+       "Bearbeitungszugabe q1 = 1E18 ist unmöglich. Gültiger Wertebereich: 0 .. 100 !"},
+      {"application factor 1e18", [] { GearPairInput.KAH = 1e18L; },
+       "Anwendungsfaktor Grübchentragfähigkeit KA H = 1E18 ist unmöglich. Gültiger "
+       "Wertebereich: 0.1 .. 100 !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitGearPairModule();
+    GearInput.k[2] = 7;  // a span of the external gear, as a user had it
+    CalculateAll();
+    ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+    const TGearPairResults pair = GearPairResults;
+    const TGearResults gears = GearResults;
+    c.set();
+    CalculateAll();
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+    const std::optional<TRangeViolation> v = FirstInputOutOfRange(GearPairData);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(Text(RangeViolationText(*v)), c.text);
+    EXPECT_EQ(AllMessages(),
+              std::vector<std::string>{"Fatal  : Wertebereich " + RangeSymbol(*v->range, v->index) +
+                                       " !"});
+    EXPECT_TRUE(GearPairResults == pair);
+    EXPECT_TRUE(GearResults == gears);
+  }
+  // An older file's remark still follows the refused value.
+  InitGearPairModule();
+  GearPairData.CompletedFromLine = 128;
+  GearPairInput.nu50 = 0.5L;
+  CalculateAll();
+  EXPECT_EQ(AllMessages(), (std::vector<std::string>{"Fatal  : Wertebereich nu50 !",
+                                                     "Ältere Datei: ab Zeile 128 ergänzt"_cp437.data()}));
+}
+
+// Gear 1 is the pinion and external; an internal gear 2 holds it only with more teeth, or
+// exactly as many as the clutch toothing. Anything else is no pair: refused before a
+// geometry is computed, naming the teeth of the gear that cannot be.
+TEST_F(ProjectFileTest, ImpossiblePairsAreRefused) {
+  const struct {
+    std::int32_t z1, z2;
+    const char* fatal;  // nullptr: a pair
+  } cases[] = {
+      {-64, 83, "Fatal  : Wertebereich z1 !"},  // an internal pinion in a larger gear
+      {-50, 83, "Fatal  : Wertebereich z1 !"},
+      {-81, 83, "Fatal  : Wertebereich z1 !"},
+      {-16, 58, "Fatal  : Wertebereich z1 !"},
+      {1, 58, "Fatal  : Wertebereich z1 !"},
+      {16, -5, "Fatal  : Wertebereich z2 !"},   // an internal gear smaller than the pinion
+      {16, -15, "Fatal  : Wertebereich z2 !"},
+      {16, -2, "Fatal  : Wertebereich z2 !"},
+      {16, 1, "Fatal  : Wertebereich z2 !"},
+      {16, 0, "Fatal  : Wertebereich z2 !"},
+      {16, -1, "Fatal  : Wertebereich z2 !"},
+      {16, -17, nullptr},                        // one tooth more than the pinion
+      {16, -58, nullptr},
+      {16, -16, nullptr},                        // the clutch toothing
+      {16, 58, nullptr},
+      {58, 16, nullptr},                         // the larger gear entered first
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.z1) + "/" + std::to_string(c.z2));
+    InitGearPairModule();
+    GearInput.z[1] = c.z1;
+    GearInput.z[2] = c.z2;
+    CalculateAll();
+    if (c.fatal == nullptr) {
+      // A pair: the geometry of the example's other values may still fail on its own.
+      EXPECT_FALSE(FirstInputOutOfRange(GearPairData).has_value());
+      for (const std::string& m : AllMessages())
+        EXPECT_EQ(m.find("Wertebereich"), std::string::npos) << m;
+    } else {
+      EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+      EXPECT_EQ(AllMessages(), std::vector<std::string>{c.fatal});
+    }
+  }
+}
+
+// The method of factors entered by hand takes no factor that DIN 3990 cannot give: the load
+// factors and ZB from 1, Kv from 0.5, the others from 0.01; at most 100 each. A factor of 0
+// or near it gave a safety of 0 or of millions with exit 0.
+TEST_F(ProjectFileTest, HandEnteredFactorsLieInTheirRanges) {
+  const struct {
+    Real* field;
+    long double value;
+    const char* text;  // nullptr: taken; else the value's text, UTF-8
+  } cases[] = {
+      {&StrengthFactors.Kv, 1e-6L,
+       "Dynamikfaktor Kv = 1E-6 ist unmöglich. Gültiger Wertebereich: 0.5 .. 100 !"},
+      {&StrengthFactors.Kv, 0.49L,
+       "Dynamikfaktor Kv = 0.49 ist unmöglich. Gültiger Wertebereich: 0.5 .. 100 !"},
+      {&StrengthFactors.Kv, 0.5L, nullptr},
+      {&StrengthFactors.KHbeta, 0.99L,
+       "Breitenfaktor Flanke KHbeta = 0.99 ist unmöglich. Gültiger Wertebereich: 1 .. 100 !"},
+      {&StrengthFactors.KFbeta, 0.5L,
+       "Breitenfaktor Zahnfuß KFbeta = 0.5 ist unmöglich. Gültiger Wertebereich: 1 .. 100 !"},
+      {&StrengthFactors.KHalpha, 0.9L,
+       "Stirnfaktor Flanke KHalpha = 0.9 ist unmöglich. Gültiger Wertebereich: 1 .. 100 !"},
+      {&StrengthFactors.KFalpha, 0,
+       "Stirnfaktor Zahnfuß KFalpha = 0 ist unmöglich. Gültiger Wertebereich: 1 .. 100 !"},
+      {&StrengthFactors.ZB, 0.95L,
+       "Einzeleingriffsfaktor ZB = 0.95 ist unmöglich. Gültiger Wertebereich: 1 .. 100 !"},
+      {&StrengthFactors.ZL[1], 0,
+       "Schmierstoffaktor ZL1 = 0 ist unmöglich. Gültiger Wertebereich: 0.01 .. 100 !"},
+      {&StrengthFactors.YA[1], 0,
+       "Wechsellastfaktor YA1 = 0 ist unmöglich. Gültiger Wertebereich: 0.01 .. 100 !"},
+      {&StrengthFactors.ZH, 0.001L,
+       "Zonenfaktor ZH = 0.001 ist unmöglich. Gültiger Wertebereich: 0.01 .. 100 !"},
+      {&StrengthFactors.YF[2], 100.5L,
+       "Formfaktor YF2 = 100.5 ist unmöglich. Gültiger Wertebereich: 0.01 .. 100 !"},
+      {&StrengthFactors.ZL[1], 0.01L, nullptr},
+      {&StrengthFactors.KHbeta, 1, nullptr},
+      {&StrengthFactors.ZB, 100, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "taken");
+    InitGearPairModule();
+    StrengthMethod = 3;
+    SetHandFactors(StrengthFactors, 1);
+    *c.field = c.value;
+    CalculateAll();
+    const std::optional<TRangeViolation> v = FirstInputOutOfRange(GearPairData);
+    if (c.text == nullptr) {
+      EXPECT_FALSE(v.has_value()) << Text(RangeViolationText(*v));
+      EXPECT_EQ(RunFlags.CalcErrorFlag, 0) << ::testing::PrintToString(AllMessages());
+      EXPECT_GT(GearResults.SF[1], 0);
+      continue;
+    }
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(Text(RangeViolationText(*v)), c.text);
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+    EXPECT_EQ(AllMessages().size(), 1u);
+  }
+  // The other methods compute the factors: what is stored of them is no input.
+  InitGearPairModule();
+  SetHandFactors(StrengthFactors, 0);
+  StrengthMethod = 2;
+  EXPECT_FALSE(FirstInputOutOfRange(GearPairData).has_value());
+}
+
+// The value is printed with as many digits as show it outside its range: one just beyond a
+// bound never reads as the bound itself.
+TEST_F(ProjectFileTest, AValueJustOutsideIsShownOutside) {
+  const struct {
+    Real* field;
+    long double value;
+    const char* shown;
+  } cases[] = {
+      {&MaterialData.nu[1], 0.5000001L, "0.5000001"},
+      {&MaterialData.nu[2], 0.50000000001L, "0.50000000001"},
+      {&MaterialData.nu[1], 0.0099999999L, "0.0099999999"},
+      {&GearPairInput.nu50, 0.99999999L, "0.99999999"},
+      {&GearPairInput.nu50, 10000.0001L, "10000.0001"},
+      {&GearPairInput.P, 10000000.1L, "10000000.1"},
+      {&GearPairInput.alpha_n, 45.000000001L, "45.000000001"},
+      {&GearPairInput.nu50, 0.5L, "0.5"},
+      {&GearPairInput.nu50, 1234567.5L, "1.23457E6"},  // far outside: six digits do
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    InitGearPairModule();
+    *c.field = c.value;
+    const std::optional<TRangeViolation> v = FirstInputOutOfRange(GearPairData);
+    ASSERT_TRUE(v.has_value());
+    const std::string text = Text(RangeViolationText(*v));
+    EXPECT_NE(text.find(" = " + std::string(c.shown) + " ist"), std::string::npos) << text;
+  }
+  // One step of the real beyond the bound still shows outside, read back as it is printed.
+  InitGearPairModule();
+  MaterialData.nu[1] = std::nextafter(0.5L, 1.0L);
+  const std::string shown = OutsideNumberText(MaterialData.nu[1], 0.01L, 0.5L);
+  EXPECT_GT(std::strtold(shown.c_str(), nullptr), 0.5L) << shown;
+  NumberFormatSettings.DecimalMark = 2;
+  EXPECT_EQ(OutsideNumberText(0.5000001L, 0.01L, 0.5L), "0,5000001");
 }
 
 // A project file with a value outside loads, so the value can be mended in its form; the

@@ -310,10 +310,6 @@ TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
       {"load levels no number", 159, "3x", S::BadValue},
       {"eleven changes", 176, "11", S::BadValue},
       {"four documents", 194, "4", S::BadValue},  // 3 levels, 2 changes: 16 lines on
-      {"allowance field 10", 22, "10", S::BadValue},
-      {"teeth beyond any gear", 26, "2147483647", S::BadValue},
-      {"teeth far below", 43, "-100001", S::BadValue},
-      {"tool preset 10", 28, "10", S::BadValue},
       {"real with text after it", 18, "4.0000000abc", S::BadValue},
       {"real that is text", 16, "zwanzig", S::BadValue},
       {"real not a number", 18, "nan", S::BadValue},
@@ -327,16 +323,15 @@ TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
       {"integer with text after it", 159, "3 Stufen", S::BadValue},
       {"teeth no number", 26, "17a", S::BadValue},
       {"planet integer no number", 146, "x", S::BadValue},
-      {"quality 13", 52, "13", S::BadValue},
       {"flag X", 70, "X", S::BadValue},
-      {"heat treatment 8", 90, "8", S::BadValue},
-      {"strength method 4", 103, "4", S::BadValue},
-      {"planets 0", 145, "0", S::BadValue},
-      {"teeth spanned far below", 100, "-20000.0000000", S::BadValue},
       {"teeth spanned huge", 101, "1e30", S::BadValue},
-      {"helix direction 4", 172, "4", S::BadValue},
-      {"tip input mode 0", static_cast<int>(good.size()) - 5, "0", S::BadValue},
       {"six fields missing", 188, "a|b|c", S::BadValue},
+      // Whole numbers their field cannot hold (the enumerations outside their ranges that
+      // it can hold load, below).
+      {"teeth beyond 32 bits", 26, "2147483648", S::BadValue},
+      {"tool preset -1", 28, "-1", S::BadValue},
+      {"material record 70000", 143, "70000", S::BadValue},
+      {"quality no whole number", 35, "6.5", S::BadValue},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -356,6 +351,88 @@ TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
     }
     EXPECT_TRUE(before.SameAsProgram());
   }
+}
+
+// A whole number its field can hold loads even outside its range (an enumeration, teeth, a
+// span): the project opens, so the value can be mended in its form, and the value is named
+// as every value outside is. One its field cannot hold refuses the file, named the same way.
+TEST_F(ProjectFileTest, EnumerationsOutsideTheirRangeLoadAndAreNamed) {
+  FillRichProject();
+  const std::vector<std::string> good = SplitLines(Saved());
+  const int tip = static_cast<int>(good.size()) - 5;
+  const struct {
+    int line;
+    const char* text;
+    const char* named;  // UTF-8
+  } cases[] = {
+      {22, "10", "Achsabstandstoleranz (9 = von Hand) js = 10 ist unmöglich. Gültiger "
+                 "Wertebereich: 1 .. 9 !"},
+      {26, "-64", "Zähnezahl z1 = -64 ist unmöglich. Gültiger Wertebereich: 2 .. 100000 !"},
+      {26, "2147483647", "Zähnezahl z1 = 2147483647 ist unmöglich"},
+      {43, "-100001", "Zähnezahl z2 = -100001 ist unmöglich"},
+      {28, "10", "Werkzeugvorgabe Werkzeug1 = 10 ist unmöglich. Gültiger Wertebereich: 0 .. 9 !"},
+      {52, "13", "Verzahnungsqualität Q2 = 13 ist unmöglich. Gültiger Wertebereich: 1 .. 12 !"},
+      {36, "0", "Asne-Reihe1 = 0 ist unmöglich"},
+      {54, "12", "Tsn-Reihe2 = 12 ist unmöglich"},
+      {61, "7", "Tragbild = 7 ist unmöglich. Gültiger Wertebereich: 0 .. 6 !"},
+      {62, "6", "Lagerung = 6 ist unmöglich. Gültiger Wertebereich: 0 .. 5 !"},
+      {90, "8", "Wärmebehandlung (0 .. 7) WB2 = 8 ist unmöglich"},
+      {98, "9", "Werkstoffart1 = 9 ist unmöglich"},
+      {103, "4", "Rechenmethode Methode = 4 ist unmöglich. Gültiger Wertebereich: 1 .. 3 !"},
+      {145, "0", "Planetenzahl Planeten = 0 ist unmöglich. Gültiger Wertebereich: 1 .. 100 !"},
+      {100, "-20000", "k1 = -20000 ist unmöglich"},
+      {172, "4", "Flankenrichtung = 4 ist unmöglich"},
+      {tip, "0", "Kopf1 = 0 ist unmöglich. Gültiger Wertebereich: 1 .. 3 !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + ": " + c.text);
+    std::vector<std::string> lines = good;
+    lines[c.line - 1] = c.text;
+    const std::string path = Path("mend.vyr");
+    TempDir::Write(path, JoinLines(lines));
+    InitGearPairModule();
+    ui.events.clear();
+    LoadProjectFile(path);
+    EXPECT_EQ(RunFlags.AbortFlag, 0);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    const std::string shown = BytesToUtf8(ui.Messages()[0], CodePage::Latin1);
+    EXPECT_NE(shown.find(c.named), std::string::npos) << shown;
+    // Saved again as it was read, so nothing is lost while it is mended.
+    EXPECT_EQ(SplitLines(Saved("again.vyr")), lines);
+    CalculateAll();
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+  }
+  // Beyond its field the file is refused, naming the value with its range.
+  std::vector<std::string> lines = good;
+  lines[143 - 1] = "70000";
+  const std::string path = Path("kaputt.vyr");
+  TempDir::Write(path, JoinLines(lines));
+  ui.events.clear();
+  LoadProjectFile(path);
+  EXPECT_EQ(RunFlags.AbortFlag, 1);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(BytesToUtf8(ui.Messages()[0], CodePage::Latin1),
+            "Projektdatei " + path + " fehlerhaft (Zeile 143) ! Werkstoff-Datensatz Satz1 = 70000 "
+            "ist unmöglich. Gültiger Wertebereich: 0 .. 65535 !");
+}
+
+// A project with a value outside is said however it is opened: even where error boxes are
+// off around the load (the command-line start), and before an older file's completion.
+TEST_F(ProjectFileTest, AValueOutsideIsSaidBeforeTheCompletionWithBoxesOff) {
+  const std::vector<std::string> full = SplitLines(ShippedBytes("SCHRAEG"));
+  std::vector<std::string> lines(full.begin(), full.begin() + 127);
+  lines[60 - 1] = "1e9";  // P
+  const std::string path = Path("alt.vyr");
+  TempDir::Write(path, JoinLines(lines));
+  RunFlags.ErrorBoxesEnabled = 0;
+  LoadProjectFile(path);
+  RunFlags.ErrorBoxesEnabled = 1;
+  EXPECT_EQ(RunFlags.AbortFlag, 0);
+  ASSERT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(BytesToUtf8(ui.Messages()[0], CodePage::Latin1),
+            "Leistung P = 1000000000 ist unmöglich. Gültiger Wertebereich: 1E-6 .. 10000000 !");
+  EXPECT_NE(BytesToUtf8(ui.Messages()[1], CodePage::Latin1).find("(ab Zeile 128)"),
+            std::string::npos);
 }
 
 TEST_F(ProjectFileTest, NumbersWithBlanksAroundThemAndEveryToolPresetRead) {

@@ -1,6 +1,7 @@
 """The batch report of the built program on every shipped example with one value outside
-its range (values the calculation could use but no gear pair can have): exit 1, no report,
-the value and its range named on standard error. And an example cut where an older layout
+its range (values the calculation could use but no gear pair can have, teeth that make no
+pair, factors entered by hand that no factor can be): exit 1, no report, the value and its
+range named on standard error. And an example cut where an older layout
 ends: the report is written and its remarks name the first completed line.
 
 usage: batch_input_ranges_check.py VYR1 PROJECT..."""
@@ -21,6 +22,11 @@ SIGMA_FE1, E1, RHO1, DI1, HB1 = 82, 84, 86, 87, 88
 E2, RHO2, HB2 = 93, 95, 97
 NU50, E_1, NP1 = 130, 137, 138
 RHOF1 = "rhofP0/mn1"
+Z1, Z2, Q1, METHOD, KV, ZL1, YA1 = 26, 43, 35, 103, 104, 131, 141
+# The method of factors entered by hand with every factor 1 (lines 104-127 but the reserved
+# 113, ZL, Zv, ZR 131-136, YA 141-142).
+HAND_FACTORS = {METHOD: "3", **{n: "1" for n in [*range(104, 113), *range(114, 128),
+                                                 *range(131, 137), 141, 142]}}
 
 CASES = [
     # (what, line, value, named on standard error)
@@ -42,6 +48,15 @@ CASES = [
     ("engagements 1e300", E_1, "1e300", "e1 = 1E300 ist unmöglich"),
     ("load cycles 1e300", NP1, "1e300", "Np1 = 1E300 ist unmöglich"),
     ("tool root radius factor -1", RHOF1, "-1", "rhofP0/mn1 = -1 ist unmöglich"),
+    # No pair: gear 1 is the external pinion, an internal gear 2 is larger than it.
+    ("internal pinion -64", Z1, "-64", "z1 = -64 ist unmöglich"),
+    ("internal gear -5", Z2, "-5", "z2 = -5 ist unmöglich"),
+    # An enumeration outside its range loads and is named.
+    ("quality 13", Q1, "13", "Q1 = 13 ist unmöglich"),
+    # Factors entered by hand that no factor can be.
+    ("dynamic factor 1e-6", {**HAND_FACTORS, KV: "1e-6"}, None, "Kv = 1E-6 ist unmöglich"),
+    ("lubricant factor 0", {**HAND_FACTORS, ZL1: "0"}, None, "ZL1 = 0 ist unmöglich"),
+    ("alternating load factor 0", {**HAND_FACTORS, YA1: "0"}, None, "YA1 = 0 ist unmöglich"),
 ]
 
 
@@ -76,9 +91,17 @@ def main(vyr1, *projects):
         if not check(status == 0 and written, f"{name} as shipped: exit {status}: {err!r}"):
             continue
         check("Ältere Datei".encode("latin-1") not in written, f"{name}: a whole file completed")
+        # The factors entered by hand at 1 rate the pair.
+        edited = list(lines)
+        for line, value in HAND_FACTORS.items():
+            edited[line - 1] = value.encode("ascii") + b"\n"
+        status, err, written = report(vyr1, b"".join(edited))
+        check(status == 0 and written, f"{name}, factors 1 by hand: exit {status}: {err!r}")
         for what, line, value, named in CASES:
             edited = list(lines)
-            edited[line_index(lines, line)] = value.encode("ascii") + b"\n"
+            edits = line if isinstance(line, dict) else {line: value}
+            for at, text in edits.items():
+                edited[line_index(lines, at)] = text.encode("ascii") + b"\n"
             status, err, written = report(vyr1, b"".join(edited))
             where = f"{name}, {what}"
             check(status == 1, f"{where}: exit {status}: {err!r}")

@@ -281,6 +281,52 @@ TEST_F(StartUpTest, InvalidTemporaryDirectoryIsAskedForFirst) {
   EXPECT_EQ(RunFlags.AbortFlag, 0);
 }
 
+// A project named on the command line that opens with a value outside its range, or that
+// was completed from an older layout, says so before the main window opens, the refused
+// value first; only the boxes of a file that cannot be read stay off there.
+TEST_F(StartUpTest, AProjectOnTheCommandLineSaysItsRefusedValueAndItsCompletion) {
+  const std::string viscosity(
+      "Fehler : Ölviskosität bei 50 °C nu50 = 2147483647 ist unmöglich. Gültiger "
+      "Wertebereich: 1 .. 10000 !"_l1);
+  const std::string power(
+      "Fehler : Leistung P = 1000000000 ist unmöglich. Gültiger Wertebereich: 1E-6 .. "
+      "10000000 !"_l1);
+  const std::string completed(
+      "Fehler : Projektdatei alt.vyr hat ein älteres Format: fehlende Werte haben ihre "
+      "Startwerte (ab Zeile 128)"_l1);
+  const struct {
+    const char* file;
+    void (*set)();
+    std::size_t keep;  // lines kept of the file; 0: all
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"visko.vyr", [] { GearPairInput.nu50 = 2147483647.0L; }, 0, {viscosity}},
+      {"alt.vyr", [] { GearPairInput.P = 1e9L; }, 127, {power, completed}},
+      {"alt.vyr", [] {}, 127, {completed}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    InitGearPairModule();
+    c.set();
+    const std::string path = root_ / c.file;
+    ASSERT_TRUE(WriteProjectFile(path));
+    if (c.keep > 0) {
+      const std::string bytes = TempDir::Read(path);
+      std::size_t at = 0;
+      for (std::size_t n = 0; n < c.keep; ++n) at = bytes.find('\n', at) + 1;
+      TempDir::Write(path, bytes.substr(0, at));
+    }
+    InitGearPairModule();
+    ScriptedPromptUi ui;
+    const StartUpOutcome outcome = StartUp({c.file});
+    EXPECT_TRUE(outcome.GoOn);
+    EXPECT_EQ(Shown(ui), c.shown);
+    EXPECT_EQ(CurrentProject.ProjectName, c.file);
+    EXPECT_EQ(RunFlags.CalcErrorFlag, c.shown.size() == 2 || c.keep == 0 ? 1 : 0);
+    EXPECT_EQ(RunFlags.ErrorBoxesEnabled, 1);
+  }
+}
+
 // A batch run writes into the working directory and a private temporary one: configured
 // directories it never uses are not reported, so its failure is the one line it shows.
 TEST_F(StartUpTest, BatchRunsReportOnlyWhatConcernsTheirOutput) {

@@ -207,16 +207,24 @@ std::vector<Step> PairValues(bool all) {
 
 std::vector<Step> Factors() {
   std::vector<Step> v;
+  // Each factor within the range DIN 3990 gives it: the load factors and ZB from 1, Kv from
+  // 0.5, the others from 0.01.
+  Real min = 0.01L;
   auto f = [&](std::string text, std::uint16_t help, const char* value) {
-    v.push_back(Number{std::move(text), help, 0.01L, 100, value});
+    v.push_back(Number{std::move(text), help, min, 100, value});
   };
+  min = 0.5L;
   f("Dynamikfaktor Kv", 5680, "1.1");
+  min = 1;
   f(S("Breitenfaktor Flanke KHß"_l1), 5690, "1.2");
   f(S("Breitenfaktor Zahnfuß KFß"_l1), 5700, "1.3");
   f(S("Stirnfaktor Flanke KHà"_l1), 5710, "1.4");  // α of code page 437 shows as à
   f(S("Stirnfaktor Zahnfuß KFà"_l1), 5720, "1.5");
+  min = 0.01L;
   f("Zonenfaktor ZH", 5730, "2.4");
+  min = 1;
   f("Einzeleingriffsfaktor ZB", 5740, "1.01");
+  min = 0.01L;
   f(S("Überdeckungsfaktor Flanke  Z eps."_l1), 5750, "0.9");
   f(S("Schrägenfaktor Flanke Zß"_l1), 5760, "0.98");
   for (int i : {1, 2}) f("Schmierstoffaktor ZL " + std::to_string(i), 5770, i == 1 ? "0.96" : "0.97");
@@ -465,25 +473,26 @@ TEST_F(StrengthInputTest, FailedGeometryIsListedAgain) {
   EXPECT_EQ(RunFlags.AbortFlag, 1);
 }
 
-// A value the strength form stores that makes the rating impossible is listed at once by
-// its own message, and only by messages of the rating: no measuring check of the pair adds
-// lines about inputs the user did not touch.
+// A value the strength form stores that makes the rating impossible is named at once, in a
+// box with its range before the list and by its own line in the list, and by nothing else:
+// no rating computed from it and no measuring check of the pair adds lines about inputs
+// the user did not touch.
 void (*typed_value)() = nullptr;
 
 TEST_F(StrengthInputTest, AnImpossibleFormValueIsListedByItsOwnMessage) {
   const struct {
     const char* what;
     void (*typed)();
-    const char* message;
+    const char* symbol;
   } cases[] = {
-      {"flank roughness 0", [] { GearInput.RzZ[1] = 0; }, "Fatal  : Rz = 0 !"},
-      {"flank roughness -1", [] { GearInput.RzZ[1] = -1; }, "Fatal  : RzZ1 < 0 !"},
-      {"root roughness 2147483647", [] { GearInput.RzY[2] = 2147483647; },
-       "Fatal  : RzY2 > 100000 !"},
-      {"viscosity -64", [] { GearPairInput.nu50 = -64; }, "Fatal  : nu50 <= 0 !"},
-      {"application factor 0", [] { GearPairInput.KAF = 0; }, "Fatal  : KAF <= 0 !"},
-      {"engagements -1", [] { GearInput.e[1] = -1; }, "Fatal  : e1 <= 0 !"},
-      {"load cycles -5", [] { GearInput.Np[2] = -5; }, "Fatal  : Np2 < 0 !"},
+      {"flank roughness 0", [] { GearInput.RzZ[1] = 0; }, "RzZ1"},
+      {"flank roughness -1", [] { GearInput.RzZ[1] = -1; }, "RzZ1"},
+      {"root roughness 2147483647", [] { GearInput.RzY[2] = 2147483647; }, "RzY2"},
+      {"viscosity -64", [] { GearPairInput.nu50 = -64; }, "nu50"},
+      {"application factor 0", [] { GearPairInput.KAF = 0; }, "KA F"},
+      {"application factor 1e18", [] { GearPairInput.KAH = 1e18L; }, "KA H"},
+      {"engagements -1", [] { GearInput.e[1] = -1; }, "e1"},
+      {"load cycles -5", [] { GearInput.Np[2] = -5; }, "Np2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -501,11 +510,14 @@ TEST_F(StrengthInputTest, AnImpossibleFormValueIsListedByItsOwnMessage) {
     ui.Queue(Answer::Choose(std::nullopt));  // the message list
     StrengthInput();
     EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
-    ASSERT_EQ(ui.events.size(), 2u);
-    const std::string& list = ui.events[1].text;
-    EXPECT_NE(list.find(c.message), std::string::npos) << list;
-    for (const char* other : {"Kugelma", "Zahnweite", "Messzaehnezahl", "Messkugel"})
-      EXPECT_EQ(list.find(other), std::string::npos) << list;
+    ASSERT_EQ(ui.events.size(), 3u);
+    EXPECT_EQ(ui.events[1].kind, "message");
+    EXPECT_NE(ui.events[1].text.find(std::string(" ") + c.symbol + " = "), std::string::npos)
+        << ui.events[1].text;
+    EXPECT_NE(ui.events[1].text.find(" ist unm"), std::string::npos) << ui.events[1].text;
+    EXPECT_EQ(ui.events[2].kind, "choose");
+    EXPECT_EQ(CalcMessageList.Count, 1);
+    EXPECT_EQ(CalcMessageList.Entries[1], std::string("Fatal  : Wertebereich ") + c.symbol + " !");
   }
 }
 

@@ -33,6 +33,7 @@
 #include "calc/tooth_geometry.h"
 #include "report/forms/form_help.h"
 #include "ui/online_geometry.h"
+#include "ui/refused_input.h"
 
 namespace {
 
@@ -470,6 +471,7 @@ void TForm_vyr1geo::Button_cClick(int i) {
 void TForm_vyr1geo::Button_rechnenClick() {
   ReadGeometryForm();
   CalculateAll();
+  SayRefusedInput();
   ShowMessageListOnRequest();
 }
 

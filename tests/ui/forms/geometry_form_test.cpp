@@ -401,9 +401,14 @@ TEST_F(GeometryFormTest, CalcShowsTheMessages) {
   ui.Queue(Answer::Choose(std::nullopt));
   QTest::mouseClick(f.Button_rechnen, Qt::LeftButton);
   EXPECT_EQ(GearInput.z[1], 17);
-  ASSERT_EQ(ui.events.size(), 1u);
-  EXPECT_EQ(ui.events[0].kind, "choose");
-  EXPECT_NE(ui.events[0].text.find("Fatal  : mn <= 0!"), std::string::npos) << ui.events[0].text;
+  // The module outside its range is named with its range first, then listed alone.
+  ASSERT_EQ(ui.events.size(), 2u);
+  EXPECT_EQ(ui.events[0].kind, "message");
+  EXPECT_EQ(ui.events[0].text,
+            "Normalmodul mn = 0 ist unm\xF6glich. G\xFCltiger Wertebereich: 0.001 .. 100000 !");
+  EXPECT_EQ(ui.events[1].kind, "choose");
+  EXPECT_NE(ui.events[1].text.find("Fatal  : Wertebereich mn !"), std::string::npos)
+      << ui.events[1].text;
   EXPECT_TRUE(f.isVisible());
 }
 

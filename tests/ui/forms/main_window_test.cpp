@@ -1513,6 +1513,97 @@ TEST_F(MainWindowTest, AnInputListsItsMessagesOnce) {
   }
 }
 
+// A value typed outside its range, or teeth that make no pair, are named where they were
+// confirmed: after the form's OK a box names the value with its range, before any list of
+// the messages and once per command, and the list holds the one fatal line; nothing is
+// computed from the value.
+TEST_F(MainWindowTest, AValueConfirmedOutsideItsRangeIsNamedAtOk) {
+  struct Case {
+    const char* item;
+    int level;
+    std::function<void()> answer;  // types the value and confirms
+    const char* named;                            // UTF-8
+    const char* fatal;
+  };
+  const Case cases[] = {
+      {"mi_editqualitaet", 0,
+       [] {
+         WhenModal([](QWidget* w) {
+           auto* form = qobject_cast<TForm_qual*>(w);
+           ASSERT_NE(form, nullptr);
+           form->Edit_q1->setText("-0.5");
+           QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+         });
+       },
+       "Bearbeitungszugabe q1 = -0.5 ist unmöglich. Gültiger Wertebereich: 0 .. 100 !",
+       "Fatal  : Wertebereich q1 !"},
+      {"mi_editabmessungen", 1,
+       [] {
+         WhenModal([](QWidget* w) {
+           auto* form = qobject_cast<TForm_vyr1geo*>(w);
+           ASSERT_NE(form, nullptr);
+           form->Edit_z1->setText("-5");
+           QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+         });
+       },
+       "Zähnezahl z1 = -5 ist unmöglich. Gültiger Wertebereich: 2 .. 100000 !",
+       "Fatal  : Wertebereich z1 !"},
+      {"mi_editabmessungen", 1,
+       [] {
+         WhenModal([](QWidget* w) {
+           auto* form = qobject_cast<TForm_vyr1geo*>(w);
+           ASSERT_NE(form, nullptr);
+           form->Edit_z2->setText("-5");
+           QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+         });
+       },
+       "Zähnezahl z2 = -5 ist unmöglich. Gültiger Wertebereich: 2 .. 100000, Hohlrad -100000 .. "
+       "-17, Kupplung -16 !",
+       "Fatal  : Wertebereich z2 !"},
+      {"mi_editfestigkeit", 0,
+       [this] {
+         ui_.Queue(Answer::Choose(1));  // DIN 3990 Teil 41: one form
+         WhenModal([](QWidget* w) {
+           auto* form = qobject_cast<TForm_vyr1fest1*>(w);
+           ASSERT_NE(form, nullptr);
+           form->Edit_kah->setText("1e18");
+           QTest::mouseClick(form->Button_ok, Qt::LeftButton);
+         });
+       },
+       "Anwendungsfaktor Grübchentragfähigkeit KA H = 1E18 ist unmöglich. Gültiger "
+       "Wertebereich: 0.1 .. 100 !",
+       "Fatal  : Wertebereich KA H !"},
+  };
+  ASSERT_TRUE(Start().GoOn);
+  ShowActive();
+  const TGearPairData start = GearPairData;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    GearPairData = start;
+    CalculateAll();
+    ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+    HelpState.HelpLevel = c.level;
+    ui_.events.clear();
+    c.answer();
+    // The load-capacity input lists a failed pair at every level; the others at level 1.
+    const bool listed = c.level > 0 || std::string(c.item) == "mi_editfestigkeit";
+    if (listed) ui_.Queue(Answer::Choose(std::nullopt));  // Esc in the list
+    Item(c.item)->trigger();
+    EXPECT_EQ(ui_.Pending(), 0u);
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+    EXPECT_EQ(CalcMessageList.Count, 1);
+    EXPECT_EQ(CalcMessageList.Entries[1], c.fatal);
+    std::vector<std::string> shown;  // boxes and lists, in order
+    for (const PromptEvent& e : ui_.events) {
+      if (e.kind == "message") shown.push_back(BytesToUtf8(e.caption + e.text, CodePage::Latin1));
+      if (e.kind == "choose" && e.help == 1210) shown.push_back("list");
+    }
+    std::vector<std::string> expected = {std::string("Fehler : ") + c.named};
+    if (listed) expected.push_back("list");
+    EXPECT_EQ(shown, expected);
+  }
+}
+
 // After a fatal message the window shows no picture of the values the data held before,
 // at every help level.
 TEST_F(MainWindowTest, AFatalInputClearsThePicture) {
