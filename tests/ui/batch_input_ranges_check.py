@@ -23,10 +23,12 @@ E2, RHO2, HB2 = 93, 95, 97
 NU50, E_1, NP1 = 130, 137, 138
 RHOF1 = "rhofP0/mn1"
 Z1, Z2, Q1, METHOD, KV, ZL1, YA1 = 26, 43, 35, 103, 104, 131, 141
+YRRELT2 = -7  # counted from the file's end, after the variable-length sections
 # The method of factors entered by hand with every factor 1 (lines 104-127 but the reserved
-# 113, ZL, Zv, ZR 131-136, YA 141-142).
-HAND_FACTORS = {METHOD: "3", **{n: "1" for n in [*range(104, 113), *range(114, 128),
-                                                 *range(131, 137), 141, 142]}}
+# 113, ZL, Zv, ZR 131-136, YA 141-142, YRrelT2 near the end).
+HAND_FACTORS = {METHOD: "3", YRRELT2: "1",
+                **{n: "1" for n in [*range(104, 113), *range(114, 128), *range(131, 137),
+                                    141, 142]}}
 
 CASES = [
     # (what, line, value, named on standard error)
@@ -77,6 +79,8 @@ def report(vyr1, data):
 def line_index(lines, line):
     if line == RHOF1:
         return lines.index("ÄNDERUNGEN".encode("cp437") + b"\n") - 2
+    if line < 0:
+        return len(lines) + line
     return line - 1
 
 
@@ -94,7 +98,7 @@ def main(vyr1, *projects):
         # The factors entered by hand at 1 rate the pair.
         edited = list(lines)
         for line, value in HAND_FACTORS.items():
-            edited[line - 1] = value.encode("ascii") + b"\n"
+            edited[line_index(lines, line)] = value.encode("ascii") + b"\n"
         status, err, written = report(vyr1, b"".join(edited))
         check(status == 0 and written, f"{name}, factors 1 by hand: exit {status}: {err!r}")
         for what, line, value, named in CASES:

@@ -47,11 +47,11 @@ def main(vyr1, project):
         ("module 1e18", edited(lines, {18: "1e18"}), 1, "mn = 1E18 ist unmöglich"),
         ("module 1e308", edited(lines, {18: "1e308"}), 1, "mn = 1E308 ist unmöglich"),
         ("width 1e300", edited(lines, {19: "1e300"}), 1, "b = 1E300 ist unmöglich"),
-        ("gear width -10", edited(lines, {33: "-10.0000000"}), 1, "Fatal  : b1 < 0!"),
+        ("gear width -10", edited(lines, {33: "-10.0000000"}), 1, "Fatal  : Wertebereich b1 !"),
         ("tool addendum -1.25", edited(lines, {28: "4", 29: "-1.2500000"}), 1,
-         "Fatal  : haP0/mn < 0 (1)"),
+         "Fatal  : Wertebereich haP0/mn1 !"),
         ("sigma Hlim -1500", edited(lines, {83: "-1500.0000000"}), 1,
-         "Fatal  : SigmaHlim < 0 !"),
+         "Fatal  : Wertebereich SigmaHlim1 !"),
     ]
     for what, data, status, text in cases:
         with tempfile.TemporaryDirectory() as work:
