@@ -309,7 +309,7 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size, bool& adopted) {
   a.RecordBuffer.assign(a.RecordLength, ' ');
   a.HeaderState = 1;
   if (!ReadFieldList(a, size)) return false;
-  const std::int32_t present = RecordsPresent(a, size);
+  const std::int32_t present = RecordsPresent(a, size, count);
   if (count > present && DbfEngineConfig.FixRecCountOnOpen) {
     count = present;  // the caller asked for the count to be repaired from the file size
   } else if (count > present) {
@@ -322,8 +322,8 @@ bool ReadDbfHeader(WorkArea& a, std::int64_t size, bool& adopted) {
             std::string(" angegebenen Datensätze; die Tabelle wird nur zum Lesen geöffnet."_l1));
     count = present;
   } else if (count < present) {
-    // Whole records past the count: an append cut short before its count, or a writer that
-    // keeps no end mark. Shared opens count by the file's size, so every open takes them.
+    // Records past the count: an append cut short before its count, or a writer that keeps
+    // no end mark. Shared opens count the same way, so every open takes them.
     count = present;
     adopted = true;
   }
@@ -337,10 +337,27 @@ std::uint16_t WriteBack(WorkArea& a);
 void RecoverKeptMemo(const std::string& memo, ino_t table_inode);
 }  // namespace
 
-std::int32_t RecordsPresent(const WorkArea& a, std::int64_t size) {
+std::int32_t RecordsPresent(const WorkArea& a, std::int64_t size, std::int64_t counted) {
   if (a.RecordLength == 0 || size <= a.HeaderLength) return 0;
-  const std::int64_t n = (size - a.HeaderLength) / a.RecordLength;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(n, INT32_MAX));
+  const std::size_t rl = a.RecordLength;
+  const std::int64_t whole =
+      std::min<std::int64_t>((size - a.HeaderLength) / a.RecordLength, INT32_MAX);
+  std::int64_t n = std::clamp<std::int64_t>(counted, 0, whole);
+  // Past the count a block is a record only when it begins with a deletion flag: zeros,
+  // end-mark padding or other bytes behind the records are none, nor is anything after them.
+  std::vector<std::uint8_t> chunk;
+  while (n < whole) {
+    const std::int64_t blocks = std::min<std::int64_t>(
+        whole - n, static_cast<std::int64_t>(std::max<std::size_t>(kBufferBytes / rl, 1)));
+    chunk.resize(static_cast<std::size_t>(blocks) * rl);
+    if (ReadAll(a.TableFile, chunk.data(), chunk.size(), RecordOffset(a, n + 1)) != 0) break;
+    for (std::int64_t i = 0; i < blocks; ++i) {
+      const std::uint8_t flag = chunk[static_cast<std::size_t>(i) * rl];
+      if (flag != kValidFlag && flag != kDeletedFlag) return static_cast<std::int32_t>(n);
+      ++n;
+    }
+  }
+  return static_cast<std::int32_t>(n);
 }
 
 bool AreaShared(const WorkArea& a) {
@@ -372,13 +389,18 @@ bool OpenDbf(WorkArea& a) {
   a.Fields.clear();
   bool adopted = false;
   if (!ReadDbfHeader(a, FileSizeOf(a.TableFile), adopted)) return false;
-  // The count an append did not get to write goes back at once, by the first open that
-  // may write: every later open, in any mode, then reads the same count from the header.
-  // When that write fails, the area keeps the count as appended and its close tries again
-  // (and reports).
+  // The count an append did not get to write goes back by the first use that may write and
+  // has the table to itself: an exclusive open at once (when that write fails, the area
+  // keeps the count as appended and its close tries again, and reports). A shared use that
+  // only reads leaves the file as it found it; it writes the count with its first change,
+  // or when it takes the table to itself for a pack or an index build.
   if (adopted && !read_only && !a.ReadOnly) {
-    a.HeaderState = 3;
-    if (WriteBack(a) == 0) a.HeaderState = 1;
+    if (exclusive) {
+      a.HeaderState = 3;
+      if (WriteBack(a) == 0) a.HeaderState = 1;
+    } else {
+      a.CountAdopted = true;
+    }
   }
   if (a.HasMemo) {
     const std::string memo = MemoFileName(a.FileName, a.Header[0]);
@@ -386,7 +408,7 @@ bool OpenDbf(WorkArea& a) {
     RemoveLeftoverNewFiles(memo);
   }
   const std::int64_t size = FileSizeOf(a.TableFile);
-  if (DbfEngineConfig.FixRecCountOnOpen) a.RecordCount = RecordsPresent(a, size);
+  if (DbfEngineConfig.FixRecCountOnOpen) a.RecordCount = RecordsPresent(a, size, a.RecordCount);
   a.KnownFileSize = exclusive ? size : -1;
   if (a.RecordCount > 0) {
     a.CurrentRecord = 1;
@@ -430,11 +452,13 @@ std::uint16_t WritePending(WorkArea& a);
 std::uint16_t WriteBack(WorkArea& a) {
   if (std::uint16_t rc = WritePending(a); rc != 0) return rc;
   if (a.HeaderState != 2 && a.HeaderState != 3) return 0;
+  // Records found past the count at the open get their end mark with the count.
+  if (a.CountAdopted) a.HeaderState = 3;
   const bool shared = AreaShared(a);
   AppendLockScope lock(a, true);
   if (!lock.ok()) return 33;
   std::int64_t size = FileSizeOf(a.TableFile);
-  if (shared) a.RecordCount = std::max(a.RecordCount, RecordsPresent(a, size));
+  if (shared) a.RecordCount = std::max(a.RecordCount, RecordsPresent(a, size, a.RecordCount));
   const bool saved_handling = DbfEngineConfig.ErrorHandlingOn;
   DbfEngineConfig.ErrorHandlingOn = 0;  // the caller reports
   std::uint16_t rc = WriteDbfHeader(a);
@@ -447,6 +471,7 @@ std::uint16_t WriteBack(WorkArea& a) {
     rc = WriteAll(a.TableFile, &mark, 1, end);
     if (rc == 0 && a.KnownFileSize >= 0) a.KnownFileSize = std::max<std::int64_t>(size, end + 1);
   }
+  if (rc == 0) a.CountAdopted = false;
   return rc;
 }
 
@@ -589,7 +614,7 @@ bool AppendRecord(WorkArea& a) {
   if (size < 0 || shared) size = FileSizeOf(a.TableFile);
   if (size < 0) return Refuse(a, 100, kPutTag);
   std::int32_t count = a.RecordCount;
-  if (shared) count = std::max(count, RecordsPresent(a, size));
+  if (shared) count = std::max(count, RecordsPresent(a, size, count));
   if (count == INT32_MAX) return Refuse(a, 212, kPutTag);
   const std::int64_t off = RecordOffset(a, count + 1LL);
 

@@ -60,8 +60,9 @@ bool SettleTable(WorkArea& area);
 // to disk.
 void CommitFile(int fd);
 
-// Records in a file that holds `size` bytes (complete records only).
-std::int32_t RecordsPresent(const WorkArea& area, std::int64_t size);
+// Records in the area's table file when it holds `size` bytes: the complete ones of the
+// first `counted`, then each following block that begins with a deletion flag (reads them).
+std::int32_t RecordsPresent(const WorkArea& area, std::int64_t size, std::int64_t counted);
 // The area's table is shared with other programs (header writes need the append lock).
 bool AreaShared(const WorkArea& area);
 

@@ -110,7 +110,7 @@ void RefreshRecCount() {
   WorkArea* a = Current();
   if (a == nullptr || a->Exclusive || a->TableFile < 0) return;
   const std::int64_t size = FileSizeOf(a->TableFile);
-  if (size >= 0) a->RecordCount = RecordsPresent(*a, size);
+  if (size >= 0) a->RecordCount = RecordsPresent(*a, size, a->RecordCount);
 }
 
 std::int32_t RecCount() {

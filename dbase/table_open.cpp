@@ -225,6 +225,9 @@ std::uint16_t ReopenDbf(bool exclusive) {
   // Exclusive areas trust their own count: take in what other programs appended while the
   // table was shared, or a pack or an append would drop or overwrite their records.
   if (exclusive) RefreshRecCount();
+  // The table is taken to be rewritten (a pack, an index build): records a shared open found
+  // past the header's count go into it with the next header write, as an exclusive open's do.
+  if (exclusive && a->CountAdopted && a->HeaderState < 2) a->HeaderState = 3;
   DbfEngineState.ReopenedExclusive = exclusive ? 1 : 0;
   a->Exclusive = exclusive;
   const std::uint16_t rw = ModeIsReadOnly(a->FileMode) ? 0x00 : 0x02;

@@ -79,6 +79,9 @@ struct WorkArea {
   bool ReadOnly = false;
   std::uint64_t Device = 0, Inode = 0;
   std::int64_t KnownFileSize = -1;  // exclusive areas: size after our own last write
+  // A shared open counted records past the header's count; the area's first header write
+  // puts them into it (a shared open itself never writes).
+  bool CountAdopted = false;
   // Exclusive areas of the work areas collect appended records (from record PendingFirst
   // on) and write them with one header write; every reader or writer of the file writes
   // them out first (SettleTable). Reads ahead keep a window of whole records (from record

@@ -489,17 +489,18 @@ TEST_F(DbfFileTest, CountAboveRecordsPresentOpensReadOnly) {
 
 // Whole records past the count (an append cut short before its count, or a writer that
 // keeps no end mark) are counted by every open, shared or exclusive, with or without the end
-// mark behind them, and the first open that may write puts the count and the end mark into
-// the file; a read-only open counts them without writing. A torn record is not counted.
+// mark behind them. An exclusive open puts the count and the end mark into the file; a shared
+// or read-only open counts them without writing, and a shared one writes them with its first
+// change. A torn record is not counted.
 TEST_F(DbfFileTest, WholeRecordsPastTheCountAreCountedByEveryOpen) {
   const struct {
     const char* what;
     std::uint16_t mode;
     bool end_mark;
     int header_after;
-  } cases[] = {{"exclusive", 0x12, true, 3},  {"shared", 0x42, true, 3},
+  } cases[] = {{"exclusive", 0x12, true, 3},  {"shared", 0x42, true, 2},
                {"read-only", 0x40, true, 2},  {"exclusive, no end mark", 0x12, false, 3},
-               {"shared, no end mark", 0x42, false, 3}, {"read-only, no end mark", 0x40, false, 2}};
+               {"shared, no end mark", 0x42, false, 2}, {"read-only, no end mark", 0x40, false, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes table = MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " ghi"}, 2);
@@ -520,6 +521,17 @@ TEST_F(DbfFileTest, WholeRecordsPastTheCountAreCountedByEveryOpen) {
       EXPECT_EQ(a.RecordCount, 3) << mode;
       tz::CloseDbf(a);
     }
+    if (c.mode != 0x42) continue;
+    // The shared area's first change writes the count and the end mark.
+    ASSERT_TRUE(OpenArea(a, Path("r.dbf"), c.mode));
+    ASSERT_TRUE(tz::GetDbfRecord(a, 1));
+    a.RecordBuffer[1] = 'x';
+    ASSERT_TRUE(tz::PutDbfRecord(a, 1));
+    tz::CloseDbf(a);
+    Bytes expected = MakeTable(0x03, {{"A", 'C', 3, 0}}, {" xbc", " def", " ghi"});
+    const Bytes changed = ReadFileBytes(Path("r.dbf"));
+    ASSERT_EQ(changed.size(), expected.size());
+    EXPECT_TRUE(std::equal(changed.begin() + 4, changed.end(), expected.begin() + 4));
   }
   // A torn last record is no record.
   Bytes torn = MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def", " gh"}, 2);
@@ -530,6 +542,65 @@ TEST_F(DbfFileTest, WholeRecordsPastTheCountAreCountedByEveryOpen) {
   EXPECT_EQ(a.RecordCount, 2);
   tz::CloseDbf(a);
   EXPECT_EQ(ReadFileBytes(Path("t.dbf")), torn);
+}
+
+// Past the header's count only a block that begins with a deletion flag is a record: zeros,
+// end-mark padding and other bytes behind the records are not, in any open mode, and nothing
+// after such a block is. An open and close leaves such a file byte for byte (as every shared
+// or read-only one); an append goes right behind the records.
+TEST_F(DbfFileTest, BlocksPastTheCountAreRecordsOnlyWithADeletionFlag) {
+  const struct {
+    const char* what;
+    Bytes tail;  // behind the two counted records
+    int records;
+  } cases[] = {
+      {"zeros", {0, 0, 0, 0}, 2},
+      {"end mark, then zeros", {0x1A, 0, 0, 0, 0}, 2},
+      {"end-mark padding", {0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A}, 2},
+      {"hash", {'#', 'x', 'y', 'z', 0x1A}, 2},
+      {"valid record", {' ', 'g', 'h', 'i', 0x1A}, 3},
+      {"deleted record, no end mark", {'*', 'g', 'h', 'i'}, 3},
+      {"record behind junk", {'#', 'x', 'y', 'z', ' ', 'g', 'h', 'i', 0x1A}, 2},
+      {"two records, then zeros", {' ', 'g', 'h', 'i', '*', 'j', 'k', 'l', 0, 0, 0, 0}, 4},
+  };
+  for (const auto& c : cases) {
+    for (std::uint16_t mode : {std::uint16_t{0x12}, std::uint16_t{0x42}, std::uint16_t{0x40}}) {
+      SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
+      Bytes table = MakeTable(0x03, {{"A", 'C', 3, 0}}, {" abc", " def"});
+      table.pop_back();
+      table.insert(table.end(), c.tail.begin(), c.tail.end());
+      WriteFileBytes(Path("j.dbf"), table);
+      WorkArea a;
+      ASSERT_TRUE(OpenArea(a, Path("j.dbf"), mode));
+      EXPECT_EQ(a.RecordCount, c.records);
+      EXPECT_FALSE(a.ReadOnly);
+      tz::CloseDbf(a);
+      const Bytes reopened = ReadFileBytes(Path("j.dbf"));
+      const auto records_end = static_cast<std::ptrdiff_t>(65 + 4 * c.records);
+      if (mode == 0x12 && c.records > 2) {  // an exclusive open writes the count it found
+        EXPECT_EQ(reopened[4], c.records);
+        ASSERT_GE(reopened.size(), table.size());
+        EXPECT_TRUE(std::equal(reopened.begin() + 8, reopened.begin() + records_end, table.begin() + 8));
+      } else {
+        EXPECT_EQ(reopened, table);
+      }
+      if (mode == 0x40) continue;
+      ASSERT_TRUE(OpenArea(a, Path("j.dbf"), mode));
+      a.RecordBuffer = {' ', 'n', 'e', 'u'};
+      ASSERT_TRUE(tz::AppendDbfRecord(a));
+      EXPECT_EQ(a.RecordCount, c.records + 1);
+      tz::CloseDbf(a);
+      const Bytes after = ReadFileBytes(Path("j.dbf"));
+      EXPECT_EQ(after[4], c.records + 1);
+      const std::size_t at = 65 + 4 * static_cast<std::size_t>(c.records);
+      ASSERT_GE(after.size(), at + 5);
+      EXPECT_EQ(Bytes(after.begin() + static_cast<std::ptrdiff_t>(at),
+                      after.begin() + static_cast<std::ptrdiff_t>(at) + 5),
+                (Bytes{' ', 'n', 'e', 'u', 0x1A}));
+      EXPECT_TRUE(std::equal(after.begin() + 8, after.begin() + static_cast<std::ptrdiff_t>(at),
+                             table.begin() + 8));
+    }
+  }
 }
 
 // Mutated headers never crash the reader (run under the sanitizers).

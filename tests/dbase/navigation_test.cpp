@@ -280,6 +280,31 @@ TEST_F(NavigationTest, AnExclusiveAreaKeepsItsCount) {
   EXPECT_EQ(tz::RecNo(), 5);
 }
 
+// A shared area that only reads counts no block behind the records that is not a record
+// (here end-mark padding, as some writers leave it), sees a record another program writes
+// over it, and leaves the file as it found it.
+TEST_F(NavigationTest, ASharedReadingAreaCountsOnlyRecordsAndWritesNothing) {
+  const std::string path = MakeFive();
+  Bytes file = ReadFileBytes(path);
+  file.insert(file.end(), 4, 0x1A);  // the end mark and a whole block of padding
+  WriteFileBytes(path, file);
+  tz::USE(path, nullptr, 0);
+  EXPECT_EQ(tz::RecCount(), 5);
+  tz::GoBottom();
+  EXPECT_EQ(tz::RecNo(), 5);
+  tz::SKIP(1);
+  EXPECT_TRUE(tz::dEOF());
+  // Another program's append over the padding, its count not yet written.
+  std::copy_n(" sech", 5, file.end() - 5);
+  file.push_back(0x1A);
+  WriteFileBytes(path, file);
+  EXPECT_EQ(tz::RecCount(), 6);
+  tz::GO(6);
+  EXPECT_EQ(tz::SField(1), "sech");
+  tz::CloseArea();
+  EXPECT_EQ(ReadFileBytes(path), file);
+}
+
 TEST_F(NavigationTest, UseOptionsAndErrors) {
   MakeFive();
   const std::string cwd = std::filesystem::current_path();

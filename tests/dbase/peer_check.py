@@ -117,4 +117,41 @@ for kind, extra in (("db3", ""), ("fp", "; note M")):
     check(lines[1].startswith(" |Ritzel|3.25|20240131|T|17"), "%s row 1: %r" % (kind, lines[1]))
     check(lines[2].startswith("*|Kupplung|-0.50|        |F|-4"), "%s row 2: %r" % (kind, lines[2]))
 
+# 4. Blocks behind the records of a peer's table: only one that begins with a deletion flag
+# is a record (dbfread counts the same). A shared or read-only open that only reads leaves
+# the file byte for byte, so dbfread reads the same count afterwards; an exclusive one
+# writes only the count of the records it found.
+path = os.path.join(work, "tail.dbf")
+if os.path.exists(path):
+    os.remove(path)
+tb = dbf.Table(path, "name C(10); qty N(6,0)", dbf_type="db3", codepage="cp1252")
+tb.open(dbf.READ_WRITE)
+tb.append(("Ritzel", 17))
+tb.append(("Welle", -4))
+tb.close()
+base = open(path, "rb").read()
+rl = int.from_bytes(base[10:12], "little")
+check(base[-1] == 0x1A, "peer table ends with its end mark")
+record = b" Zusatz         9"
+check(len(record) == rl, "record length %d" % rl)
+for what, tail, records in (("end-mark padding", b"\x1a" * rl, 2),
+                            ("zeros", b"\0" * rl, 2),
+                            ("hash", b"#" * rl, 2),
+                            ("record behind the count", record + b"\x1a", 3)):
+    for mode in ("read-only", "shared", "exclusive"):
+        data = base[:-1] + tail
+        open(path, "wb").write(data)
+        peer_count = len(list(dbfread.DBF(path, encoding="latin-1")))
+        lines = run("dump", path, mode).splitlines()
+        check(lines[0] == "count=%d" % records and len(lines) == records + 1,
+              "%s, %s: count %r" % (what, mode, lines))
+        after = open(path, "rb").read()
+        if mode == "exclusive" and records > 2:  # an exclusive open writes the count it found
+            check(after[4:8] == records.to_bytes(4, "little") and after[8:] == data[8:],
+                  "%s, %s: count written" % (what, mode))
+        else:
+            check(after == data, "%s, %s: file unchanged" % (what, mode))
+        check(len(list(dbfread.DBF(path, encoding="latin-1"))) == peer_count == records,
+              "%s, %s: dbfread count %d" % (what, mode, peer_count))
+
 finish()

@@ -1,6 +1,6 @@
 // Writes tables for the Python peers to check, and dumps tables the peers wrote.
 //   dbase_peer_tool write <file> plain|memo|cp437
-//   dbase_peer_tool dump <file>
+//   dbase_peer_tool dump <file> [read-only|shared|exclusive]   (the open's mode; read-only)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,10 +95,10 @@ int Write(const std::string& path, const std::string& kind) {
   return ok && tz::DbfEngineConfig.LastErrorCode == 0 ? 0 : 1;
 }
 
-int Dump(const std::string& path) {
+int Dump(const std::string& path, const std::string& mode) {
   tz::WorkArea a;
   a.FileName = path;
-  tz::DbfEngineState.ProcessFileMode = 0x40;
+  tz::DbfEngineState.ProcessFileMode = mode == "shared" ? 0x42 : mode == "exclusive" ? 0x12 : 0x40;
   if (!tz::OpenDbf(a)) return 1;
   std::printf("count=%d\n", a.RecordCount);
   std::vector<std::uint8_t> typed(tz::TypedRecordSizeOf(a.Fields));
@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
   tz::SetErrorHandling(false);
   tz::EngineInit();
   if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
-  if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2]);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)
+    return Dump(argv[2], argc == 4 ? argv[3] : "read-only");
   if (argc == 3 && std::strcmp(argv[1], "pack") == 0) {
     tz::InitWorkAreas();
     tz::USE(argv[2], nullptr, 0);
