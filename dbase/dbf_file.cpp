@@ -1081,14 +1081,30 @@ std::string MemoFileName(std::string_view table, std::uint8_t version) {
   };
   const std::string memo_ext = MemoFileExt(version);
   const std::string stem = StripExt(table).substr(dir.size());
-  // The table's case, then the extension in the other case, then the whole name in it.
-  const std::string names[] = {dir + stem + "." + in_case(memo_ext, upper),
-                               dir + stem + "." + in_case(memo_ext, !upper),
-                               dir + in_case(stem + "." + memo_ext, !upper)};
+  // The table's case, then the extension in the other case.
+  const std::string own = dir + stem + "." + in_case(memo_ext, upper);
   struct stat st {};
-  for (const std::string& n : names)
+  for (const std::string& n : {own, dir + stem + "." + in_case(memo_ext, !upper)})
     if (::stat(n.c_str(), &st) == 0) return n;
-  return names[0];
+  // Then the extension in any case (Mixed.Dbf -> Mixed.Dbt, as some libraries write it);
+  // of several such files the first by name, so every open takes the same one.
+  const std::string stem_dot = stem + ".";
+  std::string found;
+  if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() != stem_dot.size() + memo_ext.size() || !n.starts_with(stem_dot) ||
+          in_case(n.substr(stem_dot.size()), false) != memo_ext)
+        continue;
+      if ((found.empty() || n < found) && ::stat((dir + n).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        found = n;
+    }
+    ::closedir(d);
+  }
+  if (!found.empty()) return dir + found;
+  // Last the whole name in the other case.
+  const std::string other = dir + in_case(stem + "." + memo_ext, !upper);
+  return ::stat(other.c_str(), &st) == 0 ? other : own;
 }
 
 std::string ShortFileName(std::string_view name) {

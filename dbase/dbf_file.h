@@ -73,7 +73,8 @@ CodePage TableCodePage(const WorkArea& area);
 std::string MemoFileExt(std::uint8_t version);
 // The memo file of `table`: its name with the memo kind's extension, in the case of the
 // table's own extension (x.dbf -> x.dbt, X.DBF -> X.DBT), as DOS-era programs write them.
-// Where that file is missing, the name in the other case: first of the extension, then whole.
+// Where that file is missing: the extension in the other case, then in any case (Mixed.Dbt),
+// then the whole name in the other case.
 std::string MemoFileName(std::string_view table, std::uint8_t version);
 
 // While a create replaces a table and its memo file, the old memo file keeps a second name

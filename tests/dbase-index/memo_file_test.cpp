@@ -309,8 +309,8 @@ TEST_F(MemoTest, RecordTransformsRefuseMemoWrites) {
 }
 
 // The memo file is named like its table, in the case of the table's extension, as DOS-era
-// programs and other libraries write them; a memo file in the other case is found too. A
-// missing one is named in the error.
+// programs and other libraries write them; a memo file in the other case or with its
+// extension in any case is found too. A missing one is named in the error.
 TEST_F(MemoTest, TheMemoFileIsFoundInTheCaseOfItsTable) {
   const struct {
     std::uint8_t version;
@@ -323,6 +323,9 @@ TEST_F(MemoTest, TheMemoFileIsFoundInTheCaseOfItsTable) {
       {0x8B, "MEMOS.DBF", "MEMOS.dbt", "MEMOS.dbt"}, {0x8B, "memos.dbf", "memos.DBT", "memos.DBT"},
       {0x8B, "MEMOS.DBF", "memos.dbt", "memos.dbt"}, {0x8B, "memos.dbf", "MEMOS.DBT", "MEMOS.DBT"},
       {0x8B, "KEINE.DBF", nullptr, "KEINE.DBT"},     {0xF5, "keine.dbf", nullptr, "keine.fpt"},
+      // The extension in any case, as some libraries write it.
+      {0x83, "Mixed.Dbf", "Mixed.Dbt", "Mixed.Dbt"}, {0x8B, "Mixed.dbf", "Mixed.dBt", "Mixed.dBt"},
+      {0xF5, "FOX.DBF", "FOX.Fpt", "FOX.Fpt"},       {0x8B, "Mixed.Dbf", nullptr, "Mixed.dbt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " " + (c.memo ? c.memo : "-"));

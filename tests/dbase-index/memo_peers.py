@@ -92,6 +92,28 @@ for kind, name, size in (("db3", "p3", 512), ("fp", "pfox", 128)):
     have = [r["NOTE"].rstrip() for r in dbfread.DBF(path, encoding="cp437")]
     check(have == [t.rstrip() for t in peer_texts + [added]], name + ": dbfread reads all again")
 
+# A table the peer writes under a name of mixed case has its memo file in that case
+# (Mixed.Dbf, Mixed.Dbt): found here, and our memo goes into that file, no second one.
+path = os.path.join(WORK, "Mixed.Dbf")
+table = dbf.Table(path, "name C(10); note M", dbf_type="db3", codepage="cp437")
+with table.open(dbf.READ_WRITE):
+    table.append(("eins", "gemischt"))
+table.close()
+check(sorted(f for f in os.listdir(WORK) if f.lower().startswith("mixed.")) == ["Mixed.Dbf", "Mixed.Dbt"],
+      "Mixed: the peer's file names")
+ours = subprocess.run([TOOL, "dump", path], capture_output=True)
+check(ours.returncode == 0 and
+      [bytes.fromhex(line).decode("cp437").rstrip() for line in ours.stdout.decode().split()] == ["gemischt"],
+      "Mixed: read here: %r" % (ours.stdout + ours.stderr))
+added = subprocess.run([TOOL, "add", path, b"dazu".hex()], capture_output=True)
+check(added.returncode == 0, "Mixed: added here: %r" % added.stderr)
+check(sorted(f for f in os.listdir(WORK) if f.lower().startswith("mixed.")) == ["Mixed.Dbf", "Mixed.Dbt"],
+      "Mixed: no second memo file")
+table = dbf.Table(path, codepage="cp437")
+with table.open(dbf.READ_ONLY):
+    have = [r.note.rstrip() for r in table]
+check(have == ["gemischt", "dazu"], "Mixed: peer reads both: %r" % have)
+
 for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)
