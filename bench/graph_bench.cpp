@@ -8,7 +8,8 @@
 // floor: Qt drawing the same lines, already in pixels, with the same pens (and the same
 // arcs, circles and texts besides). Goals: replay within 1.5 times the floor, first drawing
 // under 0.3 s, also with the user's logo files in the temporary directory, and with no more
-// memory then than without them. The machine may be loaded: compare the ratios of one run.
+// memory then than without them; the replay's ratio the same with a user's layer colour on
+// either ground. The machine may be loaded: compare the ratios of one run.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -351,8 +352,9 @@ BENCHMARK(BM_Gear2EnvelopesReplayOwnShare)->Unit(benchmark::kMillisecond);
 // must draw them to keep every pixel (with mode 1: one drawLines per pen, which Qt
 // rasterises slightly differently; with 2: one drawLine each, and the picture's arcs,
 // circles and texts too, which the replay draws as well).
-void DrawFloor(const LineCollector& collected, QImage& picture, QFont& font, int mode) {
-  picture.fill(Qt::white);
+void DrawFloor(const LineCollector& collected, QImage& picture, QFont& font, int mode,
+               QColor ground = Qt::white) {
+  picture.fill(ground);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing, false);
   for (const auto& run : collected.runs) {
@@ -395,11 +397,11 @@ double Median(std::vector<double> v) {
 // The replay and the floors one after the other in every iteration, so that a machine whose
 // load changes from second to second slows all alike: the medians of the times and of the
 // ratios replay / floor (lines alone: ratio, the whole picture: ratio_all).
-void BM_Gear2EnvelopesReplayOverFloor(benchmark::State& state) {
-  GearScreen s;
-  DrawGear2WithEnvelopes();
+void ReplayOverFloor(benchmark::State& state, TGraphWindow& window) {
   LineCollector collected;
-  s.window.Replay(collected, nullptr);
+  window.Replay(collected, nullptr);
+  const GraphRgb g = RgbOfColourValue(GraphicsDefaults.BackgroundColour);
+  const QColor ground(g.r, g.g, g.b);
   QImage picture(1015, 709, QImage::Format_RGB32);
   QFont font(GraphicsDefaults.GraphicsTextStyle.str().c_str());
   std::vector<double> replay, lines, all, ratio, ratio_all;
@@ -408,15 +410,15 @@ void BM_Gear2EnvelopesReplayOverFloor(benchmark::State& state) {
   };
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    DrawFloor(collected, picture, font, 0);
+    DrawFloor(collected, picture, font, 0, ground);
     const auto t1 = std::chrono::steady_clock::now();
-    picture.fill(Qt::white);
+    picture.fill(ground);
     {
       QtGraphCanvas canvas(&picture);
-      s.window.Replay(canvas, nullptr);
+      window.Replay(canvas, nullptr);
     }
     const auto t2 = std::chrono::steady_clock::now();
-    DrawFloor(collected, picture, font, 2);
+    DrawFloor(collected, picture, font, 2, ground);
     const auto t3 = std::chrono::steady_clock::now();
     lines.push_back(ms(t0, t1));
     replay.push_back(ms(t1, t2));
@@ -430,7 +432,30 @@ void BM_Gear2EnvelopesReplayOverFloor(benchmark::State& state) {
   state.counters["ratio"] = Median(ratio);
   state.counters["ratio_all"] = Median(ratio_all);
 }
+
+void BM_Gear2EnvelopesReplayOverFloor(benchmark::State& state) {
+  GearScreen s;
+  DrawGear2WithEnvelopes();
+  ReplayOverFloor(state, s.window);
+}
 BENCHMARK(BM_Gear2EnvelopesReplayOverFloor)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The same with a user's layer colour (layer 5 in the configuration's colour 12, purple on
+// the screen, beside the yellow of another layer, the picture switching between them), on
+// the white ground and on the shipped black one.
+void BM_Gear2EnvelopesUserLayersReplayOverFloor(benchmark::State& state) {
+  GearScreen s;
+  CadSettings.LayerColour[5] = 12;
+  if (state.range(0)) GraphicsDefaults.BackgroundColour = 0x000000;
+  DrawGear2WithEnvelopes();
+  ReplayOverFloor(state, s.window);
+}
+BENCHMARK(BM_Gear2EnvelopesUserLayersReplayOverFloor)
+    ->ArgNames({"black"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // After the largest picture, whose first drawing is the process's first.
 BENCHMARK(BM_RebuildSheet)->Unit(benchmark::kMillisecond);
