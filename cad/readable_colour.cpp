@@ -1,14 +1,16 @@
 #include "cad/readable_colour.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
 // Below this a line or text is hard to make out; a darkened colour reaches the contrast
 // readable text needs.
-constexpr double kTooLight = 3.0;
+constexpr double kTooFaint = 3.0;
 constexpr double kReadable = 4.5;
 
 double Linear(std::uint8_t v) {
@@ -20,9 +22,12 @@ double Luminance(GraphRgb c) {
   return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
 }
 
+std::uint8_t Channel(double v) {
+  return static_cast<std::uint8_t>(std::clamp<long>(std::lround(v), 0, 255));
+}
+
 GraphRgb Scaled(GraphRgb c, double k) {
-  const auto s = [k](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(v * k)); };
-  return {s(c.r), s(c.g), s(c.b)};
+  return {Channel(c.r * k), Channel(c.g * k), Channel(c.b * k)};
 }
 
 }  // namespace
@@ -34,11 +39,9 @@ double ContrastRatio(GraphRgb a, GraphRgb b) {
 
 namespace {
 
+// The brightest shade of the same hue that reads on a light ground: darker steps until it
+// does.
 GraphRgb Darkened(GraphRgb colour, GraphRgb ground) {
-  // Only a light ground makes light colours unreadable.
-  if (Luminance(ground) < 0.5) return colour;
-  if (ContrastRatio(colour, ground) >= kTooLight) return colour;
-  // The brightest shade of the same hue that reads: darker steps until it does.
   double k = 1.0;
   GraphRgb c = colour;
   while (k > 0 && ContrastRatio(c, ground) < kReadable) {
@@ -48,24 +51,88 @@ GraphRgb Darkened(GraphRgb colour, GraphRgb ground) {
   return c;
 }
 
+GraphRgb Readable(GraphRgb colour, GraphRgb ground) {
+  // Only a light ground makes light colours unreadable.
+  if (Luminance(ground) < 0.5) return colour;
+  if (ContrastRatio(colour, ground) >= kTooFaint) return colour;
+  return Darkened(colour, ground);
+}
+
 std::uint32_t Packed(GraphRgb c) {
   return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
 }
 
-}  // namespace
+// The pairs worked out so far, by their key. Nothing is ever pushed out: the table grows
+// instead (a picture alternating two colours never has them worked out again). Only a
+// caller with far more pairs than the 16 colours on a few grounds of any picture starts it
+// over.
+class KnownPairs {
+ public:
+  template <class Work>
+  GraphRgb Get(std::uint64_t key, Work work) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Home(key);; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.key == key) return s.rgb;
+      if (s.key == 0) break;
+    }
+    const GraphRgb rgb = work();
+    ++worked_out_;
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    Place({key, rgb});
+    return rgb;
+  }
+  std::uint64_t WorkedOut() const { return worked_out_; }
 
-GraphRgb ReadableOn(GraphRgb colour, GraphRgb ground) {
-  // The replay asks at every colour record of a picture, and the darkening takes up to 255
-  // steps: each pair of colours is worked out once. A pair sharing a slot with another is
-  // worked out again; the answer is the same.
-  struct Known {
+ private:
+  struct Slot {
     std::uint64_t key = 0;  // 0: empty (a key has bit 48 set)
     GraphRgb rgb;
   };
-  thread_local std::array<Known, 64> known;
+  static constexpr int kFirstBits = 6;
+  static constexpr int kMostBits = 17;
+
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits_));
+  }
+  void Place(const Slot& slot) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = Home(slot.key);
+    while (slots_[i].key != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+    ++used_;
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    used_ = 0;
+    if (bits_ >= kMostBits) {
+      bits_ = kFirstBits;
+      slots_.assign(std::size_t{1} << bits_, Slot{});
+      return;
+    }
+    ++bits_;
+    slots_.assign(std::size_t{1} << bits_, Slot{});
+    for (const Slot& s : old)
+      if (s.key != 0) Place(s);
+  }
+
+  int bits_ = kFirstBits;
+  std::vector<Slot> slots_ = std::vector<Slot>(std::size_t{1} << kFirstBits);
+  std::size_t used_ = 0;
+  std::uint64_t worked_out_ = 0;
+};
+
+thread_local KnownPairs known_pairs;
+
+}  // namespace
+
+GraphRgb ReadableOn(GraphRgb colour, GraphRgb ground) {
+  // The replay asks at every colour record of a picture, and working a pair out takes up to
+  // a few hundred steps of six powers each: each pair is worked out once and kept.
   const std::uint64_t key =
       std::uint64_t{1} << 48 | std::uint64_t{Packed(colour)} << 24 | Packed(ground);
-  Known& k = known[(key * 0x9E3779B97F4A7C15u) >> 58];
-  if (k.key != key) k = {key, Darkened(colour, ground)};
-  return k.rgb;
+  return known_pairs.Get(key, [&] { return Readable(colour, ground); });
 }
+
+std::uint64_t ReadablePairsWorkedOut() { return known_pairs.WorkedOut(); }

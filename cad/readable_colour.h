@@ -4,6 +4,8 @@
 // stays as it is.
 #pragma once
 
+#include <cstdint>
+
 #include "cad/graph_canvas.h"
 
 inline constexpr GraphRgb kWhitePaper{0xFF, 0xFF, 0xFF};
@@ -12,3 +14,7 @@ GraphRgb ReadableOn(GraphRgb colour, GraphRgb ground);
 
 // Contrast of two colours as the readability guidelines count it: 1 (equal) to 21.
 double ContrastRatio(GraphRgb a, GraphRgb b);
+
+// How many pairs of colour and ground this thread has worked out so far: each pair once,
+// however the pairs alternate.
+std::uint64_t ReadablePairsWorkedOut();

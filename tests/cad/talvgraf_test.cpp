@@ -569,6 +569,34 @@ TEST_F(GraphWindowTest, LightColoursAreDrawnDarkOnWhite) {
   }
 }
 
+// A large picture alternating a user's layer colour with the others: replayed again, it
+// finds every colour it shows already worked out, on the screen and on paper.
+TEST_F(GraphWindowTest, AlternatingColoursAreWorkedOutOnce) {
+  PixelWindow();
+  for (int i = 0; i < 200; ++i) {
+    for (const int colour : {5, 14, 6, 8, 1, 9}) {
+      win.SetColor(colour);
+      win.line(0, i, 10, i);
+    }
+  }
+  BlockConfig.ColourGraphics = 1;
+  BlockConfig.WindowsPrintMode = 2;
+  for (const std::int32_t background : {0xFFFFFF, 0x000000}) {
+    SCOPED_TRACE(background);
+    GraphicsDefaults.BackgroundColour = background;
+    PrintToPrinter = 1;
+    RecordingCanvas first_screen, first_page;
+    win.Replay(first_screen, &first_page);
+    const std::uint64_t known = ReadablePairsWorkedOut();
+    RecordingCanvas screen, page;
+    win.Replay(screen, &page);
+    PrintToPrinter = 0;
+    EXPECT_EQ(ReadablePairsWorkedOut(), known);
+    EXPECT_EQ(screen.calls, first_screen.calls);
+    EXPECT_EQ(page.calls, first_page.calls);
+  }
+}
+
 TEST_F(GraphWindowTest, DegenerateWindowEndsTheReplay) {
   PixelWindow();
   win.line(0, 0, 10, 10);
