@@ -8,7 +8,7 @@
 
 namespace {
 
-// Below this a line or text is hard to make out; a darkened colour reaches the contrast
+// Below this a line or text is hard to make out; a changed colour reaches the contrast
 // readable text needs.
 constexpr double kTooFaint = 3.0;
 constexpr double kReadable = 4.5;
@@ -28,6 +28,11 @@ std::uint8_t Channel(double v) {
 
 GraphRgb Scaled(GraphRgb c, double k) {
   return {Channel(c.r * k), Channel(c.g * k), Channel(c.b * k)};
+}
+
+GraphRgb TowardsWhite(GraphRgb c, double t) {
+  const auto m = [t](std::uint8_t v) { return Channel(v + t * (255 - v)); };
+  return {m(c.r), m(c.g), m(c.b)};
 }
 
 }  // namespace
@@ -51,11 +56,24 @@ GraphRgb Darkened(GraphRgb colour, GraphRgb ground) {
   return c;
 }
 
+// The darkest shade that reads on a dark ground: the same hue brighter up to its full
+// strength, then paler towards white (black has no hue: grey).
+GraphRgb Lightened(GraphRgb colour, GraphRgb ground) {
+  const int top = std::max({colour.r, colour.g, colour.b});
+  GraphRgb c = colour;
+  for (int v = top + 1; top > 0 && v <= 255 && ContrastRatio(c, ground) < kReadable; ++v)
+    c = Scaled(colour, static_cast<double>(v) / top);
+  const GraphRgb full = c;
+  for (int k = 1; k <= 255 && ContrastRatio(c, ground) < kReadable; ++k)
+    c = TowardsWhite(full, k / 255.0);
+  return c;
+}
+
 GraphRgb Readable(GraphRgb colour, GraphRgb ground) {
-  // Only a light ground makes light colours unreadable.
-  if (Luminance(ground) < 0.5) return colour;
   if (ContrastRatio(colour, ground) >= kTooFaint) return colour;
-  return Darkened(colour, ground);
+  // A ground is light where black stands out on it more than white does.
+  const bool light = ContrastRatio(kBlack, ground) >= ContrastRatio(kWhitePaper, ground);
+  return light ? Darkened(colour, ground) : Lightened(colour, ground);
 }
 
 std::uint32_t Packed(GraphRgb c) {

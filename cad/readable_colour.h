@@ -1,7 +1,7 @@
-// Colours on a light ground (white paper, a white window background): a colour too light
-// to read there (yellow, white, light grey and the like) is drawn darker, its hue kept, so
-// that lines and texts stand out as the dark colours do. On a dark ground every colour
-// stays as it is.
+// Colours on the ground they are drawn on: a colour too close to the ground to read (yellow,
+// white or light grey on white paper; black, navy, blue or dark red on a black window) is
+// drawn darker on a light ground and lighter on a dark one, its hue kept, so that every line
+// and text of a picture stands out. A colour that reads stays as it is.
 #pragma once
 
 #include <cstdint>

@@ -312,6 +312,9 @@ void TGraphWindow::SaveLimit() { SavedLimits = WorldWindow; }
 
 void TGraphWindow::Clear() {
   if (DisplayList) DisplayList->clear();
+  // The colour remembered belongs to the picture just emptied: the next picture records its
+  // first colour, or it would draw with whatever pen a replay starts with.
+  CurrentColour = -1;
   RequestRepaint();
 }
 

@@ -165,6 +165,10 @@ struct Target {
   }
   // What the target draws on: the page is white paper.
   GraphRgb Ground(GraphRgb background) const { return printer ? kWhitePaper : background; }
+  // A colour as it reads on the target.
+  GraphRgb Readable(GraphRgb colour, GraphRgb background) const {
+    return ReadableOn(colour, Ground(background));
+  }
   std::int32_t L(long double length) const {
     return printer ? TGraphWindow::PrinterLength(length, canvas->Width())
                    : TGraphWindow::ScreenLength(length);
@@ -199,6 +203,17 @@ struct TGraphWindow::ReplayPass {
     }
   }
   GraphCanvas* Printer() const { return targets[1].canvas; }
+  // What a picture draws before its first colour, it draws with the canvas's black pen and
+  // font: on a dark ground in a shade that reads there.
+  void Ink(GraphRgb background) {
+    inked = true;
+    for (int k = 0; k < count; ++k) {
+      const GraphRgb start = targets[k].Readable(kBlack, background);
+      if (start == kBlack) continue;
+      targets[k].canvas->SetPenColour(start);
+      targets[k].canvas->SetFontColour(start);
+    }
+  }
   // Texts go on the page only while printing.
   Target& TextTarget() { return targets[count - 1]; }
   void Flush() {
@@ -219,6 +234,7 @@ struct TGraphWindow::ReplayPass {
   long double text_height = 3.5L;
   long double text_width_factor = 1;  // width over height of the text style
   long double text_angle = 0;         // degrees counter-clockwise, of the text style
+  bool inked = false;                 // pen and font set by a colour or for the first drawing
 };
 
 void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
@@ -256,7 +272,9 @@ void TGraphWindow::Replay(GraphCanvas& window, GraphCanvas* printer_canvas) {
       if (!DisplayList || i >= DisplayList->size()) break;
       pass.screen.Refresh();
     }
-    if (DisplayList->Item(i).code == dlLine) {
+    const std::int32_t code = DisplayList->Item(i).code;
+    if (!pass.inked && code >= dlMoveTo && code <= dlSolid) pass.Ink(BackgroundRgb());
+    if (code == dlLine) {
       i = ReplayLineRun(pass, i);
       continue;
     }
@@ -327,7 +345,8 @@ bool TGraphWindow::ReplayRecord(ReplayPass& pass, std::size_t i) {
     case dlSolid:
       for (int k = 0; k < count; ++k) {
         GraphCanvas& c = *targets[k].canvas;
-        if (BlockConfig.ColourGraphics == 0) c.SetBrushColour(kBlack);
+        if (BlockConfig.ColourGraphics == 0)
+          c.SetBrushColour(targets[k].Readable(kBlack, BackgroundRgb()));
         c.Polygon({targets[k].P(v[0], v[1]), targets[k].P(v[2], v[3]), targets[k].P(v[4], v[5]),
                    targets[k].P(v[6], v[7])});
       }
@@ -381,9 +400,9 @@ void TGraphWindow::ReplayText(ReplayPass& pass, std::size_t i) {
     c.SetFontColour(BackgroundRgb());
   } else if (BlockConfig.ColourGraphics == 0 ||
              (pass.printing && BlockConfig.WindowsPrintMode == 1)) {
-    c.SetFontColour(kBlack);
+    c.SetFontColour(t.Readable(kBlack, BackgroundRgb()));
   } else if (pass.text_colour >= 1 && pass.text_colour <= 15) {
-    c.SetFontColour(ReadableOn(GraphicsPalette[pass.text_colour], t.Ground(BackgroundRgb())));
+    c.SetFontColour(t.Readable(GraphicsPalette[pass.text_colour], BackgroundRgb()));
   }
   const GraphPoint p = t.P(v[0], v[1]);
   const std::int32_t rise = RoundHalfEvenToInt32(0.8L * c.TextHeight("x"));
@@ -408,6 +427,7 @@ void TGraphWindow::ReplayColour(ReplayPass& pass, std::int32_t n) {
     pass.screen.Refresh();
   }
   if (n != 0 && (n < 1 || n > 15)) return;
+  pass.inked = true;
   for (int k = 0; k < pass.count; ++k) {
     const Target& t = pass.targets[k];
     GraphCanvas& c = *t.canvas;
@@ -418,13 +438,14 @@ void TGraphWindow::ReplayColour(ReplayPass& pass, std::int32_t n) {
       c.SetBrushColour(BackgroundRgb());
       c.SetFontColour(BackgroundRgb());
     } else if (colour) {
-      const GraphRgb rgb = ReadableOn(GraphicsPalette[n], t.Ground(BackgroundRgb()));
+      const GraphRgb rgb = t.Readable(GraphicsPalette[n], BackgroundRgb());
       c.SetPenColour(rgb);
       c.SetBrushColour(rgb);
       c.SetFontColour(rgb);
     } else {
-      c.SetPenColour(kBlack);
-      c.SetFontColour(kBlack);
+      const GraphRgb ink = t.Readable(kBlack, BackgroundRgb());
+      c.SetPenColour(ink);
+      c.SetFontColour(ink);
       c.SetBrushColour(BackgroundRgb());
     }
   }

@@ -15,6 +15,7 @@
 #include "base/settings.h"
 #include "cad/forms/anistep.h"
 #include "cad/forms/qt_canvas.h"
+#include "cad/readable_colour.h"
 
 namespace {
 
@@ -202,10 +203,12 @@ void TFtalvgra::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), WindowBackground());
   p.drawImage(0, 0, image_);
   if (!overlay_.empty()) {
+    // Drawn at once in the last colour asked for, or in the black pen before any, in the
+    // shade that reads on the ground as the replay's do.
     const std::int32_t c = CurrentColour;
-    p.setPen(c >= 0 && c <= 15
-                 ? QColor(GraphicsPalette[c].r, GraphicsPalette[c].g, GraphicsPalette[c].b)
-                 : QColor(Qt::black));
+    const GraphRgb ink =
+        ReadableOn(c >= 0 && c <= 15 ? GraphicsPalette[c] : kBlack, BackgroundRgb());
+    p.setPen(QColor(ink.r, ink.g, ink.b));
     for (const auto& o : overlay_) {
       if (o.rectangle) {
         p.drawRect(QRect(QPoint(o.a.x, o.a.y), QPoint(o.b.x, o.b.y)).normalized());

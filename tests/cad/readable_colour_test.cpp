@@ -12,8 +12,54 @@
 
 namespace {
 
+std::string Text(GraphRgb c) {
+  return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+}
+
+// Hue in degrees, as the colour wheel counts it.
+double Hue(GraphRgb c) {
+  return std::atan2(std::sqrt(3.0) * (c.g - c.b), 2.0 * c.r - c.g - c.b) * 180 / M_PI;
+}
+
 constexpr GraphRgb kNightBlue{0x10, 0x20, 0x30};
 constexpr GraphRgb kLightGrey{0xE0, 0xE0, 0xE0};
+
+// What does not read on a ground is changed until it reads: darker on a light ground,
+// lighter on a dark one, each in its own hue; what reads stays.
+TEST(ReadableColourTest, FaintColoursReadOnEveryGround) {
+  const struct {
+    GraphRgb colour, ground;
+    int change;  // -1 darker, 0 kept, +1 lighter
+  } cases[] = {
+      {GraphicsPalette[14], kWhitePaper, -1}, {GraphicsPalette[15], kWhitePaper, -1},
+      {GraphicsPalette[7], kWhitePaper, -1},  {GraphicsPalette[11], kLightGrey, -1},
+      {GraphicsPalette[1], kWhitePaper, 0},   {GraphicsPalette[12], kWhitePaper, 0},
+      {kBlack, kWhitePaper, 0},               {kBlack, kBlack, +1},
+      {GraphicsPalette[1], kBlack, +1},       {GraphicsPalette[5], kBlack, +1},
+      {GraphicsPalette[6], kBlack, +1},       {GraphicsPalette[9], kBlack, +1},
+      {GraphicsPalette[9], kNightBlue, +1},   {kBlack, kNightBlue, +1},
+      {GraphicsPalette[12], kBlack, 0},       {GraphicsPalette[14], kBlack, 0},
+      {GraphicsPalette[15], kBlack, 0},       {GraphicsPalette[8], kBlack, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Text(c.colour) + " on " + Text(c.ground));
+    const GraphRgb shown = ReadableOn(c.colour, c.ground);
+    if (c.change == 0) {
+      EXPECT_EQ(shown, c.colour) << Text(shown);
+      continue;
+    }
+    EXPECT_GE(ContrastRatio(shown, c.ground), 4.5) << Text(shown);
+    // Not further from the colour than reading needs.
+    EXPECT_LT(ContrastRatio(shown, c.ground), 5.0) << Text(shown);
+    const int sum = shown.r + shown.g + shown.b, was = c.colour.r + c.colour.g + c.colour.b;
+    EXPECT_EQ(sum > was ? 1 : -1, c.change) << Text(shown);
+    if (c.colour.r == c.colour.g && c.colour.g == c.colour.b) {
+      EXPECT_TRUE(shown.r == shown.g && shown.g == shown.b) << "grey stays grey: " << Text(shown);
+    } else {
+      EXPECT_NEAR(Hue(shown), Hue(c.colour), 2.0) << Text(shown);
+    }
+  }
+}
 
 // A picture alternates its colours at every layer (a user's layer colour next to the others);
 // each pair of colour and ground is worked out the first time only, whichever pairs come

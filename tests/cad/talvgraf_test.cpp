@@ -345,7 +345,8 @@ TEST_F(GraphWindowTest, ReplayDrawsEachKindInDevicePixels) {
   EXPECT_EQ(c.Of("polygon"), (Records{"polygon 0,480 10,480 10,470 0,470"}));
   EXPECT_EQ(c.Of("style"), (Records{"style 3"}));
   EXPECT_EQ(c.Of("width"), (Records{"width 1", "width 2"}));
-  EXPECT_EQ(c.Of("pen"), (Records{"pen 0 0 255"}));
+  // Blue as it reads on the black ground.
+  EXPECT_EQ(c.Of("pen"), (Records{"pen 94 94 255"}));
   // Default height 3.5: size max(8, 2); top-left 0.8 x 20 above the base line.
   EXPECT_EQ(c.Of("setfont"), (Records{"setfont gothic l 8"}));
   EXPECT_EQ(c.Of("text"), (Records{"text 100,364 Rad"}));
@@ -412,9 +413,10 @@ TEST_F(GraphWindowTest, ColoursOnScreenAndPrinter) {
   win.Solid(0, 0, 1, 0, 1, 1, 0, 1);
   GraphicsDefaults.BackgroundColour = 0x00302010;  // 0x00BBGGRR
   PrintToPrinter = 1;
-  const Records screen_colour = {"pen 0 0 255",
-                                 "brush 0 0 255",
-                                 "font 0 0 255",
+  // On this dark ground blue and black are drawn lighter, in shades that read there.
+  const Records screen_colour = {"pen 117 117 255",
+                                 "brush 117 117 255",
+                                 "font 117 117 255",
                                  "pen 16 32 48",
                                  "brush 16 32 48",
                                  "font 16 32 48",
@@ -433,9 +435,9 @@ TEST_F(GraphWindowTest, ColoursOnScreenAndPrinter) {
   };
   const Records blue = {"pen 0 0 255", "brush 0 0 255", "font 0 0 255"};
   const Records mono = {"pen 0 0 0", "font 0 0 0", "brush 16 32 48"};
-  Records mono_screen = mono;
+  Records mono_screen = {"pen 134 134 134", "font 134 134 134", "brush 16 32 48"};
   mono_screen.insert(mono_screen.end(), background.begin(), background.end());
-  mono_screen.insert(mono_screen.end(), {"brush 0 0 0", "polygon 0,480 1,480 1,479 0,479"});
+  mono_screen.insert(mono_screen.end(), {"brush 134 134 134", "polygon 0,480 1,480 1,479 0,479"});
   const struct {
     int colour_graphics, print_mode;
     Records window, printer;
@@ -444,7 +446,8 @@ TEST_F(GraphWindowTest, ColoursOnScreenAndPrinter) {
       {1, 1, screen_colour, page(mono, "font 0 0 0", false)},
       // Colour printer.
       {1, 2, screen_colour, page(blue, "font 0 0 255", false)},
-      // Mono screen: black pen and font, background brush, black solids and texts.
+      // Mono screen: black pen and font, background brush, black solids and texts (on the
+      // dark ground in the grey that reads there; on paper black).
       {0, 2, mono_screen, page(blue, "font 0 0 0", true)},
   };
   for (const auto& k : cases) {
@@ -567,6 +570,68 @@ TEST_F(GraphWindowTest, LightColoursAreDrawnDarkOnWhite) {
         EXPECT_EQ(rgb(rec), palette) << rec;
     }
   }
+}
+
+// On a dark ground every pen and text reads: what is drawn before the first colour (with
+// the canvas's black pen), the dark colours of the palette, and a monochrome screen's black
+// pen, texts and solids.
+TEST_F(GraphWindowTest, EverythingDrawnOnADarkGroundReads) {
+  PixelWindow();
+  win.line(0, 0, 10, 0);
+  win.OutTextXY("T", 0, 0);
+  for (const int colour : {1, 5, 6, 9}) {
+    win.SetColor(colour);
+    win.line(0, 0, 10, 10);
+    win.OutTextXY("T", 0, 0);
+  }
+  win.Solid(0, 0, 1, 0, 1, 1, 0, 1);
+  const auto rgb = [](const std::string& rec) {
+    int r = -1, g = -1, b = -1;
+    EXPECT_EQ(std::sscanf(rec.c_str(), "%*s %d %d %d", &r, &g, &b), 3) << rec;
+    return GraphRgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                    static_cast<std::uint8_t>(b)};
+  };
+  for (const std::int32_t background : {0x000000, 0x00302010}) {
+    GraphicsDefaults.BackgroundColour = background;
+    const GraphRgb ground = RgbOfColourValue(background);
+    for (const std::uint8_t colour_graphics : {1, 0}) {
+      SCOPED_TRACE("ground " + std::to_string(background) + ", colour graphics " +
+                   std::to_string(colour_graphics));
+      BlockConfig.ColourGraphics = colour_graphics;
+      RecordingCanvas screen;
+      win.Replay(screen, nullptr);
+      // Each line, text and solid with the pen, font or brush set last before it.
+      std::string pen, font, brush;
+      int drawn = 0;
+      for (const std::string& call : screen.calls) {
+        const std::string kind = call.substr(0, call.find(' '));
+        if (kind == "pen") pen = call;
+        if (kind == "font") font = call;
+        if (kind == "brush") brush = call;
+        const std::string* with = kind == "line"      ? &pen
+                                  : kind == "text"    ? &font
+                                  : kind == "polygon" ? &brush
+                                                      : nullptr;
+        if (!with) continue;
+        ++drawn;
+        ASSERT_FALSE(with->empty()) << call << " drawn in the canvas's black";
+        EXPECT_GE(ContrastRatio(rgb(*with), ground), 4.5) << call << " in " << *with;
+      }
+      EXPECT_EQ(drawn, 5 + 5 + 1);
+    }
+  }
+}
+
+// The colour a picture's list remembers goes with the list: the next picture records its
+// own first colour, whatever the one before ended with.
+TEST_F(GraphWindowTest, ClearingForgetsTheColourOfThePicture) {
+  win.SetColor(12);
+  win.line(0, 0, 1, 1);
+  win.Clear();
+  win.SetColor(12);
+  win.line(0, 0, 1, 1);
+  EXPECT_EQ(List(), (Records{"8;12", "4;0;0;1;1"}));
+  EXPECT_EQ(win.GetColor(), 12);
 }
 
 // A large picture alternating a user's layer colour with the others: replayed again, it

@@ -2,7 +2,8 @@
 // screen named by VYR1_TEST_SCREEN (a 4:3 and a 16:9 one): the choice stands beside every
 // picture it asks about, whether the pictures come with it or from its picture button, at
 // every help level; the pictures stay large enough to see, and once the choice is made the
-// picture has its whole window again.
+// picture has its whole window again. The pictures read on the shipped black ground as on
+// a white one.
 #include <unistd.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +26,10 @@
 #include "base/forms/placement.h"
 #include "base/forms/qt_prompt_ui.h"
 #include "base/prompts.h"
+#include "base/settings.h"
 #include "base/shared_state.h"
 #include "cad/forms/talvgraf_form.h"
+#include "cad/readable_colour.h"
 #include "cad/talvgraf.h"
 #include "calc/gear_data.h"
 #include "tests/base/forms/forms_test_support.h"
@@ -220,6 +224,107 @@ TEST_F(ChoiceBesidePicturesTest, TheChoiceStandsBesideItsPicturesAtEveryHelpLeve
     QTest::qWait(100);
     EXPECT_EQ(ScreenFit, whole_fit);
     EXPECT_EQ(MainGraphicsWindow()->Picture().size(), graphics->size());
+  }
+}
+
+
+// The parts of the two pictures in plotter units: the title, then each pattern or each
+// arrangement with its labels.
+const PlotterBox kTitle = {250, 4380, 6300, 4800};
+const std::vector<PlotterBox> kBearingArrangements = {{240, 2500, 2250, 3850},
+                                                      {2300, 2500, 4250, 3850},
+                                                      {4350, 2500, 6300, 3850},
+                                                      {240, 600, 2250, 1900},
+                                                      {2300, 600, 4250, 1900}};
+
+// Pixels of a part of the shown picture that stand out from the ground: a contrast of 3 at
+// least, the least a line or a text needs to be made out.
+int ReadablePixels(const PlotterBox& b, GraphRgb ground) {
+  const QImage& shown = MainGraphicsWindow()->Picture();
+  const GraphPoint a = TGraphWindow::ScreenPoint(b.x1 / 40.0L, b.y1 / 40.0L);
+  const GraphPoint c = TGraphWindow::ScreenPoint(b.x2 / 40.0L, b.y2 / 40.0L);
+  const QRect area = QRect(QPoint(a.x, a.y), QPoint(c.x, c.y)).normalized() & shown.rect();
+  int readable = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = shown.pixel(x, y);
+      const GraphRgb rgb{static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                         static_cast<std::uint8_t>(qBlue(p))};
+      readable += ContrastRatio(rgb, ground) >= 3;
+    }
+  return readable;
+}
+
+// The load-capacity input of method 1 at each help level on the ground of the colour value,
+// with the picture button pressed at both choices: the readable pixels of each part of
+// every picture shown, by where it was shown.
+std::map<std::string, std::vector<int>> ReadablePartsOfThePictures(std::int32_t background) {
+  GraphicsDefaults.BackgroundColour = background;
+  ApplyBackgroundColour(MainGraphicsWindow());
+  const GraphRgb ground = RgbOfColourValue(background);
+  std::map<std::string, std::vector<int>> seen;
+  const auto count = [&](const std::string& where, const std::vector<PlotterBox>& parts) {
+    std::vector<int>& n = seen[where];
+    n.push_back(ReadablePixels(kTitle, ground));
+    for (const PlotterBox& b : parts) n.push_back(ReadablePixels(b, ground));
+  };
+  const struct {
+    const char* name;
+    const std::vector<PlotterBox>* parts;
+  } choices[] = {{"contact pattern", &kContactPatterns}, {"bearing", &kBearingArrangements}};
+  for (const std::uint16_t level : {0, 1, 2}) {
+    HelpState.HelpLevel = level;
+    StrengthMethod = 1;
+    const std::string at = "help level " + std::to_string(level) + ", ";
+    std::function<void(int)> answer = [&](int step) {
+      WhenModal([&, step](QWidget* w) {
+        if (step == 0 || step == 3) {  // the method, then the bearing distance: enough seen
+          if (step == 0) answer(1);
+          QTest::keyClick(w, step == 0 ? Qt::Key_Return : Qt::Key_Escape);
+          return;
+        }
+        WhenReplayed([&, w, step] {
+          const auto& c = choices[step - 1];
+          if (level == 2) count(at + c.name + " with the choice", *c.parts);
+          QPushButton* button = PictureButton(w);
+          if (!button) {
+            ADD_FAILURE() << "no picture button";
+            QTest::keyClick(w, Qt::Key_Escape);
+            return;
+          }
+          QTest::mouseClick(button, Qt::LeftButton);
+          WhenReplayed([&, w, step] {
+            const auto& c = choices[step - 1];
+            count(at + c.name + " from the picture button", *c.parts);
+            answer(step + 1);
+            QTest::keyClick(w, Qt::Key_Return);
+          });
+        });
+      });
+    };
+    answer(0);
+    StrengthInput();
+  }
+  return seen;
+}
+
+// The bearing pictures feed the load-capacity factors: every arrangement and every title
+// reads on the shipped black ground about as well as on white, whichever picture came
+// before it.
+TEST_F(ChoiceBesidePicturesTest, EveryPartOfThePicturesReadsOnBlackAsOnWhite) {
+  ASSERT_NE(MainGraphicsWindow(), nullptr);
+  const auto on_black = ReadablePartsOfThePictures(1);  // the shipped ground, 0x00BBGGRR
+  const auto on_white = ReadablePartsOfThePictures(0xFFFFFF);
+  ASSERT_EQ(on_black.size(), 8u);
+  ASSERT_EQ(on_white.size(), on_black.size());
+  for (const auto& [where, white] : on_white) {
+    const std::vector<int>& black = on_black.at(where);
+    ASSERT_EQ(black.size(), white.size());
+    for (std::size_t part = 0; part < white.size(); ++part) {
+      SCOPED_TRACE(where + (part == 0 ? ", title" : ", picture " + std::to_string(part)));
+      EXPECT_GE(white[part], 40);
+      EXPECT_GE(black[part], white[part] * 3 / 4) << "on white " << white[part];
+    }
   }
 }
 
