@@ -39,6 +39,10 @@ void ExampleBase(std::string_view line1, std::string_view line2) {
   ProjectTexts.TextLine[1] = line1;
   ProjectTexts.TextLine[2] = line2;
   GearPairInput.a = 0;  // from the profile shifts
+  // Calculated by DIN 3990 part 41, which asks for no contact pattern: stored as the
+  // load-capacity input stores it, so confirming that input changes nothing.
+  StrengthMethod = 2;
+  GearPairInput.ContactPattern = 0;
   for (int i = 1; i <= 2; ++i) {
     TipInputMode[i] = 2;
     GearInput.kmn[i] = 0;
