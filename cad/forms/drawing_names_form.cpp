@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "base/forms/edit_binding.h"
 #include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
@@ -23,7 +24,7 @@ template <std::size_t N>
 QLineEdit* FieldEdit(QWidget* parent, const ShortString<N>& field) {
   auto* e = new QLineEdit(parent);
   e->setMaxLength(static_cast<int>(N));
-  e->setText(L1(DosToAnsi(field.str())));
+  ShowDatum(e, L1(DosToAnsi(field.str())));
   // Room for a field's worth of average characters, and at least for the text it holds
   // (frame, margins and cursor take 12 pixels).
   const QFontMetrics fm(e->font());
@@ -32,9 +33,10 @@ QLineEdit* FieldEdit(QWidget* parent, const ShortString<N>& field) {
   return e;
 }
 
+// Only an edited text: a character the window cannot show stays as it is stored.
 template <std::size_t N>
 void Store(const QLineEdit* e, ShortString<N>& field) {
-  field = AnsiToDos(L1Bytes(e->text()));  // the field cuts to its length
+  if (TextEdited(e)) field = AnsiToDos(L1Bytes(e->text()));  // the field cuts to its length
 }
 
 }  // namespace

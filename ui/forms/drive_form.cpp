@@ -8,10 +8,12 @@
 #include <QRadioButton>
 
 #include "base/codepage.h"
+#include "base/forms/edit_binding.h"
 #include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
+#include "base/forms/shown_choice.h"
 #include "base/numfmt.h"
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
@@ -54,7 +56,6 @@ TForm_fest3::TForm_fest3(QWidget* parent) : QDialog(parent ? parent : MainForm()
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 
-  // Connected first, so that the fill below already shows the computed value.
   for (QLineEdit* e : {Edit_n, Edit_t, Edit_p})
     connect(e, &QLineEdit::textChanged, this, [this] { Recalculate(); });
   connect(RadioGroup1_items, &QButtonGroup::idClicked, this, &TForm_fest3::ChooseItem);
@@ -70,11 +71,14 @@ TForm_fest3::TForm_fest3(QWidget* parent) : QDialog(parent ? parent : MainForm()
                            GearPairInput.DriveValueMode <= kPowerComputed
                        ? GearPairInput.DriveValueMode - 1
                        : kTorqueComputed - 1;
-  RadioGroup1_items->button(item)->setChecked(true);
+  ShowChoice(RadioGroup1_items, item);
+  // The three data as they stand, then the computed one from the other two.
+  recalculating_ = true;
+  ShowDatum(Edit_n, L1(FmtReal(GearPairInput.n1)));
+  ShowDatum(Edit_t, L1(FmtReal(GearResults.T[1])));
+  ShowDatum(Edit_p, L1(FmtReal(GearPairInput.P)));
+  recalculating_ = false;
   ChooseItem(item);
-  Edit_n->setText(L1(FmtReal(GearPairInput.n1)));
-  Edit_t->setText(L1(FmtReal(GearResults.T[1])));
-  Edit_p->setText(L1(FmtReal(GearPairInput.P)));
   Button_t->show();
 }
 
@@ -86,17 +90,37 @@ void TForm_fest3::ChooseItem(int item) {
   Recalculate();
 }
 
+long double TForm_fest3::Value(const QLineEdit* edit, long double datum) const {
+  if (edit == computed_edit_ && edit->text() == computed_text_) return computed_value_;
+  return TextEdited(edit) ? TypedReal(edit) : datum;
+}
+
+bool TForm_fest3::Touched() const {
+  if (ChoiceMade(RadioGroup1_items)) return true;
+  const int item = RadioGroup1_items->checkedId();
+  const QLineEdit* edits[] = {Edit_n, Edit_t, Edit_p};
+  for (int k = 0; k < 3; ++k)
+    if (k != item && TextEdited(edits[k])) return true;
+  return false;
+}
+
+// The computed value follows from the exact values behind the other two, not from their
+// rounded texts.
 void TForm_fest3::Recalculate() {
   if (recalculating_) return;
   const int item = RadioGroup1_items->checkedId();
   if (item < 0) return;
-  const auto value = ComputedDriveValue(static_cast<std::uint16_t>(item + 1), TypedReal(Edit_n),
-                                        TypedReal(Edit_t), TypedReal(Edit_p));
+  const auto value = ComputedDriveValue(
+      static_cast<std::uint16_t>(item + 1), Value(Edit_n, GearPairInput.n1),
+      Value(Edit_t, GearResults.T[1]), Value(Edit_p, GearPairInput.P));
   if (!value) return;
   QLineEdit* computed = item == 0 ? Edit_n : item == 1 ? Edit_t : Edit_p;
   recalculating_ = true;
   computed->setText(L1(FmtReal(*value)));
   recalculating_ = false;
+  computed_edit_ = computed;
+  computed_text_ = computed->text();
+  computed_value_ = *value;
 }
 
 void TForm_fest3::Button_tClick() {
@@ -104,12 +128,20 @@ void TForm_fest3::Button_tClick() {
   Edit_t->setText(L1(FmtReal(0.04L * GearInput.b[2] * GearPairInput.mn * GearResults.d[1])));
 }
 
+// Confirming what was shown changes nothing: a value that was neither typed nor follows
+// from a typed one keeps its datum, however it rounds in its edit.
 void TForm_fest3::Button_okClick() {
   RunFlags.AbortFlag = 0;
-  GearPairInput.n1 = TypedReal(Edit_n);
-  GearResults.T[1] = TypedReal(Edit_t);
-  GearPairInput.P = TypedReal(Edit_p);
-  GearPairInput.DriveValueMode = static_cast<std::uint16_t>(RadioGroup1_items->checkedId() + 1);
+  const int item = RadioGroup1_items->checkedId();
+  const bool touched = Touched();
+  QLineEdit* const edits[] = {Edit_n, Edit_t, Edit_p};
+  Real* const data[] = {&GearPairInput.n1, &GearResults.T[1], &GearPairInput.P};
+  long double values[3];
+  for (int k = 0; k < 3; ++k) values[k] = Value(edits[k], *data[k]);
+  for (int k = 0; k < 3; ++k)
+    if (k == item ? touched : TextEdited(edits[k])) *data[k] = values[k];
+  if (ChoiceMade(RadioGroup1_items))
+    GearPairInput.DriveValueMode = static_cast<std::uint16_t>(item + 1);
   accept();
 }
 

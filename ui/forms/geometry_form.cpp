@@ -21,6 +21,7 @@
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
+#include "base/forms/shown_choice.h"
 #include "base/help_picture_list.h"
 #include "base/mathx.h"
 #include "base/numfmt.h"
@@ -240,15 +241,21 @@ std::vector<EditBinding> TForm_vyr1geo::EditBindings() {
 }
 
 void TForm_vyr1geo::FillGeometryForm() {
-  ComboBox1->setCurrentIndex(ClampInt(0, 2, HelixDirection[1] - 1));
-  for (int i = 1; i <= 2; ++i) SelectTipItem(i, ClampInt(0, 2, TipInputMode[i] - 1));
+  ShowChoice(ComboBox1, ClampInt(0, 2, HelixDirection[1] - 1));
+  for (int i = 1; i <= 2; ++i) {
+    ShowChoice(TipItems(i), ClampInt(0, 2, TipInputMode[i] - 1));
+    RadioGroupClick(i);
+  }
   FillEdits(EditBindings());
 }
 
+// A choice is stored only when made: a value the nearest item stands for stays.
 void TForm_vyr1geo::ReadGeometryForm() {
-  HelixDirection[1] = static_cast<std::uint16_t>(ComboBox1->currentIndex() + 1);
+  if (ChoiceMade(ComboBox1))
+    HelixDirection[1] = static_cast<std::uint16_t>(ComboBox1->currentIndex() + 1);
   for (int i = 1; i <= 2; ++i)
-    TipInputMode[i] = static_cast<std::uint16_t>(TipItems(i)->checkedId() + 1);
+    if (ChoiceMade(TipItems(i)))
+      TipInputMode[i] = static_cast<std::uint16_t>(TipItems(i)->checkedId() + 1);
   StoreEdits(EditBindings());
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/codepage.h"
+#include "base/forms/edit_binding.h"
 #include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
@@ -102,33 +103,46 @@ TForm_messen::TForm_messen(QWidget* parent) : QDialog(parent ? parent : MainForm
   Load();
 }
 
+// The teeth spanned as typed (an internal gear's count takes the sign of its z) and the
+// ball or pin diameter in the unit shown.
+std::vector<EditBinding> TForm_messen::EditBindings() {
+  std::vector<EditBinding> table;
+  QLineEdit* const k_edits[] = {Edit_k1, Edit_k2};
+  for (int i = 1; i <= 2; ++i)
+    table.push_back({k_edits[i - 1], [i] { return L1(IntStr(GearInput.k[i])); },
+                     [i](const QString& text) { GearInput.k[i] = TypedCount(i, text); }});
+  QLineEdit* const dm_edits[] = {Edit_dm1, Edit_dm2};
+  for (int i = 1; i <= 2; ++i)
+    table.push_back({dm_edits[i - 1], [i] { return L1(FmtLength(GearInput.Dm[i])); },
+                     [i](const QString& text) { GearInput.Dm[i] = ParseLength(L1Bytes(text)); }});
+  return table;
+}
+
+std::int32_t TForm_messen::TypedCount(int i, const QString& text) {
+  const std::int32_t k = TypedTeethSpanned(L1Bytes(text));
+  return GearInput.z[i] < 0 && k > 0 ? -k : k;
+}
+
 void TForm_messen::Load() {
   Button_mm->setText(NumberFormatSettings.UnitSystem == 1 ? "in" : "mm");
-  Edit_k1->setText(L1(IntStr(GearInput.k[1])));
-  Edit_k2->setText(L1(IntStr(GearInput.k[2])));
-  Edit_dm1->setText(L1(FmtLength(GearInput.Dm[1])));
-  Edit_dm2->setText(L1(FmtLength(GearInput.Dm[2])));
+  FillEdits(EditBindings());
 }
 
-void TForm_messen::Store() {
-  GearInput.k[1] = TypedTeethSpanned(L1Bytes(Edit_k1->text()));
-  GearInput.k[2] = TypedTeethSpanned(L1Bytes(Edit_k2->text()));
-  // An internal gear's count carries the sign of its z.
-  for (int i = 1; i <= 2; ++i)
-    if (GearInput.z[i] < 0 && GearInput.k[i] > 0) GearInput.k[i] = -GearInput.k[i];
-  GearInput.Dm[1] = ParseLength(L1Bytes(Edit_dm1->text()));
-  GearInput.Dm[2] = ParseLength(L1Bytes(Edit_dm2->text()));
-}
+void TForm_messen::Store() { StoreEdits(EditBindings()); }
 
+// What OK would store: the typed value, or the datum of a field left as shown.
 bool TForm_messen::Accepted() {
   QLineEdit* const k_edits[] = {Edit_k1, Edit_k2};
   QLineEdit* const dm_edits[] = {Edit_dm1, Edit_dm2};
   for (int i = 1; i <= 2; ++i) {
     QLineEdit* edit = k_edits[i - 1];
-    std::string refused = RefusedTeethSpanned(i, TypedTeethSpanned(L1Bytes(edit->text())));
+    const std::int32_t k = TextEdited(edit) ? TypedTeethSpanned(L1Bytes(edit->text()))
+                                            : GearInput.k[i];
+    std::string refused = RefusedTeethSpanned(i, k);
     if (refused.empty()) {
       edit = dm_edits[i - 1];
-      refused = RefusedBallDiameter(i, ParseLength(L1Bytes(edit->text())));
+      refused = RefusedBallDiameter(
+          i, TextEdited(edit) ? ParseLength(L1Bytes(edit->text())) : GearInput.Dm[i]);
     }
     if (!refused.empty()) {
       ShowErrorBox(refused);
@@ -157,7 +171,8 @@ void TForm_messen::Button_dinClick() {
     GearInput.Dm[i] = DmMess(GearInput.z[i], GearPairResults.betaRad, GearPairResults.alphaRad,
                              GearResults.xemin[i], GearPairInput.mn);
   }
-  Load();
+  // Shown as proposals: stored with OK where they differ from what was shown before.
+  for (const EditBinding& b : EditBindings()) b.edit->setText(b.show());
   GearInput.k = k;
   GearInput.Dm = dm;
 }

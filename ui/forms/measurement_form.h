@@ -11,6 +11,9 @@
 #include <QDialog>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "base/forms/edit_binding.h"
 
 class QLineEdit;
 class QPushButton;
@@ -38,6 +41,8 @@ class TForm_messen : public QDialog {
  private:
   // False, after the message, when a typed value cannot be stored.
   bool Accepted();
+  std::vector<EditBinding> EditBindings();
+  static std::int32_t TypedCount(int i, const QString& text);
   void Load();
   void Store();
   void Button_mmClick();

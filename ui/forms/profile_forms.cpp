@@ -8,10 +8,12 @@
 #include <QPushButton>
 
 #include "base/codepage.h"
+#include "base/forms/edit_binding.h"
 #include "base/forms/form_controls.h"
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
+#include "base/forms/shown_choice.h"
 #include "base/mathx.h"
 #include "base/numfmt.h"
 #include "base/shared_state.h"
@@ -153,27 +155,34 @@ std::array<QLineEdit*, 8> TForm_vyr1prof::Edits(int i) const {
           Edit_prp2, Edit_alprp2, Edit_hffp2, Edit_alkp2};
 }
 
-void TForm_vyr1prof::FillProfileForm() {
-  filling_ = true;
+std::vector<EditBinding> TForm_vyr1prof::EditBindings() {
+  std::vector<EditBinding> table;
   for (int i = 1; i <= 2; ++i) {
-    if (GearInput.ToolPreset[i] == 0) GearInput.ToolPreset[i] = 4;
-    // Presets the calculation knows beyond the four entries show as "andere ...".
-    Box(i)->setCurrentIndex(ClampInt(0, kOtherProfile, GearInput.ToolPreset[i] - 1));
     const std::array<Real*, 8> factors = Factors(i);
     const std::array<QLineEdit*, 8> edits = Edits(i);
-    for (std::size_t n = 0; n < edits.size(); ++n) ShowReal(edits[n], *factors[n]);
+    for (std::size_t n = 0; n < edits.size(); ++n) table.push_back(RealEdit(edits[n], *factors[n]));
   }
+  return table;
+}
+
+void TForm_vyr1prof::FillProfileForm() {
+  filling_ = true;
+  // A preset of 0 (none stored) and those the calculation knows beyond the four entries
+  // show as "andere ..." and stay as they are unless another entry is chosen.
+  for (int i = 1; i <= 2; ++i) {
+    const int preset = GearInput.ToolPreset[i] == 0 ? 4 : GearInput.ToolPreset[i];
+    ShowChoice(Box(i), ClampInt(0, kOtherProfile, preset - 1));
+  }
+  FillEdits(EditBindings());
   filling_ = false;
   UpdateProfileEnabling();
 }
 
 void TForm_vyr1prof::ReadProfileForm() {
-  for (int i = 1; i <= 2; ++i) {
-    GearInput.ToolPreset[i] = static_cast<std::uint16_t>(Box(i)->currentIndex() + 1);
-    const std::array<Real*, 8> factors = Factors(i);
-    const std::array<QLineEdit*, 8> edits = Edits(i);
-    for (std::size_t n = 0; n < edits.size(); ++n) *factors[n] = TypedReal(edits[n]);
-  }
+  for (int i = 1; i <= 2; ++i)
+    if (ChoiceMade(Box(i)))
+      GearInput.ToolPreset[i] = static_cast<std::uint16_t>(Box(i)->currentIndex() + 1);
+  StoreEdits(EditBindings());
 }
 
 void TForm_vyr1prof::UpdateProfileEnabling() {
@@ -267,24 +276,29 @@ TForm_komplement::TForm_komplement(QWidget* parent) : QDialog(parent ? parent : 
     RunFlags.AbortFlag = 0;
   });
 
-  ShowReal(Edit_ha1, GearInput.haP0_mn[1]);
-  ShowReal(Edit_hf1, GearInput.hfP0_mn[1]);
-  ShowReal(Edit_c, GearInput.haP0_mn[1] - GearInput.hfP0_mn[2]);
+  ShowDatum(Edit_ha1, L1(FmtReal(GearInput.haP0_mn[1])));
+  ShowDatum(Edit_hf1, L1(FmtReal(GearInput.hfP0_mn[1])));
+  ShowDatum(Edit_c, L1(FmtReal(GearInput.haP0_mn[1] - GearInput.hfP0_mn[2])));
   UpdateComplementLabels();
 }
 
+// The factors the edits stand for: as typed, or exactly the stored ones they show.
+TForm_komplement::Factors TForm_komplement::Typed() const {
+  const auto value = [](const QLineEdit* e, long double datum) {
+    return TextEdited(e) ? TypedReal(e) : datum;
+  };
+  return {value(Edit_ha1, GearInput.haP0_mn[1]), value(Edit_hf1, GearInput.hfP0_mn[1]),
+          value(Edit_c, GearInput.haP0_mn[1] - GearInput.hfP0_mn[2])};
+}
+
 void TForm_komplement::UpdateComplementLabels() {
-  const long double ha1 = TypedReal(Edit_ha1);
-  const long double hf1 = TypedReal(Edit_hf1);
-  const long double c = TypedReal(Edit_c);
+  const auto [ha1, hf1, c] = Typed();
   Label_ha2->setText(L1("haP02/mn = " + FmtReal(hf1 + c)));
   Label_hf2->setText(L1("hfP02/mn = " + FmtReal(ha1 - c)));
 }
 
 void TForm_komplement::Button_okClick() {
-  const long double ha1 = TypedReal(Edit_ha1);
-  const long double hf1 = TypedReal(Edit_hf1);
-  const long double c = TypedReal(Edit_c);
+  const auto [ha1, hf1, c] = Typed();
   GearInput.ToolPreset[1] = 4;
   GearInput.ToolPreset[2] = 4;
   GearInput.haP0_mn[1] = ha1;

@@ -7,6 +7,9 @@
 
 #include <QDialog>
 #include <array>
+#include <vector>
+
+#include "base/forms/edit_binding.h"
 
 class QComboBox;
 class QGroupBox;
@@ -48,6 +51,7 @@ class TForm_vyr1prof : public QDialog {
   void reject() override;
 
  private:
+  std::vector<EditBinding> EditBindings();
   void FillProfileForm();
   void ReadProfileForm();
   void UpdateProfileEnabling();
@@ -76,6 +80,10 @@ class TForm_komplement : public QDialog {
   void reject() override;
 
  private:
+  struct Factors {
+    long double ha1, hf1, c;
+  };
+  Factors Typed() const;
   void UpdateComplementLabels();
   void Button_okClick();
 };

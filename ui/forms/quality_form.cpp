@@ -16,6 +16,7 @@
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
+#include "base/forms/shown_choice.h"
 #include "base/numfmt.h"
 #include "base/prompts.h"
 #include "base/shared_state.h"
@@ -43,12 +44,13 @@ void Hint(QWidget* w, std::uint16_t help_number) {
 
 // A stored value 1..n selects its item; anything else the nearest one.
 void Select(QComboBox* c, long long value) {
-  c->setCurrentIndex(static_cast<int>(std::clamp<long long>(value - 1, 0, c->count() - 1)));
+  ShowChoice(c, static_cast<int>(std::clamp<long long>(value - 1, 0, c->count() - 1)));
 }
 
+// Only an item chosen is stored: a value the nearest item stands for stays as it is.
 template <class T>
 void StoreIndex(const QComboBox* c, T& field) {
-  field = static_cast<T>(c->currentIndex() + 1);
+  if (ChoiceMade(c)) field = static_cast<T>(c->currentIndex() + 1);
 }
 
 std::vector<std::string> Numbers(int from, int to, std::string_view prefix = {}) {

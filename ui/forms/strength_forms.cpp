@@ -14,6 +14,7 @@
 #include "base/forms/latin1.h"
 #include "base/forms/placement.h"
 #include "base/forms/prompt_dialogs.h"
+#include "base/forms/shown_choice.h"
 #include "base/numfmt.h"
 #include "base/shared_state.h"
 #include "base/strutil.h"
@@ -34,6 +35,11 @@ QCheckBox* Check(QWidget* parent, std::string_view caption, int x, int y) {
 
 void Hint(QWidget* w, std::uint16_t help_number) {
   if (HelpState.HelpLevel > 0) w->setToolTip(L1(ReportFormHint(help_number)));
+}
+
+// A yes/no flag is stored only when its box was changed: a 'Y' stays 'Y'.
+void StoreFlag(const QCheckBox* box, char& flag) {
+  if (CheckChanged(box)) flag = YesNoChar(box->isChecked());
 }
 
 void Preset(QPushButton* b, std::initializer_list<QLineEdit*> edits, const char* text) {
@@ -116,7 +122,7 @@ TForm_vyr1fest1::TForm_vyr1fest1(QWidget* parent) : QDialog(parent ? parent : Ma
   CenterOnMainForm(this);
 
   FillEdits(EditBindings());
-  CheckBox_pfeil->setChecked(IsYesChar(GearPairInput.DoubleHelical));
+  ShowChecked(CheckBox_pfeil, IsYesChar(GearPairInput.DoubleHelical));
 
   Preset(Button_di12, {Edit_di1, Edit_di2}, "0");
   Preset(Button_neingr, {Edit_neingr1, Edit_neingr2}, "1");
@@ -149,7 +155,7 @@ std::vector<EditBinding> TForm_vyr1fest1::EditBindings() {
 
 void TForm_vyr1fest1::Store() {
   StoreEdits(EditBindings());
-  GearPairInput.DoubleHelical = YesNoChar(CheckBox_pfeil->isChecked());
+  StoreFlag(CheckBox_pfeil, GearPairInput.DoubleHelical);
 }
 
 void TForm_vyr1fest1::ShowPicture(std::uint16_t help_number) {
@@ -200,12 +206,8 @@ TForm_vyr1fest2::TForm_vyr1fest2(QWidget* parent) : QDialog(parent ? parent : Ma
   Button_ok->setDefault(true);
   CenterOnMainForm(this);
 
-  ShowReal(Edit_dsh, GearPairInput.dsh);
-  CheckBox_stw->setChecked(IsYesChar(GearPairInput.SupportEffect));
-  CheckBox_einl->setChecked(IsYesChar(GearPairInput.RunningIn));
-  CheckBox_flwk->setChecked(IsYesChar(GearPairInput.HelixCorrection));
-  CheckBox_ball->setChecked(IsYesChar(GearPairInput.Crowning));
-  CheckBox_endrn->setChecked(IsYesChar(GearPairInput.EndRelief));
+  FillEdits(EditBindings());
+  for (const auto& [box, flag] : Flags()) ShowChecked(box, IsYesChar(*flag));
 
   connect(Button_ok, &QPushButton::clicked, this, &TForm_vyr1fest2::Button_okClick);
   connect(Button_cancel, &QPushButton::clicked, this, &TForm_vyr1fest2::reject);
@@ -223,13 +225,22 @@ TForm_vyr1fest2::TForm_vyr1fest2(QWidget* parent) : QDialog(parent ? parent : Ma
 
 void TForm_vyr1fest2::Button_okClick() {
   RunFlags.AbortFlag = 0;
-  GearPairInput.dsh = TypedReal(Edit_dsh);
-  GearPairInput.SupportEffect = YesNoChar(CheckBox_stw->isChecked());
-  GearPairInput.RunningIn = YesNoChar(CheckBox_einl->isChecked());
-  GearPairInput.HelixCorrection = YesNoChar(CheckBox_flwk->isChecked());
-  GearPairInput.Crowning = YesNoChar(CheckBox_ball->isChecked());
-  GearPairInput.EndRelief = YesNoChar(CheckBox_endrn->isChecked());
+  StoreEdits(EditBindings());
+  for (const auto& [box, flag] : Flags()) StoreFlag(box, *flag);
   accept();
+}
+
+std::vector<EditBinding> TForm_vyr1fest2::EditBindings() {
+  return {RealEdit(Edit_dsh, GearPairInput.dsh)};
+}
+
+std::vector<std::pair<QCheckBox*, char*>> TForm_vyr1fest2::Flags() {
+  TGearPairInput& in = GearPairInput;
+  return {{CheckBox_stw, &in.SupportEffect},
+          {CheckBox_einl, &in.RunningIn},
+          {CheckBox_flwk, &in.HelixCorrection},
+          {CheckBox_ball, &in.Crowning},
+          {CheckBox_endrn, &in.EndRelief}};
 }
 
 void TForm_vyr1fest2::reject() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QDialog>
+#include <utility>
 #include <vector>
 
 #include "base/forms/edit_binding.h"
@@ -81,6 +82,9 @@ class TForm_vyr1fest2 : public QDialog {
 
  private:
   void Button_okClick();
+  std::vector<EditBinding> EditBindings();
+  // The five options' boxes and their J/N fields.
+  std::vector<std::pair<QCheckBox*, char*>> Flags();
 };
 
 // Makes the load-capacity input open these forms.

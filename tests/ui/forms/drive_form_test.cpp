@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
+#include "base/numfmt.h"
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
 #include "calc/geometry_chain.h"
@@ -115,6 +117,44 @@ TEST_F(DriveFormTest, TypingChangesOnlyTheComputedEdit) {
     EXPECT_EQ(edits[c.typed]->text(), text) << c.item << c.typed;
     EXPECT_EQ(edits[c.other]->text(), other_before) << c.item << c.typed;
     EXPECT_EQ(edits[c.computed]->text(), c.expected) << c.item << c.typed;
+  }
+}
+
+// The computed value follows from the values behind the other two edits, not from their
+// rounded texts: 1234.5 1/min shows as 1235. Enter on the unedited form keeps all three.
+TEST_F(DriveFormTest, ComputedValueFollowsFromTheStoredValuesNotTheirTexts) {
+  struct Case {
+    int item;    // computed: 0 n, 1 T, 2 P
+    int typed;   // the edit typed into, -1 none
+    const char* text;
+  };
+  const Case cases[] = {{2, 1, "1000"}, {1, 2, "80"}, {0, 2, "80"}, {2, -1, ""}, {1, -1, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item * 10 + c.typed);
+    InitGearPairDefaults();
+    GearPairInput.n1 = 1234.5L;
+    GearPairInput.P = 75.123456L;
+    GearResults.T[1] = 581.0987654L;
+    GearPairInput.DriveValueMode = static_cast<std::uint16_t>(c.item + 1);
+    const TGearPairData before = GearPairData;
+    TForm_fest3 form;
+    form.show();
+    EXPECT_EQ(form.Edit_n->text(), "1235");
+    QLineEdit* edits[] = {form.Edit_n, form.Edit_t, form.Edit_p};
+    if (c.typed >= 0) TypeOver(edits[c.typed], c.text);
+    QTest::keyClick(form.Edit_n->isEnabled() ? form.Edit_n : form.Edit_t, Qt::Key_Return);
+    EXPECT_EQ(RunFlags.AbortFlag, 0);
+    if (c.typed < 0) {
+      EXPECT_TRUE(GearPairData == before);
+      continue;
+    }
+    const Real typed = StrToRealOrZero(c.text);
+    const Real two_pi = 2 * std::numbers::pi_v<Real>;
+    const Real expected[] = {typed * 60000 / (two_pi * 581.0987654L),
+                             typed * 60000 / (two_pi * 1234.5L), typed * 1234.5L * two_pi / 60000};
+    const Real stored[] = {GearPairInput.n1, GearResults.T[1], GearPairInput.P};
+    EXPECT_EQ(stored[c.item], expected[c.item]);
+    EXPECT_EQ(GearPairInput.n1, c.item == 0 ? expected[0] : 1234.5L);
   }
 }
 

@@ -99,7 +99,7 @@ TEST_F(ProfileFormTest, StoredPresetsOutsideTheListShowOther) {
   GearInput.haP0_mn[1] = 1.1L;
   TForm_vyr1prof form;
   form.show();
-  EXPECT_EQ(GearInput.ToolPreset[1], 4);
+  EXPECT_EQ(GearInput.ToolPreset[1], 0) << "showing the form stores nothing";
   EXPECT_EQ(form.ComboBox1->currentIndex(), 3);
   EXPECT_EQ(form.ComboBox2->currentIndex(), 3);
   EXPECT_EQ(form.Edit_hap1->text(), "1.1");
@@ -169,6 +169,42 @@ TEST_F(ProfileFormTest, ComplementMakesGearTwosToolTheMatingProfile) {
   EXPECT_EQ(form.ComboBox2->currentIndex(), 3);
   EXPECT_EQ(form.Edit_hap2->text(), "1.25");
   EXPECT_EQ(form.Edit_rhoap1->text(), "0.25");
+}
+
+// Confirmed as shown, the complement starts from the stored factors, not from their
+// rounded texts; the presets beyond the list stay unless another entry is chosen.
+TEST_F(ProfileFormTest, UneditedComplementAndFormKeepTheStoredFactors) {
+  GearInput.haP0_mn[1] = 1.2512345L;
+  GearInput.hfP0_mn[1] = 1.0012345L;
+  GearInput.hfP0_mn[2] = 0.9987654L;
+  GearInput.ToolPreset[2] = 5;
+  CalculateAll();
+  const Real c = GearInput.haP0_mn[1] - GearInput.hfP0_mn[2];
+  TForm_vyr1prof form;
+  form.show();
+  WhenModal([](QWidget* w) {
+    auto* complement = qobject_cast<TForm_komplement*>(w);
+    ASSERT_NE(complement, nullptr);
+    EXPECT_EQ(complement->Edit_ha1->text(), "1.251");
+    complement->Button_ok->click();
+  });
+  QTest::mouseClick(form.Button_komplement, Qt::LeftButton);
+  EXPECT_EQ(GearInput.haP0_mn[1], 1.2512345L);
+  EXPECT_EQ(GearInput.hfP0_mn[1], 1.0012345L);
+  EXPECT_EQ(GearInput.haP0_mn[2], 1.0012345L + c);
+  EXPECT_EQ(GearInput.hfP0_mn[2], 1.2512345L - c);
+  EXPECT_EQ(GearInput.rhoaP0_mn[1], c);
+
+  GearInput.ToolPreset[1] = 7;
+  GearInput.ToolPreset[2] = 0;
+  const TGearPairData before = GearPairData;
+  TForm_vyr1prof again;
+  again.show();
+  QTest::mouseClick(again.Button_ok, Qt::LeftButton);
+  EXPECT_EQ(GearInput.ToolPreset[1], 7);
+  EXPECT_EQ(GearInput.ToolPreset[2], 0);
+  EXPECT_EQ(GearInput.haP0_mn[1], before.GearInput.haP0_mn[1]);
+  EXPECT_EQ(GearInput.hfP0_mn[2], before.GearInput.hfP0_mn[2]);
 }
 
 TEST_F(ProfileFormTest, ComplementOfAToolWithoutHeightKeepsTheShifts) {
