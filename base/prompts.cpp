@@ -246,7 +246,8 @@ void AskJaNein(std::string_view prompt, char& answer) {
     Abort();
     return;
   }
-  answer = *r ? 'J' : 'N';
+  // Confirming a yes changes no 'Y' the project holds.
+  if (!(*r && answer == 'Y')) answer = *r ? 'J' : 'N';
 }
 
 void AskJaNeinBool(std::string_view prompt, bool& flag) {

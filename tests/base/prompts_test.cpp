@@ -121,7 +121,10 @@ TEST_F(PromptsTest, AskJaNeinPreselectsAndStoresTheAnswer) {
   };
   for (Case c : {Case{'N', 0, true, 'J', 0}, Case{'n', 0, true, 'J', 0},
                  Case{'J', 1, false, 'N', 0}, Case{'x', 1, false, 'N', 0},
-                 Case{'N', 0, std::nullopt, 'N', 1}, Case{'J', 1, std::nullopt, 'J', 1}}) {
+                 Case{'N', 0, std::nullopt, 'N', 1}, Case{'J', 1, std::nullopt, 'J', 1},
+                 // A 'Y' of a project file confirmed as it stands stays 'Y'.
+                 Case{'Y', 1, true, 'Y', 0}, Case{'Y', 1, false, 'N', 0},
+                 Case{'x', 1, true, 'J', 0}}) {
     RunFlags.AbortFlag = 0;
     ui_.events.clear();
     char answer = c.incoming;

@@ -70,14 +70,30 @@ struct Command {
 };
 
 // The load-capacity input asks its choices and the bearing values of method 1 before the
-// forms; each is answered with what it shows.
+// forms, and at help level 2 every value one by one; each is answered with what it shows.
 void QueueStrengthAnswers(ScriptedPromptUi& ui) {
+  const auto number = [&ui](Real x) { ui.Queue(Answer::Input(FmtReal(x))); };
+  const auto yes_no = [&ui](char c) { ui.Queue(Answer::JaNein(c != 'N')); };
+  TGearPairInput& p = GearPairInput;
+  TGearInput& g = GearInput;
   ui.Queue(Answer::Choose(StrengthMethod - 1));
+  if (StrengthMethod == 1) {
+    ui.Queue(Answer::Choose(p.ContactPattern - 1));
+    ui.Queue(Answer::Choose(p.BearingArrangement - 1));
+    number(p.l);
+    number(p.s);
+  }
+  if (HelpState.HelpLevel < 2) return;
+  for (int i = 1; i <= 2; ++i)
+    if (g.z[i] > 0) number(g.di[i]);
+  for (Real x : {g.RzZ[1], g.RzZ[2], g.RzY[1], g.RzY[2], g.e[1], g.Np[1], g.e[2], g.Np[2]})
+    number(x);
+  yes_no(p.DoubleHelical);
+  for (Real x : {p.nu50, p.KAH, p.KAF}) number(x);
   if (StrengthMethod != 1) return;
-  ui.Queue(Answer::Choose(GearPairInput.ContactPattern - 1));
-  ui.Queue(Answer::Choose(GearPairInput.BearingArrangement - 1));
-  ui.Queue(Answer::Input(FmtReal(GearPairInput.l)));
-  ui.Queue(Answer::Input(FmtReal(GearPairInput.s)));
+  number(p.dsh);
+  for (char c : {p.SupportEffect, p.RunningIn, p.HelixCorrection, p.Crowning, p.EndRelief})
+    yes_no(c);
 }
 
 const Command kCommands[] = {
@@ -113,7 +129,9 @@ class UneditedFormsTest : public ::testing::Test {
       const Kept before;
       CurrentProject.ProjectModified = 0;
       if (c.run == EditStrengthCommand) QueueStrengthAnswers(ui_);
-      const int dialogs = c.run == EditStrengthCommand ? (StrengthMethod == 1 ? 2 : 1) : c.dialogs;
+      int dialogs = c.dialogs;
+      if (c.run == EditStrengthCommand)
+        dialogs = HelpState.HelpLevel == 2 ? 0 : StrengthMethod == 1 ? 2 : 1;
       auto shown = std::make_shared<int>(0);
       EnterInDialogs(dialogs, shown);
       c.run();
@@ -246,6 +264,30 @@ TEST_F(UneditedFormsTest, ConfirmingEveryFormUneditedKeepsValuesBetweenTheShownD
     ASSERT_EQ(GearInput.ToolPreset[1], 5);
     ASSERT_EQ(GearPairInput.SupportEffect, 'Y');
     ConfirmEveryForm("off digits");
+  }
+}
+
+// At help level 2 the load-capacity values are asked one by one; confirming each keeps it.
+TEST_F(UneditedFormsTest, ConfirmingEveryQuestionOfTheLoadCapacityKeepsTheValues) {
+  for (const std::uint16_t method : {1, 2}) {
+    SCOPED_TRACE(method);
+    ASSERT_NO_FATAL_FAILURE(Load(ExampleFile("SCHRAEG")));
+    const std::string file = dir_ / "off.vyr";
+    ASSERT_NO_FATAL_FAILURE(OffDigitsProject(file, method));
+    InitGearPairDefaults();
+    ASSERT_NO_FATAL_FAILURE(Load(file));
+    HelpState.HelpLevel = 2;
+    const Kept before;
+    CurrentProject.ProjectModified = 0;
+    QueueStrengthAnswers(ui_);
+    EditStrengthCommand();
+    EXPECT_EQ(RunFlags.AbortFlag, 0);
+    EXPECT_EQ(ui_.Pending(), 0u);
+    EXPECT_TRUE(Kept() == before);
+    EXPECT_EQ(CurrentProject.ProjectModified, 0);
+    if (!(Kept() == before)) {
+      Diff(before);
+    }
   }
 }
 
