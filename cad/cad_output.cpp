@@ -215,6 +215,7 @@ struct OutputRun {
 OutputRun run;
 bool plotter_delivered = false;  // the last plotter file was written whole
 bool plotter_started = false;
+int plotter_file_error = 0;  // errno of the last hand-over file that could not be made
 
 // The writer of a file target; nullptr for the screen, and for IGES without its writer.
 CadFileWriter* FileWriter(std::uint16_t code) {
@@ -324,11 +325,12 @@ bool ReservePlotterFile() {
                      std::string(kPlotFileExt);
   const int fd = ::mkostemps(name.data(), static_cast<int>(kPlotFileExt.size()), O_CLOEXEC);
   if (fd < 0) {
-    const int err = errno;
-    ShowError("Datei " + NameInText(name) +
-              " kann nicht angelegt werden: " + WriteFailureReason(err));
-    // The name tried, for whoever reports the failed output; no file of ours is under it.
-    CadOutputState.FileName = name;
+    // No file was made, so none is named: the directory is, with the reason.
+    plotter_file_error = errno;
+    ShowError("Im Verzeichnis " + NameInText(AddSlash(Directories.TempDir.str())) +
+              std::string(" kann keine Datei für das Plotprogramm angelegt werden: "_cp437) +
+              WriteFailureReason(plotter_file_error));
+    CadOutputState.FileName.clear();
     RunFlags.AbortFlag = 1;
     return false;
   }
@@ -589,6 +591,7 @@ void PlaceLogoBlocks() {
       }
       at = spot->at;
       k = spot->k;
+      if (k < 1) TellLogoMadeSmaller(l.file, k);
       placed.push_back(InsertedBox(l.box, at.x, at.y, s * k));
     }
     InsertCadBlock(l.block, static_cast<double>(at.x), static_cast<double>(at.y), 0,
@@ -609,6 +612,7 @@ void InitCadOutput() {
   run = OutputRun{};
   plotter_delivered = false;
   plotter_started = false;
+  plotter_file_error = 0;
 }
 
 void SetCadTargetOverride(CadTarget* target) { target_override = target; }
@@ -618,6 +622,13 @@ bool IsCadOutputOpen() { return run.open; }
 bool PlotterFileDelivered() { return plotter_delivered; }
 
 bool PlotterStarted() { return plotter_started; }
+
+int PlotterFileError() { return plotter_file_error; }
+
+void TellLogoMadeSmaller(std::string_view file, long double k) {
+  const int percent = std::max(1, static_cast<int>(k * 100));
+  AddCalcMessage("Logo verkleinert: " + std::string(file) + " (" + std::to_string(percent) + "%)");
+}
 
 void ChooseCadCode() {
   for (int i = 0; i < 5; ++i) TextLineBuffer.TextLines[i + 1] = std::string(kCadCodeOptions[i]);
@@ -636,6 +647,7 @@ CadOutcome OpenCadOutput(std::uint16_t code, std::string_view /*name*/) {
   run = OutputRun{};
   plotter_delivered = false;
   plotter_started = false;
+  plotter_file_error = 0;
   ClearScreenBlocks();
   drawn.Reset();
   CadOutputState.InBlockDefinition = 0;

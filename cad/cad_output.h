@@ -53,6 +53,9 @@ bool IsCadOutputOpen();
 bool PlotterFileDelivered();
 // Whether the last plotter output (code 4) was delivered and its program started.
 bool PlotterStarted();
+// Why the last plotter output (code 4) could not make its file in the temporary directory
+// (an errno value), 0 when it made one or never tried.
+int PlotterFileError();
 
 void SetCadOrigin(long double x, long double y);
 void DrawCadLine(long double x1, long double y1, long double x2, long double y2);
@@ -103,6 +106,8 @@ bool CadBlockDefined(std::string_view name);
 // The box of a logo block read for this output (from its file in the temporary directory),
 // in the block's own units; false when it was not read or draws nothing.
 bool CadLogoBox(std::string_view block, TBox& box);
+// Says in the message list that the logo of this file was drawn at k (< 1) of its size.
+void TellLogoMadeSmaller(std::string_view file, long double k);
 
 // What the IGES and plotting-program modules plug in.
 struct TCadOutputHooks {

@@ -214,11 +214,16 @@ CadOutcome ShowLifeDiagram(std::uint16_t kind, std::uint16_t code) {
     WriteLifeLegend(t0);
   else
     WriteSafetyLegend(t0);
+  const int before_logos = CalcMessageList.Count;
   EndCadBlocks();
 
   ResetDiagramWindow();
   const CadOutcome closed = CloseCadOutput();
+  // The operating point's messages come back; what the output said of the sheet since (a
+  // logo made smaller or left out) is kept with them.
+  const TCalcMessageList said = CalcMessageList;
   operating_point.Restore();
+  for (int i = before_logos + 1; i <= said.Count; ++i) AddCalcMessage(said.Entries[i]);
   RestoreCursor();
   return closed;
 }

@@ -45,6 +45,7 @@ void InsertTitleLogo() {
     if (h > room_y) s = std::min(s, room_y / h);
     x = kLogoX - box.XMin * s;
     y = kLogoY - box.YMin * s;
+    if (s < 1) TellLogoMadeSmaller("$logo_1.dx$", s);
   }
   InsertCadBlock("logo_1", static_cast<double>(x), static_cast<double>(y), 0,
                  static_cast<double>(s), static_cast<double>(s));

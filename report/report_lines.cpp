@@ -265,8 +265,10 @@ void AskInsertSheet() {
 
 namespace {
 
+// The file's name as the file system holds it (UTF-8), in the report's code page: the
+// tab-separated copy and the HTML file convert the whole text to Latin-1 afterwards.
 std::string FileNameWithoutBlanks() {
-  std::string name = S().DeliveredName.empty() ? S().FileName : S().DeliveredName;
+  std::string name = NameInText(S().DeliveredName.empty() ? S().FileName : S().DeliveredName);
   std::erase(name, ' ');
   return name;
 }

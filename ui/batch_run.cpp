@@ -2,13 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/error_line.h"
 #include "base/fileops.h"
 #include "base/private_dir.h"
+#include "base/prompts.h"
 #include "base/settings.h"
 #include "base/numfmt.h"
 #include "base/shared_state.h"
@@ -38,6 +42,12 @@ void Fail(const std::string& name, std::string_view reason) {
 
 void Fail(std::string_view reason) {
   WriteErrorLine({{Stem(), CodePage::Latin1}, {reason, CodePage::Cp437}});
+}
+
+std::vector<std::string> CalcMessages() {
+  std::vector<std::string> messages;
+  for (int i = 1; i <= CalcMessageList.Count; ++i) messages.push_back(CalcMessageList.Entries[i]);
+  return messages;
 }
 
 void ShowCalcMessagesOnStderr() {
@@ -138,9 +148,8 @@ std::string DrawingFile(std::uint16_t code) {
       return CurrentProject.ProjectName + "." + std::string(kCadExtIges);
     case kCadText:
       return CurrentProject.ProjectName + "." + std::string(kCadExtText);
-    case kCadPlotter:  // a new name of this pattern each time
-      return AddSlash(Directories.TempDir.str()) + std::string(kPlotFileStem) + "-XXXXXX" +
-             std::string(kPlotFileExt);
+    case kCadPlotter:  // a new name in this directory each time
+      return AddSlash(Directories.TempDir.str());
     default:
       return "";
   }
@@ -176,8 +185,14 @@ int RunBatchDrawing(const std::string& file, const std::string& option) {
   CadOutputState.FileName.clear();
   RunFlags.AbortFlag = 0;
   BatchCadExport = 1;
+  const std::vector<std::string> before_messages = CalcMessages();
   const ExportOutcome outcome = ExportDrawing(code, j);
   BatchCadExport = 0;
+  // What the drawing says (a logo made smaller or left out, say) the window lists; here
+  // standard error is the list.
+  for (const std::string& m : CalcMessages())
+    if (std::find(before_messages.begin(), before_messages.end(), m) == before_messages.end())
+      Fail(m);
   if (outcome == ExportOutcome::NotBuilt) {
     WriteErrorLine({{Stem() + "Zeichnungsausgabe ", CodePage::Latin1},
                     AsTyped(option),
@@ -188,6 +203,14 @@ int RunBatchDrawing(const std::string& file, const std::string& option) {
   // A hand-over file whose program did not start is gone again.
   if (plotter && !target.empty() && PlotterFileDelivered() && !PlotterStarted()) {
     Fail(target, "Plotprogramm wurde nicht gestartet");
+    return kExitFailed;
+  }
+  if (plotter && target.empty() && PlotterFileError() != 0) {
+    // No hand-over file was made: its directory and why.
+    Fail(DrawingFile(code),
+         std::string("Zeichnung wurde nicht geschrieben, keine Datei für das Plotprogramm "
+                     "anlegbar: "_cp437) +
+             WriteFailureReason(PlotterFileError()));
     return kExitFailed;
   }
   if (target.empty() || !WrittenSince(before, target)) {

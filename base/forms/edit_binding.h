@@ -46,6 +46,14 @@ EditBinding TextEdit(QLineEdit* edit, S& text) {
           [&text](const QString& typed) { text = L1Bytes(typed); }};
 }
 
+// A file or directory name, which the file system holds in UTF-8 (std::string or
+// ShortString).
+template <typename S>
+EditBinding NameEdit(QLineEdit* edit, S& name) {
+  return {edit, [&name] { return Utf8(std::string_view(name)); },
+          [&name](const QString& typed) { name = Utf8Bytes(typed); }};
+}
+
 // An edit remembers the text it was given for its datum. A text typed into it since, or
 // one that differs from it (put there by a proposal button), was edited and is the only
 // kind stored back, so looking at a form or moving through its fields changes no datum.

@@ -16,3 +16,9 @@ inline QString Utf8(std::string_view s) {
 }
 
 inline std::string L1Bytes(const QString& s) { return s.toLatin1().toStdString(); }
+
+// A file name (UTF-8) inside a Latin-1 text; a character Latin-1 has not becomes '?'.
+inline std::string Latin1Name(std::string_view utf8) { return L1Bytes(Utf8(utf8)); }
+
+// A file or directory name typed into a widget, as the file system holds it.
+inline std::string Utf8Bytes(const QString& s) { return s.toUtf8().toStdString(); }

@@ -59,7 +59,7 @@ void TForm_showtextfile::ExportToEditor() {
   const QString name = QFile::decodeName(QByteArray::fromStdString(ShownFileName));
   if (!FileCanOpen(ShownFileName) || !QDesktopServices::openUrl(QUrl::fromLocalFile(name)))
     Ui().Message(DosToAnsi(ProgramIdentity.ProgramTitle.str()),
-                 "Datei " + ShownFileName + " kann nicht im Editor ge\xF6" "ffnet werden !");
+                 "Datei " + Latin1Name(ShownFileName) + " kann nicht im Editor ge\xF6" "ffnet werden !");
 }
 
 void TForm_showtextfile::FormActivate() {
@@ -72,9 +72,10 @@ void TForm_showtextfile::FormActivate() {
     Memo1->setPlainText(QString::fromLatin1(bytes));
   } else if (!missing_reported_) {
     missing_reported_ = true;
-    Ui().Message(DosToAnsi(ProgramIdentity.ProgramTitle.str()), ShownFileName + " not found !");
+    Ui().Message(DosToAnsi(ProgramIdentity.ProgramTitle.str()),
+                 Latin1Name(ShownFileName) + " not found !");
   }
-  setWindowTitle(L1(DosToAnsi(ProgramIdentity.ProgramName.str()) + " - " + ShownFileName));
+  setWindowTitle(L1(DosToAnsi(ProgramIdentity.ProgramName.str()) + " - ") + Utf8(ShownFileName));
 }
 
 void TForm_showtextfile::showEvent(QShowEvent* event) {

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cctype>
 #include <cstdio>
 
 #include "base/codepage.h"
@@ -69,11 +68,6 @@ std::string BaseName(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
   if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.resize(dot);
   return name;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string Html(std::string_view cp437) { return HtmlEscape(DosToAnsi(cp437)); }
@@ -273,23 +267,24 @@ bool Tdbf4::OpenTable(std::string_view file_name) {
     tzdbf->SetDbfFileName(file_name);
     tzdbf->SetActive(true);
   });
-  Label_filename->setText(L1(file_name));
+  Label_filename->setText(Utf8(file_name));
   SetNormalCursor();
   index_files_.clear();
   return ok && tzdbf->Active();
 }
 
-std::string Tdbf4::Caption() const {
+// The titles are Latin-1; the table's name is the file system's, in UTF-8.
+QString Tdbf4::Caption() const {
   const std::string first = L1Bytes(Label_title1->text());
   const std::string second = L1Bytes(Label_title2->text());
-  return second + "  " + first + "  (" + tzdbf->DbfFileName() + ")";
+  return L1(second + "  " + first + "  (") + Utf8(tzdbf->DbfFileName()) + ")";
 }
 
 void Tdbf4::PrepareTable(int mode) {
   const std::string first = L1Bytes(Label_title1->text());
   const std::string second = L1Bytes(Label_title2->text());
   const bool view = mode == 1;
-  setWindowTitle(view ? L1(second + "   " + first) : L1(Caption()));
+  setWindowTitle(view ? L1(second + "   " + first) : Caption());
   TzNavigator1->SetVisibleButtons(view ? tzds::TTzNavigator::MoveButtons()
                                        : tzds::TTzNavigator::AllButtons());
   TzGrid1->Editing = !view;
@@ -704,11 +699,11 @@ void Tdbf4::mi_fileExportHtmlClick() {
   line("<HTML>");
   line("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">"
        "<title>" +
-       HtmlEscape(BaseName(file)) + "</title></head>");
+       HtmlEscape(Latin1Name(BaseName(file))) + "</title></head>");
   line("<BODY BGCOLOR=\"C0C0C0\">");
   line("<P>" + Html(ProgramIdentity.ProgramName.str() + "V" + ProgramIdentity.VersionText.str()) +
        "</P>");
-  line("<P>" + HtmlEscape(Upper(file)) + "</P>");
+  line("<P>" + HtmlEscape(L1Bytes(Utf8(file).toUpper())) + "</P>");
   line("<P>" + HtmlEscape(TodayStr() + " - " + TimeStr()) + "</P>");
   line("<HR>");
   line("<TABLE BORDER = \"1\" WIDTH= \"100%\">");
@@ -756,7 +751,7 @@ void Tdbf4::mi_filePrintClick() {
   if (!PostPending()) return;
   RunFlags.AbortFlag = 0;
   InitReport(ProgramIdentity.ProgramName.str() + " V" + ProgramIdentity.VersionText.str(),
-             tzdbf->DbfFileName(), AnsiToDos(L1Bytes(windowTitle())),
+             NameInText(tzdbf->DbfFileName()), AnsiToDos(L1Bytes(windowTitle())),
              AnsiToDos(L1Bytes(Label_title1->text())), "", 0);
   OpenOutput(kDeviceConfigured, CurrentProject.ProjectName);
   if (RunFlags.AbortFlag) return;

@@ -168,7 +168,7 @@ class Tdbf4 : public QDialog {
   void PlaceControls();
   // The window's width at creation: every navigator button beside the other buttons.
   int DefaultWidth() const;
-  std::string Caption() const;
+  QString Caption() const;
 
   std::string search_text_;
   std::string index_files_;  // the controlling index set through this window, "" none

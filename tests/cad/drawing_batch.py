@@ -124,8 +124,8 @@ def main(vyr1, make_config, project, fatal):
 
 
 def unusable_temporary_directory(vyr1, make_config, project, label, env):
-    """Where the hand-over file cannot be made, the run names the directory, the file it
-    tried and why, never a file of another name."""
+    """Where the hand-over file cannot be made, the run names the directory and why, and
+    no file, since none was made."""
     with tempfile.TemporaryDirectory() as work:
         name = os.path.basename(project)
         shutil.copy(project, os.path.join(work, name))
@@ -140,13 +140,14 @@ def unusable_temporary_directory(vyr1, make_config, project, label, env):
         check(r.returncode == 1, f"{tag}: exit {r.returncode}: {err!r}")
         check(f'ungültiges Verzeichnis für temporäre Files konfiguriert: "{missing}/"' in err,
               f"{tag}: the directory not named: {err!r}")
-        tried = re.findall(f"^Fehler :  Datei ({re.escape(missing)}/KARVENO-\\w{{6}}\\.DXF) kann nicht "
-                           "angelegt werden: Verzeichnis nicht gefunden$", err, re.M)
-        check(len(tried) == 1, f"{tag}: the file tried or the reason not named: {err!r}")
-        if tried:
-            check(f"\nvyr1: {tried[0]}: Zeichnung wurde nicht geschrieben\n" in err,
-                  f"{tag}: the last line names another file: {err!r}")
-        check("KARVENO.DXF" not in err, f"{tag}: a file of another name: {err!r}")
+        check(f"\nFehler :  Im Verzeichnis {missing}/ kann keine Datei für das Plotprogramm "
+              "angelegt werden: Verzeichnis nicht gefunden\n" in err,
+              f"{tag}: the directory or the reason not named: {err!r}")
+        check(err.endswith(f"\nvyr1: {missing}/: Zeichnung wurde nicht geschrieben, keine Datei "
+                           "für das Plotprogramm anlegbar: Verzeichnis nicht gefunden\n"),
+              f"{tag}: the last line: {err!r}")
+        # No file was made: none is named, least of all a template or the old fixed name.
+        check("KARVENO" not in err, f"{tag}: a file named: {err!r}")
         check(files(work) == sorted([name, "vyr1.cfg"]), f"{tag}: files {files(work)}")
 
 

@@ -293,6 +293,13 @@ class LogoPlaceTest : public ProjectDrawingTest {
     return false;
   }
 
+  // Whether the message list says that the logo of this file was made smaller.
+  static bool MadeSmallerMessage(const std::string& file) {
+    for (int i = 1; i <= CalcMessageList.Count; ++i)
+      if (CalcMessageList.Entries[i].starts_with("Logo verkleinert: " + file + " (")) return true;
+    return false;
+  }
+
   TempDir tmp_;
   BoxTarget boxes_;
 };
@@ -330,6 +337,8 @@ TEST_F(LogoPlaceTest, LogosKeepTheirShapeAndStayClearOfEveryDrawing) {
           const double k = (b.x2 - b.x1) / (lw * s);
           EXPECT_GE(k, 0.25 - 1e-9);
           EXPECT_LE(k, 1 + 1e-9);
+          // A logo made smaller is said in the message list, one of full size is not.
+          EXPECT_EQ(MadeSmallerMessage("$" + std::string(name) + ".dx$"), k < 1 - 1e-9);
           ++placed_logos;
           smaller += k < 1 - 1e-9;
         };

@@ -180,6 +180,36 @@ TEST_F(PagesTest, ProjectFileLineShowsTheNameInTheReportsCodePage) {
   }
 }
 
+// The tab-separated and HTML files begin with their own file's name, blanks left out. The
+// file system holds it in UTF-8; both files are Latin-1, so it reads as typed there, and a
+// character Latin-1 has not, or the report's code page has not, shows as '?'.
+TEST_F(PagesTest, TabSeparatedAndHtmlHeadersShowTheFileNameAsTyped) {
+  ConfigSettings.HtmlBrowserProgram = "browser";
+  const struct {
+    OutputDevice device;
+    const char* dir;
+    std::string copy;  // the file the user receives, in that directory
+    std::size_t line;
+    std::string shown;
+  } cases[] = {
+      {kDeviceTabFile, "Büro Müller", "$$1.txt", 1, std::string("BüroMüller/$$$1.txt"_l1)},
+      {kDeviceTabFile, "Łódź", "$$2.txt", 1, std::string("?ód?/$$$2.txt"_l1)},
+      {kDeviceHtmlFile, "Büro Müller", "vyr1.htm", 0,
+       std::string("<!-- BüroMüller/vyr1.htm -->"_l1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir + std::string(" ") + c.copy);
+    std::filesystem::create_directories(dir_ / c.dir);
+    Directories.TempDir = std::string(c.dir) + "/";
+    Open(c.device);
+    OutPageHeader(0);
+    CloseOutput();
+    const auto lines = Lines(ReadBytes(dir_ / c.dir / c.copy));
+    ASSERT_GT(lines.size(), c.line);
+    EXPECT_EQ(lines[c.line], c.shown);
+  }
+}
+
 TEST_F(PagesTest, PauseQuestionBeforeEachPrintedPage) {
   Open();
   ReportOutputState.PausePerPage = 1;

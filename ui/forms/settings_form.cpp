@@ -228,8 +228,8 @@ QWidget* Tconfig::BuildDirectoriesTab() {
     DirButtons.push_back(b);
     connect(b, &QPushButton::clicked, this, [e] {
       std::string dir;
-      SelectDirectory(L1Bytes(e->text()), dir);
-      e->setText(L1(dir));
+      SelectDirectory(Utf8Bytes(e->text()), dir);
+      e->setText(Utf8(dir));
     });
     grid->addWidget(new QLabel(Dos(row.label), box), r, 0);
     grid->addWidget(e, r, 1);
@@ -639,8 +639,8 @@ QWidget* Tconfig::BuildExternTab() {
     connect(b, &QPushButton::clicked, this, [e] {
       // Programs on this system carry no ".exe": the user may type any name.
       std::string file;
-      ChooseFileDialog(L1Bytes(e->text()), "*.exe", file);
-      e->setText(L1(file));
+      ChooseFileDialog(Utf8Bytes(e->text()), "*.exe", file);
+      e->setText(Utf8(file));
     });
     h->addWidget(edit);
     h->addWidget(b);
@@ -691,13 +691,13 @@ std::vector<EditBinding> Tconfig::EditBindings() {
   };
   std::string& row4 = CadSettings.Row4Label;
   return {
-      TextEdit(Edit_dirdbf, Directories.DbfDir),
-      TextEdit(Edit_dirplt, Directories.PltDir),
-      TextEdit(Edit_dirtemp, Directories.TempDir),
-      TextEdit(Edit_dirdata, Directories.DefaultDataDir),
-      TextEdit(Edit_dircad, Directories.CadDir),
-      TextEdit(Edit_direxe, Directories.ProgramDir),
-      TextEdit(Edit_diredi, Directories.EdiDir),
+      NameEdit(Edit_dirdbf, Directories.DbfDir),
+      NameEdit(Edit_dirplt, Directories.PltDir),
+      NameEdit(Edit_dirtemp, Directories.TempDir),
+      NameEdit(Edit_dirdata, Directories.DefaultDataDir),
+      NameEdit(Edit_dircad, Directories.CadDir),
+      NameEdit(Edit_direxe, Directories.ProgramDir),
+      NameEdit(Edit_diredi, Directories.EdiDir),
       TextEdit(Edit_font, GraphicsDefaults.GraphicsTextStyle),
       factor(Edit_textbreitenfaktor, GraphicsDefaults.GraphicsTextWidthFactor),
       factor(Edit_texthoehenfaktor, GraphicsDefaults.TextHeightFactor),
@@ -720,9 +720,9 @@ std::vector<EditBinding> Tconfig::EditBindings() {
       IntEdit(Edit_top, PrintDefaults.TextWindowTop),
       IntEdit(Edit_width, PrintDefaults.TextWindowWidth),
       IntEdit(Edit_height, PrintDefaults.TextWindowHeight),
-      TextEdit(Edit_externdb, ConfigSettings.DatabaseEditorProgram),
-      TextEdit(Edit_externtxt, ConfigSettings.TextProgram),
-      TextEdit(Edit_externhtml, ConfigSettings.HtmlBrowserProgram),
+      NameEdit(Edit_externdb, ConfigSettings.DatabaseEditorProgram),
+      NameEdit(Edit_externtxt, ConfigSettings.TextProgram),
+      NameEdit(Edit_externhtml, ConfigSettings.HtmlBrowserProgram),
   };
 }
 
@@ -831,7 +831,7 @@ std::vector<ControlBinding> Tconfig::Bindings() {
 void Tconfig::LoadSettingsControls() {
   ShowControls(Bindings());
   // Shown only: the working directory is where the program started.
-  Edit_dirworking->setText(L1(Directories.WorkingDir));
+  Edit_dirworking->setText(Utf8(Directories.WorkingDir));
   Edit_x->setText(Int(BlockConfig.ResolutionHorizontal + 1));
   Edit_y->setText(Int(BlockConfig.ResolutionVertical + 1));
   Label_hstyle->setText(Int(GraphicsDefaults.GraphicsFontStyle));

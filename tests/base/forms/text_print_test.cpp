@@ -206,6 +206,27 @@ TEST_F(TextPrintTest, ViewerReportsAMissingCopyOnce) {
   viewer.close();
 }
 
+// The temporary directory's name is the file system's (UTF-8): the caption and the
+// messages that name the copy show it as typed.
+TEST_F(TextPrintTest, ViewerNamesItsCopyAsTyped) {
+  const fs::path dir = dir_ / "Büro";
+  fs::create_directory(dir);
+  Directories.TempDir = dir.string();
+  ProgramIdentity.ProgramName = "VYR1";
+  const std::string copy = (dir / "outwin.txt").string();
+  const std::string latin1 = QString::fromStdString(copy).toLatin1().toStdString();
+  TForm_showtextfile viewer;
+  viewer.show();
+  viewer.FormActivate();
+  EXPECT_EQ(viewer.windowTitle(), QString::fromStdString("VYR1 - " + copy));
+  viewer.mi_dateiExportNotepad->trigger();
+  EXPECT_EQ(ui_.Messages(),
+            (std::vector<std::string>{latin1 + " not found !",
+                                      "Datei " + latin1 + " kann nicht im Editor ge\xF6"
+                                                          "ffnet werden !"}));
+  viewer.close();
+}
+
 }  // namespace
 
 #include "text_print_test.moc"

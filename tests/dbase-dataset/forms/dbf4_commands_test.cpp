@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QString>
 #include <QPushButton>
 #include <csignal>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
+#include "base/codepage.h"
 #include "base/forms/prompt_dialogs.h"
 #include "base/help.h"
 #include "base/numfmt.h"
@@ -163,6 +166,46 @@ TEST_F(BrowseCommandsTest, AFailedHtmlExportLeavesTheOldFile) {
   EXPECT_EQ(RunFlags.AbortFlag, 1);
   EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Diskette/Platte voll"});
   EXPECT_TRUE(delivery.calls.empty());
+  w.CloseTable();
+}
+
+// A table in a directory whose name has umlauts (the file system holds it in UTF-8): the
+// window's caption, the printed list's header and the HTML export's title and file line
+// show the name as typed, each in its own code page.
+TEST_F(BrowseCommandsTest, TheTablesNameShowsAsTypedWhereverItIsShown) {
+  std::filesystem::create_directory(dir / "Büro");
+  WriteFileBytes(Path("Büro/t.dbf"), MakeTable(0x03, {{"NAME", 'C', 8, 0}}, {" Zahnrad "}));
+  ConfigSettings.TextDevice = kDeviceScreen;
+  Tdbf4 w;
+  ASSERT_TRUE(w.OpenTable("Büro/t.dbf"));  // short enough for the printed header's lines
+  const std::string table = w.tzdbf->DbfFileName();
+  ASSERT_NE(table.find("Büro/t.dbf"), std::string::npos);
+  w.SetTitles("Tabelle", "Werkstoffe");
+  w.PrepareTable(2);
+  EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Werkstoffe  Tabelle  (" + table + ")"));
+
+  w.mi_filePrint->trigger();
+  ASSERT_EQ(delivery.calls.size(), 1u);
+  const auto header = Lines(delivery.calls[0].content);
+  // Header lines 2 and 3: the table's name and the window's caption, in code page 437.
+  const auto shown = [&](const std::string& utf8) {
+    const std::string text = Utf8ToBytes(utf8, CodePage::Cp437);
+    return std::count_if(header.begin(), header.end(), [&](const std::string& l) {
+      return l.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(shown(table), 2);  // alone, and inside the caption
+  EXPECT_EQ(shown("Werkstoffe  Tabelle  (" + table), 1);
+
+  ui.Queue(Answer::File(Path("Büro/Übersicht")));
+  w.mi_fileExportHtml->trigger();
+  const std::string html = ReadBytes(Path("Büro/Übersicht.htm"));
+  const std::string upper = QString::fromUtf8(Path("Büro/Übersicht.htm")).toUpper().toLatin1().toStdString();
+  EXPECT_NE(html.find(std::string("<title>Übersicht</title>"_l1)), std::string::npos) << html;
+  EXPECT_NE(html.find("<P>" + upper + "</P>"), std::string::npos) << html;
+  EXPECT_NE(upper.find("/BÜRO/ÜBERSICHT.HTM"_l1), std::string::npos);
+  EXPECT_EQ(ParseHtml(Path("Büro/Übersicht.htm")), "windows-1252 0\nNAME\nZahnrad \n");
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
   w.CloseTable();
 }
 

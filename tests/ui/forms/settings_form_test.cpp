@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -427,6 +428,68 @@ TEST_F(SettingsFormTest, PlotProgramLinesAreEditedInTheirSlot) {
   form.Button_ok->click();
   EXPECT_EQ(CadSettings.PlotCommandLines[1].str(), "c:\\karveno\\wkarveno c:\\vyr1/karveno /CHPL /R");
   EXPECT_EQ(CadSettings.PlotCommandLines[2].str(), "c:\\karveno\\karveno x /M2");
+}
+
+// Directory and program names are the file system's, in UTF-8: every field shows them as
+// typed, stores a typed name so that the file system finds it, and gives back one it was
+// not typed into byte for byte. The "..." buttons start from the name shown and show the
+// one chosen.
+TEST_F(SettingsFormTest, DirectoryAndProgramNamesShowAsTyped) {
+  Directories.DbfDir = "/daten/Büro/dbf/";
+  Directories.PltDir = "/daten/Büro/plt/";
+  Directories.TempDir = "/daten/Büro/tmp/";
+  Directories.DefaultDataDir = "/daten/Büro/";
+  Directories.CadDir = "/daten/Büro/cad/";
+  Directories.ProgramDir = "/daten/Büro/exe/";
+  const std::string edi = root_.path() + "/Büro/edi/";
+  fs::create_directories(edi);
+  Directories.EdiDir = edi;
+  ConfigSettings.DatabaseEditorProgram = "/opt/Büro/db";
+  ConfigSettings.TextProgram = "/opt/Büro/text";
+  ConfigSettings.HtmlBrowserProgram = "/opt/Büro/html";
+  Directories.WorkingDir = "/daten/Büro/arbeit";
+  Tconfig& form = Open();
+  const struct {
+    QLineEdit* edit;
+    std::function<std::string()> datum;
+    QPushButton* button;  // its "..." button
+  } fields[] = {
+      {form.Edit_dirdbf, [] { return Directories.DbfDir.str(); }, form.DirButtons[0]},
+      {form.Edit_dirplt, [] { return Directories.PltDir.str(); }, form.DirButtons[1]},
+      {form.Edit_dirtemp, [] { return Directories.TempDir.str(); }, form.DirButtons[2]},
+      {form.Edit_dirdata, [] { return Directories.DefaultDataDir; }, form.DirButtons[3]},
+      {form.Edit_dircad, [] { return Directories.CadDir.str(); }, form.DirButtons[4]},
+      {form.Edit_direxe, [] { return Directories.ProgramDir.str(); }, form.DirButtons[5]},
+      {form.Edit_diredi, [] { return Directories.EdiDir.str(); }, form.DirButtons[6]},
+      {form.Edit_externdb, [] { return ConfigSettings.DatabaseEditorProgram; },
+       form.ExternButtons[0]},
+      {form.Edit_externtxt, [] { return ConfigSettings.TextProgram; }, form.ExternButtons[1]},
+      {form.Edit_externhtml, [] { return ConfigSettings.HtmlBrowserProgram; },
+       form.ExternButtons[2]},
+      {form.Edit_dirworking, [] { return Directories.WorkingDir; }, nullptr},
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.datum());
+    EXPECT_EQ(f.edit->text(), QString::fromUtf8(f.datum()));
+  }
+  // The first field typed into, the last two chosen with their buttons.
+  form.Pagecontrol1->setCurrentIndex(0);
+  form.Edit_dirdbf->setText(QString::fromUtf8("/daten/Größen/"));  // as typed or pasted
+  form.Edit_externdb->setEnabled(true);
+  for (QPushButton* b : {form.DirButtons[6], form.ExternButtons[2]}) {
+    ui_.Queue(Answer::File("/daten/Übersetzung/"));
+    b->click();
+  }
+  ASSERT_EQ(ui_.events.size(), 2u);
+  EXPECT_EQ(ui_.events[0].text, edi);
+  EXPECT_EQ(ui_.events[1].text, "/opt/Büro");
+  EXPECT_EQ(form.Edit_diredi->text(), QString::fromUtf8("/daten/Übersetzung/"));
+  form.Button_ok->click();
+  EXPECT_EQ(Directories.DbfDir.str(), "/daten/Größen/");
+  EXPECT_EQ(Directories.EdiDir.str(), "/daten/Übersetzung/");
+  EXPECT_EQ(ConfigSettings.HtmlBrowserProgram, "/daten/Übersetzung/");
+  EXPECT_EQ(Directories.PltDir.str(), "/daten/Büro/plt/");
+  EXPECT_EQ(ConfigSettings.TextProgram, "/opt/Büro/text");
 }
 
 }  // namespace
