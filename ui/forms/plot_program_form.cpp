@@ -142,15 +142,15 @@ TForm_confkarveno::TForm_confkarveno(QWidget* parent) : QDialog(parent) {
   connect(Button_karvenopath, &QPushButton::clicked, this, [this] {
     std::string file;
     RunFlags.AbortFlag = 0;
-    ChooseFileDialog(L1Bytes(Edit_karvenoPath->text()),
+    ChooseFileDialog(Utf8Bytes(Edit_karvenoPath->text()),
                      "KARVENO for Windows|wkarveno.exe|KARVENO for MS-DOS|karveno.exe", file);
-    if (RunFlags.AbortFlag == 0) Edit_karvenoPath->setText(L1(file));
+    if (RunFlags.AbortFlag == 0) Edit_karvenoPath->setText(Utf8(file));
     BuildPlotCommandLine();
   });
   connect(Button_outDir, &QPushButton::clicked, this, [this] {
     std::string dir;
-    SelectDirectory(L1Bytes(Edit_outdir->text()), dir);
-    Edit_outdir->setText(L1(dir));
+    SelectDirectory(Utf8Bytes(Edit_outdir->text()), dir);
+    Edit_outdir->setText(Utf8(dir));
   });
   connect(Button_help, &QPushButton::clicked, this, [] { ShowHelp(2055, 1); });
   connect(Button_cancel, &QPushButton::clicked, this, &TForm_confkarveno::reject);
@@ -160,12 +160,13 @@ TForm_confkarveno::TForm_confkarveno(QWidget* parent) : QDialog(parent) {
   });
 
   // Start values go through the change handlers, so the panel shows the default line.
-  Edit_karvenoPath->setText(L1(start.ProgramPath));
+  // Paths are the file system's names, in UTF-8, as is the command line built of them.
+  Edit_karvenoPath->setText(Utf8(start.ProgramPath));
   Outcode->button(start.Format)->click();
   Interface->button(start.Interface)->click();
   Edit_com->setText(L1(start.ComPort));
   Edit_lpt->setText(L1(start.LptPort));
-  Edit_outdir->setText(L1(start.OutDir));
+  Edit_outdir->setText(Utf8(start.OutDir));
   Edit_scale->setText(L1(start.Scale));
   Edit_xnull->setText(L1(start.OffsetX));
   Edit_ynull->setText(L1(start.OffsetY));
@@ -177,12 +178,12 @@ TForm_confkarveno::TForm_confkarveno(QWidget* parent) : QDialog(parent) {
 
 TPlotProgramControls TForm_confkarveno::Controls() const {
   TPlotProgramControls c;
-  c.ProgramPath = L1Bytes(Edit_karvenoPath->text());
+  c.ProgramPath = Utf8Bytes(Edit_karvenoPath->text());
   c.Format = Outcode->checkedId();
   c.Interface = Interface->checkedId();
   c.ComPort = L1Bytes(Edit_com->text());
   c.LptPort = L1Bytes(Edit_lpt->text());
-  c.OutDir = L1Bytes(Edit_outdir->text());
+  c.OutDir = Utf8Bytes(Edit_outdir->text());
   c.Scale = L1Bytes(Edit_scale->text());
   c.OffsetX = L1Bytes(Edit_xnull->text());
   c.OffsetY = L1Bytes(Edit_ynull->text());
@@ -194,7 +195,7 @@ TPlotProgramControls TForm_confkarveno::Controls() const {
 
 void TForm_confkarveno::BuildPlotCommandLine() {
   FormCommandLine = ::BuildPlotCommandLine(Controls());
-  Panel_commandline->setText(L1(FormCommandLine));
+  Panel_commandline->setText(Utf8(FormCommandLine));
 }
 
 void TForm_confkarveno::reject() {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "base/codepage.h"
 #include "base/config.h"
 #include "base/fileops.h"
 #include "base/forms/control_binding.h"
@@ -813,12 +814,12 @@ std::vector<ControlBinding> Tconfig::Bindings() {
   add({{[lines] {
           lines->clear();
           for (std::size_t i = 1; i <= TCadSettings::kPlotCommandSlots; ++i)
-            lines->addItem(L1(CadSettings.PlotCommandLines[i].str()));
+            lines->addItem(Utf8(CadSettings.PlotCommandLines[i].str()));
         },
         [lines] {
           for (int i = 0; i < lines->count() && i < TCadSettings::kPlotCommandSlots; ++i)
             CadSettings.PlotCommandLines[static_cast<std::size_t>(i + 1)] =
-                L1Bytes(lines->item(i)->text());
+                Utf8Bytes(lines->item(i)->text());
         }}});
 
   // Extern: the external database editor is mode 2, the program's own mode 1.
@@ -960,9 +961,9 @@ void Tconfig::ShowPlotProgramForm() {
   }
   QListWidgetItem* item = ListBox_karveno->item(row);
   if (!item) return;
-  std::string line = L1Bytes(item->text());
+  std::string line = Utf8Bytes(item->text());
   ConfigurePlotProgramLine(this, line);
-  if (RunFlags.AbortFlag == 0) item->setText(L1(line));
+  if (RunFlags.AbortFlag == 0) item->setText(Utf8(line));
 }
 
 void Tconfig::EditPlotProgramLine() {
@@ -970,9 +971,10 @@ void Tconfig::EditPlotProgramLine() {
   const int row = ListBox_karveno->currentRow();
   if (row < 0 || row > 4) return;
   QListWidgetItem* item = ListBox_karveno->item(row);
-  std::string line = AnsiToDos(L1Bytes(item->text()));
+  // The line's paths are the file system's (UTF-8); the prompt edits code page 437.
+  std::string line = NameInText(Utf8Bytes(item->text()));
   InputText("KARVENO Command Line", -1, line);  // its paths are never cut
-  if (RunFlags.AbortFlag == 0) item->setText(Dos(line));
+  if (RunFlags.AbortFlag == 0) item->setText(Utf8(BytesToUtf8(line, CodePage::Cp437)));
 }
 
 void Tconfig::Import() {

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/codepage.h"
 #include "base/config.h"
 #include "base/numfmt.h"
 #include "base/settings.h"
@@ -490,6 +491,49 @@ TEST_F(SettingsFormTest, DirectoryAndProgramNamesShowAsTyped) {
   EXPECT_EQ(ConfigSettings.HtmlBrowserProgram, "/daten/Übersetzung/");
   EXPECT_EQ(Directories.PltDir.str(), "/daten/Büro/plt/");
   EXPECT_EQ(ConfigSettings.TextProgram, "/opt/Büro/text");
+}
+
+// The plotting program's command lines hold the file system's names (UTF-8): the list
+// shows them as typed and gives them back byte for byte; the line edited by hand and the
+// one the KARVENO form builds from a chosen program and directory keep their umlauts.
+TEST_F(SettingsFormTest, PlotProgramLinesShowTheirPathsAsTyped) {
+  CadSettings.PlotCommandLines[1] = "/opt/Büro/wkarveno /tmp/Büro/karveno /CHPL";
+  CadSettings.PlotCommandLines[2] = "/opt/Büro/karveno /tmp/karveno /CPS";
+  CadSettings.PlotCommandLines[3] = "/opt/€/karveno /tmp/karveno /CPS";  // not in code page 437
+  Tconfig& form = Open();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(form.ListBox_karveno->item(i)->text(),
+              QString::fromUtf8(CadSettings.PlotCommandLines[static_cast<std::size_t>(i + 1)].str()));
+
+  // By hand: the prompt shows the line in Latin-1, and the answer comes back as typed.
+  form.ListBox_karveno->setCurrentRow(1);
+  ui_.Queue(Answer::Input(std::string("/opt/Büro/karveno /tmp/Größe/karveno /CPS"_l1)));
+  form.Button_editkarvenocommandline->click();
+  ASSERT_EQ(ui_.events.size(), 1u);
+  EXPECT_EQ(ui_.events[0].caption, std::string("/opt/Büro/karveno /tmp/karveno /CPS"_l1));
+  EXPECT_EQ(form.ListBox_karveno->item(1)->text(),
+            QString::fromUtf8("/opt/Büro/karveno /tmp/Größe/karveno /CPS"));
+
+  // Built by the form from a chosen program.
+  form.ListBox_karveno->setCurrentRow(0);
+  WhenModal([this](QWidget* w) {
+    auto* f = qobject_cast<TForm_confkarveno*>(w);
+    ASSERT_NE(f, nullptr);
+    ui_.Queue(Answer::File("/opt/Größe/wkarveno"));
+    f->Button_karvenopath->click();
+    EXPECT_EQ(f->Edit_karvenoPath->text(), QString::fromUtf8("/opt/Größe/wkarveno"));
+    EXPECT_TRUE(f->Panel_commandline->text().startsWith(QString::fromUtf8("/opt/Größe/wkarveno ")));
+    f->Button_ok->click();
+  });
+  form.Button_confkarveno->click();
+  EXPECT_TRUE(form.ListBox_karveno->item(0)->text().startsWith(
+      QString::fromUtf8("/opt/Größe/wkarveno c:\\vyr1/karveno /C")))
+      << form.ListBox_karveno->item(0)->text().toStdString();
+  form.Button_ok->click();
+  EXPECT_TRUE(CadSettings.PlotCommandLines[1].str().starts_with(
+      "/opt/Größe/wkarveno c:\\vyr1/karveno /C"));
+  EXPECT_EQ(CadSettings.PlotCommandLines[2].str(), "/opt/Büro/karveno /tmp/Größe/karveno /CPS");
+  EXPECT_EQ(CadSettings.PlotCommandLines[3].str(), "/opt/€/karveno /tmp/karveno /CPS");
 }
 
 }  // namespace
