@@ -302,32 +302,36 @@ namespace {
 
 // A logo keeps clear of what the drawing draws, judged by the drawn lines and arcs: at its
 // full size where a place has room, else made smaller into the corner that holds it
-// largest; where no corner holds a quarter of it, it is left out and the list says so.
+// largest; where no corner holds a quarter of it, it is left out. The list says which.
 TEST_F(ScreenBlocksTest, LogosGoWhereTheDrawingLeavesRoomOrAreLeftOut) {
   // A logo 40 x 12 (its diagonal); the sheet is 480 x 360, 3.6 the distance to its edges.
   TempDir::Write(tmp_ / "$LOGO_2.dx$", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n40\n21\n12\n0\nEOF\n");
   const struct {
     const char* what;
     std::function<void()> drawing;
-    Nums logo;  // its line as drawn, none when left out
+    Nums logo;            // its line as drawn, none when left out
+    std::string message;  // what the list says, if anything
   } cases[] = {
       {"a circle whose square covers every corner, a line over the usual place",
        [] {
          DrawCadCircle(240, 180, 235);
          DrawCadLine(400, 10, 478, 10);
        },
-       {{3.6, 3.6, 43.6, 15.6}}},
+       {{3.6, 3.6, 43.6, 15.6}},
+       ""},
       {"lines 10 apart from 10 to 350: 6.4 free at the corners, less further in",
        [] {
          for (int y = 10; y <= 350; y += 10) DrawCadLine(0, y, 480, y);
        },
        // 6.4 / 12 of it, less a hundredth, into the lower right corner.
-       {{476.4 - 40 * 0.528, 3.6, 476.4, 3.6 + 12 * 0.528}}},
+       {{476.4 - 40 * 0.528, 3.6, 476.4, 3.6 + 12 * 0.528}},
+       "Logo verkleinert: $LOGO_2.dx$ (52%)"},
       {"lines 2 apart over the whole sheet",
        [] {
          for (int y = 0; y <= 360; y += 2) DrawCadLine(0, y, 480, y);
        },
-       {}},
+       {},
+       "Logo $LOGO_2.dx$: kein Platz frei"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -340,9 +344,8 @@ TEST_F(ScreenBlocksTest, LogosGoWhereTheDrawingLeavesRoomOrAreLeftOut) {
     rec.calls.clear();
     EndCadBlocks();
     ExpectNear(rec.Of("line"), c.logo);
-    const bool said = CalcMessageList.Count == 1 &&
-                      CalcMessageList.Entries[1] == "Logo $LOGO_2.dx$: kein Platz frei";
-    EXPECT_EQ(said, c.logo.empty()) << CalcMessageList.Count;
+    EXPECT_EQ(CalcMessageList.Count, c.message.empty() ? 0 : 1);
+    EXPECT_EQ(CalcMessageList.Entries[1], c.message);
     CloseCadOutput();
   }
 }
@@ -377,7 +380,10 @@ TEST_F(ScreenBlocksTest, ALogoBesideAnArcIsMadeSmallerUpToTheArc) {
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[0][i], want[i], 40 * 0.002);
   EXPECT_GT(k, 0.25);
   EXPECT_LT(k, 0.99);
-  EXPECT_EQ(CalcMessageList.Count, 0);
+  // Made smaller, it is said with the share of its size it keeps.
+  ASSERT_EQ(CalcMessageList.Count, 1);
+  EXPECT_EQ(CalcMessageList.Entries[1],
+            "Logo verkleinert: $LOGO_2.dx$ (" + std::to_string(static_cast<int>(k * 100)) + "%)");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <ctime>
@@ -600,9 +601,9 @@ TEST_F(CadOpenTest, APlotterFileOverTheSizeLimitIsNamedAndNotHandedOver) {
   EXPECT_EQ(Entries(), 0u);
 }
 
-// A hand-over file that cannot be made is named as it was tried, in the temporary
-// directory, with the reason; the output keeps that name for whoever reports it.
-TEST_F(CadOpenTest, AHandOverFileThatCannotBeMadeIsNamedWithTheReason) {
+// A hand-over file that cannot be made is no file: the message names the temporary
+// directory and the reason, and the output names no file (nor the name's template).
+TEST_F(CadOpenTest, AHandOverFileThatCannotBeMadeNamesItsDirectoryWithTheReason) {
   // The directory as the file system names it (UTF-8), and as the message box gets it (Latin-1).
   const struct {
     std::string dir, shown;
@@ -616,19 +617,25 @@ TEST_F(CadOpenTest, AHandOverFileThatCannotBeMadeIsNamedWithTheReason) {
     EXPECT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Failed);
     EXPECT_EQ(RunFlags.AbortFlag, 1);
     EXPECT_FALSE(IsCadOutputOpen());
-    const std::string tried = CadOutputState.FileName;
-    EXPECT_EQ(std::filesystem::path(tried).parent_path(), std::filesystem::path(missing));
-    const std::string file = std::filesystem::path(tried).filename().string();
-    EXPECT_TRUE(file.starts_with("KARVENO-") && file.ends_with(".DXF") && file.size() == 18)
-        << file;
+    EXPECT_EQ(CadOutputState.FileName, "");
+    EXPECT_EQ(PlotterFileError(), ENOENT);
     EXPECT_EQ(ui.Messages(),
-              std::vector<std::string>{"Datei " + DosToAnsi(NameInText(dir_.path())) + "/" +
-                                       c.shown + "/" + file +
-                                       " kann nicht angelegt werden: Verzeichnis "
-                                       "nicht gefunden"});
+              std::vector<std::string>{"Im Verzeichnis " + DosToAnsi(NameInText(dir_.path())) +
+                                       "/" + c.shown + "/" +
+                                       " kann keine Datei f\xFCr das Plotprogramm angelegt "
+                                       "werden: Verzeichnis nicht gefunden"});
     EXPECT_EQ(CloseCadOutput(), CadOutcome::Cancelled);
     EXPECT_EQ(Entries(), 0u);
   }
+  // The next output that makes its file forgets the failure.
+  Directories.TempDir = dir_.path() + "/";
+  RunFlags.AbortFlag = 0;
+  ScriptedPromptUi ui;
+  EXPECT_EQ(OpenCadOutput(kCadPlotter, "zahn"), CadOutcome::Done);
+  EXPECT_EQ(PlotterFileError(), 0);
+  EXPECT_NE(CadOutputState.FileName, "");
+  RunFlags.AbortFlag = 1;  // the drawing stopped: no file is handed over
+  CloseCadOutput();
 }
 
 // Runs fn where the directory cannot be written: as root in a child that gives up root.
