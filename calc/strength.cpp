@@ -172,8 +172,7 @@ void CheckRatingResults() {
     return Fatal("Fatal  : Spannung > 1e18 !");
   if (!printable({G.SH[1], G.SH[2], G.SF[1], G.SF[2]}))
     return Fatal("Fatal  : Sicherheit > 1e18 !");
-  if (!printable({G.tH1[1], G.tH1[2], G.tH2[1], G.tH2[2], G.tF[1], G.tF[2]}))
-    return Fatal("Fatal  : Lebensdauer > 1e18 !");
+  // A life too long to print is shown as "***", as any such number: it refuses nothing.
   for (int i = 1; i <= 2; ++i) {
     if (G.SH[i] < 0) return Fatal("Fatal  : SH < 0 (" + IntStr(i) + ") !");
     if (G.SF[i] < 0) return Fatal("Fatal  : SF < 0 (" + IntStr(i) + ") !");
@@ -194,12 +193,18 @@ void CalcInfluenceFactors() {
   const TKvCoefficients cv = CalcKvCoefficients(R.epsGamma);
   const long double Ca =
       (CalcCa(MaterialData.SigmaHlim[1]) + CalcCa(MaterialData.SigmaHlim[2])) / 2;
+  // Running-in takes off at most the deviation there is: a fine module's deviations can be
+  // smaller than its grade's allowance, and a negative rest would put Kv below 1.
   const long double allowance = QualityAllowance(MaxQuality);
-  const long double fpbEff = MaxExt(GearResults.fp[1], GearResults.fp[2]) - allowance;
-  const long double ffEff = MaxExt(GearResults.ff[1], GearResults.ff[2]) - allowance;
-  const long double load = in.KAF * (R.Ft / b);
-  // Without load (P or KAF 0) the deviation terms vanish; the stresses come out 0 and the
-  // safety check reports it.
+  const long double fpbEff = MaxExt(MaxExt(GearResults.fp[1], GearResults.fp[2]) - allowance, 0);
+  const long double ffEff = MaxExt(MaxExt(GearResults.ff[1], GearResults.ff[2]) - allowance, 0);
+  // Kv, the line load and the face and transverse factors serve both stresses; taken at the
+  // smaller application factor, neither safety comes out above what its own factor gives
+  // (a larger factor lowers Kv and the load factors).
+  const long double KA = MinExt(in.KAH, in.KAF);
+  const long double load = KA * (R.Ft / b);
+  // Without load (P 0) the deviation terms vanish; the stresses come out 0 and the safety
+  // check reports it.
   const long double BP = load != 0 ? cPrime * fpbEff / load : 0;
   const long double Bf = load != 0 ? cPrime * ffEff / load : 0;
   const long double Bk = load != 0 ? std::fabs(1 - cPrime * Ca / load) : 0;
@@ -207,8 +212,8 @@ void CalcInfluenceFactors() {
   F.Kv = CalcKv(cv, R.nbez, BP, Bf, Bk);
 
   // Line load.
-  long double wm = F.Kv * in.KAF * R.Ft / b;
-  if (in.KAF * R.Ft / b < 100) {
+  long double wm = F.Kv * KA * R.Ft / b;
+  if (KA * R.Ft / b < 100) {
     AddCalcMessage("Warnung: Ft/b*KA < 100 !");
     wm = 100 * F.Kv;
   }

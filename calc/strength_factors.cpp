@@ -377,23 +377,35 @@ long double CalcPittingLife(std::uint16_t heatTreatment, std::uint16_t materialT
     return 0;
   }
   const long double q = 1 / SH;
-  long double N;
+  long double knee;
   if (heatTreatment == 7) {
-    if (q > 1.1L) AddCalcMessage(kMsg);
-    N = PittingCycles(2e6L, q, 20, 1.1L, Zp);
+    knee = 1.1L;
   } else if (materialType == 6 || heatTreatment == 5 || heatTreatment == 6) {
-    if (q > 1.3L) AddCalcMessage(kMsg);
-    N = PittingCycles(2e6L, q, 20, 1.3L, Zp);
+    knee = 1.3L;
   } else if (materialType == 8) {
     if (q > 1.1L) AddCalcMessage(kMsg);
-    N = 0;
+    return 0;
   } else {
-    if (q > 1.6L) AddCalcMessage(kMsg);
-    if (kind == 2)
-      N = q <= 1.3L ? PittingCycles(1e9L, q, 5000, 1.6L, Zp)
-                    : PittingCycles(3e8L, q, 500, 1.6L, Zp);
-    else
-      N = PittingCycles(5e7L, q, 500, 1.6L, Zp);
+    knee = 1.6L;
+  }
+  // The line ends at its static point q·Zp = knee: a stress there or beyond breaks the flank
+  // at once. Past it the line's exponent would make the life rise with the stress, and
+  // where Zp itself reaches the knee every overload is past it.
+  if (q * Zp >= knee) {
+    AddCalcMessage(kMsg);
+    return 0;
+  }
+  if (q > knee) AddCalcMessage(kMsg);
+  long double N;
+  if (knee != 1.6L) {
+    N = PittingCycles(2e6L, q, 20, knee, Zp);
+  } else if (kind == 2) {
+    N = PittingCycles(1e9L, q, 5000, 1.6L, Zp);
+    // The flatter line beyond q = 1.3 does not meet the steeper one there: it takes over
+    // only where it lies lower, so the life never jumps up as the stress grows.
+    if (q > 1.3L) N = MinExt(N, PittingCycles(3e8L, q, 500, 1.6L, Zp));
+  } else {
+    N = PittingCycles(5e7L, q, 500, 1.6L, Zp);
   }
   return CyclesToHours("Fehler : LtH", N, n, e);
 }

@@ -371,7 +371,8 @@ TEST_F(StrengthFactorsTest, EnduranceGivesNoLife) {
 }
 
 TEST_F(StrengthFactorsTest, PittingLinesPassTheirKneePoints) {
-  // With Zp = 1 each line reaches 1e5 load cycles at its limit ratio of stresses.
+  // With Zp = 1 each line comes down to 1e5 load cycles at its limit ratio of stresses, its
+  // static point; there the flank fails at once.
   struct Case {
     const char* what;
     int heat, type;
@@ -384,7 +385,12 @@ TEST_F(StrengthFactorsTest, PittingLinesPassTheirKneePoints) {
                         {"through-hardened", 1, 1, 1.6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_REL(CalcPittingLife(c.heat, c.type, 1, 1 / c.knee, 1000, 1, 1), 1e5 / 1000 / 60, 1e-9);
+    EXPECT_REL(CalcPittingLife(c.heat, c.type, 1, (1 / c.knee) * (1 + 1e-15L), 1000, 1, 1),
+               1e5 / 1000 / 60, 1e-9);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(CalcPittingLife(c.heat, c.type, 1, 1 / c.knee, 1000, 1, 1), 0.0L);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Fehler : Pitting"});
+    ClearCalcMessages();
   }
 }
 
@@ -398,8 +404,12 @@ TEST_F(StrengthFactorsTest, PittingLifeOfCaseHardenedSteel) {
              1e-9);
   EXPECT_REL(CalcPittingLife(2, 2, 2, 0.85L, -n, e, Zp), 1e9 / std::pow(q, slope5000) / n / 60 / e,
              1e-9);
+  // Beyond q = 1.3 the lower of the two lines: here the steeper one, which the flatter one
+  // does not meet at 1.3.
   q = 1 / 0.7;
-  EXPECT_REL(CalcPittingLife(2, 2, 2, 0.7L, n, 1, Zp), 3e8 / std::pow(q, slope500) / n / 60, 1e-9);
+  EXPECT_LT(1e9 / std::pow(q, slope5000), 3e8 / std::pow(q, slope500));
+  EXPECT_REL(CalcPittingLife(2, 2, 2, 0.7L, n, 1, Zp), 1e9 / std::pow(q, slope5000) / n / 60,
+             1e-9);
   EXPECT_TRUE(Messages().empty());
   // Beyond the static limit the line still gives a value, with a message.
   CalcPittingLife(2, 2, 1, 0.5L, n, 1, Zp);
@@ -411,6 +421,66 @@ TEST_F(StrengthFactorsTest, PittingLifeOfClassEightIsZero) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(CalcPittingLife(1, 8, 1, 0.5L, 1000, 1, 1), 0.0L);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Fehler : Pitting"});
+}
+
+// Every pitting line over the lubricant, speed and roughness products a gear can have
+// (Zp from 0.7 to 1.8, on both sides of each knee) and overloads from SH 0.999 down to 0.3:
+// the life never rises as the safety falls, it is 0 exactly from the line's static point
+// q·Zp = knee on (for every overload where Zp reaches the knee), and considerable pitting
+// never comes before slight pitting.
+TEST_F(StrengthFactorsTest, PittingLifeNeverRisesAsTheSafetyFalls) {
+  struct Line {
+    const char* what;
+    int heat, type;
+    double knee;
+  };
+  const Line lines[] = {{"nitrocarburised", 7, 2, 1.1},
+                        {"gas-nitrided", 5, 3, 1.3},
+                        {"bath-nitrided", 6, 3, 1.3},
+                        {"grey cast iron", 0, 6, 1.3},
+                        {"case-hardened", 2, 2, 1.6},
+                        {"through-hardened", 1, 3, 1.6},
+                        {"nodular iron", 0, 4, 1.6}};
+  const double n = 700, e = 2;
+  for (const Line& l : lines) {
+    for (double Zp = 0.7; Zp < 1.8; Zp += 0.025) {
+      SCOPED_TRACE(std::string(l.what) + " Zp " + std::to_string(Zp));
+      long double last[3] = {0, 1e30L, 1e30L};
+      for (double SH = 0.999; SH > 0.3; SH -= 0.002) {
+        const double q = 1 / SH;
+        long double life[3];
+        for (int kind : {1, 2}) {
+          ClearCalcMessages();
+          life[kind] = CalcPittingLife(l.heat, l.type, kind, SH, n, e, Zp);
+          ASSERT_TRUE(std::isfinite(static_cast<double>(life[kind])));
+          ASSERT_LE(life[kind], last[kind]) << "SH " << SH << " kind " << kind;
+          const bool failsAtOnce = q * Zp >= l.knee;
+          ASSERT_EQ(life[kind] == 0, failsAtOnce) << "SH " << SH;
+          // The message: beyond the static point, or beyond the knee itself.
+          ASSERT_EQ(Messages().size(), failsAtOnce || q > l.knee ? 1u : 0u) << "SH " << SH;
+          last[kind] = life[kind];
+        }
+        ASSERT_GE(life[2], life[1]) << "SH " << SH;
+      }
+    }
+  }
+}
+
+TEST_F(StrengthFactorsTest, ConsiderablePittingLifeIsTheLowerLineBeyondQ13) {
+  // At Zp near 1 the flatter line lies above the steeper one at q = 1.3, with a smaller one
+  // below it; either way the life just beyond 1.3 is no longer than at 1.3.
+  const double n = 1000;
+  for (double Zp : {0.8, 0.9, 0.969, 1.0, 1.1, 1.2}) {
+    SCOPED_TRACE(Zp);
+    const double L = std::log(1.6 / Zp);
+    const long double at = CalcPittingLife(2, 2, 2, 1 / 1.3L, n, 1, Zp);
+    const long double beyond = CalcPittingLife(2, 2, 2, 1 / 1.3001L, n, 1, Zp);
+    EXPECT_LE(beyond, at);
+    const double q = 1.3001;
+    const double steep = 1e9 / std::pow(q, std::log(5000.0) / L);
+    const double flat = 3e8 / std::pow(q, std::log(500.0) / L);
+    EXPECT_REL(beyond, std::min(steep, flat) / n / 60, 1e-9);
+  }
 }
 
 TEST_F(StrengthFactorsTest, RootLifeByMaterial) {

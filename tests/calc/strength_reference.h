@@ -83,23 +83,28 @@ struct Rating {
   double SH[3], SF[3], tH1[3], tH2[3], tF[3];
 };
 
-// Woehler lines of the program's material classes, written out per line.
+// Woehler lines of the program's material classes, written out per line. A line ends at its
+// static point q·Zp = knee: from there on the flank fails at once (life 0). Beyond q = 1.3
+// the considerable-pitting life is the lower of its two lines.
 inline double RefPittingLife(int ht, int type, int kind, double SH, double n, double e, double Zp) {
   if (SH >= 1) return 0;
   const double q = 1 / SH;
+  auto line = [&](double N0, double ratio, double knee) {
+    return N0 / std::pow(q, std::log(ratio) / std::log(knee / Zp));
+  };
   double N;
   if (ht == 7)
-    N = 2e6 / std::pow(q, std::log(20.0) / std::log(1.1 / Zp));
+    N = q * Zp >= 1.1 ? 0 : line(2e6, 20, 1.1);
   else if (type == 6 || ht == 5 || ht == 6)
-    N = 2e6 / std::pow(q, std::log(20.0) / std::log(1.3 / Zp));
-  else if (type == 8)
+    N = q * Zp >= 1.3 ? 0 : line(2e6, 20, 1.3);
+  else if (type == 8 || q * Zp >= 1.6)
     N = 0;
   else if (kind == 1)
-    N = 5e7 / std::pow(q, std::log(500.0) / std::log(1.6 / Zp));
+    N = line(5e7, 500, 1.6);
   else if (q <= 1.3)
-    N = 1e9 / std::pow(q, std::log(5000.0) / std::log(1.6 / Zp));
+    N = line(1e9, 5000, 1.6);
   else
-    N = 3e8 / std::pow(q, std::log(500.0) / std::log(1.6 / Zp));
+    N = std::min(line(1e9, 5000, 1.6), line(3e8, 500, 1.6));
   return N / std::fabs(n) / 60 / std::max(e, 1.0);
 }
 
@@ -168,8 +173,9 @@ inline Rating RefRate() {
       YR[i] = D(F.YRrelT[i]), YX[i] = D(F.YX[i]), YA[i] = D(F.YA[i]);
     }
   } else {
-    // Dynamic factor, subcritical range (DIN 3990 Teil 1, method B).
-    const double w = D(in.KAF) * Ft / b;
+    // Dynamic factor, subcritical range (DIN 3990 Teil 1, method B), with the load factors
+    // shared by both stresses at the smaller application factor.
+    const double w = std::min(D(in.KAH), D(in.KAF)) * Ft / b;
     const double Cv1 = 0.32, Cv2 = eG <= 2 ? 0.34 : 0.57 / (eG - 0.3),
                  Cv3 = eG <= 2 ? 0.23 : 0.096 / (eG - 1.56);
     auto Ca = [](double s) { return std::pow(s / 97 - 18.45, 2) / 18 + 1.5; };
@@ -179,8 +185,9 @@ inline Rating RefRate() {
                                           4.0, 8.0,  15.0, 30.0, 45.0, 60.0};
     const double yp =
         kAllowance[std::clamp(std::max(GearInput.Quality[1], GearInput.Quality[2]), 1, 12)];
-    const double BP = cp * (std::max(D(G.fp[1]), D(G.fp[2])) - yp) / w;
-    const double Bf = cp * (std::max(D(G.ff[1]), D(G.ff[2])) - yp) / w;
+    // The allowance takes away no more than the deviation.
+    const double BP = cp * std::max(std::max(D(G.fp[1]), D(G.fp[2])) - yp, 0.0) / w;
+    const double Bf = cp * std::max(std::max(D(G.ff[1]), D(G.ff[2])) - yp, 0.0) / w;
     const double Bk = std::fabs(1 - cp * Cay / w);
     const double N = n[1] / nE1;
     EXPECT_LT(N, 0.85) << "the cases stay subcritical";

@@ -13,6 +13,7 @@
 #include "base/codepage.h"
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
+#include "calc/strength_factors.h"
 #include "tests/calc/calc_fixture.h"
 #include "tests/calc/strength_reference.h"
 
@@ -138,6 +139,10 @@ void Internal() {
   GearPairInput.P = 200;
 }
 void CoarseWheel() { GearInput.Quality[2] = 8; }
+// Grade 11 takes 45 µm off the pitch and form deviations of 12 to 14 µm.
+void AllowanceBeyondTheDeviations() { GearInput.Quality[1] = 11; }
+void RootFactorAboveFlankFactor() { GearPairInput.KAF = 1.75L; }
+void FlankFactorAboveRootFactor() { GearPairInput.KAH = 1.5L; }
 void LightLoad() { GearPairInput.P = 5; }
 void Overload() { GearPairInput.P = 1200; }
 
@@ -152,6 +157,9 @@ TEST_F(StrengthTest, RatingAgreesWithAnIndependentEvaluation) {
       {"internal pair", 1, Internal},
       {"internal pair, Teil 41", 2, Internal},
       {"coarser wheel grade, larger running-in allowance", 2, CoarseWheel},
+      {"running-in allowance beyond the deviations", 2, AllowanceBeyondTheDeviations},
+      {"root application factor above the flank's", 1, RootFactorAboveFlankFactor},
+      {"flank application factor above the root's", 2, FlankFactorAboveRootFactor},
       {"light load", 2, LightLoad},
       {"overload, finite lives", 2, Overload},
   };
@@ -166,6 +174,105 @@ TEST_F(StrengthTest, RatingAgreesWithAnIndependentEvaluation) {
     EXPECT_FALSE(RunFlags.CalcErrorFlag);
     for (const std::string& m : Messages()) EXPECT_NE(m.rfind("Fatal", 0), 0u) << m;
     ExpectRating(RefRate(), 1e-9);
+  }
+}
+
+TEST_F(StrengthTest, AnAllowanceBeyondTheDeviationsLeavesNoDynamicReliefBelowTheResonance) {
+  // Deviations smaller than the grade's allowance rate as if running-in had worn them away:
+  // the dynamic factor is what deviations just as large as the allowance give, never below 1.
+  for (int quality : {9, 10, 11, 12}) {
+    SCOPED_TRACE(quality);
+    InitSharedState();
+    InitGearPairModule();
+    GearInput.Quality[1] = quality;
+    SetGeometry();
+    ASSERT_LT(GearResults.fp[2], QualityAllowance(quality));
+    CalculateStrength();
+    EXPECT_LT(GearPairResults.nbez, 0.85L);
+    EXPECT_GE(StrengthFactors.Kv, 1);
+    const long double Kv = StrengthFactors.Kv;
+    for (int i = 1; i <= 2; ++i) GearResults.fp[i] = GearResults.ff[i] = QualityAllowance(quality);
+    CalculateStrength();
+    EXPECT_EQ(StrengthFactors.Kv, Kv);
+  }
+}
+
+// The dynamic, face and transverse load factors serve both stresses: taken at the smaller
+// application factor, a larger factor for one stress leaves the other safety as it is at
+// equal factors, and its own safety no higher than its own factor alone would give.
+TEST_F(StrengthTest, EachSafetyFollowsItsOwnApplicationFactor) {
+  // The bound on the larger factor's safety holds where the shared factors fall as the load
+  // rises; a face load whose contact pattern corrects the misalignment for a load rises
+  // with it (Teil 1 to 3), and there the bound is left out.
+  struct Case {
+    const char* what;
+    int method;
+    long double KAH, KAF;
+    bool bounded;
+  };
+  const Case cases[] = {{"root factor larger, Teil 41", 2, 1, 2, true},
+                        {"root factor larger, Teil 1 to 3", 1, 1.25L, 3, false},
+                        {"flank factor larger, Teil 41", 2, 2, 1, true},
+                        {"flank factor larger, Teil 1 to 3", 1, 2.5L, 1.1L, false}};
+  auto rate = [](const Case& c, long double KAH, long double KAF) {
+    InitSharedState();
+    InitGearPairModule();
+    StrengthMethod = c.method;
+    GearPairInput.KAH = KAH;
+    GearPairInput.KAF = KAF;
+    SetGeometry();
+    CalculateStrength();
+    EXPECT_FALSE(RunFlags.CalcErrorFlag);
+    return GearResults;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const long double small = std::min(c.KAH, c.KAF), large = std::max(c.KAH, c.KAF);
+    const TGearResults both = rate(c, c.KAH, c.KAF);
+    const long double Kv = StrengthFactors.Kv;
+    const TGearResults atSmall = rate(c, small, small);
+    EXPECT_EQ(StrengthFactors.Kv, Kv);
+    const TGearResults atLarge = rate(c, large, large);
+    for (int i = 1; i <= 2; ++i) {
+      SCOPED_TRACE(i);
+      if (c.KAF > c.KAH) {
+        EXPECT_EQ(both.SH[i], atSmall.SH[i]);
+        EXPECT_LT(both.SF[i], atSmall.SF[i]);
+        if (c.bounded) {
+          EXPECT_LE(both.SF[i], atLarge.SF[i]);
+        }
+      } else {
+        EXPECT_EQ(both.SF[i], atSmall.SF[i]);
+        EXPECT_LT(both.SH[i], atSmall.SH[i]);
+        if (c.bounded) {
+          EXPECT_LE(both.SH[i], atLarge.SH[i]);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(StrengthTest, TheLineLoadWarningTakesTheSmallerApplicationFactor) {
+  // About 79 N/mm of tangential load per face width: below 100 with the factor 1, above
+  // with 1.5, whichever stress has it.
+  struct Case {
+    long double KAH, KAF;
+    bool warned;
+  };
+  const Case cases[] = {{1, 1, true}, {1, 1.5L, true}, {1.5L, 1, true}, {1.5L, 1.5L, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.KAH));
+    SCOPED_TRACE(static_cast<double>(c.KAF));
+    InitSharedState();
+    InitGearPairModule();
+    GearPairInput.P = 58;
+    GearPairInput.KAH = c.KAH;
+    GearPairInput.KAF = c.KAF;
+    SetGeometry();
+    CalculateStrength();
+    ASSERT_GT(GearPairResults.Ft / GearPairInput.b, 70);
+    ASSERT_LT(GearPairResults.Ft / GearPairInput.b, 90);
+    EXPECT_EQ(HasMessage("Warnung: Ft/b*KA < 100 !"), c.warned);
   }
 }
 
