@@ -189,6 +189,7 @@ TEST_P(CalculatedShortReportTest, ExcerptAndWorkshop) {
     EXPECT_REL(GearResults.SH[i], ref.SH[i], 1e-6);
     EXPECT_REL(GearResults.SF[i], ref.SF[i], 1e-4);
     EXPECT_REL(GearResults.tH1[i], ref.tH1[i], 1e-3);
+    EXPECT_REL(GearResults.tH2[i], ref.tH2[i], 1e-3);
     EXPECT_REL(GearResults.tF[i], ref.tF[i], 1e-2);
   }
   const std::string base = std::string("calculated_") + GetParam().name;
