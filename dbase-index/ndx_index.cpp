@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "base/atomic_file.h"
@@ -710,13 +711,19 @@ void CloseIndex(int slot) {
 void CloseAllIndexes() {
   AreaIndexState& st = IndexStateOf(CurrentArea);
   const bool any = AnyIndex(st);
-  // Every slot: a failing header write of one index leaves none of the others open.
+  // Every slot: a failing header write of one index leaves none of the others open. A halt
+  // goes on to its entry point only after the others are closed and the area logged out.
+  std::optional<EngineHalt> halt;
   for (int s = kIndexSlots; s >= 1; --s) {
     if (!st.Slots[s]) continue;
     try {
       CloseIndex(s);
     } catch (const ETzError&) {
-      if (st.Slots[s]) ReleaseIndexBlock(std::move(st.Slots[s]));
+    } catch (const EngineHalt& h) {
+      if (!halt) halt = h;
+    }
+    if (st.Slots[s]) {
+      ReleaseIndexBlock(std::move(st.Slots[s]));
       if (s == 1) st.Cache.SetSize(0);
     }
   }
@@ -725,8 +732,11 @@ void CloseAllIndexes() {
     try {
       HandleSemafore(SemaphoreAction::Logout);
     } catch (const ETzError&) {
+    } catch (const EngineHalt& h) {
+      if (!halt) halt = h;
     }
   }
+  if (halt) throw *halt;
 }
 
 bool SetIndexTo(std::string_view name_in, int slot, const KeyMaker& key_maker) {

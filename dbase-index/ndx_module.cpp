@@ -189,12 +189,11 @@ void IndexInit() {
 void IndexDone() {
   if (DbfEngineConfig.IndexUnitLinked) {
     const std::uint8_t was = CurrentArea;
-    try {
-      for (int area = 1; area <= kIndexAreas; ++area) {
-        CurrentArea = static_cast<std::uint8_t>(area);
-        CloseAllIndexes();
-      }
-    } catch (...) {
+    // Each area on its own: a failing close keeps its first failure for the halt's box (the
+    // entry point ends it), and every other area's indexes still close and log out.
+    for (int area = 1; area <= kIndexAreas; ++area) {
+      CurrentArea = static_cast<std::uint8_t>(area);
+      RunContained([] { CloseAllIndexes(); });
     }
     CurrentArea = was;
   }

@@ -11,6 +11,7 @@
 #include "../dbase/process_helper.h"
 #include "../support/scripted_prompt.h"
 #include "base/codepage.h"
+#include "dbase-index/semaphore.h"
 #include "dbase/dbf_file.h"
 #include "dbase/dbf_lock.h"
 #include "dbase/engine_hooks.h"
@@ -366,6 +367,66 @@ TEST_F(NdxIndexTest, InitFillsTheHooksOnce) {
   EXPECT_EQ(DbfEngineConfig.IndexUnitLinked, 0);
   EXPECT_FALSE(tz::IndexFileOpenAnywhere(Path("n.ndx")));
   tz::IndexInit();
+}
+
+// The end of the program as main runs it (the index module, then the areas, then the engine):
+// an index whose header can no longer be written fails its close, the box names it, and every
+// other index still closes, the other areas' semaphore files removed with them, whichever
+// area fails.
+TEST_F(NdxIndexTest, AFailingIndexCloseAtTheEndLeavesNoOtherIndexOpen) {
+  for (int failing : {1, 2}) {
+    SCOPED_TRACE(failing);
+    tz::CloseAllAreas();
+    std::vector<std::string> tables, indexes;
+    for (int n = 1; n <= 3; ++n) {
+      const std::string stem = "end" + std::to_string(n);
+      tables.push_back(Path(stem + ".dbf"));
+      indexes.push_back(Path(stem + ".ndx"));
+      WriteFileBytes(tables.back(), MakeTable(0x03, {{"N", 'N', 4, 0}}, {"    3", "    1", "    2"}));
+      tz::Select(static_cast<std::uint8_t>(n));
+      tz::USE(tables.back() + " EXCLUSIVE", nullptr, 0);
+      tz::MakeIndexWithOptions("N", stem);
+      tz::CloseArea();
+      tz::USE(tables.back(), nullptr, 0);  // shared: each area logs in to its semaphore file
+      tz::Set_Index_To(stem);
+      ASSERT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+      ASSERT_TRUE(std::filesystem::exists(tz::SemaphoreFileName(tables.back())));
+    }
+    // Both areas' headers need writing; only the failing one's cannot be written.
+    tz::IndexStateOf(1).Slots[1]->HeaderChanged = true;
+    tz::IndexStateOf(2).Slots[1]->HeaderChanged = true;
+    ScriptedPromptUi ui;
+    tz::SetErrorHandling(true);  // as the program runs
+    {
+      FailingFiles io({tz::IndexStateOf(failing).Slots[1]->File.Fd});
+      EXPECT_FALSE(Command([] {
+        tz::IndexDone();
+        tz::DoneWorkAreas();
+        tz::EngineDone();
+      }));
+    }
+    ASSERT_EQ(ui.events.size(), 1u);
+    EXPECT_EQ(ui.events[0].caption, "Programm angehalten.");
+    EXPECT_NE(ui.events[0].text.find(indexes[failing - 1]), std::string::npos) << ui.events[0].text;
+    for (int n = 1; n <= 3; ++n) {
+      EXPECT_FALSE(tz::IndexFileOpenAnywhere(indexes[n - 1])) << n;
+      EXPECT_FALSE(std::filesystem::exists(tz::SemaphoreFileName(tables[n - 1]))) << n;
+      EXPECT_FALSE(tz::WorkAreas[n]) << n;
+    }
+    // The index that was written closes whole: it opens without a rebuild and in order.
+    const int written = failing == 1 ? 2 : 1;
+    tz::InitEngineErrors();
+    tz::SetErrorHandling(false);
+    tz::EngineInit();
+    tz::InitWorkAreas();
+    tz::InitExprModule();
+    tz::IndexInit();
+    tz::USE(tables[written - 1], nullptr, 0);
+    tz::Set_Index_To("end" + std::to_string(written));
+    EXPECT_EQ(DbfEngineConfig.LastErrorCode, 0) << DbfEngineConfig.LastErrorMessage;
+    EXPECT_EQ(Forward(), (std::vector<int>{2, 3, 1}));
+    tz::CloseArea();
+  }
 }
 
 TEST_F(NdxIndexTest, OnlyTheControllingIndexGetsACacheAndOnlyWithoutLocking) {
