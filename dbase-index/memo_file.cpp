@@ -112,15 +112,91 @@ bool CutShort(const MemoFileState& m, std::int64_t size) {
 }
 
 // Written where a cut file ends before the file grows past it: a block header whose length
-// no memo can have. A memo that starts there reads as damaged by its length, and one that
-// ran across the cut finds these bytes in its data instead of the text of a later memo.
-constexpr std::int64_t kMemoRegionEnd = 0x80000000LL;
-
+// no memo can have. A memo that starts there reads as damaged by its length.
 constexpr std::uint8_t kCutMark[kMemoBlockHeaderSize] = {0xFF, 0xFF, 0x08, 0x00,
                                                          0xFF, 0xFF, 0xFF, 0xFF};
 
+// The region the locks cover (2 GB): no memo lies past it.
+constexpr std::int64_t kMemoRegionEnd = 0x80000000LL;
+
+// A header that names more blocks past the file's end than this (and more than the file holds)
+// is damaged, not the mark of a file cut short: nothing is ever written behind it.
+constexpr std::int64_t kMemoFarGap = 16LL << 20;
+
+// The memo blocks the records of the area's table name (by magnitude, 0 left out); false after
+// raising the error when the table cannot be read.
+bool ReferencedBlocks(WorkArea& a, MemoFileState& m, std::vector<std::int64_t>& blocks,
+                      const std::string& routine) {
+  blocks.clear();
+  if (a.RecordLength == 0 || a.TableFile < 0) return true;
+  const std::int64_t table_size = FileSizeOf(a.TableFile);
+  const std::int64_t in_file =
+      table_size > a.HeaderLength ? (table_size - a.HeaderLength) / a.RecordLength : 0;
+  const std::int64_t records = std::min<std::int64_t>(std::max<std::int64_t>(a.RecordCount, 0), in_file);
+  constexpr std::int64_t kBatch = 256;
+  std::vector<std::uint8_t> buf;
+  for (std::int64_t r = 0; r < records; r += kBatch) {
+    const std::int64_t n = std::min(kBatch, records - r);
+    buf.resize(static_cast<std::size_t>(n * a.RecordLength));
+    if (std::uint16_t rc = ReadAll(a.TableFile, buf.data(), buf.size(),
+                                   a.HeaderLength + r * a.RecordLength);
+        rc != 0) {
+      MemoError(m, rc, a.FileName + " [" + routine + "]");
+      return false;
+    }
+    for (std::int64_t i = 0; i < n; ++i) {
+      const std::uint8_t* rec = buf.data() + i * a.RecordLength;
+      for (const FieldEntry& f : a.Fields) {
+        if (f.Type != 'M' || f.Offset + f.Length > a.RecordLength) continue;
+        const std::string field(reinterpret_cast<const char*>(rec + f.Offset), f.Length);
+        const std::int64_t block = std::llabs(StrToIntClean(AllTrim(field)));
+        if (block > 0) blocks.push_back(block);
+      }
+    }
+  }
+  return true;
+}
+
+// Whether the memo at `block`, which starts before `cut`, runs on past it: by its stored
+// length, or a dBASE III memo for want of its end mark before the cut. A reference without
+// block header in the other kinds may point into another memo (damaged): that memo's own
+// bytes are never marked.
+bool RunsPast(const MemoFileState& m, std::int64_t block, std::int64_t cut) {
+  const std::int64_t pos = block * m.BlockSize;
+  std::uint8_t head[kBlockHeader] = {};
+  std::size_t got = 0;
+  ReadAll(m.Fd, head, kBlockHeader, pos, &got);
+  if (got == kBlockHeader && std::equal(head, head + kBlockHeader, kCutMark)) return false;
+  if (got == kBlockHeader && (m.Kind == kFoxPro || IsMemo4BlockHeader(head))) {
+    const std::int64_t stored = m.Kind == kFoxPro && !IsMemo4BlockHeader(head)
+                                    ? Be32(head + kMemoLengthOffset)
+                                    : static_cast<std::int64_t>(Le32(head + kMemoLengthOffset)) - kBlockHeader;
+    return pos + kBlockHeader + stored > cut;
+  }
+  if (m.Kind != kDbase3Memo) return false;
+  std::vector<char> buf(4096);
+  for (std::int64_t at = pos; at < cut;) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(4096, cut - at));
+    std::size_t n = 0;
+    ReadAll(m.Fd, buf.data(), want, at, &n);
+    if (n == 0) return true;
+    if (std::memchr(buf.data(), kEof, n) != nullptr) return false;
+    at += static_cast<std::int64_t>(n);
+  }
+  return true;
+}
+
 // Takes the memo lock and pads the file to a block boundary; the byte position of the next
 // memo, 0 on failure (error raised).
+//
+// A file cut short (an interrupted copy, a full disk) ends before the header's next free block,
+// or, in the dBASE III form, inside a block. Its records may still name memos that ran across
+// the cut or lay behind it. Those across it get the cut mark at their start, so that every way
+// of reading them reports them lost rather than their rest and what is written behind the cut.
+// Those behind it keep their blocks: the next memo goes behind the header's mark, unless the
+// mark lies so far behind the end that the header is damaged, and then nothing is written. With
+// no record naming a lost memo, the next memo goes to the end, and the file grows by no more
+// than it.
 std::int64_t LockMemoPadAndSeekEOF(WorkArea& a, MemoFileState& m, const std::string& routine) {
   if (!TakeMemoLock(a, m)) {
     MemoError(m, 1017, m.Path + " [" + routine + "]");
@@ -131,33 +207,55 @@ std::int64_t LockMemoPadAndSeekEOF(WorkArea& a, MemoFileState& m, const std::str
     MemoError(m, 100, m.Path + " [LockMemoPadAndSeekEOF]");
     return 0;
   }
-  // Never below the header's next free block: in a file cut short, the blocks between its
-  // end and that mark belong to records that still point at them.
-  const std::int64_t mark = HeaderMark(m);
-  // A mark past the region the locks cover (2 GB) is no cut: the header is damaged, and
-  // honouring it would leave a sparse gap that later reads of lost memos run through.
-  const std::int64_t above =
-      mark > 0 && mark * m.BlockSize < kMemoRegionEnd ? mark * m.BlockSize : 0;
   // A new dBASE III file: its end mark at 512 is overwritten by the first memo (its header
   // may count that mark as a block).
-  if (m.Kind == kDbase3Memo && size == kMemoDbase3NewFileSize)
-    return CutShort(m, size) ? above : kMemoDbase3BlockSize;
-  const std::int64_t end = std::max<std::int64_t>(BlocksFor(size, m.BlockSize), 1) * m.BlockSize;
-  const std::int64_t pos = std::max(end, above);
-  // A cut file gets the cut mark where it ends; a dBASE III file that does not end at a block
-  // boundary was cut inside its last memo (every dBASE III memo fills whole blocks), so that
-  // memo must not run into the next one either.
-  const bool cut = pos > end || (m.Kind == kDbase3Memo && end > size && size > kMemoDbase3BlockSize);
+  const bool fresh3 = m.Kind == kDbase3Memo && size == kMemoDbase3NewFileSize;
+  const std::int64_t end =
+      fresh3 ? kMemoDbase3BlockSize : std::max<std::int64_t>(BlocksFor(size, m.BlockSize), 1) * m.BlockSize;
+  const std::int64_t mark = HeaderMark(m);
+  const bool behind = CutShort(m, size);
+  // Every dBASE III memo fills whole blocks: a file that ends inside one was cut there.
+  const bool inside = m.Kind == kDbase3Memo && end > size && size > kMemoDbase3BlockSize;
+  std::int64_t pos = end;
+  bool honour = false;
+  std::vector<std::int64_t> across;
+  if (behind || inside) {
+    std::vector<std::int64_t> refs;
+    if (!ReferencedBlocks(a, m, refs, routine)) return 0;
+    bool lost_behind = false;
+    for (const std::int64_t r : refs) {
+      const std::int64_t at = r * m.BlockSize;
+      if (at >= size) {
+        lost_behind = lost_behind || (behind && r < mark);
+      } else if (RunsPast(m, r, size)) {
+        across.push_back(at);
+      }
+    }
+    if (lost_behind) {
+      const std::int64_t gap = mark * m.BlockSize - end;
+      if (gap > std::max(end, kMemoFarGap) || mark * m.BlockSize >= kMemoRegionEnd) {
+        MemoError(m, 1005, m.Path + " [" + routine + "]");
+        return 0;
+      }
+      pos = mark * m.BlockSize;
+      honour = true;
+    }
+  }
   std::vector<std::uint8_t> pad(static_cast<std::size_t>(std::max<std::int64_t>(end - size, 0)), 0);
-  if (cut && pos - size >= static_cast<std::int64_t>(sizeof kCutMark)) {
+  // Where the lost blocks begin: a memo that started right there reads as lost, not as the
+  // zeros of the gap.
+  if (honour && pos - size >= static_cast<std::int64_t>(sizeof kCutMark)) {
     pad.resize(std::max(pad.size(), sizeof kCutMark), 0);
     std::memcpy(pad.data(), kCutMark, sizeof kCutMark);
-  } else if (cut && !pad.empty()) {
-    pad[0] = kEof;  // no room for the cut mark before the next memo: the memo ends here
-    if (pad.size() > 1) pad[1] = kEof;
   }
   if (!pad.empty()) {
     if (std::uint16_t rc = WriteAll(m.Fd, pad.data(), pad.size(), size); rc != 0) {
+      MemoError(m, rc, m.Path + " [LockMemoPadAndSeekEOF]");
+      return 0;
+    }
+  }
+  for (const std::int64_t at : across) {
+    if (std::uint16_t rc = WriteAll(m.Fd, kCutMark, sizeof kCutMark, at); rc != 0) {
       MemoError(m, rc, m.Path + " [LockMemoPadAndSeekEOF]");
       return 0;
     }
@@ -265,11 +363,26 @@ std::vector<std::uint8_t> StoredForm(std::uint8_t kind, std::string_view text) {
   return out;
 }
 
+// Eight zero bytes where a memo starts: no writer stores that, but a file cut short and then
+// grown past its cut reads so in the blocks that were lost.
+bool IsHole(const std::uint8_t* head, std::size_t got) {
+  return got == kBlockHeader && std::all_of(head, head + kBlockHeader, [](std::uint8_t b) { return b == 0; });
+}
+
+// Whether the dBASE III form can hold these bytes: the memo ends at its first end mark, and
+// it is told by its first bytes from a memo in the dBASE IV form (a block header) and from a
+// memo lost in a file cut short (zeros).
+bool Dbase3CanHold(std::string_view text) {
+  if (text.find(static_cast<char>(kEof)) != std::string_view::npos) return false;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (text.size() >= sizeof kMemo4BlockMark && IsMemo4BlockHeader(p)) return false;
+  return !(text.size() >= kBlockHeader && IsHole(p, kBlockHeader));
+}
+
 // False (after raising the error) for text this area's memo file cannot take: nothing goes
-// through a record transform, and a dBASE III memo cannot hold its own end mark.
+// through a record transform, and a dBASE III memo only what its form can hold.
 bool MemoWritable(const WorkArea& a, MemoFileState& m, std::string_view text, const std::string& routine) {
-  if (a.WriteTransform ||
-      (m.Kind == kDbase3Memo && text.find(static_cast<char>(kEof)) != std::string_view::npos)) {
+  if (a.WriteTransform || (m.Kind == kDbase3Memo && !Dbase3CanHold(text))) {
     MemoError(m, 1005, m.Path + " [" + routine + "]");
     return false;
   }
@@ -355,12 +468,6 @@ std::int32_t RewriteDbase4(WorkArea& a, MemoFileState& m, std::int64_t old, std:
   return static_cast<std::int32_t>(target);
 }
 
-// Eight zero bytes where a memo starts: no writer stores that, but a file cut short and then
-// grown past its cut reads so in the blocks that were lost.
-bool IsHole(const std::uint8_t* head, std::size_t got) {
-  return got == kBlockHeader && std::all_of(head, head + kBlockHeader, [](std::uint8_t b) { return b == 0; });
-}
-
 // Where a memo's data lies in its file.
 struct MemoExtent {
   std::int64_t Start = 0;   // the first data byte
@@ -384,13 +491,25 @@ bool InsideEarlierMemo(const MemoFileState& m, std::int64_t b) {
   return false;
 }
 
+// The first byte at or after `pos` that lies in a hole of the file (a range never written,
+// left by a write far behind the end), or the file's end.
+std::int64_t NextHole(const MemoFileState& m, std::int64_t pos, std::int64_t size) {
+  const off_t hole = ::lseek(m.Fd, static_cast<off_t>(pos), SEEK_HOLE);
+  return hole < 0 ? size : std::min<std::int64_t>(hole, size);
+}
+
 // Reads the memo at block `b` (above 0) of m's file through once: where its data lies and,
 // with `text`, its bytes. Whatever is not this memo's own data is damage, given as its code
 // (0 when the memo is sound): a start at or past the end of the file or in a hole (1003); a
-// block header that cannot be read whole, a stored length past the end of the file, a
-// FoxPro type no writer uses, a memo without block header that starts inside an earlier
-// memo, runs into the block header of another memo or to the end of the file without its
-// end mark, and any memo that runs across the cut mark (30).
+// start at a cut, a block header that cannot be read whole, a stored length past the end of
+// the file or over a hole, a FoxPro type no writer uses, and a memo without block header that
+// runs into a hole or to the end of the file without its end mark (30).
+//
+// A memo's own bytes are never taken for damage: a stored length covers whatever it holds,
+// and so does a dBASE III memo's run up to its end mark, which is the only form that file
+// kind holds. A memo without block header in the other kinds was written by another program;
+// there a reference into an earlier memo, a block header and the cut mark inside its run mean
+// that it runs into other memos (30).
 std::uint16_t ScanMemo(const MemoFileState& m, std::int64_t b, MemoExtent& e, std::string* text) {
   const std::int64_t size = FileSizeOf(m.Fd);
   const std::int64_t pos = b * m.BlockSize;
@@ -403,6 +522,7 @@ std::uint16_t ScanMemo(const MemoFileState& m, std::int64_t b, MemoExtent& e, st
   // (then the mark's length would fit in the file).
   if (got == kBlockHeader && std::equal(head, head + kBlockHeader, kCutMark)) return 30;
   const bool dbase4_head = got == kBlockHeader && IsMemo4BlockHeader(head);
+  const std::int64_t hole = NextHole(m, pos, size);
   e = MemoExtent{pos, -1, false};
   if (m.Kind == kFoxPro || dbase4_head) {
     if (got != kBlockHeader) return 30;
@@ -411,12 +531,21 @@ std::uint16_t ScanMemo(const MemoFileState& m, std::int64_t b, MemoExtent& e, st
     const std::int64_t stored = fox ? Be32(head + kMemoLengthOffset)
                                     : static_cast<std::int64_t>(Le32(head + kMemoLengthOffset)) - kBlockHeader;
     e.Start = pos + kBlockHeader;
-    if (stored < 0 || stored > size - e.Start) return 30;
+    if (stored < 0 || stored > size - e.Start || e.Start + stored > hole) return 30;
     e.Length = stored;
     e.Headed = true;
-  } else if (got == 0 || (IsDbase4(m) && InsideEarlierMemo(m, b))) {
-    return 30;
+    if (text == nullptr) return 0;
+    text->resize(static_cast<std::size_t>(stored));
+    if (ReadAll(m.Fd, text->data(), text->size(), e.Start) != 0) {
+      text->clear();
+      return 30;
+    }
+    g_blocks_read += BlocksFor(kBlockHeader + stored,
+                               BlocksFor(512, m.BlockSize) * m.BlockSize);  // as read piecewise
+    return 0;
   }
+  const bool foreign = m.Kind != kDbase3Memo;
+  if (got == 0 || (foreign && InsideEarlierMemo(m, b))) return 30;
   // Read in whole blocks from the memo's first block on, so that every piece after the first
   // starts at a block boundary, where another memo may start.
   const std::size_t chunk = static_cast<std::size_t>(BlocksFor(512, m.BlockSize)) * m.BlockSize;
@@ -424,35 +553,31 @@ std::uint16_t ScanMemo(const MemoFileState& m, std::int64_t b, MemoExtent& e, st
   std::string tail;  // the last bytes of the piece before, for a cut mark across two pieces
   std::int64_t at = pos, done = 0;
   for (;;) {
-    std::size_t want = chunk;
-    if (e.Headed) want = static_cast<std::size_t>(std::min<std::int64_t>(chunk, e.Start + e.Length - at));
-    if (want == 0) break;
+    // Never through a hole: a memo without its end mark stops there as damaged.
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(chunk, hole - at));
+    if (want == 0) return 30;
     std::size_t n = 0;
     ReadAll(m.Fd, buf.data(), want, at, &n);
-    if (n == 0) return 30;  // the file ends before the memo's length or its end mark
+    if (n == 0) return 30;  // the file ends before the memo's end mark
     if (text != nullptr) ++g_blocks_read;
-    std::size_t from = 0;
-    if (at == pos && e.Headed) from = kBlockHeader;
-    if (!e.Headed && at != pos && n >= sizeof kMemo4BlockMark &&
+    if (foreign && at != pos && n >= sizeof kMemo4BlockMark &&
         IsMemo4BlockHeader(reinterpret_cast<const std::uint8_t*>(buf.data())))
       return 30;
     std::size_t upto = n;
     bool ended = false;
-    if (!e.Headed) {
-      if (const void* mark = std::memchr(buf.data(), kEof, n); mark != nullptr) {
-        upto = static_cast<std::size_t>(static_cast<const char*>(mark) - buf.data());
-        ended = true;
-      }
+    if (const void* mark = std::memchr(buf.data(), kEof, n); mark != nullptr) {
+      upto = static_cast<std::size_t>(static_cast<const char*>(mark) - buf.data());
+      ended = true;
     }
-    const std::string_view piece(buf.data() + from, upto - from);
-    // The memo runs across the end of a cut file: stop there, not at its length or the next
-    // end mark, which may lie far behind the cut, past a header mark that made the file sparse.
-    const std::string across = tail + std::string(piece.substr(0, std::min(piece.size(), sizeof kCutMark)));
-    if (across.find(CutMarkText()) != std::string::npos || piece.find(CutMarkText()) != std::string_view::npos)
-      return 30;
+    const std::string_view piece(buf.data(), upto);
+    if (foreign) {
+      const std::string across = tail + std::string(piece.substr(0, std::min(piece.size(), sizeof kCutMark)));
+      if (across.find(CutMarkText()) != std::string::npos || piece.find(CutMarkText()) != std::string_view::npos)
+        return 30;
+      tail.assign(piece.substr(piece.size() - std::min(piece.size(), sizeof kCutMark - 1)));
+    }
     if (text != nullptr) text->append(piece);
     done += static_cast<std::int64_t>(piece.size());
-    tail.assign(piece.substr(piece.size() - std::min(piece.size(), sizeof kCutMark - 1)));
     if (ended) break;
     at += static_cast<std::int64_t>(n);
   }
@@ -616,8 +741,7 @@ std::uint16_t OpenMemofile(const std::string& table) {
     Ui().Message("Hinweis", "Die Memo-Datei " + path +
                                 " ist besch\xE4""digt: sie endet vor ihrem n\xE4""chsten freien Block " +
                                 std::to_string(HeaderMark(*m)) +
-                                ". Memos hinter ihrem Ende fehlen; neue Memos werden hinter diesem "
-                                "Block angelegt.");
+                                ". Memos hinter ihrem Ende fehlen.");
   a->MemoFile = m.release();
   return 0;
 }
@@ -1052,8 +1176,18 @@ bool DestroyBlobDescriptor() {
     // dBASE III: the data and two end marks; the others: the block header before the data.
     std::uint16_t rc = 0;
     if (m.Kind == kDbase3Memo) {
+      // Its first bytes must not read as another form or as a lost memo.
+      std::uint8_t first[kBlockHeader] = {};
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(d.Written, kBlockHeader));
+      rc = ReadAll(m.Fd, first, n, d.Start);
+      if (rc == 0 && !Dbase3CanHold({reinterpret_cast<const char*>(first), n})) {
+        m.Blob = d;
+        BlobError(m, 1005, "DestroyBlobDescriptor");
+        ResetBlob(m);
+        return false;
+      }
       const std::uint8_t marks[2] = {kEof, kEof};
-      rc = WriteAll(m.Fd, marks, 2, d.Start + d.Written);
+      if (rc == 0) rc = WriteAll(m.Fd, marks, 2, d.Start + d.Written);
     } else {
       std::uint8_t head[kBlockHeader];
       PutBlockHeader(m.Kind, head, static_cast<std::size_t>(d.Written));

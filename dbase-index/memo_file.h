@@ -97,7 +97,8 @@ bool AssignMemo(std::int32_t block, MemoTextReader& reader);
 // BLOBs of the current area. CreateBlobDescriptor opens the memo at `block` for reading, or
 // a new memo at the end of the file for writing, the memo lock held until
 // DestroyBlobDescriptor; its block number, 0 on failure. DestroyBlobDescriptor gives a
-// written memo its block header (dBASE III: its end marks), updates the header, which
+// written memo its block header (dBASE III: its end marks; data that begins like a block
+// header or with eight zero bytes is refused there, 1005), updates the header, which
 // releases the lock, and is true when a memo was stored. Reads and writes give the bytes
 // done; SeekBlobStream takes origin 0 (start), 1 (position) or 2 (end) and gives the new
 // position.

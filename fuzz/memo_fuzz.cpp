@@ -1,8 +1,8 @@
 // libFuzzer target: a memo file of arbitrary bytes beside a fixed table of each memo kind.
 // Reading a memo as lines and as a BLOB, rewriting it with a short and a long text (which reads its
-// block header and may walk a dBASE IV free list), adding one (behind the header's next free
-// block when the file was cut short) and reading again must end in a refusal or a result,
-// never a crash or undefined behaviour.
+// block header and may walk a dBASE IV free list), adding one (at the end: the table names no
+// memo lost behind a cut) and reading again must end in a refusal or a result, never a crash or
+// undefined behaviour, and in time: no write grows the file by more than its memo.
 // Input: byte 0 picks the kind, bytes 1-2 the block (little-endian), the rest is the file.
 #include <cstdint>
 #include <cstdio>
@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A text longer than most old runs: the block header decides, then the free list.
     tz::EditMemo(block, std::string(1500, 'x'));
     tz::DbfEngineConfig.LastErrorCode = 0;
-    // In a file cut short this goes behind the header's mark; the lost memos then read
-    // through the bytes left where the file was cut.
+    // Also in a file cut short this goes to the end; the memo read again must not run on
+    // into it.
     const std::int32_t added = tz::AddMemo("abc");
     tz::DbfEngineConfig.LastErrorCode = 0;
     tz::GetMemo(block);

@@ -74,3 +74,13 @@ with open(os.path.join(out, "fox_cut_far"), "wb") as f:
 with open(os.path.join(out, "d4_cut_far"), "wb") as f:
     f.write(zlib.decompress(base64.b64decode(
         "eNpjZGRgY2CQYwCCEgYYYGJkYGLAAzgY8AMtBorA//8cDAlAB1QOFGhvA4MGQuo06OWg/5QD3IYDAKxK0A0=")))
+
+# Found by the fuzzer: a dBASE IV memo file of 507 bytes whose header names next free block
+# 3,145,732. Nothing may be written behind that block (the file grew to 1.6 GB, sparse), and
+# the read of memo 1 after it must not run through the hole.
+far = bytearray(507)
+struct.pack_into("<I", far, 0, 3145732)
+far[8:9] = b"t"
+struct.pack_into("<HH", far, 18, 0x0102, 512)
+with open(os.path.join(out, "d4_far_header"), "wb") as f:
+    f.write(bytes([1]) + struct.pack("<H", 1) + bytes(far))

@@ -1250,3 +1250,263 @@ TEST_F(MemoTest, AReferenceIntoAnotherMemoIsADamagedMemo) {
   tz::DestroyBlobDescriptor();
   tz::CloseArea();
 }
+
+namespace {
+
+// The reference in record `r` (from 1) of a table of MemoTest::Table's layout.
+std::int32_t RefOf(const std::string& table, int r) {
+  const Bytes t = ReadFileBytes(table);
+  const std::size_t at = 32 + 64 + 1 + 14 * static_cast<std::size_t>(r - 1) + 4;
+  return std::stoi(std::string(t.begin() + at, t.begin() + at + 10));
+}
+
+// Every way of reading the memo at `block` of the current area hands back `data` whole.
+void ExpectWhole(std::int32_t block, const std::string& data) {
+  ASSERT_TRUE(tz::GetMemo(block)) << tz::DbfEngineConfig.LastErrorMessage;
+  EXPECT_EQ(Joined(), data) << "lines";
+  ASSERT_EQ(tz::CreateBlobDescriptor(true, block, tz::kBlobRead), block);
+  EXPECT_EQ(ReadBlobAll(), data) << "BLOB";
+  EXPECT_EQ(tz::SeekBlobStream(0, 2), static_cast<std::int64_t>(data.size()));
+  tz::DestroyBlobDescriptor();
+  std::string text;
+  EXPECT_TRUE(tz::MemoTextOf(tz::CurrentArea, block, text));
+  EXPECT_EQ(text, data) << "text";
+}
+
+}  // namespace
+
+// A memo the engine stored reads back whole whatever bytes it holds, also the cut mark or a
+// block header inside it (at offset 504 of a dBASE IV memo that is the start of the next block):
+// its own length covers them, and a dBASE III memo's run up to its end mark. It is read as
+// lines, as a BLOB and as text, copied into another table, and survives Pack.
+TEST_F(MemoTest, AMemoReadsBackWholeWhateverBytesItHolds) {
+  const std::string cut_mark("\xFF\xFF\x08\x00\xFF\xFF\xFF\xFF", 8);
+  const std::string block_header("\xFF\xFF\x08\x00", 4);
+  struct Case {
+    std::uint8_t version;
+    std::size_t size;
+    std::size_t offset;
+    std::string bytes;
+    bool blob;  // stored through the BLOB view, else as text
+  };
+  const Case cases[] = {
+      {0x8B, 700, 100, cut_mark, true},       {0x8B, 1500, 504, cut_mark, true},
+      {0x8B, 1500, 504, cut_mark, false},     {0xF5, 700, 100, cut_mark, true},
+      {0xF5, 1500, 504, cut_mark, true},      {0x83, 1200, 512, block_header, true},
+      {0x83, 1200, 512, block_header, false}, {0x83, 1500, 1024, cut_mark, true},
+      {0x83, 700, 100, cut_mark, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " " + std::to_string(c.size) + " at " +
+                 std::to_string(c.offset) + (c.blob ? " BLOB" : " text"));
+    std::string data = Text(c.size);
+    data.replace(c.offset, c.bytes.size(), c.bytes);
+    const std::string name = "whole" + std::to_string(++n);
+    const std::int32_t behind = 2 + static_cast<std::int32_t>((data.size() + 8 + 511) / 512);
+    const std::string table = Table(c.version, name, {"1", "2", std::to_string(behind)});
+    const std::string copy = Table(c.version, name + "_ziel");
+    tz::Select(1);
+    tz::USE(table, nullptr, 0);
+    ASSERT_EQ(tz::AddMemo("Ritzel"), 1);
+    if (c.blob) {
+      ASSERT_EQ(std::abs(tz::CreateBlobDescriptor(false, 0, tz::kBlobWrite)), 2);
+      ASSERT_EQ(tz::WriteBlobStream(data.data(), static_cast<std::int64_t>(data.size())),
+                static_cast<std::int64_t>(data.size()));
+      ASSERT_TRUE(tz::DestroyBlobDescriptor());
+    } else {
+      ASSERT_EQ(tz::AddMemo(data), 2);
+    }
+    ASSERT_EQ(tz::AddMemo("Rad"), behind);
+    ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0);
+    ExpectWhole(2, data);
+
+    tz::Select(2);
+    tz::USE(copy, nullptr, 0);
+    const std::int32_t copied = tz::CopyMemoFrom(1, 2);
+    ASSERT_NE(copied, 0) << tz::DbfEngineConfig.LastErrorMessage;
+    ExpectWhole(copied, data);
+    tz::CloseArea();
+
+    tz::Select(1);
+    ASSERT_TRUE(tz::Pack()) << tz::DbfEngineConfig.LastErrorMessage;
+    ASSERT_EQ(tz::DbfEngineConfig.LastErrorCode, 0) << tz::DbfEngineConfig.LastErrorMessage;
+    tz::CloseArea();
+    tz::USE(table, nullptr, 0);
+    ExpectWhole(RefOf(table, 1), "Ritzel");
+    ExpectWhole(RefOf(table, 2), data);
+    ExpectWhole(RefOf(table, 3), "Rad");
+    tz::CloseArea();
+  }
+}
+
+// The dBASE III form tells a memo from one in the dBASE IV form and from a lost one by its
+// first bytes: data that begins with a block header or with eight zero bytes is refused there
+// (1005), as text and as a BLOB, and the file stays as it was; the same bytes one further on
+// are stored.
+TEST_F(MemoTest, Dbase3RefusesDataThatWouldReadAsAnotherForm) {
+  const std::string header("\xFF\xFF\x08\x00\x10\x00\x00\x00", 8);
+  const std::string zeros(8, '\0');
+  for (const std::string& lead : {header, zeros}) {
+    for (bool blob : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<unsigned char>(lead[0])) + (blob ? " BLOB" : " text"));
+      const std::string name = std::string("lead") + (lead[0] ? "h" : "z") + (blob ? "b" : "t");
+      tz::USE(Table(0x83, name), nullptr, 0);
+      ASSERT_EQ(tz::AddMemo("Ritzel"), 1);
+      const Bytes before = ReadFileBytes(MemoPath(0x83, name));
+      const std::string data = lead + Text(600);
+      const std::string report = HaltOf([&] {
+        if (!blob) {
+          tz::AddMemo(data);
+          return;
+        }
+        tz::CreateBlobDescriptor(false, 0, tz::kBlobWrite);
+        tz::WriteBlobStream(data.data(), static_cast<std::int64_t>(data.size()));
+        tz::DestroyBlobDescriptor();
+      });
+      EXPECT_EQ(tz_test::ReportedCode(report), 1005) << report;
+      EXPECT_NE(report.find(MemoPath(0x83, name)), std::string::npos) << report;
+      tz::USE(Table(0x83, name + "2"), nullptr, 0);
+      ASSERT_EQ(tz::AddMemo("x" + data), 1);
+      ASSERT_TRUE(tz::GetMemo(1));
+      EXPECT_EQ(Joined(), "x" + data);
+      tz::CloseArea();
+      if (!blob) {
+        EXPECT_EQ(ReadFileBytes(MemoPath(0x83, name)), before);
+      }
+    }
+  }
+}
+
+namespace {
+
+// The header of a dBASE IV memo file of 512-byte blocks whose next free block is `next`.
+Bytes Dbase4Header(std::uint32_t next) {
+  Bytes b(512, 0);
+  tz_test::Put32(b, 0, static_cast<int>(next));
+  const std::string name = "t";
+  std::copy(name.begin(), name.end(), b.begin() + 8);
+  b[18] = 0x02;
+  b[19] = 0x01;
+  b[20] = 0x00;
+  b[21] = 0x02;
+  return b;
+}
+
+// Counts the bytes the engine reads: what a read costs.
+class CountingReads : public tz::FileIo {
+ public:
+  CountingReads() { tz::SetFileIo(this); }
+  ~CountingReads() override { tz::SetFileIo(nullptr); }
+  ssize_t PRead(int fd, void* buf, std::size_t n, off_t offset) override {
+    const ssize_t r = tz::FileIo::PRead(fd, buf, n, offset);
+    if (r > 0) bytes += r;
+    return r;
+  }
+  std::int64_t bytes = 0;
+};
+
+}  // namespace
+
+// A memo file whose header names a next free block far behind its end (507 bytes, next free
+// block 3,145,732, as the fuzzer found it): with no record naming a memo behind the end, every
+// write goes to the end and grows the file by no more than its memo, and everything written
+// reads back. A record that names a lost memo there keeps it lost: then nothing is written
+// (1005), and the file stays as it was.
+TEST_F(MemoTest, AHeaderFarBehindTheEndNeverGrowsTheFileByMoreThanTheNewMemo) {
+  // Return-and-continue: the damaged file's reads and writes go on after their errors on the
+  // same open table, as the fuzz target runs them.
+  RecordHalts();
+  Bytes damaged = Dbase4Header(3145732);
+  damaged.resize(507);
+  const std::string table = Table(0x8B, "far");
+  WriteFileBytes(MemoPath(0x8B, "far"), damaged);
+  ScriptedPromptUi ui;
+  tz::USE(table, nullptr, 0);
+  EXPECT_FALSE(tz::GetMemo(1));
+  tz::DbfEngineConfig.LastErrorCode = 0;
+  tz::DbfEngineConfig.HaltInProgress = 0;
+  const auto size = [&] { return std::filesystem::file_size(MemoPath(0x8B, "far")); };
+  const std::int32_t short_memo = tz::EditMemo(1, "fuzz");
+  ASSERT_LE(size(), 1024u);
+  const std::int32_t long_memo = tz::EditMemo(1, std::string(1500, 'x'));
+  ASSERT_LE(size(), 1024u + 2048u);
+  const std::int32_t added = tz::AddMemo("abc");
+  ASSERT_LE(size(), 1024u + 2048u + 512u);
+  EXPECT_TRUE(halts.size() == 1 && tz_test::ReportedCode(halts[0]) == 1003) << halts.size();
+  for (const auto& [block, text] : {std::pair{short_memo, std::string("fuzz")},
+                                    std::pair{long_memo, std::string(1500, 'x')},
+                                    std::pair{added, std::string("abc")}}) {
+    ASSERT_NE(block, 0);
+    ASSERT_TRUE(tz::GetMemo(block)) << block;
+    EXPECT_EQ(Joined(), text) << block;
+  }
+  tz::CloseArea();
+
+  // Block 1 "Ritzel", block 5 lost behind the cut.
+  halts.clear();
+  const std::string named = Table(0x8B, "farlost", {"1", "5"});
+  tz::USE(named, nullptr, 0);
+  ASSERT_EQ(tz::AddMemo("Ritzel"), 1);
+  tz::CloseArea();
+  Bytes cut = ReadFileBytes(MemoPath(0x8B, "farlost"));
+  tz_test::Put32(cut, 0, 3145732);
+  WriteFileBytes(MemoPath(0x8B, "farlost"), cut);
+  tz::USE(named, nullptr, 0);
+  EXPECT_EQ(tz::AddMemo("Welle"), 0);
+  ASSERT_EQ(halts.size(), 1u);
+  EXPECT_EQ(tz_test::ReportedCode(halts[0]), 1005) << halts[0];
+  EXPECT_EQ(ReadFileBytes(MemoPath(0x8B, "farlost")), cut);
+  tz::DbfEngineConfig.LastErrorCode = 0;
+  tz::DbfEngineConfig.HaltInProgress = 0;
+  ASSERT_TRUE(tz::GetMemo(1));
+  EXPECT_EQ(Joined(), "Ritzel");
+  tz::CloseArea();
+}
+
+// A memo file with a hole (a range never written, left when a memo was once written far behind
+// the file's end): a memo that runs into it is damaged (30), and its read costs its own bytes
+// up to the hole, not the hole's 16 MB. Block 1 holds "Zahnrad" without end mark (or a dBASE IV
+// memo whose length runs over the hole); behind the hole lies another memo with its end mark.
+TEST_F(MemoTest, NoReadRunsThroughAHole) {
+  RecordHalts();  // the read's error is looked at, and the next case goes on
+  constexpr std::int64_t kBehind = 16LL << 20;
+  struct Case {
+    std::uint8_t version;
+    bool headed;
+  };
+  for (const Case c : {Case{0x83, false}, Case{0x8B, false}, Case{0x8B, true}}) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.headed ? " headed" : ""));
+    const std::string name = "hole" + std::to_string(c.version) + (c.headed ? "h" : "");
+    const std::string table = Table(c.version, name, {"1"});
+    Bytes b = c.version == 0x83 ? Bytes(512, 0) : Dbase4Header(0);
+    tz_test::Put32(b, 0, static_cast<int>(kBehind / 512 + 1));
+    if (c.headed) {
+      for (std::uint8_t x : {0xFF, 0xFF, 0x08, 0x00}) b.push_back(x);
+      for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((kBehind + 8) >> (8 * i)));
+    }
+    for (char x : std::string("Zahnrad")) b.push_back(static_cast<std::uint8_t>(x));
+    WriteFileBytes(MemoPath(c.version, name), b);
+    {
+      const int fd = ::open(MemoPath(c.version, name).c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      const std::string rad = "Rad\x1A\x1A";
+      ASSERT_EQ(::pwrite(fd, rad.data(), rad.size(), kBehind), static_cast<ssize_t>(rad.size()));
+      ::close(fd);
+    }
+    tz::USE(table, nullptr, 0);
+    halts.clear();
+    CountingReads io;
+    EXPECT_FALSE(tz::GetMemo(1));
+    EXPECT_TRUE(tz::MemoLines().empty());
+    ASSERT_EQ(halts.size(), 1u);
+    EXPECT_EQ(tz_test::ReportedCode(halts[0]), 30) << halts[0];
+    tz::DbfEngineConfig.HaltInProgress = 0;
+    EXPECT_EQ(tz::CreateBlobDescriptor(true, 1, tz::kBlobRead), 0);
+    EXPECT_EQ(halts.size(), 2u);
+    tz::DbfEngineConfig.LastErrorCode = 0;
+    tz::DbfEngineConfig.HaltInProgress = 0;
+    EXPECT_LE(io.bytes, 64 * 1024) << "read through the hole";
+    tz::CloseArea();
+  }
+}

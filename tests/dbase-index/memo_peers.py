@@ -17,8 +17,18 @@ def letters(n):
     return bytes(ord('a') + i % 26 for i in range(n))
 
 
+def holding(n, at, marks):
+    t = bytearray(letters(n))
+    t[at:at + len(marks)] = marks
+    return bytes(t)
+
+
+CUT_MARK = b"\xff\xff\x08\x00\xff\xff\xff\xff"
+# Memos that hold the bytes of a block header: in the middle of a block, at a block's start,
+# and at 512 of a dBASE III memo.
 TEXTS = [b"kurz", letters(504), letters(505), letters(510), letters(511), letters(5000),
-         b"Zahnr\x84der\r\nM\x94glichkeit \x81ber\r\nEnde"]
+         b"Zahnr\x84der\r\nM\x94glichkeit \x81ber\r\nEnde",
+         holding(700, 100, CUT_MARK), holding(1500, 504, CUT_MARK), holding(1200, 512, CUT_MARK[:4])]
 failures = []
 
 
