@@ -120,7 +120,7 @@ constexpr std::uint8_t kCutMark[kMemoBlockHeaderSize] = {0xFF, 0xFF, 0x08, 0x00,
 constexpr std::int64_t kMemoRegionEnd = 0x80000000LL;
 
 // A header that names more blocks past the file's end than this (and more than the file holds)
-// is damaged, not the mark of a file cut short: nothing is ever written behind it.
+// is damaged, not the mark of a file cut short: nothing is ever written behind its end.
 constexpr std::int64_t kMemoFarGap = 16LL << 20;
 
 // The memo blocks the records of the area's table name (by magnitude, 0 left out); false after
@@ -193,10 +193,10 @@ bool RunsPast(const MemoFileState& m, std::int64_t block, std::int64_t cut) {
 // or, in the dBASE III form, inside a block. Its records may still name memos that ran across
 // the cut or lay behind it. Those across it get the cut mark at their start, so that every way
 // of reading them reports them lost rather than their rest and what is written behind the cut.
-// Those behind it keep their blocks: the next memo goes behind the header's mark, unless the
-// mark lies so far behind the end that the header is damaged, and then nothing is written. With
-// no record naming a lost memo, the next memo goes to the end, and the file grows by no more
-// than it.
+// Those behind it keep their blocks: the next memo goes behind the header's mark. A mark that
+// lies far behind the end is a damaged header: the next memo goes to the end, and the file
+// grows by no more than it, unless a record names a memo lost behind the end; then nothing is
+// written.
 std::int64_t LockMemoPadAndSeekEOF(WorkArea& a, MemoFileState& m, const std::string& routine) {
   if (!TakeMemoLock(a, m)) {
     MemoError(m, 1017, m.Path + " [" + routine + "]");
@@ -231,14 +231,17 @@ std::int64_t LockMemoPadAndSeekEOF(WorkArea& a, MemoFileState& m, const std::str
         across.push_back(at);
       }
     }
-    if (lost_behind) {
+    if (behind) {
       const std::int64_t gap = mark * m.BlockSize - end;
-      if (gap > std::max(end, kMemoFarGap) || mark * m.BlockSize >= kMemoRegionEnd) {
+      const bool far = gap > std::max(end, kMemoFarGap) || mark * m.BlockSize >= kMemoRegionEnd;
+      if (far && lost_behind) {
         MemoError(m, 1005, m.Path + " [" + routine + "]");
         return 0;
       }
-      pos = mark * m.BlockSize;
-      honour = true;
+      if (!far) {
+        pos = mark * m.BlockSize;
+        honour = true;
+      }
     }
   }
   std::vector<std::uint8_t> pad(static_cast<std::size_t>(std::max<std::int64_t>(end - size, 0)), 0);
