@@ -2,6 +2,7 @@
 """Feeds the structure check small trees: a clean one, ones with an include outside the
 folder's dependencies (quoted or angled; in the libraries, tests, benchmarks and fuzz
 targets), one with a circle of two modules that no single file closes."""
+import json
 import os
 import subprocess
 import sys
@@ -22,7 +23,7 @@ def make_tree(root, files):
 # low < mid < high in the folder list, but high depends on low only: mid lies below high
 # without being one of its dependencies.
 BASE = {
-    'CMakeLists.txt': 'set(VYR1_LIBRARY_FOLDERS low mid high)\n',
+    'CMakeLists.txt': 'set(VYR1_LIBRARY_FOLDERS low mid high)\nadd_subdirectory(data)\n',
     'low/CMakeLists.txt': 'vyr1_library(low)\n',
     'mid/CMakeLists.txt': 'vyr1_library(mid DEPS low FORMS_DEPS low_forms)\n',
     'high/CMakeLists.txt': '# the top\nvyr1_library(high DEPS low)\n',
@@ -57,16 +58,38 @@ BASE = {
     'fuzz/CMakeLists.txt': 'vyr1_fuzz_target(fuzz_a a_fuzz.cpp low)\n',
     'fuzz/a_fuzz.cpp': '#include "engine.h"\n',
     'fuzz/engine.h': '#pragma once\n#include "low/b.h"\n',
+    # A build tool outside the library folders, on what it links.
+    'data/CMakeLists.txt': 'add_executable(gen tools/gen.cpp)\ntarget_link_libraries(gen PRIVATE low)\n',
+    'data/tools/gen.cpp': '#include "low/a.h"\n',
 }
 
 
 class CheckStructureTest(unittest.TestCase):
-    def run_check(self, changes):
+    def run_check(self, changes, compiled=None):
+        """compiled: the files a build compiles (relative, a list standing for one unity
+        unit), given to the check as that build's compile_commands.json."""
         with tempfile.TemporaryDirectory() as root:
             files = dict(BASE)
             files.update(changes)
             make_tree(root, files)
-            r = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+            argv = [sys.executable, CHECK, root]
+            if compiled is not None:
+                build = os.path.join(root, 'build')
+                unit = os.path.join(build, 'Unity', 'unity_0_cxx.cxx')
+                os.makedirs(os.path.dirname(unit))
+                entries = []
+                for c in compiled:
+                    if isinstance(c, list):
+                        with open(unit, 'w', encoding='utf-8') as f:
+                            f.writelines(f'#include "{os.path.join(root, m)}"\n' for m in c)
+                        entries.append({'directory': build, 'file': unit, 'command': 'c++ -c x'})
+                    else:
+                        entries.append({'directory': build, 'file': os.path.join(root, c),
+                                        'command': 'c++ -c x'})
+                with open(os.path.join(build, 'compile_commands.json'), 'w', encoding='utf-8') as f:
+                    json.dump(entries, f)
+                argv[2:2] = ['--build', build]
+            r = subprocess.run(argv, capture_output=True, text=True)
             return r.returncode, r.stdout
 
     def test_a_tree_that_follows_its_dependencies_passes(self):
@@ -119,6 +142,37 @@ class CheckStructureTest(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertIn(finding, out)
                 self.assertIn('1 forbidden include(s)', out)
+
+    def test_every_include_spelling_every_piece_and_the_build_tools_are_read(self):
+        cases = [
+            ('high/h.cpp', '#include"mid/m.h"\n', 'high/h.cpp: includes mid/m.h: high does not'),
+            ('high/h.cpp', '#  include<mid/m.h>\n', 'high/h.cpp: includes mid/m.h: high does not'),
+            ('data/tools/gen.cpp', '#include "mid/m.h"\n',
+             'data/tools/gen.cpp: includes mid/m.h: gen does not depend on mid'),
+        ]
+        # a piece beside a program is read as part of the program that includes it
+        for piece in ('piece.inc', 'piece.hh'):
+            cases.append(('fuzz/a_fuzz.cpp', f'#include "{piece}"\n',
+                          f'fuzz/{piece}: includes mid/m.h: fuzz_a (included by fuzz/a_fuzz.cpp) '
+                          'does not depend on mid'))
+        for rel, text, finding in cases:
+            with self.subTest(rel=rel, text=text):
+                changes = {rel: text,
+                           'fuzz/piece.inc': '#include "mid/m.h"\n',
+                           'fuzz/piece.hh': '#include "mid/m.h"\n'}
+                code, out = self.run_check(changes)
+                self.assertEqual(code, 1, out)
+                self.assertIn(finding, out)
+                self.assertIn('1 forbidden include(s)', out)
+
+    def test_a_compiled_file_the_check_does_not_place_fails(self):
+        code, out = self.run_check({'extra/x.cpp': '#include "mid/m.h"\n'},
+                                   compiled=['low/a.cpp', ['tests/low/a_test.cpp'], 'build/gen.cpp'])
+        self.assertEqual(code, 0, out)
+        code, out = self.run_check({'extra/x.cpp': '#include "mid/m.h"\n'},
+                                   compiled=['low/a.cpp', ['tests/low/a_test.cpp', 'extra/x.cpp']])
+        self.assertEqual(code, 1, out)
+        self.assertIn('extra/x.cpp: compiled by the build, but the check places it in no target', out)
 
     def test_a_circle_of_modules_fails_though_no_file_includes_itself(self):
         # a.cpp -> b.h and b.h -> a.h: no file reaches itself, the two modules do.
