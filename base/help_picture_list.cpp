@@ -219,7 +219,7 @@ void ReadDbhField(std::string_view line, std::size_t& pos, std::string& field) {
 }
 
 std::string DbhLine(std::string_view name, std::string_view info) {
-  return "\"" + std::string(name) + "\",\"" + std::string(info) + "\"";
+  return std::string(1, '"').append(name).append("\",\"").append(info).append(1, '"');
 }
 
 void WriteDbhLine(std::string_view name, std::string_view info) { WriteLine(DbhLine(name, info)); }

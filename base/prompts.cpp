@@ -121,7 +121,7 @@ Scan<std::int32_t> ScanInt(std::string_view s) {
   return {true, 0, v};
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return std::string(1, '"').append(s).append(1, '"'); }
 
 void InvalidInput(std::string_view typed) {
   Ui().Beep();

@@ -18,7 +18,8 @@ class ShortString {
   ShortString(const std::string& s) : ShortString(std::string_view(s)) {}
 
   ShortString& operator=(std::string_view s) {
-    s_.assign(s.substr(0, N));
+    // Built whole and moved in: GCC 12 warns falsely (-Wrestrict) on an inlined assign.
+    s_ = std::string(s.substr(0, N));
     return *this;
   }
   ShortString& operator=(const std::string& s) { return *this = std::string_view(s); }

@@ -278,7 +278,7 @@ bool ChooseCadFile(std::string_view ext) {
     return false;
   }
   file = *chosen;
-  if (!NameHasDot(file)) file += "." + std::string(ext);
+  if (!NameHasDot(file)) file.append(1, '.').append(ext);
   SetNormalCursor();
   return true;
 }

@@ -37,7 +37,7 @@ struct ToleranceRows {
 
 std::string SignedDeviation(std::string_view text, bool keep_zero) {
   const long double v = StrToRealOrZero(text);
-  if (v > 0) return "+" + std::string(text);
+  if (v > 0) return std::string(1, '+').append(text);
   if (v < 0 || keep_zero) return std::string(text);
   return {};
 }
@@ -51,7 +51,7 @@ ToleranceRows Rows(std::string_view upper, std::string_view lower, bool keep_zer
   } else {
     const long double u = StrToRealOrZero(upper);
     if (u == -StrToRealOrZero(lower) && u != 0) {
-      r.symmetric = std::string("±"_cp437) + std::string(upper);
+      r.symmetric = std::string("±"_cp437).append(upper);
     } else {
       r.lower = SignedDeviation(lower, keep_zero);
       r.upper = SignedDeviation(upper, keep_zero);

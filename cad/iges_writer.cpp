@@ -136,7 +136,7 @@ void IgesWriter::Layer(std::int32_t layer) {
 void IgesWriter::WriteIgesParameterData(std::string_view data) {
   int longest = 0, count = 0;
   WrapToLines(data, ',', kIgesParameterWidth, longest, count);
-  const std::string tail = " " + RightAligned(std::to_string(entity_), kIgesSequenceWidth);
+  const std::string tail = RightAligned(std::to_string(entity_), kIgesSequenceWidth).insert(0, 1, ' ');
   for (int i = 1; i <= count; ++i) {
     WriteIgesRecord(WrapLineBuffer.Lines[i].str(), tail, 'P');
     ++param_lines_;
@@ -291,9 +291,8 @@ void IgesWriter::End() {
     pos = end + 1;
   }
   p_records_.clear();
-  const std::string t =
-      "S" + Sequence(s_) + "G" + Sequence(g_) + "D" + Sequence(d_) + "P" + Sequence(p_);
-  std::string line = t;
+  std::string line = std::string(1, 'S').append(Sequence(s_)).append(1, 'G').append(Sequence(g_));
+  line.append(1, 'D').append(Sequence(d_)).append(1, 'P').append(Sequence(p_));
   line.append(kIgesRecordData - line.size(), ' ');
   PutLine(line + "T" + Sequence(1));
 }

@@ -83,7 +83,7 @@ bool ConfirmInvoluteWarnings(int gear) {
 
 void ChooseConstellation() {
   SetHelpContext(kHelpConstellation);
-  const std::string teeth = " " + std::string("Zähne"_cp437);
+  const std::string teeth = std::string(1, ' ').append("Zähne"_cp437);
   auto line = [&](std::int32_t sun, std::int32_t planets) {
     return "Sonnenrad =" + IntStrR(sun, 4) + teeth + ", " + std::string("Planetenräder"_cp437) +
            " =" + IntStrR(planets, 4) + teeth;

@@ -29,7 +29,7 @@ struct ProjectReadResult {
   bool completed = false;  // Ok: an older layout, whose missing values took start values
   // BadValue of an input too large for the file or its field: the range text that names it
   // (code page 437); empty otherwise.
-  std::string range_text;
+  std::string range_text{};
 };
 
 // Writes the project file to path (replacing an existing file only when complete).

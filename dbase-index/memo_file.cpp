@@ -360,9 +360,9 @@ std::vector<std::uint8_t> StoredForm(std::uint8_t kind, std::string_view text) {
     out.push_back(kEof);
     return out;
   }
-  out.resize(kBlockHeader);
+  out.resize(kBlockHeader + text.size());
   PutBlockHeader(kind, out.data(), text.size());
-  out.insert(out.end(), text.begin(), text.end());
+  std::copy(text.begin(), text.end(), out.begin() + kBlockHeader);
   return out;
 }
 

@@ -161,7 +161,7 @@ void ResetChangeDocumentation() {
 
 std::string ChangeFormCaption(int i) { return std::string("Änderung "_l1) + IntStr(i); }
 
-std::string TodayButtonCaption() { return "<" + TodayStr(); }
+std::string TodayButtonCaption() { return TodayStr().insert(0, 1, '<'); }
 
 TChangeFormFields ChangeFormFields(int i) {
   const TChangeRecord& c = ChangeLog.Changes[i];
