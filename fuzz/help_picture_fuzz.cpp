@@ -1,17 +1,15 @@
 // libFuzzer target: an arbitrary plotter file drawn as a help picture gives no crash,
 // undefined behaviour or hang, and every value reaching the drawing device is finite;
 // labels stay within 255 characters.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "base/help_device.h"
 #include "base/help_picture.h"
 #include "base/shared_state.h"
+#include "fuzz_scratch.h"
 
 namespace {
 
@@ -48,11 +46,8 @@ CheckingDevice g_device;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 8192) return 0;
-  static const std::string path = "help_picture_fuzz." + std::to_string(::getpid()) + ".plt";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const std::string path = ScratchDir() + "/picture.plt";
+  WriteScratchFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
   InitSharedState();
   SetHelpDevice(&g_device);
   PlotHpglFile(path);

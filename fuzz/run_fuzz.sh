@@ -47,6 +47,8 @@ pid=$!
 wait "$pid"
 left=$(find "$scratch" -mindepth 1 -print -quit)
 strays=$(find /tmp -maxdepth 1 -newer "$started" \( -name "*_$pid" -o -name "*_$pid.*" \) -print -quit)
+# A run that found nothing leaves nothing in its working directory either.
+strays+=$(find . -mindepth 1 -newer "$started" -printf " $PWD/%P" -quit)
 if [ -n "$left" ] || [ -n "$strays" ]; then
   echo "run_fuzz.sh: $target left files behind: ${left:-}${strays:+ $strays}" >&2
   exit 1

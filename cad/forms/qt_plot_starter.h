@@ -6,5 +6,3 @@
 
 // 0 started; 2 the program is missing or not executable; 4 + the process error otherwise.
 int QtStartPlotProgram(const std::string& program, const std::vector<std::string>& args);
-// Makes StartPlotter use it.
-void InstallQtPlotProgramStarter();

@@ -187,16 +187,20 @@ TEST_F(MemoTest, TooManyLinesIs217) {
   EXPECT_EQ(tz_test::ReportedCode(HaltOf([] { tz::GetMemo(1); })), 217);
 }
 
-TEST_F(MemoTest, AssignMemoJoinsWrappedLinesAndLocateFindsText) {
+TEST_F(MemoTest, AssignMemoJoinsWrappedLinesUpToEachHardReturn) {
   tz::USE(Table(0x83, "loc"), nullptr, 0);
-  ASSERT_EQ(tz::AddMemo("erste Zeile\r\nzweite"), 1);
+  std::string para;
+  for (int i = 0; i < 40; ++i) para += "abcd ";  // wraps into three lines of 79
+  ASSERT_EQ(tz::AddMemo("erste Zeile\r\n" + para + "\r\nweich\x8d\ngetrennt"), 1);
+  tz::DbfEngineConfig.MemoWordWrap = 1;
   tz::MemoTextReader reader;
   ASSERT_TRUE(tz::MemoHooks.AssignMemo(1, reader));
+  tz::DbfEngineConfig.MemoWordWrap = 0;
   std::string line;
   std::vector<std::string> got;
   while (reader.ReadLine(line)) got.push_back(line);
   reader.Close();
-  EXPECT_EQ(got, (std::vector<std::string>{"erste Zeile", "zweite"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"erste Zeile", tz::RTrim(para), "weichgetrennt"}));
   tz::CloseArea();
 }
 
