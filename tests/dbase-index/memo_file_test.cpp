@@ -200,7 +200,7 @@ TEST_F(MemoTest, AssignMemoJoinsWrappedLinesUpToEachHardReturn) {
   std::vector<std::string> got;
   while (reader.ReadLine(line)) got.push_back(line);
   reader.Close();
-  EXPECT_EQ(got, (std::vector<std::string>{"erste Zeile", tz::RTrim(para), "weichgetrennt"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"erste Zeile", para, "weichgetrennt"}));
   tz::CloseArea();
 }
 
