@@ -1,5 +1,6 @@
 """scripts/test hands the job count it is given (-j N, else the machine's cores) to the
-configure step of the fuzz targets' build, to the main build and to ctest; and the fuzz
+configure step of the fuzz targets' build, to the main build, to the program's build whose
+warnings are errors and to ctest; and the fuzz
 build of a build tree runs with the jobs its cache names.
 
 The script runs in a copy of its folder with stand-ins for cmake, ctest, nproc and the
@@ -55,9 +56,13 @@ def script_passes_the_count(script):
         configure = [line for line in lines if line.startswith("cmake -S")]
         build = [line for line in lines if line.startswith("cmake --build")]
         ctest = [line for line in lines if line.startswith("ctest")]
-        check(len(configure) == 1 and f"-DVYR1_FUZZ_JOBS={jobs}" in configure[0].split(),
+        # The suite's build, and the program's optimised build whose warnings are errors.
+        suite = [line for line in configure if "-DVYR1_WERROR=ON" not in line.split()]
+        check(len(suite) == 1 and f"-DVYR1_FUZZ_JOBS={jobs}" in suite[0].split(),
               f"scripts/test {args}: configure {configure}")
-        check(len(build) == 1 and re.search(rf"-j {jobs}\b", build[0]), f"scripts/test {args}: build {build}")
+        check(len(configure) == 2, f"scripts/test {args}: configure {configure}")
+        check(len(build) == 2 and all(re.search(rf"-j {jobs}\b", b) for b in build),
+              f"scripts/test {args}: build {build}")
         check(len(ctest) == 1 and re.search(rf"-j {jobs}\b", ctest[0]), f"scripts/test {args}: ctest {ctest}")
     code, _ = calls_of(script, ["-j", "null"])
     check(code == 2, f"scripts/test -j null: exit {code}")
