@@ -184,6 +184,9 @@ class UneditedFormsTest : public ::testing::Test {
     EXPECT_EQ(before.texts.DrawingName[1].str(), ProjectTexts.DrawingName[1].str());
   }
 
+  // The off-digits project (below) under the method, read back from its file.
+  void LoadOffDigits(std::uint16_t method);
+
   ScriptedPromptUi ui_;
   TempDir dir_;
 };
@@ -252,14 +255,18 @@ void OffDigitsProject(const std::string& file, std::uint16_t method) {
   ASSERT_TRUE(WriteProjectFile(file));
 }
 
+void UneditedFormsTest::LoadOffDigits(std::uint16_t method) {
+  ASSERT_NO_FATAL_FAILURE(Load(ExampleFile("SCHRAEG")));
+  const std::string file = dir_ / "off.vyr";
+  ASSERT_NO_FATAL_FAILURE(OffDigitsProject(file, method));
+  InitGearPairDefaults();
+  ASSERT_NO_FATAL_FAILURE(Load(file));
+}
+
 TEST_F(UneditedFormsTest, ConfirmingEveryFormUneditedKeepsValuesBetweenTheShownDigits) {
   for (const std::uint16_t method : {1, 2}) {
     SCOPED_TRACE(method);
-    ASSERT_NO_FATAL_FAILURE(Load(ExampleFile("SCHRAEG")));
-    const std::string file = dir_ / "off.vyr";
-    ASSERT_NO_FATAL_FAILURE(OffDigitsProject(file, method));
-    InitGearPairDefaults();
-    ASSERT_NO_FATAL_FAILURE(Load(file));
+    ASSERT_NO_FATAL_FAILURE(LoadOffDigits(method));
     ASSERT_EQ(GearPairInput.n1, 1234.5L);
     ASSERT_EQ(GearInput.ToolPreset[1], 5);
     ASSERT_EQ(GearPairInput.SupportEffect, 'Y');
@@ -271,11 +278,7 @@ TEST_F(UneditedFormsTest, ConfirmingEveryFormUneditedKeepsValuesBetweenTheShownD
 TEST_F(UneditedFormsTest, ConfirmingEveryQuestionOfTheLoadCapacityKeepsTheValues) {
   for (const std::uint16_t method : {1, 2}) {
     SCOPED_TRACE(method);
-    ASSERT_NO_FATAL_FAILURE(Load(ExampleFile("SCHRAEG")));
-    const std::string file = dir_ / "off.vyr";
-    ASSERT_NO_FATAL_FAILURE(OffDigitsProject(file, method));
-    InitGearPairDefaults();
-    ASSERT_NO_FATAL_FAILURE(Load(file));
+    ASSERT_NO_FATAL_FAILURE(LoadOffDigits(method));
     HelpState.HelpLevel = 2;
     const Kept before;
     CurrentProject.ProjectModified = 0;
