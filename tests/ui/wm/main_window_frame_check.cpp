@@ -55,10 +55,11 @@ void Drive() {
     auto* login = qobject_cast<Tin_textdialog*>(QApplication::activeModalWidget());
     if (!login || !login->isVisible()) return;
     if (!since.isValid()) since.start();
-    // The manager frames the dialog some time after it is shown (long on a loaded machine):
-    // measure once the frame is larger than the dialog, or after ten seconds.
+    // The manager frames the dialog some time after it is shown (long on a loaded machine,
+    // where ten seconds were once not enough): measure once the frame is larger than the
+    // dialog, or after forty seconds.
     const bool framed = login->frameGeometry().height() > login->height();
-    if (since.elapsed() < 300 || (!framed && since.elapsed() < 10000)) return;
+    if (since.elapsed() < 300 || (!framed && since.elapsed() < 40000)) return;
     since.invalidate();
     Check(CentredOn(login->frameGeometry(), screen), "login centred on the screen",
           login->frameGeometry(), screen);
