@@ -136,7 +136,8 @@ void IgesWriter::Layer(std::int32_t layer) {
 void IgesWriter::WriteIgesParameterData(std::string_view data) {
   int longest = 0, count = 0;
   WrapToLines(data, ',', kIgesParameterWidth, longest, count);
-  const std::string tail = RightAligned(std::to_string(entity_), kIgesSequenceWidth).insert(0, 1, ' ');
+  const std::string tail =
+      RightAligned(std::to_string(entity_), kIgesSequenceWidth).insert(0, 1, ' ');
   for (int i = 1; i <= count; ++i) {
     WriteIgesRecord(WrapLineBuffer.Lines[i].str(), tail, 'P');
     ++param_lines_;

@@ -140,8 +140,8 @@ void DrawSectionView(std::int32_t g) {
   line(0, df / 2, b, df / 2);
   line(0, -df / 2, b, -df / 2);
   SetCadLayer(0);
-  DrawDiagramDimensionY(FmtRealD(3, -df), FmtRealD(3, df - dfq).insert(0, 1, '+'), "", b, -df / 2, b, df / 2,
-                        b - 0.4L * d);
+  DrawDiagramDimensionY(FmtRealD(3, -df), FmtRealD(3, df - dfq).insert(0, 1, '+'), "", b, -df / 2,
+                        b, df / 2, b - 0.4L * d);
   DrawDiagramDimensionY(FmtRealD(3, -da), "", "", b, -da / 2, b, da / 2, b - 0.2L * d);
   DrawDiagramDimensionX(FmtReal(b), "", "", 0, 0.6L * df, b, 0.6L * df, 0.6L * df + 0.2L * d);
 }

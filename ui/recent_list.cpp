@@ -39,7 +39,10 @@ void DeleteRecentFile(int i) {
 
 std::string RecentItemCaption(int k) {
   if (k < 1 || k > 4 || RecentFiles[k].empty()) return {};
-  return std::string(1, '&').append(std::to_string(k)).append(1, ' ').append(ShortenPath(RecentFiles[k]));
+  return std::string(1, '&')
+      .append(std::to_string(k))
+      .append(1, ' ')
+      .append(ShortenPath(RecentFiles[k]));
 }
 
 bool RecentSeparatorShown() { return !RecentFiles[1].empty(); }

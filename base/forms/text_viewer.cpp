@@ -59,7 +59,8 @@ void TForm_showtextfile::ExportToEditor() {
   const QString name = QFile::decodeName(QByteArray::fromStdString(ShownFileName));
   if (!FileCanOpen(ShownFileName) || !QDesktopServices::openUrl(QUrl::fromLocalFile(name)))
     Ui().Message(DosToAnsi(ProgramIdentity.ProgramTitle.str()),
-                 "Datei " + Latin1Name(ShownFileName) + " kann nicht im Editor ge\xF6" "ffnet werden !");
+                 "Datei " + Latin1Name(ShownFileName) +
+                     " kann nicht im Editor ge\xF6" "ffnet werden !");
 }
 
 void TForm_showtextfile::FormActivate() {

@@ -227,7 +227,6 @@ TEST_F(ChoiceBesidePicturesTest, TheChoiceStandsBesideItsPicturesAtEveryHelpLeve
   }
 }
 
-
 // The parts of the two pictures in plotter units: the title, then each pattern or each
 // arrangement with its labels.
 const PlotterBox kTitle = {250, 4380, 6300, 4800};
