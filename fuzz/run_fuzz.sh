@@ -46,11 +46,16 @@ TMPDIR="$scratch" "$program" -max_total_time="$secs" -seed=1 -rss_limit_mb=2048 
 pid=$!
 wait "$pid"
 left=$(find "$scratch" -mindepth 1 -print -quit)
-strays=$(find /tmp -maxdepth 1 -newer "$started" \( -name "*_$pid" -o -name "*_$pid.*" \) -print -quit)
+# Other programs' files come and go in /tmp meanwhile: only the names of this run's process
+# are looked at, each if it is still there.
+strays=
+for f in /tmp/*_"$pid" /tmp/*_"$pid".*; do
+  if [ -e "$f" ] && [ "$f" -nt "$started" ]; then strays+=" $f"; fi
+done
 # A run that found nothing leaves nothing in its working directory either.
 strays+=$(find . -mindepth 1 -newer "$started" -printf " $PWD/%P" -quit)
 if [ -n "$left" ] || [ -n "$strays" ]; then
-  echo "run_fuzz.sh: $target left files behind: ${left:-}${strays:+ $strays}" >&2
+  echo "run_fuzz.sh: $target left files behind:${left:+ $left}${strays}" >&2
   exit 1
 fi
 rmdir "$scratch"

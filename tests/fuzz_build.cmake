@@ -41,3 +41,7 @@ ExternalProject_Add(vyr1_fuzz_build
 add_test(NAME test_script_job_count
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/support/test_jobs_check.py
                  ${PROJECT_SOURCE_DIR}/scripts/test ${CMAKE_BINARY_DIR})
+# A fuzz run fails when it leaves a file behind, and only then.
+add_test(NAME run_fuzz_strays
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/support/run_fuzz_check.py
+                 ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh)
