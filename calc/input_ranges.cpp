@@ -164,6 +164,12 @@ const TInputRange kRanges[] = {
     {"Kopfspiel", "c", "mm", -kLength, kLength, GEAR(GearInput.c)},
 };
 
+// Kv at or below the resonance: DIN 3990's factor is at least 1 there.
+const TInputRange kDynamicFactorAtResonance = {
+    "Dynamikfaktor", "Kv", "", kLoadFactorMin, kFactor, PAIR(StrengthFactors.Kv), true};
+// The resonance ratio n1/nres1 up to which the pair runs in or below its resonance.
+constexpr long double kResonanceEnd = 1.15L;
+
 #undef PAIR
 #undef GEAR
 #undef INDEXED
@@ -171,6 +177,12 @@ const TInputRange kRanges[] = {
 int CountOf(const TInputRange& r, const TGearPairData& d) { return r.count ? r.count(d) : 1; }
 
 bool Inside(const TInputRange& r, long double v) { return v >= r.min && v <= r.max; }
+
+// "Fatal  : Wertebereich nu50 !", as long as the message list keeps a line.
+std::string RangeFatalText(const TRangeViolation& v) {
+  return ("Fatal  : Wertebereich " + RangeSymbol(*v.range, v.index) + " !")
+      .substr(0, TCalcMessageList::kMaxLength);
+}
 
 }  // namespace
 
@@ -193,6 +205,31 @@ std::optional<TRangeViolation> FirstInputOutOfRange(TGearPairData& d) {
     }
   }
   return std::nullopt;
+}
+
+std::optional<TRangeViolation> DynamicFactorAtResonance(TGearPairData& d) {
+  const long double Kv = d.StrengthFactors.Kv;
+  const TInputRange& taken = *RangeOf(&GearPairData.StrengthFactors.Kv);
+  // Outside the table's own range the table names it; an unknown ratio is no resonance
+  // passed.
+  if (d.StrengthMethod != 3 || Kv >= kLoadFactorMin || !Inside(taken, Kv) ||
+      d.GearPairResults.nbez > kResonanceEnd)
+    return std::nullopt;
+  const TInputRange& r = kDynamicFactorAtResonance;
+  return TRangeViolation{&r, 1, Kv,
+                         RangeNumberText(r.min) + " .. " + RangeNumberText(r.max) +
+                             std::string(", über der Resonanz "_cp437) +
+                             RangeNumberText(taken.min) + " .. " + RangeNumberText(taken.max)};
+}
+
+std::optional<TRangeViolation> RefusedInput(TGearPairData& d) {
+  if (std::optional<TRangeViolation> v = FirstInputOutOfRange(d)) return v;
+  // The rating's refusal leads the list it left; the ratio it judged by is still the
+  // pair's.
+  if (!RunFlags.CalcErrorFlag || CalcMessageList.Count == 0) return std::nullopt;
+  std::optional<TRangeViolation> v = DynamicFactorAtResonance(d);
+  if (v && CalcMessageList.Entries[1] != RangeFatalText(*v)) v.reset();
+  return v;
 }
 
 namespace {
@@ -286,14 +323,23 @@ std::string RangeViolationText(const TRangeViolation& v) {
   const std::string valid = !v.valid.empty()
                                 ? v.valid
                                 : RangeNumberText(r.min) + " .. " + RangeNumberText(r.max);
-  // A value that breaks a joined rule lies inside its own range: it needs no more digits.
-  const std::string value = !v.valid.empty() ? RangeNumberText(v.value)
-                                             : OutsideNumberText(v.value, r.min, r.max);
+  // A value that breaks a joined rule may lie inside its entry's range: it needs no more
+  // digits.
+  const std::string value = Inside(r, v.value) ? RangeNumberText(v.value)
+                                               : OutsideNumberText(v.value, r.min, r.max);
   return std::string(r.name) + " " + RangeSymbol(r, v.index) + " = " + value +
          std::string(" ist unmöglich. Gültiger Wertebereich: "_cp437) + valid + " !";
 }
 
 void AddRangeFatal(const TRangeViolation& v) {
-  AddCalcMessage("Fatal  : Wertebereich " + RangeSymbol(*v.range, v.index) + " !");
+  TCalcMessageList& list = CalcMessageList;
+  const std::string text = RangeFatalText(v);
+  auto first = list.Entries.begin() + 1, end = first + list.Count;
+  end = std::remove(first, end, text);
+  // A full list gives up its last line.
+  if (end == list.Entries.end()) --end;
+  std::move_backward(first, end, end + 1);
+  *first = text;
+  list.Count = static_cast<std::uint16_t>(end + 1 - first);
   RunFlags.CalcErrorFlag = 1;
 }

@@ -58,6 +58,14 @@ struct TRangeViolation {
 long double FieldValue(const TInputField& field);
 // The first input of d outside its range, in table order.
 std::optional<TRangeViolation> FirstInputOutOfRange(TGearPairData& d);
+// DIN 3990 lets Kv fall below 1 only above the resonance: a Kv entered by hand that the
+// table takes below 1 is refused when the pair runs at or below it, at a resonance ratio
+// N = n1/nres1 <= 1.15. Only the rating knows N (GearPairResults.nbez); it checks this once
+// N is computed, before any stress.
+std::optional<TRangeViolation> DynamicFactorAtResonance(TGearPairData& d);
+// The input the last calculation refused: the first outside its range, else a Kv the rating
+// refused at the pair's resonance ratio; none when it refused none.
+std::optional<TRangeViolation> RefusedInput(TGearPairData& d);
 // The entry of the field at this address of GearPairData; null when it has none.
 const TInputRange* RangeOf(const void* field);
 // The field at this address of GearPairData as a violation with the given value; none when
@@ -72,5 +80,6 @@ std::string RangeNumberText(long double x);
 // A value outside [min, max] with as many digits as show that it lies outside: 0.5000001
 // beside a bound of 0.5 is never shown as 0.5.
 std::string OutsideNumberText(long double x, long double min, long double max);
-// The fatal message of CalculateAll for a violation: "Fatal  : Wertebereich nu50 !".
+// The fatal message of a violation, "Fatal  : Wertebereich nu50 !", put first in the list:
+// whatever was listed before it did not come from the refused value and follows it.
 void AddRangeFatal(const TRangeViolation& v);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "base/codepage.h"
@@ -9,6 +10,7 @@
 #include "base/numfmt.h"
 #include "base/shared_state.h"
 #include "calc/gear_data.h"
+#include "calc/input_ranges.h"
 #include "calc/strength_factors.h"
 
 namespace {
@@ -208,7 +210,6 @@ void CalcInfluenceFactors() {
   const long double BP = load != 0 ? cPrime * fpbEff / load : 0;
   const long double Bf = load != 0 ? cPrime * ffEff / load : 0;
   const long double Bk = load != 0 ? std::fabs(1 - cPrime * Ca / load) : 0;
-  R.nbez = GearResults.n[1] / GearResults.nres[1];
   F.Kv = CalcKv(cv, R.nbez, BP, Bf, Bk);
 
   // Line load.
@@ -387,6 +388,10 @@ void CalculateStrength() {
   if (!(R.mred > 0)) return Fatal("Fatal: m red <=0 !");
   G.nres[1] = (30000 / kPi) / z1 * SqrtCtx("Fehler : ne(freq)", R.cgamma / R.mred);
   G.nres[2] = G.nres[1] / u;
+  R.nbez = G.n[1] / G.nres[1];
+  // A Kv entered below 1 is refused at or below the resonance before any stress uses it.
+  if (const std::optional<TRangeViolation> v = DynamicFactorAtResonance(GearPairData))
+    return AddRangeFatal(*v);
 
   F.ZE = CalcZE(MaterialData.E[1], nu1, MaterialData.E[2], nu2);
   if (StrengthMethod != 3) CalcInfluenceFactors();

@@ -24,6 +24,7 @@
 #include "calc/project_file.h"
 #include "report/full_report.h"
 #include "ui/export_drawing.h"
+#include "ui/refused_input.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ bool LoadBatchProject(const std::string& file) {
   }
   CurrentProject.ProjectName = FileBaseName(file);
   CalculateAll();
+  SayInputRefusedByRating();
   return true;
 }
 

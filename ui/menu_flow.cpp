@@ -194,6 +194,7 @@ void FileOpen() {
   Call(MenuWindow.UpdateCaption);
   if (read) {
     CalculateAll();
+    SayInputRefusedByRating();
     // The count belongs to the project now shown, at every help level.
     UpdateErrorMenu();
   }
@@ -238,6 +239,7 @@ void OpenRecentFile(int i) {
     CurrentProject.NameIsFileName = 0;
     AddRecentFile(CurrentProject.ProjectName);
     CalculateAll();
+    SayInputRefusedByRating();
     CurrentProject.ProjectModified = 0;
     UpdateErrorMenu();
   }

@@ -25,7 +25,7 @@ bool RefusedInputOnce::Active() { return once_depth > 0; }
 
 void SayRefusedInput() {
   if (!RunFlags.CalcErrorFlag) return;
-  const std::optional<TRangeViolation> v = FirstInputOutOfRange(GearPairData);
+  const std::optional<TRangeViolation> v = RefusedInput(GearPairData);
   if (!v) return;
   std::string text = RangeViolationText(*v);
   if (once_depth > 0) {
@@ -33,4 +33,10 @@ void SayRefusedInput() {
     once_said = text;
   }
   ShowErrorBox(text);
+}
+
+void SayInputRefusedByRating() {
+  if (FirstInputOutOfRange(GearPairData)) return;
+  if (const std::optional<TRangeViolation> v = RefusedInput(GearPairData))
+    ShowErrorBox(RangeViolationText(*v));
 }

@@ -17,5 +17,10 @@ class RefusedInputOnce {
 };
 
 // When the last calculation failed and an input lies outside its range, the error box
-// naming the first one; inside a RefusedInputOnce scope not again for the same text.
+// naming the first one (or the input the rating refused); inside a RefusedInputOnce scope
+// not again for the same text.
 void SayRefusedInput();
+
+// After a project's load and first calculation: the load names a value outside its range
+// itself; an input only the rating can refuse (a Kv below 1 at the resonance) is named here.
+void SayInputRefusedByRating();

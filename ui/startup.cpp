@@ -17,6 +17,7 @@
 #include "calc/project_records.h"
 #include "ui/batch_run.h"
 #include "ui/demo_tour.h"
+#include "ui/refused_input.h"
 
 TStartUpHooks StartUpHooks;
 
@@ -189,9 +190,10 @@ StartUpOutcome StartUp(const std::vector<std::string>& params) {
     if (new_project_named) PlaceNewProject(params[0]);
   }
 
-  // The first calculation's messages are not shown.
+  // The first calculation's messages are not shown; an input it refused is.
   RunFlags.AbortFlag = 0;
   CalculateAll();
+  SayInputRefusedByRating();
   RunFlags.AbortFlag = 0;
   CurrentProject.ProjectModified = 0;
   // The meshing picture needs the calculated pair.

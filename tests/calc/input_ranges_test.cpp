@@ -287,7 +287,7 @@ TEST_F(ProjectFileTest, HandEnteredFactorsLieInTheirRanges) {
        "Dynamikfaktor Kv = 1E-6 ist unmöglich. Gültiger Wertebereich: 0.5 .. 100 !"},
       {&StrengthFactors.Kv, 0.49L,
        "Dynamikfaktor Kv = 0.49 ist unmöglich. Gültiger Wertebereich: 0.5 .. 100 !"},
-      {&StrengthFactors.Kv, 0.5L, nullptr},
+      {&StrengthFactors.Kv, 1, nullptr},  // this pair runs below its resonance: see below
       {&StrengthFactors.KHbeta, 0.99L,
        "Breitenfaktor Flanke KHbeta = 0.99 ist unmöglich. Gültiger Wertebereich: 1 .. 100 !"},
       {&StrengthFactors.KFbeta, 0.5L,
@@ -334,6 +334,101 @@ TEST_F(ProjectFileTest, HandEnteredFactorsLieInTheirRanges) {
   SetHandFactors(StrengthFactors, 0);
   StrengthMethod = 2;
   EXPECT_FALSE(FirstInputOutOfRange(GearPairData).has_value());
+}
+
+// A Kv entered below 1 is a dynamic factor only above the resonance (a ratio n1/nres1 above
+// 1.15); at or below it the pair is refused naming Kv, before any stress is computed from it.
+// Below the resonance 0.9 lowered every stress and raised both safeties with exit 0.
+TEST_F(ProjectFileTest, AHandEnteredKvBelowOneOnlyAboveTheResonance) {
+  const std::string valid =
+      " ist unmöglich. Gültiger Wertebereich: 1 .. 100, über der Resonanz 0.5 .. 100 !";
+  const struct {
+    long double ratio;  // n1/nres1
+    long double Kv;
+    const char* shown;  // nullptr: taken
+  } cases[] = {
+      {0.1L, 0.9L, "0.9"},
+      {0.85L, 0.5L, "0.5"},
+      {1.1L, 0.99L, "0.99"},
+      {1.14L, 0.9L, "0.9"},
+      {0.5L, 0.9999999L, "0.9999999"},
+      {0.5L, 1, nullptr},
+      {1.16L, 0.9L, nullptr},
+      {1.4L, 0.5L, nullptr},
+      {3, 0.5L, nullptr},
+  };
+  InitGearPairModule();
+  StrengthMethod = 3;
+  SetHandFactors(StrengthFactors, 1);
+  CalculateAll();
+  ASSERT_EQ(RunFlags.CalcErrorFlag, 0);
+  const long double nres1 = GearResults.nres[1];
+  ASSERT_GT(nres1, 0);
+  const TGearPairData rated = GearPairData;
+  // The refusal leads; only what the geometry says of the pair (no factor's part) follows.
+  ClearCalcMessages();
+  CalculateGeometry();
+  std::vector<std::string> listed = {"Fatal  : Wertebereich Kv !"};
+  for (const std::string& m : AllMessages()) listed.push_back(m);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(c.ratio)) + ", Kv " +
+                 std::to_string(static_cast<double>(c.Kv)));
+    GearPairData = rated;
+    GearPairInput.n1 = c.ratio * nres1;
+    StrengthFactors.Kv = c.Kv;
+    GearResults.SH.Fill(-7);
+    GearResults.SF.Fill(-7);
+    CalculateAll();
+    EXPECT_NEAR(GearPairResults.nbez, c.ratio, 1e-9L);
+    EXPECT_FALSE(FirstInputOutOfRange(GearPairData).has_value());  // the table takes it
+    const std::optional<TRangeViolation> v = RefusedInput(GearPairData);
+    if (c.shown == nullptr) {
+      EXPECT_FALSE(v.has_value()) << Text(RangeViolationText(*v));
+      EXPECT_EQ(RunFlags.CalcErrorFlag, 0) << ::testing::PrintToString(AllMessages());
+      EXPECT_EQ(StrengthFactors.Kv, c.Kv);
+      EXPECT_GT(GearResults.SF[1], 0);
+      continue;
+    }
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+    EXPECT_EQ(AllMessages(), listed);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(Text(RangeViolationText(*v)),
+              std::string("Dynamikfaktor Kv = ") + c.shown + valid);
+    // Nothing was computed from the refused factor.
+    EXPECT_EQ(GearResults.SH[1], -7);
+    EXPECT_EQ(GearResults.SF[2], -7);
+  }
+  // Where the factors are computed the stored Kv is no input.
+  GearPairData = rated;
+  StrengthMethod = 1;
+  StrengthFactors.Kv = 0.9L;
+  CalculateAll();
+  EXPECT_EQ(RunFlags.CalcErrorFlag, 0) << ::testing::PrintToString(AllMessages());
+  EXPECT_GE(StrengthFactors.Kv, 1);
+}
+
+// A refused value leads the list: what was listed before it (a warning of the geometry)
+// follows, and a full list gives up its last line, never the refusal.
+TEST_F(ProjectFileTest, ARefusedValueLeadsTheMessageList) {
+  const TInputRange& kv = *RangeOf(&StrengthFactors.Kv);
+  for (int listed : {0, 1, 10, 11}) {
+    SCOPED_TRACE(listed);
+    ClearCalcMessages();
+    std::vector<std::string> before;
+    for (int i = 1; i <= listed; ++i) {
+      before.push_back("Warnung: " + std::to_string(i));
+      AddCalcMessage(before.back());
+    }
+    AddRangeFatal(TRangeViolation{&kv, 1, 0.1L, {}});
+    std::vector<std::string> expected = {"Fatal  : Wertebereich Kv !"};
+    expected.insert(expected.end(), before.begin(),
+                    before.begin() + std::min(listed, TCalcMessageList::kMaxEntries - 1));
+    EXPECT_EQ(AllMessages(), expected);
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+    // Said again, it stays one line.
+    AddRangeFatal(TRangeViolation{&kv, 1, 0.1L, {}});
+    EXPECT_EQ(AllMessages(), expected);
+  }
 }
 
 // The value is printed with as many digits as show it outside its range: one just beyond a

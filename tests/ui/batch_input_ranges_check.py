@@ -59,6 +59,8 @@ CASES = [
     ("dynamic factor 1e-6", {**HAND_FACTORS, KV: "1e-6"}, None, "Kv = 1E-6 ist unmöglich"),
     ("lubricant factor 0", {**HAND_FACTORS, ZL1: "0"}, None, "ZL1 = 0 ist unmöglich"),
     ("alternating load factor 0", {**HAND_FACTORS, YA1: "0"}, None, "YA1 = 0 ist unmöglich"),
+    # Every example runs below its resonance, where Kv is at least 1.
+    ("dynamic factor 0.9", {**HAND_FACTORS, KV: "0.9"}, None, "Kv = 0.9 ist unmöglich"),
 ]
 
 

@@ -565,6 +565,48 @@ TEST_F(MenuFlowTest, OpenTakesNameAndDirectoryFromTheDialog) {
   EXPECT_EQ(GearPairInput.P, 31);
 }
 
+// A project whose Kv entered by hand lies below 1 while the pair runs below its resonance
+// opens, to be mended, and is refused naming Kv, whether opened from the dialog or the
+// recent files: only the rating knows the resonance, so the load itself cannot say it.
+TEST_F(MenuFlowTest, OpeningAProjectNamesAKvItsRatingRefused) {
+  StrengthMethod = 3;
+  StrengthFactors.Kv = 0.9L;
+  for (Real* f : {&StrengthFactors.KHbeta, &StrengthFactors.KFbeta, &StrengthFactors.KHalpha,
+                  &StrengthFactors.KFalpha, &StrengthFactors.ZH, &StrengthFactors.ZB,
+                  &StrengthFactors.Zeps, &StrengthFactors.Zbeta, &StrengthFactors.Ybeta})
+    *f = 1;
+  for (PerGear<Real>* f : {&StrengthFactors.ZL, &StrengthFactors.Zv, &StrengthFactors.ZR,
+                           &StrengthFactors.ZW, &StrengthFactors.ZX, &StrengthFactors.YF,
+                           &StrengthFactors.YS, &StrengthFactors.YdrelT, &StrengthFactors.YRrelT,
+                           &StrengthFactors.YX, &StrengthFactors.YA})
+    f->Fill(1);
+  ASSERT_TRUE(WriteProjectFile(root_ / "data/kv.vyr"));
+  const std::string said =
+      "Dynamikfaktor Kv = 0.9 ist unm\xF6glich. G\xFCltiger Wertebereich: 1 .. 100, \xFC"
+      "ber der Resonanz 0.5 .. 100 !";
+  for (bool recent : {false, true}) {
+    SCOPED_TRACE(recent ? "recent files" : "dialog");
+    InitGearPairModule();
+    CurrentProject.ProjectModified = 0;
+    ui_.events.clear();
+    if (recent) {
+      RecentFiles = {"", root_ / "data/kv.vyr", "", "", ""};
+      OpenRecentFile(1);
+    } else {
+      ui_.Queue(Answer::File(root_ / "data/kv.vyr"));
+      FileOpen();
+    }
+    EXPECT_EQ(CurrentProject.ProjectName, "kv");
+    EXPECT_EQ(StrengthFactors.Kv, 0.9L);
+    EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+    ASSERT_GE(CalcMessageList.Count, 1);
+    EXPECT_EQ(CalcMessageList.Entries[1], "Fatal  : Wertebereich Kv !");
+    const std::vector<std::string> messages = ui_.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), said);
+  }
+}
+
 TEST_F(MenuFlowTest, HistoryIsShownOnlyWhenItCouldBeConverted) {
   TempDir::Write(root_ / "tmp/outwin.txt", "letzter Bericht\n");
   ShowHistory();

@@ -281,6 +281,19 @@ TEST_F(StartUpTest, InvalidTemporaryDirectoryIsAskedForFirst) {
   EXPECT_EQ(RunFlags.AbortFlag, 0);
 }
 
+// The factors entered by hand, each 1 but Kv.
+void HandFactorsWithKv(long double Kv) {
+  TStrengthFactors& f = StrengthFactors;
+  StrengthMethod = 3;
+  for (Real* x : {&f.KHbeta, &f.KFbeta, &f.KHalpha, &f.KFalpha, &f.ZH, &f.ZB, &f.Zeps, &f.Zbeta,
+                  &f.Ybeta})
+    *x = 1;
+  for (PerGear<Real>* x : {&f.ZL, &f.Zv, &f.ZR, &f.ZW, &f.ZX, &f.YF, &f.YS, &f.YdrelT, &f.YRrelT,
+                           &f.YX, &f.YA})
+    x->Fill(1);
+  f.Kv = Kv;
+}
+
 // A project named on the command line that opens with a value outside its range, or that
 // was completed from an older layout, says so before the main window opens, the refused
 // value first; only the boxes of a file that cannot be read stay off there.
@@ -294,6 +307,9 @@ TEST_F(StartUpTest, AProjectOnTheCommandLineSaysItsRefusedValueAndItsCompletion)
   const std::string completed(
       "Fehler : Projektdatei alt.vyr hat ein älteres Format: fehlende Werte haben ihre "
       "Startwerte (ab Zeile 128)"_l1);
+  const std::string dynamic(
+      "Fehler : Dynamikfaktor Kv = 0.9 ist unmöglich. Gültiger Wertebereich: 1 .. 100, über "
+      "der Resonanz 0.5 .. 100 !"_l1);
   const struct {
     const char* file;
     void (*set)();
@@ -303,6 +319,8 @@ TEST_F(StartUpTest, AProjectOnTheCommandLineSaysItsRefusedValueAndItsCompletion)
       {"visko.vyr", [] { GearPairInput.nu50 = 2147483647.0L; }, 0, {viscosity}},
       {"alt.vyr", [] { GearPairInput.P = 1e9L; }, 127, {power, completed}},
       {"alt.vyr", [] {}, 127, {completed}},
+      // Only the rating knows the pair runs below its resonance, where Kv is at least 1.
+      {"kv.vyr", [] { HandFactorsWithKv(0.9L); }, 0, {dynamic}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

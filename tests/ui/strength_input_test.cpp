@@ -315,6 +315,32 @@ TEST_F(StrengthInputTest, EnteredFactorsAreAskedOneByOneAtEveryLevel) {
   }
 }
 
+// A Kv below 1 typed for a pair that runs below its resonance is refused: the box names it
+// with its range before the message list, which the refusal leads.
+TEST_F(StrengthInputTest, AKvBelowOneUnderTheResonanceIsNamedInABox) {
+  HelpState.HelpLevel = 0;
+  ASSERT_LT(GearPairResults.nbez, 1.15L);
+  std::vector<Step> steps = Join(std::vector<Step>{Method(3)}, PairValues(false), Factors());
+  for (Step& step : steps)
+    if (auto* n = std::get_if<Number>(&step); n && n->help == 5680) n->answer = "0.9";
+  Script(steps);
+  ui.Queue(Answer::Choose(std::nullopt));  // Esc in the message list
+  StrengthInput();
+  std::size_t at = 0;
+  Check(steps, at);
+  while (at < ui.events.size() && ui.events[at].kind == "beep") ++at;
+  ASSERT_EQ(ui.events.size(), at + 2);
+  EXPECT_EQ(ui.events[at].kind, "message");
+  EXPECT_EQ(ui.events[at].text,
+            S("Dynamikfaktor Kv = 0.9 ist unmöglich. Gültiger Wertebereich: 1 .. 100, über der "
+              "Resonanz 0.5 .. 100 !"_l1));
+  EXPECT_EQ(ui.events[at + 1].kind, "choose");
+  EXPECT_EQ(RunFlags.CalcErrorFlag, 1);
+  ASSERT_GE(CalcMessageList.Count, 1);
+  EXPECT_EQ(CalcMessageList.Entries[1], "Fatal  : Wertebereich Kv !");
+  EXPECT_EQ(StrengthFactors.Kv, 0.9L);  // kept to be mended
+}
+
 TEST_F(StrengthInputTest, MethodOneAtLevelTwoAsksEveryValueAndProposesTheShaft) {
   HelpState.HelpLevel = 2;
   GearPairInput.dsh = 0;
