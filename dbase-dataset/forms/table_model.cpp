@@ -216,16 +216,22 @@ int TTzTableModel::columnCount(const QModelIndex& parent) const {
   return static_cast<int>(column_fields_.size());
 }
 
+namespace {
+
+// The text a cell shows of its field's current value.
+std::string ShownText(TField& f) {
+  if (f.DataType() == FieldType::Memo)
+    return static_cast<TMemoField&>(f).Reference() != 0 ? "(MEMO)" : "(memo)";
+  return f.DisplayText();
+}
+
+}  // namespace
+
 std::string TTzTableModel::CellText(int row, int column) const {
   TField* f = ColumnField(column);
   if (f == nullptr || !ds_.Active()) return {};
   std::string text;
-  auto read = [&] {
-    if (f->DataType() == FieldType::Memo)
-      text = static_cast<TMemoField*>(f)->Reference() != 0 ? "(MEMO)" : "(memo)";
-    else
-      text = f->DisplayText();
-  };
+  auto read = [&] { text = ShownText(*f); };
   if (ShowsActiveBuffer(row)) {
     Guarded(read);
     return text;
@@ -234,6 +240,15 @@ std::string TTzTableModel::CellText(int row, int column) const {
   if (image == nullptr) return {};
   auto* buffer = const_cast<std::uint8_t*>(image->data());
   Guarded([&] { ds_.ReadFieldsFrom(buffer, read); });
+  return text;
+}
+
+std::string TTzTableModel::ImageText(const std::vector<std::uint8_t>& image, int column) const {
+  TField* f = ColumnField(column);
+  if (f == nullptr || !ds_.Active() || image.size() < ds_.RecordBufferSize()) return {};
+  std::vector<std::uint8_t> buffer = image;
+  std::string text;
+  Guarded([&] { ds_.ReadFieldsFrom(buffer.data(), [&] { text = ShownText(*f); }); });
   return text;
 }
 
@@ -291,18 +306,17 @@ bool TTzTableModel::setData(const QModelIndex& index, const QVariant& value, int
 }
 
 bool TTzTableModel::EditRow(int row, const std::function<void()>& change) {
-  if (row < 0 || row >= rowCount()) return false;
   // Taken before the move: posting another row's edit reads every row again.
-  std::vector<std::uint8_t> shown;
-  if (!ShowsActiveBuffer(row) && !InsertRow(row)) {
-    if (!typing_image_.empty() && typing_row_ == rows_[static_cast<std::size_t>(row)])
-      shown = typing_image_;
-    else if (auto it = cache_.find(row); it != cache_.end())
-      shown = it->second;
-  }
+  return EditRow(row, change, ShownImage(row));
+}
+
+bool TTzTableModel::EditRow(int row, const std::function<void()>& change,
+                            const std::vector<std::uint8_t>& shown) {
+  if (row < 0 || row >= rowCount()) return false;
   if (!GotoRow(row)) return false;
   return Guarded([&] {
     if (ds_.State() == DataSetState::Browse) {
+      // An image of another record (the rows moved meanwhile) counts for nothing there.
       if (shown.empty())
         ds_.Edit();
       else
@@ -310,6 +324,14 @@ bool TTzTableModel::EditRow(int row, const std::function<void()>& change) {
     }
     change();
   });
+}
+
+std::vector<std::uint8_t> TTzTableModel::ShownImage(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || ShowsActiveBuffer(row)) return {};
+  if (!typing_image_.empty() && typing_row_ == rows_[static_cast<std::size_t>(row)])
+    return typing_image_;
+  if (auto it = cache_.find(row); it != cache_.end()) return it->second;
+  return {};
 }
 
 void TTzTableModel::BeginTyping(int row) {

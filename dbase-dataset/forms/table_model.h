@@ -43,6 +43,13 @@ class TTzTableModel : public QAbstractTableModel {
   // into it (BeginTyping), or as it shows now; another program's change since then is
   // asked about at the post.
   bool EditRow(int row, const std::function<void()>& change);
+  // The same, begun from shown: the row's record as ShownImage gave it earlier, before a
+  // step that reads every row again (a click's own move posting another row's edit).
+  bool EditRow(int row, const std::function<void()>& change,
+               const std::vector<std::uint8_t>& shown);
+  // What an edit of the row begins from: the record as the row shows it (empty: the row
+  // shows the record in edit or the inserted one, or it was never read).
+  std::vector<std::uint8_t> ShownImage(int row) const;
   // A cell editor opened on the row: the user begins to type over what the row shows now.
   void BeginTyping(int row);
   // The cell editor closed.
@@ -56,6 +63,8 @@ class TTzTableModel : public QAbstractTableModel {
 
   // The cell's text in code page 437 (a memo shows only whether it is empty).
   std::string CellText(int row, int column) const;
+  // The cell's text as a record image of its row holds it (one from ShownImage).
+  std::string ImageText(const std::vector<std::uint8_t>& image, int column) const;
   // The record of the row carries the deletion mark (engine datasets only).
   bool RowDeleted(int row) const;
   // The row of the dataset's active record (-1: none).

@@ -435,13 +435,20 @@ std::pair<std::string, std::string> LogicalTexts(const TBooleanField* f) {
 
 }  // namespace
 
+namespace {
+
+bool IsTrueText(const TBooleanField& f, const std::string& text) {
+  // Without display values the field reads "True"/"False"; its own true text then counts too.
+  return SameIgnoringCase(text, LogicalTexts(&f).first) ||
+         (f.DisplayValues.empty() && SameIgnoringCase(text, f.TrueText()));
+}
+
+}  // namespace
+
 bool TTzGrid::LogicalTrue(int row, int logical) const {
   auto* f = dynamic_cast<TBooleanField*>(FieldAt(logical));
   if (f == nullptr || model_ == nullptr) return false;
-  const std::string text = model_->CellText(row, logical);
-  // Without display values the field reads "True"/"False"; its own true text then counts too.
-  return SameIgnoringCase(text, LogicalTexts(f).first) ||
-         (f->DisplayValues.empty() && SameIgnoringCase(text, f->TrueText()));
+  return IsTrueText(*f, model_->CellText(row, logical));
 }
 
 bool TTzGrid::CanEditCell(int logical) const {
@@ -452,17 +459,32 @@ bool TTzGrid::CanEditCell(int logical) const {
 }
 
 bool TTzGrid::ToggleLogical(const QModelIndex& index) {
-  auto* f = dynamic_cast<TBooleanField*>(FieldAt(index.column()));
-  if (f == nullptr || !CanEditCell(index.column())) return false;
-  if (!model_->GotoRow(index.row())) return false;
-  const bool was_true = LogicalTrue(index.row(), index.column());
-  return model_->EditRow(index.row(), [&] {
-    const auto [t, fl] = LogicalTexts(f);
-    if (f->DisplayValues.empty())
-      f->SetAsBoolean(!was_true);
-    else
-      f->SetText(was_true ? fl : t);
-  });
+  if (model_ == nullptr || !index.isValid()) return false;
+  // Taken before the move: posting another row's edit reads every row again.
+  return ToggleLogical(index.row(), index.column(), model_->ShownImage(index.row()));
+}
+
+bool TTzGrid::ToggleLogical(int row, int column, const std::vector<std::uint8_t>& shown) {
+  auto* f = dynamic_cast<TBooleanField*>(FieldAt(column));
+  if (f == nullptr || !CanEditCell(column)) return false;
+  if (!model_->GotoRow(row)) return false;
+  // A post on the way may have put the record into another row.
+  row = model_->CurrentRow();
+  if (row < 0) return false;
+  // The value flipped is the one the user saw; another program's change since then is
+  // asked about at the post.
+  const bool was_true =
+      shown.empty() ? LogicalTrue(row, column) : IsTrueText(*f, model_->ImageText(shown, column));
+  return model_->EditRow(
+      row,
+      [&] {
+        const auto [t, fl] = LogicalTexts(f);
+        if (f->DisplayValues.empty())
+          f->SetAsBoolean(!was_true);
+        else
+          f->SetText(was_true ? fl : t);
+      },
+      shown);
 }
 
 // ---------------------------------------------------------------- input
@@ -587,10 +609,25 @@ void TTzGrid::keyPressEvent(QKeyEvent* e) {
 }
 
 void TTzGrid::mousePressEvent(QMouseEvent* e) {
-  QTableView::mousePressEvent(e);
-  if (e->button() != Qt::LeftButton) return;
   const QModelIndex index = indexAt(e->position().toPoint());
-  if (index.isValid() && IsLogical(index.column())) ToggleLogical(index);
+  const bool toggle = e->button() == Qt::LeftButton && model_ != nullptr && index.isValid() &&
+                      IsLogical(index.column());
+  // The row as the user saw it, taken before the press's own move: that move posts a
+  // pending edit of another row, which reads every row again.
+  int row = index.row();
+  const int column = index.column();
+  Bookmark record;
+  std::vector<std::uint8_t> shown;
+  if (toggle) {
+    shown = model_->ShownImage(row);
+    if (row < static_cast<int>(model_->Rows().size()))
+      record = model_->Rows()[static_cast<std::size_t>(row)];
+  }
+  QTableView::mousePressEvent(e);
+  if (!toggle) return;
+  // The post may have put the clicked record into another row.
+  if (!record.empty() && (row = model_->RowOfBookmark(record)) < 0) return;
+  ToggleLogical(row, column, shown);
 }
 
 bool TTzGrid::eventFilter(QObject* watched, QEvent* e) {

@@ -178,6 +178,9 @@ class TTzGrid : public QTableView {
   void RestoreWidths();
   QVariant TitleData(int section, int role) const;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  // Toggles the logical cell from its value in shown, the row's record as the user saw it
+  // (empty: as the row shows it now).
+  bool ToggleLogical(int row, int column, const std::vector<std::uint8_t>& shown);
   bool StartAppend();
   void ColumnMoved(int logical, int from, int to);
   TColor FontColorOf(int logical) const;

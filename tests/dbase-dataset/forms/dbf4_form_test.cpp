@@ -861,5 +861,78 @@ TEST_F(BrowseTest, APostOverARowAnotherProgramChangedSinceItWasShownAsks) {
   }
 }
 
+// A click on a yes/no cell while a cell of another row is typed into (still open, or
+// confirmed and not yet posted): the click's move posts that row first, which reads every
+// row again; the toggle still begins from the row as it was shown. The row shows n3 with OK yes;
+// another program, a process of its own, sets OK to no or NAME to x3 meanwhile. The post asks
+// ("Nein" preselected): Ja writes the toggled no, Nein keeps the other program's record.
+TEST_F(BrowseTest, AToggleAfterAnotherRowsPostBeginsFromTheRowAsShown) {
+  const struct {
+    const char* label;
+    const char* field;
+    const char* text;
+    bool confirmed;
+    bool ja;
+    const char* stored;
+  } cases[] = {
+      {"OK set to no elsewhere, Ja", "OK", "F", false, true, "n3|False\n"},
+      {"OK set to no elsewhere, cell confirmed, Ja", "OK", "F", true, true, "n3|False\n"},
+      {"NAME set elsewhere, Ja", "NAME", "x3", false, true, "x3|False\n"},
+      {"NAME set elsewhere, cell confirmed, Nein", "NAME", "x3", true, false, "x3|True\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = MakeLogical(4);
+    auto read = [&](int record) {
+      return CommandOutput(
+          "/usr/bin/python3 -c \"import dbfread,sys\n"
+          "r=list(dbfread.DBF(sys.argv[1]))[int(sys.argv[2])-1]\n"
+          "print(r['NAME'].strip()+'|'+str(r['OK']))\" '" +
+          path + "' " + std::to_string(record));
+    };
+    ScriptedPromptUi ui;
+    ui.Queue(Answer::JaNein(c.ja));
+    Tdbf4 w;
+    ASSERT_TRUE(w.OpenTable(path));
+    w.PrepareTable(2);
+    ShowSettled(w);
+    tzds::TTzGrid& g = *w.TzGrid1;
+    ASSERT_TRUE(g.IsLogical(1));
+    ASSERT_TRUE(g.LogicalTrue(2, 1));
+    g.setFocus();
+    g.setCurrentIndex(g.Model()->index(0, 0));
+    QApplication::processEvents();
+    for (const char ch : std::string("neu")) {
+      QTest::keyClick(QApplication::focusWidget(), ch);
+      QApplication::processEvents();
+    }
+    if (c.confirmed) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QApplication::processEvents();
+      ASSERT_EQ(w.tzdbf->State(), DataSetState::Edit);
+      ASSERT_EQ(w.CurrentRecNo(), 1);
+    }
+    ASSERT_EQ(OtherProgramPosts(path, 3, c.field, c.text), 0);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {},
+                      g.visualRect(g.Model()->index(2, 1)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(w.CurrentRecNo(), 3);
+    EXPECT_EQ(read(1), "neu|True\n");
+    w.hide();
+    w.CloseTable();
+    std::vector<std::string> asked;
+    for (const PromptEvent& e : ui.events) {
+      if (e.kind != "janein") continue;
+      asked.push_back(e.text);
+      EXPECT_EQ(e.preselected, 0);  // Nein
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{std::string(tzds::kChangedElsewhereQuestion)});
+    EXPECT_EQ(ui.Pending(), 0u);
+    EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+    EXPECT_EQ(read(3), c.stored);
+    EXPECT_EQ(read(1), "neu|True\n");
+  }
+}
+
 }  // namespace
 }  // namespace tz_test
