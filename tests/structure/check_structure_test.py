@@ -9,15 +9,10 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tree_fixture import make_tree  # noqa: E402
+
 CHECK = os.path.join(os.path.dirname(__file__), '..', '..', 'scripts', 'check-structure')
-
-
-def make_tree(root, files):
-    for rel, text in files.items():
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, 'w', encoding='utf-8') as f:
-            f.write(text)
 
 
 # low < mid < high in the folder list, but high depends on low only: mid lies below high

@@ -9,6 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import map_check  # noqa: E402
+from tree_fixture import make_tree  # noqa: E402
 
 TREE = {
     'CMakeLists.txt': 'set(VYR1_LIBRARY_FOLDERS low high)\n',
@@ -73,14 +74,6 @@ MAP = '\n'.join([
     '| `SetHandler` (`low/hooks.h`) | – (nobody) | help |',
     '',
 ])
-
-
-def make_tree(root, files):
-    for rel, text in files.items():
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, 'w', encoding='utf-8') as f:
-            f.write(text)
 
 
 def findings(map_text, tree_changes=None):

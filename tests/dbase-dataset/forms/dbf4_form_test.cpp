@@ -793,6 +793,20 @@ std::string SighlimRead(const std::string& path, int record) {
   return out;
 }
 
+// The post asked once, about the other program's change, with "Nein" preselected, and said
+// nothing else.
+void ExpectAskedOnceAboutTheOtherProgramsChange(const ScriptedPromptUi& ui) {
+  std::vector<std::string> asked;
+  for (const PromptEvent& e : ui.events) {
+    if (e.kind != "janein") continue;
+    asked.push_back(e.text);
+    EXPECT_EQ(e.preselected, 0);  // Nein
+  }
+  EXPECT_EQ(asked, std::vector<std::string>{std::string(tzds::kChangedElsewhereQuestion)});
+  EXPECT_EQ(ui.Pending(), 0u);
+  EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+}
+
 // Two programs on one record: the other program posts 555 into SIGHLIM of record 4, which
 // this window showed with 380, while the user here types 777 into that cell and keeps it
 // open, before the user begins to type, or after the user confirmed the cell. Each time the
@@ -845,15 +859,7 @@ TEST_F(BrowseTest, APostOverARowAnotherProgramChangedSinceItWasShownAsks) {
     key(Qt::Key_Down);
     EXPECT_EQ(w.tzdbf->State(), DataSetState::Browse);
     EXPECT_EQ(w.CurrentRecNo(), 5);
-    std::vector<std::string> asked;
-    for (const PromptEvent& e : ui.events) {
-      if (e.kind != "janein") continue;
-      asked.push_back(e.text);
-      EXPECT_EQ(e.preselected, 0);  // Nein
-    }
-    EXPECT_EQ(asked, std::vector<std::string>{std::string(tzds::kChangedElsewhereQuestion)});
-    EXPECT_EQ(ui.Pending(), 0u);
-    EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+    ExpectAskedOnceAboutTheOtherProgramsChange(ui);
     w.hide();
     w.CloseTable();
     EXPECT_EQ(SighlimRead(path, 4), std::string(c.stored) + "\n");
@@ -920,15 +926,7 @@ TEST_F(BrowseTest, AToggleAfterAnotherRowsPostBeginsFromTheRowAsShown) {
     EXPECT_EQ(read(1), "neu|True\n");
     w.hide();
     w.CloseTable();
-    std::vector<std::string> asked;
-    for (const PromptEvent& e : ui.events) {
-      if (e.kind != "janein") continue;
-      asked.push_back(e.text);
-      EXPECT_EQ(e.preselected, 0);  // Nein
-    }
-    EXPECT_EQ(asked, std::vector<std::string>{std::string(tzds::kChangedElsewhereQuestion)});
-    EXPECT_EQ(ui.Pending(), 0u);
-    EXPECT_TRUE(ui.Messages().empty()) << Joined(ui);
+    ExpectAskedOnceAboutTheOtherProgramsChange(ui);
     EXPECT_EQ(read(3), c.stored);
     EXPECT_EQ(read(1), "neu|True\n");
   }
